@@ -1,0 +1,116 @@
+#include "engine/text/value_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/services/number_locale.h"
+#include "engine/text/string_groups.h"
+
+namespace {
+
+constexpr double kScientificAbove = 1000000.0;
+
+// Largest negative value that still prints as minus zero with N decimals: -0.5 x 10^-N.
+constexpr double kMinusZeroThreshold[kMaxValuePrecision + 1] = {
+    -0.5, -0.05, -0.005, -0.0005, -5e-05, -5e-06, -5e-07, -5e-08, -5e-09,
+};
+
+bool SignedForm(int32_t form) {
+    return form == kValueFormSignedConstant || form == kValueFormSignedCoefficient;
+}
+
+bool CoefficientForm(int32_t form) {
+    return form == kValueFormLeadingCoefficient || form == kValueFormSignedCoefficient;
+}
+
+void SetText(char* dest, size_t size, const char* text) {
+    snprintf(dest, size, "%s", text);
+}
+
+// The C library prints "." (the engine never switches its locale); the shown separator
+// is the platform's.
+void UsePlatformSeparator(char* text) {
+    char* point = strchr(text, '.');
+    if (point) *point = DecimalSeparator();
+}
+
+// "e-005" gives "-5", "e+006" gives "6", "e+000" gives "0".
+void ExponentText(const char* e, char* out, size_t size) {
+    const char* p = e + 1;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = (*p++ == '-');
+    while (*p == '0' && p[1]) ++p;
+    snprintf(out, size, "%s%s", negative ? "-" : "", p);
+}
+
+}  // namespace
+
+void FormatValueTexts(double value, int32_t precision, int32_t form, ValueTexts* out) {
+    if (!out) return;
+    out->mantissa[0] = 0;
+    out->exponent[0] = 0;
+    out->exponentSet = false;
+    out->scientific = false;
+    out->selector = kSelectPlain;
+    if (form < kValueFormPlain || form > kValueFormSignedCoefficient) form = kValueFormPlain;
+    if (precision < kGeneralPrecision) precision = kGeneralPrecision;
+    if (precision > kMaxValuePrecision) precision = kMaxValuePrecision;
+
+    // NaN has no portable printed form ("nan", "-nan", "-nan(ind)"): it reads as undefined.
+    if (std::isnan(value)) {
+        SetText(out->mantissa, sizeof out->mantissa, GroupText(kGroupUnits, 1));
+        return;
+    }
+
+    const char* plus = SignedForm(form) ? "+" : "";
+    if (std::isinf(value)) {
+        out->scientific = true;
+        out->selector = kSelectInfinity;
+        SetText(out->mantissa, sizeof out->mantissa,
+                value < 0 ? "-" : (SignedForm(form) ? "+" : ""));
+        return;
+    }
+
+    if (std::fabs(value) > kScientificAbove) {
+        out->scientific = true;
+        char format[8];
+        if (precision == kGeneralPrecision) snprintf(format, sizeof format, "%%%sg", plus);
+        else if (precision == 0) snprintf(format, sizeof format, "%%%s.0g", plus);
+        else snprintf(format, sizeof format, "%%%s#.%dg", plus, precision + 1);
+        char text[64];
+        snprintf(text, sizeof text, format, value);
+        UsePlatformSeparator(text);
+        char* e = strchr(text, 'e');
+        if (e) {
+            out->selector = kSelectPowerTen;
+            ExponentText(e, out->exponent, sizeof out->exponent);
+            out->exponentSet = true;
+            *e = 0;
+        } else {
+            out->selector = kSelectPlain;  // enough digits asked for to show it whole
+        }
+        SetText(out->mantissa, sizeof out->mantissa, text);
+        return;
+    }
+
+    if (value == 0) value = 0;  // minus zero becomes plus zero
+    if (form == kValueFormPlain && precision >= 0 && value < 0 &&
+        value > kMinusZeroThreshold[precision])
+        value = 0;
+    if (value == 0 && form == kValueFormSignedConstant) return;  // the zero term shows nothing
+
+    if (CoefficientForm(form) && std::fabs(value) == 1.0) {
+        SetText(out->mantissa, sizeof out->mantissa, value < 0 ? "-" : plus);
+        return;
+    }
+
+    char format[8];
+    if (precision == kGeneralPrecision) snprintf(format, sizeof format, "%%g");
+    else if (precision == 0) snprintf(format, sizeof format, "%%.0f");
+    else snprintf(format, sizeof format, "%%#.%df", precision);
+    char text[48];
+    snprintf(text, sizeof text, format, value);
+    UsePlatformSeparator(text);
+    snprintf(out->mantissa, sizeof out->mantissa, "%s%s", value > 0 ? plus : "", text);
+}

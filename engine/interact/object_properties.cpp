@@ -475,7 +475,13 @@ void ValuePageIo(int32_t op, SketchObject* o, DialogField* f) {
     }
     if (parameter && std::isfinite(f[2].value.real) && f[2].value.real != CalculationValue(o))
         SetParameterValue(o, f[2].value.real, true);
-    if (!InToolBodyMode()) RecomputeAndRedrawObject(o);
+    if (InToolBodyMode()) return;
+    // The value's new format reaches every text shown from it (a table's tracked row,
+    // a text showing the value), not only the object's own.
+    SketchObject* head = o;
+    o->tempLink = nullptr;
+    CollectDependents(&head, true);
+    RecomputeObjects(head, true, nullptr);
 }
 
 // ---- Action button pages ---------------------------------------------------------------

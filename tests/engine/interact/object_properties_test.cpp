@@ -20,6 +20,8 @@
 #include "engine/docio/sketch_io.h"
 #include "engine/docio/stream_bytes.h"
 #include "engine/calc/edit_record.h"
+#include "engine/calc/table_fixture.h"
+#include "engine/calc/tables.h"
 #include "engine/interact/action_buttons.h"
 #include "engine/interact/command_executors.h"
 #include "engine/interact/motion_params.h"
@@ -80,6 +82,26 @@ protected:
 };
 
 constexpr uint32_t Bit(int32_t page) { return 1u << page; }
+
+// The distance tracked by a table (its last row follows the value).
+class PropertiesTableTest : public TableSketchTest {
+protected:
+    void SetUp() override {
+        TableSketchTest::SetUp();
+        ResetDialogDoubles();
+    }
+    void TearDown() override {
+        PropertiesFreePages();
+        ResetDialogDoubles();
+        TableSketchTest::TearDown();
+    }
+    std::string ValueText() {
+        LayoutNode* value = ValueLayoutOf(distance);
+        const std::string text = value ? WriteLayout(value, kWritePlainText) : "";
+        if (value) FreeLayoutNode(value);
+        return text;
+    }
+};
 
 }  // namespace
 
@@ -541,4 +563,25 @@ TEST_F(PropertiesTest, PlotPageOrdersTheDomainAndClampsSamples) {
         EXPECT_EQ(LocusDataOf(plot)->sampleCount, c.count);
         EXPECT_EQ(UndoDepth() - before, c.steps);
     }
+}
+
+// A new precision reaches the table's tracked row at once, not only the measurement's own
+// text: the row shows what the value shows.
+TEST_F(PropertiesTableTest, PrecisionChangeReachesTheTrackedRow) {
+    ASSERT_EQ(Data()->trackLastRow, 1);
+    std::string shown[2];
+    const int32_t precisions[2] = { 2, 5 };
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(precisions[i]);
+        DialogScript script;
+        script.ok = true;
+        const int32_t precision = precisions[i];
+        script.edits.push_back([precision](void*) { Page(kPageValue)[0].value.integer = precision; });
+        ScriptDialogs({ script });
+        ASSERT_EQ(PropertiesOpenForObject(distance, kPageValue, nullptr), 1);
+        EXPECT_EQ(ValueDisplayOf(distance)->precision, precision);
+        shown[i] = TableCellText(table, Data()->rowCount - 1, 1);
+        EXPECT_EQ(shown[i], ValueText());
+    }
+    EXPECT_EQ(shown[1].size(), shown[0].size() + 3);  // three more decimals
 }

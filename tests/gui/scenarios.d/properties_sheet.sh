@@ -176,6 +176,27 @@ scenario_properties_sheet() {
     three_decimals() { ps_layout_text $n | grep -Eq '[0-9]\.[0-9]{3}[^0-9]'; }
     wait_for 10 "thousandths, was $text" three_decimals
 
+    step "a table tracking the length: hundred thousandths reach its last row at OK"
+    ask select $n >/dev/null
+    ask command "$(menu_id 109)" >/dev/null
+    wait_for 20 "the table" object_count_is -eq $((n + 2))
+    local table=$((n + 1))
+    tracked_decimals() { ask table-cells $table | tail -n1 | grep -Eq "[0-9]\.[0-9]{$1}([^0-9]|\$)"; }
+    wait_for 10 "the tracked row at thousandths" tracked_decimals 3
+    ask select $n >/dev/null
+    ps_open
+    ps_tab_to 2
+    ps_click 1078
+    sleep 0.5
+    xdotool key Home Down Down Down Down Down Return
+    sleep 0.3
+    [ "$(ps_control_text 1078)" = "hundred thousandths" ] || fail "the precision: $(ps_control 1078)"
+    ps_ok
+    wait_for 10 "the tracked row at hundred thousandths" tracked_decimals 5
+    ps_layout_text $n | grep -Eq '[0-9]\.[0-9]{5}[^0-9]' || fail "the length itself: $(ps_layout_text $n)"
+    # What is made from here on comes after the table.
+    n=$((n + 1))
+
     step "a locus's Plot page refuses too many samples and stays"
     ask select $seg >/dev/null
     ask command "$(menu_id 0)" >/dev/null

@@ -180,7 +180,8 @@ INT_PTR CPrintDialog::DoModal() {
 
 bool CPrintDialog::GetDefaults() {
     const DWORD flags = m_pd.Flags;
-    m_pd.Flags = (flags | PD_RETURNDEFAULT) & ~PD_RETURNDC;
+    // Its callers tell the user themselves when there is no printer.
+    m_pd.Flags = (flags | PD_RETURNDEFAULT | PD_NOWARNING) & ~PD_RETURNDC;
     m_pd.hwndOwner = nullptr;
     m_pd.hDevMode = m_pd.hDevNames = nullptr;
     const BOOL ok = ::PrintDlgA(&m_pd);
@@ -226,6 +227,16 @@ void CWinApp::SelectPrinter(HGLOBAL devNames, HGLOBAL devMode) {
     m_hDevMode = devMode;
 }
 
+namespace {
+
+bool AnyPrinterInstalled() {
+    DWORD needed = 0, count = 0;
+    ::EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed, &count);
+    return needed > 0;
+}
+
+}  // namespace
+
 bool CWinApp::UpdatePrinterSelection(bool noPrinterAlert) {
     if (m_hDevNames) return true;
     CPrintDialog dialog(true);
@@ -245,9 +256,17 @@ bool CWinApp::GetPrinterDeviceDefaults(PRINTDLGA* pd) {
 }
 
 INT_PTR CWinApp::DoPrintDialog(CPrintDialog* dialog) {
-    UpdatePrinterSelection(false);
+    // With no printer at all the dialog is not run: the system's dialog would warn by
+    // itself (some systems whatever the flags say), and the alert below is the one the
+    // user gets.
+    if (!UpdatePrinterSelection(false) && !AnyPrinterInstalled()) {
+        dialog->m_nLastError = PDERR_NODEFAULTPRN;
+        ShowAppMessage(IDS_LIB_NO_PRINTER, MB_OK | MB_ICONEXCLAMATION);
+        return IDCANCEL;
+    }
     dialog->m_pd.hDevNames = m_hDevNames;
     dialog->m_pd.hDevMode = m_hDevMode;
+    dialog->m_pd.Flags |= PD_NOWARNING;
     const INT_PTR result = dialog->DoModal();
     // The dialog may hand back new blocks (another printer chosen): they become the
     // application's, and the old ones are freed.

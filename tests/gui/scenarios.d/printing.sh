@@ -103,6 +103,28 @@ near() {
 }
 
 print_dialog_open() { ask dialog | head -n1 | grep -q '^Print'; }
+
+# No print server: the prefix has no printer. File > Print tells the user once, in the
+# program's words, and the command ends there (the main loop goes idle).
+scenario_printing_without_printer() {
+    # A print server of another run is out of reach; printers it left in the prefix go.
+    export CUPS_SERVER="$work/no-server.sock"
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    [ "$(ask build-segment 100 100 260 180)" = ok ] || fail "the segment could not be made"
+
+    step "File > Print without a printer: one alert"
+    local alerts mark
+    alerts=$(alert_count)
+    click_menu_item 0 96
+    wait_for 30 "an alert" has_alerts $((alerts + 1))
+    ask alerts | tail -n1 | grep -q "No printer is installed" || fail "not the program's alert: $(ask alerts | tail -n1)"
+    dismiss_alert
+    mark=$(ask idle-mark)
+    ended_or_alert() { [ "$(ask idle-reached)" -ge "$mark" ] || dialog_open; }
+    wait_for 30 "the command to end, or another alert" ended_or_alert
+    [ "$(alert_count)" = $((alerts + 1)) ] || fail "another alert: $(ask alerts | tail -n1)"
+}
 status_dialog_open() { ask dialog | grep -q '|Page [0-9]'; }
 
 scenario_printing_file() {

@@ -17,6 +17,7 @@
 #include "platform/win32/shell_windows.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/dialog_fields.h"
+#include "ui/dialogs/new_tool_dialog.h"
 #include "ui/dialogs/popup_menu_button.h"
 #include "ui/dialogs/smart_edit.h"
 #include "ui/dialogs/state_button.h"
@@ -449,6 +450,30 @@ TEST_F(Dialogs, PositionsAreRememberedAndKeptOnTheDesktop) {
     EXPECT_EQ(r.right - r.left, width);
     EXPECT_EQ(r.bottom - r.top, height);
     third.DestroyWindow();
+}
+
+// The New Tool dialog is placed as the others: first over the main window, then where the
+// user left a dialog of the shared place.
+TEST_F(Dialogs, NewToolDialogTakesTheSharedPlace) {
+    RECT mainRect{}, r{};
+    GetWindowRect(main_, &mainRect);
+    NewToolDialog first(nullptr);
+    ASSERT_TRUE(first.Create(IDD_NEW_TOOL, nullptr));
+    first.GetWindowRect(&r);
+    const DialogCorner expected = FirstDialogCorner({ r.left, r.top, r.right, r.bottom },
+                                                    { mainRect.left, mainRect.top, mainRect.right, mainRect.bottom });
+    EXPECT_EQ(r.left, expected.x);
+    EXPECT_EQ(r.top, expected.y);
+    EXPECT_GT(r.top, mainRect.top);   // not over the main window's caption and menu bar
+    first.SetWindowPos(nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    first.DestroyWindow();
+
+    FieldsDialog other;   // a dialog of the shared place comes back there
+    ASSERT_TRUE(other.Open());
+    other.GetWindowRect(&r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 50);
+    other.DestroyWindow();
 }
 
 TEST_F(Dialogs, AnchoredControlsFollowTheSizeAndTheGripAnswers) {

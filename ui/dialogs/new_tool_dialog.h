@@ -1,4 +1,5 @@
-// The name of a new custom tool, with the choice to show the Script View at once.
+// The name of a new custom tool, with the choice to show the Script View at once. It is
+// placed as the dialogs without a remembered place of their own are.
 #pragma once
 
 #include "classlib/dialog.h"
@@ -20,6 +21,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     void OnShowScriptView();
+    void OnDestroy();
     DECLARE_MESSAGE_MAP()
 };
 

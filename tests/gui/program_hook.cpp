@@ -135,6 +135,15 @@
 //                               pop-up menu (submenus too), or "none"
 //   cursor                      the shown cursor: "list-item" (the program's list-line
 //                               cursor), "sizens", "no", "arrow" or "other"
+//   idle-mark                   asks for a mark at the main loop's next idle pass (after the
+//                               command under way and every alert it shows have ended);
+//                               answers the mark's number
+//   idle-reached                the number of the last mark the main loop reached
+//   table-cells I               the table at position I of the front sketch: one line per
+//                               row from the headers on, its cells' plain texts joined by "|"
+//   main-windows                the shown main windows of both programs on the desktop,
+//                               whichever process made them: class|process id|left top
+//                               right bottom per line
 #include <windows.h>
 #include <commctrl.h>
 
@@ -151,6 +160,7 @@
 #include "classlib/doctempl.h"
 #include "engine/calc/calc_editor.h"
 #include "engine/core/drawing_pass.h"
+#include "engine/core/idle_tasks.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/point_objects.h"
@@ -184,6 +194,7 @@
 #include "gui/hook_protocol.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/test_hooks.h"
+#include "release2/ui/window_forms.h"
 #include "ui/app/main_app.h"
 #include "ui/dialogs/state_button.h"
 #include "ui/dialogs/yrn_dialog.h"
@@ -1362,6 +1373,62 @@ std::string PrefSheetTabs() {
     return out.str();
 }
 
+// Marks of the main loop's idle passes: a mark is reached when the engine's idle work
+// runs, which only the main loop and the program's own dialogs start, never a system
+// message box.
+IdleTask gIdleMarkTask{};
+int32_t gIdleMarksAsked = 0;
+int32_t gIdleMarksReached = 0;
+
+int32_t ReachIdleMark(IdleTask*, int32_t) {
+    gIdleMarksReached = gIdleMarksAsked;
+    return 0;
+}
+
+std::string IdleMark() {
+    AddIdleTask(&gIdleMarkTask, ReachIdleMark, kIdleEveryPass);
+    return std::to_string(++gIdleMarksAsked);
+}
+
+std::string IdleReached() { return std::to_string(gIdleMarksReached); }
+
+BOOL CALLBACK ListMainWindow(HWND hwnd, LPARAM data) {
+    const std::string name = ClassOf(hwnd);
+    if ((name == kMainWindowClass || name == kLaterMainWindowClass) && IsWindowVisible(hwnd)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(hwnd, &process);
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        *reinterpret_cast<std::ostringstream*>(data) << name << "|" << process << "|" << RectText(r) << "\n";
+    }
+    return TRUE;
+}
+
+std::string MainWindows() {
+    std::ostringstream out;
+    EnumWindows(ListMainWindow, reinterpret_cast<LPARAM>(&out));
+    return out.str();
+}
+
+std::string TableCells(std::istream& in) {
+    int index = -1;
+    in >> index;
+    SketchObject* o = gEngine.frontSketch ? gEngine.frontSketch->firstObject : nullptr;
+    for (int i = 0; o && i < index; ++i) o = o->nextInSketch;
+    if (!o || index < 0 || o->objectClass != kClassTable) return "none";
+    const TableData* t = TableDataOf(o);
+    std::string out;
+    for (int32_t row = 1; row < t->rowCount; ++row) {
+        for (int32_t column = 1; column < t->columnCount; ++column) {
+            LayoutNode* cell = t->cells[row * t->columnCount + column].layout;
+            if (column > 1) out += '|';
+            if (cell) out += LayoutText(cell, kWritePlainText);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
 std::string Answer(const std::string& request) {
     std::istringstream in(request);
     std::string verb;
@@ -1791,6 +1858,10 @@ std::string Answer(const std::string& request) {
     if (verb == "splash") return SplashState();
     if (verb == "inplace") return InPlaceState();
     if (verb == "mainvisible") return MainWindow() && IsWindowVisible(MainWindow()) ? "1" : "0";
+    if (verb == "table-cells") return TableCells(in);
+    if (verb == "idle-mark") return IdleMark();
+    if (verb == "idle-reached") return IdleReached();
+    if (verb == "main-windows") return MainWindows();
     if (verb == "minimise") {
         if (MainWindow()) ShowWindow(MainWindow(), SW_MINIMIZE);
         return "ok";

@@ -67,6 +67,25 @@ void WaitForInput(DWORD timeout) {
     PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
 }
 
+// The bar's tip is taken down and held off while a pop-out or menu of the bar is open:
+// it would stay on top of it, and its timer would bring it back over it.
+class BarTipOff {
+public:
+    explicit BarTipOff(CToolBar* bar) : tip_(reinterpret_cast<HWND>(bar->SendMessage(TB_GETTOOLTIPS, 0, 0))) {
+        if (!tip_) return;
+        SendMessageA(tip_, TTM_ACTIVATE, FALSE, 0);
+        SendMessageA(tip_, TTM_POP, 0, 0);
+    }
+    ~BarTipOff() {
+        if (tip_) SendMessageA(tip_, TTM_ACTIVATE, TRUE, 0);
+    }
+    BarTipOff(const BarTipOff&) = delete;
+    BarTipOff& operator=(const BarTipOff&) = delete;
+
+private:
+    HWND tip_;
+};
+
 // Runs the pop-out of a group until it hides; answers its hot cell.
 int32_t RunPopout(CMainFrame* frame, int32_t group, const PopoutSide& side) {
     ToolPopoutWnd popout;
@@ -198,6 +217,12 @@ void ToolboxDropDown(CMainFrame* frame, const NMTOOLBARA* note, CToolBar* bar) {
         GetCursorPos(&p);
         const bool inside = PtInRect(&rect, p) != FALSE;
         if (!PrimaryButtonDown()) {
+            // Without a custom tool chosen the menu opens on the press itself: a click
+            // whose release came before this first look opens it all the same.
+            if (firstLook && inside && groupSelected && button == ID_TOOL_CUSTOM) {
+                opened = true;
+                break;
+            }
             clicked = inside && (shownDown || firstLook);
             break;
         }
@@ -221,6 +246,7 @@ void ToolboxDropDown(CMainFrame* frame, const NMTOOLBARA* note, CToolBar* bar) {
 
     bool chosen = clicked;
     if (opened) {
+        BarTipOff tipOff(bar);
         RECT client{}, parent{}, main{};
         bar->GetClientRect(&client);
         ::GetWindowRect(::GetParent(bar->m_hWnd), &parent);

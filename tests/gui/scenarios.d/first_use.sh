@@ -62,6 +62,15 @@ scenario_first_construct() {
     xdotool mousemove $custom sleep 0.2 mousemove $(echo $custom | awk '{ print $1 + 1, $2 + 1 }')
     wait_for 10 "the custom tool's tip" tooltip_has "Custom Tool"
 
+    step "a plain click on the custom-tool button opens its menu (no custom tool yet); the tip goes"
+    # shellcheck disable=SC2086
+    xdotool click 1
+    wait_for 10 "the custom-tool menu" popup_open
+    no_tooltip() { [ -z "$(ask tooltip)" ]; }
+    wait_for 10 "the tip to go from over the menu" no_tooltip
+    xdotool key Escape
+    wait_for 10 "the menu to close" no_popup
+
     step "Select All follows the current tool"
     [ "$(menu_item_text 1 46)" = "Select &All${tab}Ctrl+A" ] || fail "Select All with the arrow: $(ask popup-menu)"
     # shellcheck disable=SC2086

@@ -81,6 +81,10 @@ void FloatingBarSize(const BarButtonExtent* buttons, int32_t count, int32_t butt
     *height = heightLimit + borderY;
 }
 
+namespace {
+const char* LaterMainWindowClass() { return kLaterMainWindowClass; }
+}  // namespace
+
 void AddWindowForms(LaterReleaseForms* forms) {
     LaterWindowForms& w = forms->window;
     w.usesClipboardPolling = No;
@@ -88,5 +92,6 @@ void AddWindowForms(LaterReleaseForms* forms) {
     w.floatingBarSize = FloatingBarSize;
     w.sheetsWithoutApply = Yes;
     w.newToolNameOnly = Yes;
+    w.mainWindowClass = LaterMainWindowClass;
     w.calculatorTimerMs = CalculatorTimerMs;
 }

@@ -8,6 +8,10 @@
 
 #include "engine/core/services/later_release.h"
 
+// The main window's class of figlate: not figmantle's, so that neither program hands its
+// start to a running copy of the other.
+constexpr const char kLaterMainWindowClass[] = "YRN4LaterMainWin";
+
 // Sets the portable window entries of forms (the rest is left as it is).
 void AddWindowForms(LaterReleaseForms* forms);
 

@@ -210,7 +210,7 @@ bool CMainApp::InitInstance() {
 }
 
 int CMainApp::ExitInstance() {
-    if (registeredMainClass_) UnregisterClassA(kMainWindowClass, ModuleInstance());
+    if (registeredMainClass_) UnregisterClassA(MainWindowClass(), ModuleInstance());
     RegisterMainWindow(nullptr, false, false);
     m_server.RevokeAll();
     OleUninitialize();
@@ -350,9 +350,14 @@ void StopEngineAndServices() {
     UndoStartupStages(&gStartupStage, { StopPlatformServices, ShutdownEngine });
 }
 
+const char* MainWindowClass() {
+    if (auto form = LaterForms().window.mainWindowClass) return form();
+    return kMainWindowClass;
+}
+
 bool CheckSingleInstance(bool* found) {
     *found = false;
-    HWND other = FindWindowA(kMainWindowClass, nullptr);
+    HWND other = FindWindowA(MainWindowClass(), nullptr);
     if (!other) return true;
     *found = true;
     HWND popup = GetLastActivePopup(other);
@@ -375,7 +380,7 @@ bool RegisterMainWindowClass() {
     wc.hIcon = LoadIconA(ResourceModule(), MAKEINTRESOURCEA(IDR_MAINFRAME));
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kMainWindowClass;
+    wc.lpszClassName = MainWindowClass();
     return RegisterClassA(&wc) != 0;
 }
 

@@ -64,7 +64,10 @@ bool CheckSingleInstance(bool* found);
 bool RegisterMainWindowClass();
 void RegisterDdeAtoms();
 
+// figmantle's main window class; MainWindowClass() is the running program's (figlate has
+// its own).
 constexpr const char kMainWindowClass[] = "YRN4MainWin";
+const char* MainWindowClass();
 
 // The document's OLE class.
 extern const CLSID kDocumentClassId;

@@ -99,7 +99,7 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CMDIFrameWnd::PreCreateWindow(cs)) return false;
-    cs.lpszClass = kMainWindowClass;
+    cs.lpszClass = MainWindowClass();
     cs.style |= WS_HSCROLL | WS_VSCROLL;
     return true;
 }

@@ -209,6 +209,10 @@ struct LaterWindowForms {
     bool (*colorPickerMessage)(void* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam, int32_t helpTopic);
     // Whether the New Tool dialog leaves its label as the template has it.
     bool (*newToolNameOnly)();
+    // The window class of the main window, which the single-instance check looks for: a
+    // class of the program's own, so that a start of one program is never handed to the
+    // other program's running copy.
+    const char* (*mainWindowClass)();
     // Whether the System page offers the anti-aliasing choice (GDI+ can be used).
     bool (*antiAliasChoiceAvailable)();
     // The calculator keeps its editor alive on a timer of this many milliseconds instead

@@ -15,6 +15,22 @@ scenario_start_and_new() {
     wait_for 20 "the first copy in front" front_is main
     has_docs 1 || fail "the second start changed the documents: $(ask docs)"
 
+    step "the other program started beside it starts a window of its own"
+    local other=figlate
+    [ "$program" = figlate ] && other=figmantle
+    wine "$build/${other}_test.exe" >/dev/null 2>&1 &
+    local other_pid=$!
+    main_window_count() { ask main-windows | grep -c . || true; }
+    both_or_ended() { [ "$(main_window_count)" = 2 ] || ! kill -0 "$other_pid" 2>/dev/null; }
+    wait_for 60 "$other's main window, or its end" both_or_ended
+    [ "$(main_window_count)" = 2 ] || fail "$other handed its start over: $(ask main-windows)"
+    [ "$(ask main-windows | cut -d'|' -f1 | sort -u | grep -c .)" = 2 ] ||
+        fail "the two programs' main windows are of one class: $(ask main-windows)"
+    kill "$other_pid"
+    wait "$other_pid" 2>/dev/null || true
+    one_main_window() { [ "$(main_window_count)" = 1 ]; }
+    wait_for 20 "$other's window to go" one_main_window
+
     step "new document with Ctrl+N"
     focus_view
     xdotool key ctrl+n

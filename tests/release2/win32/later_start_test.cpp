@@ -1,6 +1,9 @@
 // What the shared program does differently once the later release's forms are installed:
-// the engine's start prepares the nouns, the about box reads its pages from the resources.
+// the engine's start prepares the nouns, the about box reads its pages from the resources,
+// and the single-instance check looks for figlate's own main window only.
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <string>
 
@@ -10,6 +13,8 @@
 #include "release2/install.h"
 #include "release2/text/kind_nouns.h"
 #include "release2/text/string_resources.h"
+#include "release2/ui/window_forms.h"
+#include "ui/app/main_app.h"
 #include "ui/splash/splash_wnd.h"
 
 namespace {
@@ -68,6 +73,37 @@ TEST_F(LaterStart, CreditPagesComeFromTheResources) {
     InstallLaterForms(forms);
     EXPECT_EQ(PageWritten(1), "<VC<T1xx>>");
     ShutdownEngine();
+}
+
+// A running copy of one program (a main window of its class, enabled) takes over a start
+// of the same program only: figlate started beside figmantle starts, and the other way
+// round.
+TEST_F(LaterStart, NeitherProgramHandsItsStartToTheOther) {
+    struct Case { bool laterRunning; bool laterStarting; bool found; bool go; };
+    const Case cases[] = {
+        { false, false, true,  false },  // figmantle beside figmantle: the running copy
+        { false, true,  false, true },   // figlate beside figmantle
+        { true,  false, false, true },   // figmantle beside figlate
+        { true,  true,  true,  false },  // figlate beside figlate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.laterRunning * 10 + c.laterStarting);
+        if (c.laterRunning) InstallLaterRelease();
+        else ResetLaterForms();
+        ASSERT_TRUE(RegisterMainWindowClass());
+        const std::string runningClass = MainWindowClass();
+        HWND running = CreateWindowExA(0, runningClass.c_str(), "Running", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                                       nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(running, nullptr);
+        if (c.laterStarting) InstallLaterRelease();
+        else ResetLaterForms();
+        bool found = !c.found;
+        EXPECT_EQ(CheckSingleInstance(&found), c.go);
+        EXPECT_EQ(found, c.found);
+        DestroyWindow(running);
+        UnregisterClassA(runningClass.c_str(), GetModuleHandleA(nullptr));
+    }
+    EXPECT_STRNE(kLaterMainWindowClass, kMainWindowClass);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/interact/menu_rules.h"
 #include "release2/engine/command_forms.h"
 #include "release2/engine/engine_revisions.h"
+#include "release2/engine/later_undo.h"
 #include "release2/engine/legacy_helpers.h"
 #include "release2/engine/plot_table_data.h"
 #include "release2/engine/text_stacking.h"
@@ -22,6 +23,7 @@ int32_t LaterMenuPredicate(uint32_t predicate, uint32_t) {
 }  // namespace
 
 void AddEngineForms(LaterReleaseForms* forms) {
+    AddUndoForms(forms);
     AddCommandForms(forms);
     forms->engine.shiftEnter = StackSelectedTextObjects;
     forms->engine.labelColorImage = AutoLabelNewObject;

@@ -1,20 +1,28 @@
 #include "release2/engine/label_multiple.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/calc/value_display.h"
 #include "engine/calc/value_objects.h"
+#include "engine/core/alerts.h"
+#include "engine/core/memory.h"
+#include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/services/object_labels.h"
+#include "engine/core/services/undo.h"
 #include "engine/core/services/command_groups.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/string_groups.h"
 #include "engine/core/sketch.h"
 #include "engine/interact/object_properties.h"
+#include "engine/interact/undo.h"
 #include "engine/text/layout.h"
 #include "engine/text/layout_builders.h"
 #include "engine/text/object_labels.h"
 #include "engine/text/object_text.h"
+#include "release2/engine/command_forms.h"
 #include "release2/engine/label_sequence.h"
 
 namespace {
@@ -50,7 +58,166 @@ void LabelOne(SketchObject* o, char* state, bool show) {
     }
 }
 
+// ---- The undo step
+//
+// The entry's payload: the sketch's automatic-label state, the object count, then one
+// LabelledState per object (copied in and out with memcpy: entries are packed). It holds
+// what the objects had before the labelling; undo and redo exchange it with what they
+// have, so the one handler serves both directions.
+
+// What the labelling changes of one object. The entry owns the label's heap text and the
+// held custom name.
+struct LabelledState {
+    SketchObject* object;
+    ObjectLabel   label;
+    TextStyle     textStyle;     // a label shown for the first time may take the default style
+    LabelPlace    labelPlace;
+    int32_t       displayMode;   // value objects: Display With
+    LayoutNode*   customLayout;  // value objects in display mode 2: the name it showed
+};
+
+constexpr uint32_t kSequenceBytes = sizeof(LabelSequence) * kLabelSequenceCount;
+
+uint32_t LabelsEntryBytes(int32_t count) {
+    return kSequenceBytes + 4 + static_cast<uint32_t>(count) * sizeof(LabelledState);
+}
+
+// A copy of what the object has now; false when memory runs out (nothing is held then).
+bool TakeLabelledState(SketchObject* o, LabelledState* s) {
+    *s = LabelledState{};
+    s->object = o;
+    s->label = o->label;
+    s->textStyle = o->textStyle;
+    s->labelPlace = o->labelPlace;
+    if (o->label.heapLength != 0) {
+        char* copy = static_cast<char*>(AllocMemory(o->label.heapLength + 1u, 0));
+        if (!copy) return false;
+        std::memcpy(copy, o->label.text.heapText, o->label.heapLength + 1u);
+        s->label.text.heapText = copy;
+    }
+    if (IsValueClass(o)) {
+        const ValueDisplay* d = ValueDisplayOf(o);
+        s->displayMode = d->displayMode;
+        if (d->customLayout && CloneLayoutTreeCode(d->customLayout, &s->customLayout) != kResultOK) {
+            if (s->label.heapLength != 0) FreeMemory(s->label.text.heapText);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReleaseLabelledState(LabelledState* s) {
+    if (s->label.heapLength != 0) FreeMemory(s->label.text.heapText);
+    if (s->customLayout) FreeLayoutNode(s->customLayout);
+    *s = LabelledState{};
+}
+
+// Gives the object the state held and holds the one it had.
+void ExchangeLabelledState(LabelledState* s) {
+    SketchObject* o = s->object;
+    Sketch* sketch = CurrentSketch();
+    AddObjectBounds(&sketch->dirtyRect, o);
+    std::swap(o->label, s->label);
+    std::swap(o->textStyle, s->textStyle);
+    std::swap(o->labelPlace, s->labelPlace);
+    if (IsValueClass(o)) {
+        ValueDisplay* d = ValueDisplayOf(o);
+        const int32_t mode = s->displayMode;
+        LayoutNode* held = s->customLayout;
+        s->displayMode = d->displayMode;
+        s->customLayout = d->customLayout;
+        d->customLayout = nullptr;  // now the entry's
+        SetValueDisplayMode(o, mode, held);
+    }
+    // Names and texts made from the label follow it (the object's own value text too).
+    PropagateLabelChange(o);
+    if (o->label.shown && o->hidden == kShown && o->exists == 1) PlaceObjectLabel(o);
+    AddObjectBounds(&sketch->dirtyRect, o);
+}
+
+LabelledState StateAt(const uint8_t* payload, int32_t i) {
+    LabelledState s;
+    std::memcpy(&s, payload + kSequenceBytes + 4 + static_cast<uint32_t>(i) * sizeof s, sizeof s);
+    return s;
+}
+
+void PutStateAt(uint8_t* payload, int32_t i, const LabelledState& s) {
+    std::memcpy(payload + kSequenceBytes + 4 + static_cast<uint32_t>(i) * sizeof s, &s, sizeof s);
+}
+
+int32_t EntryCount(const UndoEntry& entry) {
+    if (entry.length < kSequenceBytes + 4) return 0;
+    int32_t count = 0;
+    std::memcpy(&count, entry.payload + kSequenceBytes, 4);
+    return count >= 0 && entry.length == LabelsEntryBytes(count) ? count : 0;
+}
+
+// The record's name: the command's menu text without its accelerator mark and ellipsis.
+void LabelsUndoName(char* name, uint32_t size) {
+    const char* text = GroupText(kGroupMenuItems, kLaterItemLabelMultiple);
+    uint32_t n = 0;
+    for (const char* c = text ? text : ""; *c && n + 1 < size; ++c)
+        if (*c != '&') name[n++] = *c;
+    name[n] = 0;
+    while (n > 0 && name[n - 1] == '.') name[--n] = 0;
+}
+
+// The step, made before anything changes: what the objects have now. Null when memory
+// runs out (nothing is held then).
+UndoRecord* MakeLabelsUndo(void* const* objects, int32_t count) {
+    char name[kLabelBufferSize];
+    LabelsUndoName(name, sizeof name);
+    const UndoDescriptor descriptor = { 0, kUndoNounNone, 0, name };
+    uint8_t* cursor = nullptr;
+    const uint32_t bytes = LabelsEntryBytes(count);
+    UndoRecord* record = UndoRecordCreate(&descriptor, 1, bytes, &cursor);
+    if (!record) return nullptr;
+    UndoPutEntryHead(&cursor, kUndoEntryLabels, bytes);
+    std::memcpy(cursor, CurrentSketch()->labelSequences, kSequenceBytes);
+    std::memcpy(cursor + kSequenceBytes, &count, 4);
+    for (int32_t i = 0; i < count; ++i) {
+        LabelledState s;
+        if (!TakeLabelledState(static_cast<SketchObject*>(objects[i]), &s)) {
+            for (int32_t j = 0; j < i; ++j) {
+                LabelledState taken = StateAt(cursor, j);
+                ReleaseLabelledState(&taken);
+            }
+            UndoRecordDiscard(record);
+            return nullptr;
+        }
+        PutStateAt(cursor, i, s);
+    }
+    return record;
+}
+
 }  // namespace
+
+int32_t ReplayLabelsUndo(const UndoEntry& entry, int32_t) {
+    const int32_t count = EntryCount(entry);
+    for (int32_t i = 0; i < count; ++i) {
+        LabelledState s = StateAt(entry.payload, i);
+        ExchangeLabelledState(&s);
+        PutStateAt(entry.payload, i, s);
+    }
+    // Last: following the labels may have drawn on the automatic sequences.
+    if (entry.length >= kSequenceBytes) {
+        LabelSequence held[kLabelSequenceCount];
+        LabelSequence* now = CurrentSketch()->labelSequences;
+        std::memcpy(held, entry.payload, kSequenceBytes);
+        std::memcpy(entry.payload, now, kSequenceBytes);
+        std::memcpy(now, held, kSequenceBytes);
+    }
+    return kResultOK;
+}
+
+void ReleaseLabelsUndo(const UndoEntry& entry) {
+    const int32_t count = EntryCount(entry);
+    for (int32_t i = 0; i < count; ++i) {
+        LabelledState s = StateAt(entry.payload, i);
+        ReleaseLabelledState(&s);
+        PutStateAt(entry.payload, i, s);
+    }
+}
 
 bool ShowsLabelForLabelling(const SketchObject* o) {
     if (LabelFollowsGeometry(o)) return IsLabelShownOrImplied(o);
@@ -139,10 +306,18 @@ void LabelMultipleObjects() {
         CopyCut(firstLabel, label, kMaxLabelLength);
         CopyCut(record.remembered, firstLabel, kLabelTypedLength);
     }
-    if (RunCommandDialog(kDialogLabelMultiple, &record, LabelTextChangedRoutine, kLabelMultipleHelp, 0)) {
-        char state[kLabelStateSize];
-        CopyCut(state, firstLabel, kLabelTypedLength);
-        for (int32_t i = 0; i < n; ++i) LabelOne(static_cast<SketchObject*>(items[i]), state, record.showLabels == 1);
+    if (RunCommandDialog(kDialogLabelMultiple, &record, LabelTextChangedRoutine, kLabelMultipleHelp, 0) && n > 0) {
+        // One undo step for the whole labelling; without memory for it nothing changes.
+        UndoRecord* undo = MakeLabelsUndo(items, n);
+        if (!undo) {
+            ShowAlertByCode(kResultOutOfMemory, 0);
+        } else {
+            char state[kLabelStateSize];
+            CopyCut(state, firstLabel, kLabelTypedLength);
+            for (int32_t i = 0; i < n; ++i)
+                LabelOne(static_cast<SketchObject*>(items[i]), state, record.showLabels == 1);
+            UndoRecordCommit(undo, false);
+        }
     }
     FreePtrList(&list);
 }

@@ -10,6 +10,7 @@
 struct LayoutNode;
 struct LayoutParseContext;
 struct SketchObject;
+struct UndoEntry;
 
 // Group 17 items of the example: the template, the separator, the blank template.
 constexpr int32_t kLabelSampleTemplateItem  = 88;
@@ -17,8 +18,17 @@ constexpr int32_t kLabelSampleSeparatorItem = 89;
 constexpr int32_t kLabelSampleBlankItem     = 90;
 constexpr int32_t kLabelSampleCount = 5;
 
-// Labels the selection of the current sketch through the dialog.
+// Labels the selection of the current sketch through the dialog, as one undo step (a
+// cancelled dialog leaves the history as it was).
 void LabelMultipleObjects();
+
+// The undo entry of a labelling: the objects' labels, label styles and places, Display
+// With of value objects, and the sketch's automatic-label state as they were. A type of
+// its own past the shared ones (records live only in memory). Its handler, both
+// directions, and what a discarded record frees.
+constexpr int32_t kUndoEntryLabels = 32;
+int32_t ReplayLabelsUndo(const UndoEntry& entry, int32_t direction);
+void    ReleaseLabelsUndo(const UndoEntry& entry);
 
 // The change routine of the dialog: true when the typed label (cut to 75 characters)
 // differs from the remembered one, which is then renewed with enableBits.

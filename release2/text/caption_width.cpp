@@ -19,6 +19,7 @@
 #include "engine/text/layout_edit_session.h"
 #include "engine/text/merged_texts.h"
 #include "engine/text/object_text.h"
+#include "release2/engine/later_undo.h"
 #include "release2/text/wrap_width.h"
 
 namespace {
@@ -261,7 +262,6 @@ void AddCaptionForms(LaterReleaseForms* forms) {
     forms->caption.dragWidthHandle = TrackCaptionWidth;
     forms->caption.releaseWidthHandle = FinishCaptionWidthDrag;
     forms->caption.pressEditorHandle = PressEditorHandle;
-    forms->caption.replayUndoEntry = UndoCaptionWidth;
-    forms->caption.releaseUndoEntry = ReleaseCaptionWidthUndo;
+    AddUndoForms(forms);
     forms->caption.fitWrapWidth = FitCaptionWrapWidth;
 }

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/calc/value_display.h"
+#include "engine/calc/value_objects.h"
+#include "engine/core/memory.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/sketch.h"
+#include "engine/interact/command_executors.h"
 #include "engine/text/layout.h"
 #include "engine/text/object_labels.h"
 #include "engine/interact/command_table.h"
@@ -15,6 +19,8 @@
 #include "release2/engine/label_multiple.h"
 #include "release2/engine/label_sequence.h"
 #include "tests/engine/core/sketch_fixture.h"
+#include "tests/engine/text/layout_test_util.h"
+#include "tests/support/alerts_double.h"
 #include "tests/support/dialogs_double.h"
 
 namespace {
@@ -207,11 +213,99 @@ TEST_F(LabelMultipleTest, CheckBoxDisabledWhenEveryLabelShowsAndCancelChangesNot
     cancel.ok = false;
     cancel.edits.push_back([&seen](void* record) { seen = *static_cast<LabelMultipleRecord*>(record); });
     ScriptDialogs({ cancel });
+    const int32_t before = UndoDepth();
     LabelMultipleObjects();
+    EXPECT_EQ(UndoDepth(), before);  // the history as it was
     EXPECT_EQ(seen.checkFlags, 2);
     EXPECT_STREQ(seen.firstLabel, "Q");  // the first selected object's label
     EXPECT_EQ(Label(a), "Q");
     EXPECT_NE(b->label.level, kLabelGiven);
+}
+
+// What the labelling changes of an object and of the sketch, to compare before and after.
+struct LabelledLook {
+    std::vector<std::string> labels;
+    std::vector<int32_t> levels, shown;
+    int32_t mode = -1;
+    std::string customName;
+    std::string nextAutomatic;
+    bool operator==(const LabelledLook&) const = default;
+};
+
+// The labelling is one undo step: Undo gives the objects their labels, shown states and
+// Display With back (a measurement's custom name too) and the automatic sequence its
+// place; Redo labels them again. Without memory for the step nothing changes.
+TEST_F(LabelMultipleTest, LabellingIsOneUndoStep) {
+    LaterTextsInstalled later(AddEngineForms);
+    ResetAlertDoubles();
+    SketchObject* p = PointAt(10, 10);
+    SketchObject* q = PointAt(20, 20);
+    SetObjectLabel(q, "Q", true);
+    SketchObject* m = Value(3);
+    SetValueDisplayMode(m, kDisplayCustomName, ParseLayout("<T'side'>").release());
+    SketchObject* objects[3] = { p, q, m };
+    auto look = [&] {
+        LabelledLook l;
+        for (SketchObject* o : objects) {
+            l.labels.push_back(Label(o));
+            l.levels.push_back(o->label.level);
+            l.shown.push_back(o->label.shown);
+        }
+        l.mode = ValueDisplayOf(m)->displayMode;
+        l.customName = ValueDisplayOf(m)->customLayout ? WriteLayout(ValueDisplayOf(m)->customLayout) : "";
+        LabelSequence saved[kLabelSequenceCount];
+        CopyAutoLabelState(sketch->labelSequences, saved);
+        char next[kLabelBufferSize];
+        NextAutoLabel(kClassPoint, next);
+        CopyAutoLabelState(saved, sketch->labelSequences);
+        l.nextAutomatic = next;
+        return l;
+    };
+    // Out of memory at every allocation in turn: nothing changes, or one step that Undo
+    // takes back whole; then memory enough.
+    for (uint32_t n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        for (SketchObject* o : objects) SelectSketchObject(o);
+        const LabelledLook before = look();
+        const int32_t depth = UndoDepth();
+        TypeAndOk("A");
+        const uint64_t failedBefore = FailedAllocCount();
+        SetAllocFailureAfter(n);
+        LabelMultipleObjects();
+        SetAllocFailureAfter(0);
+        const bool failed = FailedAllocCount() != failedBefore;
+        ResetDialogDoubles();
+        if (UndoDepth() == depth) {
+            ASSERT_TRUE(failed);
+            EXPECT_TRUE(look() == before);
+            // The selection could not be collected (nothing asked), or the step not made.
+            ASSERT_LE(ShownAlerts().size(), 1u);
+            if (!ShownAlerts().empty()) {
+                EXPECT_EQ(ShownAlerts()[0].code, kResultOutOfMemory);
+            }
+            ResetAlertDoubles();
+            continue;
+        }
+        ASSERT_EQ(UndoDepth(), depth + 1);
+        if (failed) {  // memory ran out after the step was made: Undo still takes all back
+            EXPECT_EQ(UndoRedoCommand(0), kResultOK);
+            EXPECT_TRUE(look() == before);
+            continue;
+        }
+        const LabelledLook after = look();
+        EXPECT_EQ(after.labels, (std::vector<std::string>{ "A", "B", "C" }));
+        EXPECT_EQ(after.shown[0], 1);
+        EXPECT_EQ(after.mode, kDisplayCurrentLabel);
+        EXPECT_EQ(UndoRedoCommand(0), kResultOK);
+        EXPECT_TRUE(look() == before);
+        EXPECT_FALSE(before.customName.empty());  // the custom name came back
+        EXPECT_EQ(UndoRedoCommand(1), kResultOK);
+        EXPECT_TRUE(look() == after);
+        EXPECT_EQ(UndoRedoCommand(0), kResultOK);
+        EXPECT_TRUE(look() == before);
+        break;
+    }
+    EXPECT_TRUE(ShownAlerts().empty());
 }
 
 TEST_F(LabelMultipleTest, LabelCommandWithOnePointShowsItsLabelAndOpensProperties) {

@@ -27,6 +27,9 @@ scenario_release2_labels() {
     ask select 0 1 3 >/dev/null
     wait_for 20 "the label command for several objects" \
         eval 'menu_row 112 | grep -q "^Label &Multiple Objects...|0"'
+    local labels_before undo_before
+    labels_before=$(ask labels)
+    undo_before=$(ask undo)
     ask command "$(menu_id 112)" >/dev/null
     wait_for 20 "the dialog" dialog_title_is "Label Multiple Objects"
 
@@ -49,6 +52,18 @@ scenario_release2_labels() {
     done
     label_is 1 "1|B" || fail "the second point: $(labels_now)"
     label_is 3 "1|C" || fail "the third point: $(label_of 3)"
+
+    step "the labelling is one undo step: Ctrl+Z takes the labels back, nothing else"
+    [ "$(ask undo | sed 's/ *$//')" = "&Undo Label Multiple Objects" ] || fail "the Undo item: $(ask undo)"
+    focus_view
+    xdotool key ctrl+z
+    labels_back() { [ "$(ask labels)" = "$labels_before" ]; }
+    wait_for 10 "the labels as before" labels_back
+    object_count_is -eq 6 || fail "Undo took objects: $(ask objects | tr '\n' ' ')"
+    [ "$(ask undo)" = "$undo_before" ] || fail "the Undo item after undoing: $(ask undo), was $undo_before"
+    ask command "$(menu_id 24)" >/dev/null
+    wait_for 10 "Redo labels A again" label_is 0 "1|A"
+    label_is 1 "1|B" && label_is 3 "1|C" || fail "Redo: $(labels_now)"
 
     step "one point: its label shown, Properties on the Label page"
     label_of 4 | grep -q '^0|' || fail "the fourth point's label shows already: $(label_of 4)"

@@ -26,6 +26,7 @@
 #include "platform/win32/fonts.h"
 #include "platform/win32/shell.h"
 #include "ui/frames/engine_commands.h"
+#include "ui/frames/main_frame.h"
 #include "ui/portable/menu_keys.h"
 #include "ui/portable/menu_stream.h"
 #include "ui/resource_ids.h"
@@ -535,6 +536,41 @@ void UpdateCommandElement(uint32_t slot, uint16_t text, uint16_t variant, uint16
     UpdateMenuCommandItem(slot, text, variant, oldVariant, enabled, full);
 }
 
+namespace {
+
+constexpr UINT kGetMenuOfWindow = 0x01E1;  // MN_GETHMENU: the menu a menu window shows
+
+BOOL CALLBACK RepaintMenuWindow(HWND hwnd, LPARAM menu) {
+    char name[16] = "";
+    GetClassNameA(hwnd, name, sizeof name);
+    if (std::strcmp(name, "#32768") == 0 && IsWindowVisible(hwnd) &&
+        reinterpret_cast<LPARAM>(SendMessageA(hwnd, kGetMenuOfWindow, 0, 0)) == menu)
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+// An open pop-up menu shows what it drew until something makes it paint again, and its
+// items change while it is open (Shift held or let go changes their texts and commands):
+// it is drawn anew at once, so that an item clicked is the command it names.
+void RepaintOpenMenu(HMENU menu) {
+    if (!menu || !MenuIdleTimerRunning()) return;
+    EnumThreadWindows(GetCurrentThreadId(), RepaintMenuWindow, reinterpret_cast<LPARAM>(menu));
+}
+
+// An item's text and state, to tell whether an update changed what it shows.
+struct ShownItem {
+    std::string text;
+    UINT state;
+};
+
+ShownItem ItemShown(HMENU menu, UINT id) {
+    char text[512] = "";
+    GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND);
+    return { text, GetMenuState(menu, id, MF_BYCOMMAND) };
+}
+
+}  // namespace
+
 void UpdateMenuCommandItem(uint32_t slot, uint16_t text, uint16_t variant, uint16_t oldVariant,
                            bool enabled, bool full) {
     const CommandStateItem* item = CmdStateItemAt(slot);
@@ -543,6 +579,8 @@ void UpdateMenuCommandItem(uint32_t slot, uint16_t text, uint16_t variant, uint1
     const UINT id = CommandId(slot);
     if (variant == kVariantFontPopup || oldVariant == kVariantFontPopup) gFontPopupEnabled = enabled;
     if (item->ownerKind == kOwnerFontPopup) return;
+    const bool menuOpen = MenuIdleTimerRunning();
+    const ShownItem before = menuOpen ? ItemShown(menu, id) : ShownItem{};
     if (full) {
         if (oldVariant == kVariantArcInteriorPopup && variant != kVariantArcInteriorPopup && gArcSlot == slot) {
             TurnArcPopupBack();
@@ -567,6 +605,10 @@ void UpdateMenuCommandItem(uint32_t slot, uint16_t text, uint16_t variant, uint1
     // A state-only update can move an item into or out of a checked variant as well.
     const bool checked = variant == kVariantNounChecked || variant == kVariantChecked;
     CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    if (menuOpen) {
+        const ShownItem after = ItemShown(menu, id);
+        if (after.text != before.text || after.state != before.state) RepaintOpenMenu(menu);
+    }
 }
 
 void UpdateFontPopupItem() {
@@ -600,6 +642,7 @@ void RefreshMenuKeyTexts() {
         // The state bits stay: ModifyMenu keeps only what the flags name.
         const UINT state = GetMenuState(r.parent, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
         ModifyMenuA(r.parent, id, MF_BYCOMMAND | MF_STRING | state, id, shown.c_str());
+        RepaintOpenMenu(r.parent);
     }
 }
 

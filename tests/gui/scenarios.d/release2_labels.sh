@@ -14,6 +14,24 @@ top_of() { ask bounds "$1" | cut -d' ' -f2; }
 bottom_of() { ask bounds "$1" | cut -d' ' -f4; }
 left_of() { ask bounds "$1" | cut -d' ' -f1; }
 gap_is() { [ $(($(top_of "$2") - $(bottom_of "$1"))) = "$3" ]; }
+# The pixels of a menu item ("left top right bottom") saved as NAME.png, and whether they
+# are what NAME.png holds; whether the item is drawn highlighted (blue at its left edge).
+item_shot() {
+    local l t r b
+    read -r l t r b <<<"$1"
+    import -window root "$work/screen.png"
+    convert "$work/screen.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$work/$2.png"
+}
+same_item() {
+    item_shot "$1" item-now
+    [ "$(compare -metric AE "$work/item-now.png" "$work/$2.png" null: 2>&1)" = 0 ]
+}
+item_highlighted() {
+    local l t r b red green blue
+    read -r l t r b <<<"$1"
+    IFS=, read -r red green blue <<<"$(pixel $((l + 3)) $(((t + b) / 2)))"
+    [ $((blue - red)) -gt 60 ]
+}
 
 scenario_release2_labels() {
     program=figlate
@@ -103,6 +121,31 @@ scenario_release2_labels() {
     wait_for 10 "the Shift text" eval 'menu_row 18 | grep -q "^Save &As HTML...|0"'
     xdotool keyup shift
     wait_for 10 "the plain text again" eval 'menu_row 18 | grep -q "^Save &As...|0"'
+
+    step "the open File menu follows Shift at once: the item under the pointer names its command"
+    local at rect
+    open_menu_by_click 0
+    at=$(popup_position 18)
+    rect=$(ask popup-rect "$at")
+    # shellcheck disable=SC2046
+    xdotool mousemove $(centre <<<"$rect")
+    wait_for 10 "the item highlighted" item_highlighted "$rect"
+    item_shot "$rect" plain-item
+    xdotool key Escape sleep 0.2 key Escape
+    wait_for 10 "the menu to close" no_popup
+    focus_view
+    xdotool keydown shift
+    wait_for 10 "the Shift text" eval 'menu_row 18 | grep -q "^Save &As HTML...|0"'
+    open_menu_by_click 0
+    # shellcheck disable=SC2046
+    xdotool mousemove $(centre <<<"$rect")
+    wait_for 10 "the item highlighted" item_highlighted "$rect"
+    item_shot "$rect" shift-item
+    ! same_item "$rect" plain-item || fail "the item reads the same with Shift held"
+    xdotool keyup shift
+    wait_for 10 "the item drawn as Save As... once Shift is up" same_item "$rect" plain-item
+    xdotool key Escape sleep 0.2 key Escape
+    wait_for 10 "the menu to close" no_popup
 
     step "automatic labels on: a new point shows its label"
     local id

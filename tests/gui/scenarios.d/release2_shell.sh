@@ -60,8 +60,12 @@ scenario_release2_save_types() {
     wait_for 30 "the document saved in place" changed
     no_dialog || fail "Save asked for a name: $(ask dialog | head -n1)"
 
-    step "Save As HTML: the dialog proposes the web page beside the program; the page is written"
-    ask command 33902 >/dev/null
+    step "File > Save As HTML... (Shift held): the dialog proposes the web page beside the program"
+    focus_view
+    xdotool keydown shift
+    wait_for 10 "the Shift text" eval 'menu_row 18 | grep -q "^Save &As HTML...|0"'
+    click_menu_item 0 18
+    xdotool keyup shift
     wait_for 30 "the file dialog" dialog_open
     local proposed
     proposed=$(file_box_text)

@@ -97,6 +97,15 @@ scenario_transform_dialogs() {
     wait_for 10 "the dialogs closed" no_dialog
     count_is 4 || count_is 3 || fail "objects changed: $(ask objects)"
     [ "$(ask undo)" = "$undo_before" ] || fail "an undo step was added: $(ask undo)"
+
+    step "Dilate again: the typed ratio 1/0 is still there to be corrected"
+    ask select 0 >/dev/null
+    ask command "$(menu_id 12)" >/dev/null
+    wait_for 20 "the Dilate dialog" dialog_title_is Dilate
+    [ "$(control_field 1038 3)/$(control_field 1042 3)" = "1.0/0.0" ] ||
+        fail "the ratio shown: $(control_field 1038 3)/$(control_field 1042 3)"
+    click_control 2
+    wait_for 10 "the dialog closed" no_dialog
 }
 
 scenario_parameter_and_plot_dialogs() {

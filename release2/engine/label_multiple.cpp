@@ -190,6 +190,13 @@ UndoRecord* MakeLabelsUndo(void* const* objects, int32_t count) {
     return record;
 }
 
+// A step never committed: what its entry holds is freed with it.
+void DiscardLabelsUndo(UndoRecord* record) {
+    UndoEntry entry;
+    if (UndoRecordEntry(record, 0, &entry)) ReleaseLabelsUndo(entry);
+    UndoRecordDiscard(record);
+}
+
 }  // namespace
 
 int32_t ReplayLabelsUndo(const UndoEntry& entry, int32_t) {
@@ -291,6 +298,15 @@ void LabelMultipleObjects() {
     if (!CollectSelection(&count, &list, 0)) return;
     int32_t n = 0;
     void** items = PtrListItems(list, &n);
+    // The undo step holds what the objects have before the command touches anything (the
+    // proposed first label may already name the first object); without memory for it
+    // nothing is done.
+    UndoRecord* undo = n > 0 ? MakeLabelsUndo(items, n) : nullptr;
+    if (!undo) {
+        if (n > 0) ShowAlertByCode(kResultOutOfMemory, 0);
+        FreePtrList(&list);
+        return;
+    }
     char firstLabel[kLabelRecordTextSize] = {};
     LabelMultipleRecord record{};
     record.enableBits = 3;
@@ -306,18 +322,13 @@ void LabelMultipleObjects() {
         CopyCut(firstLabel, label, kMaxLabelLength);
         CopyCut(record.remembered, firstLabel, kLabelTypedLength);
     }
-    if (RunCommandDialog(kDialogLabelMultiple, &record, LabelTextChangedRoutine, kLabelMultipleHelp, 0) && n > 0) {
-        // One undo step for the whole labelling; without memory for it nothing changes.
-        UndoRecord* undo = MakeLabelsUndo(items, n);
-        if (!undo) {
-            ShowAlertByCode(kResultOutOfMemory, 0);
-        } else {
-            char state[kLabelStateSize];
-            CopyCut(state, firstLabel, kLabelTypedLength);
-            for (int32_t i = 0; i < n; ++i)
-                LabelOne(static_cast<SketchObject*>(items[i]), state, record.showLabels == 1);
-            UndoRecordCommit(undo, false);
-        }
+    if (RunCommandDialog(kDialogLabelMultiple, &record, LabelTextChangedRoutine, kLabelMultipleHelp, 0)) {
+        char state[kLabelStateSize];
+        CopyCut(state, firstLabel, kLabelTypedLength);
+        for (int32_t i = 0; i < n; ++i) LabelOne(static_cast<SketchObject*>(items[i]), state, record.showLabels == 1);
+        UndoRecordCommit(undo, false);
+    } else {
+        DiscardLabelsUndo(undo);
     }
     FreePtrList(&list);
 }

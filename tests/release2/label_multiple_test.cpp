@@ -233,8 +233,9 @@ struct LabelledLook {
 };
 
 // The labelling is one undo step: Undo gives the objects their labels, shown states and
-// Display With back (a measurement's custom name too) and the automatic sequence its
-// place; Redo labels them again. Without memory for the step nothing changes.
+// Display With back (a measurement's custom name too; an object that had no label has
+// none again, though the dialog proposed one) and the automatic sequence its place; Redo
+// labels them again. Without memory for the step nothing changes.
 TEST_F(LabelMultipleTest, LabellingIsOneUndoStep) {
     LaterTextsInstalled later(AddEngineForms);
     ResetAlertDoubles();
@@ -247,7 +248,9 @@ TEST_F(LabelMultipleTest, LabellingIsOneUndoStep) {
     auto look = [&] {
         LabelledLook l;
         for (SketchObject* o : objects) {
-            l.labels.push_back(Label(o));
+            char stored[kLabelBufferSize];
+            GetObjectLabelText(o, stored, sizeof stored);  // as it stands: none is made
+            l.labels.push_back(stored);
             l.levels.push_back(o->label.level);
             l.shown.push_back(o->label.shown);
         }

@@ -569,6 +569,20 @@ ShownItem ItemShown(HMENU menu, UINT id) {
     return { text, GetMenuState(menu, id, MF_BYCOMMAND) };
 }
 
+// Replaces an item's text; the item stays highlighted when it was (the pointer is on
+// it in an open menu), which ModifyMenu alone forgets.
+void SetItemText(HMENU menu, UINT id, UINT keptState, const char* text) {
+    const bool highlighted = (GetMenuState(menu, id, MF_BYCOMMAND) & MF_HILITE) != 0;
+    ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING | keptState, id, text);
+    if (!highlighted) return;
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE;
+    if (!GetMenuItemInfoA(menu, id, FALSE, &info)) return;
+    info.fState |= MFS_HILITE;
+    SetMenuItemInfoA(menu, id, FALSE, &info);
+}
+
 }  // namespace
 
 void UpdateMenuCommandItem(uint32_t slot, uint16_t text, uint16_t variant, uint16_t oldVariant,
@@ -590,7 +604,7 @@ void UpdateMenuCommandItem(uint32_t slot, uint16_t text, uint16_t variant, uint1
             MakeArcPopup(slot, shown);
         } else if (!shown.empty()) {
             shown += KeyText(slot);
-            ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING, id, shown.c_str());
+            SetItemText(menu, id, 0, shown.c_str());
         }
     }
     const UINT grey = enabled ? MF_ENABLED : MF_GRAYED;
@@ -641,7 +655,7 @@ void RefreshMenuKeyTexts() {
         if (shown == text) continue;
         // The state bits stay: ModifyMenu keeps only what the flags name.
         const UINT state = GetMenuState(r.parent, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
-        ModifyMenuA(r.parent, id, MF_BYCOMMAND | MF_STRING | state, id, shown.c_str());
+        SetItemText(r.parent, id, state, shown.c_str());
         RepaintOpenMenu(r.parent);
     }
 }

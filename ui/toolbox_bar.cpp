@@ -67,25 +67,6 @@ void WaitForInput(DWORD timeout) {
     PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
 }
 
-// The bar's tip is taken down and held off while a pop-out or menu of the bar is open:
-// it would stay on top of it, and its timer would bring it back over it.
-class BarTipOff {
-public:
-    explicit BarTipOff(CToolBar* bar) : tip_(reinterpret_cast<HWND>(bar->SendMessage(TB_GETTOOLTIPS, 0, 0))) {
-        if (!tip_) return;
-        SendMessageA(tip_, TTM_ACTIVATE, FALSE, 0);
-        SendMessageA(tip_, TTM_POP, 0, 0);
-    }
-    ~BarTipOff() {
-        if (tip_) SendMessageA(tip_, TTM_ACTIVATE, TRUE, 0);
-    }
-    BarTipOff(const BarTipOff&) = delete;
-    BarTipOff& operator=(const BarTipOff&) = delete;
-
-private:
-    HWND tip_;
-};
-
 // Runs the pop-out of a group until it hides; answers its hot cell.
 int32_t RunPopout(CMainFrame* frame, int32_t group, const PopoutSide& side) {
     ToolPopoutWnd popout;
@@ -116,6 +97,25 @@ int32_t RunPopout(CMainFrame* frame, int32_t group, const PopoutSide& side) {
 }
 
 }  // namespace
+
+BarTipOff::BarTipOff(CToolBar* bar)
+    : tip_(bar && bar->m_hWnd ? reinterpret_cast<HWND>(bar->SendMessage(TB_GETTOOLTIPS, 0, 0)) : nullptr) {
+    if (!tip_) return;
+    SendMessageA(tip_, TTM_ACTIVATE, FALSE, 0);
+    SendMessageA(tip_, TTM_POP, 0, 0);
+    // A tip whose delay is still running when the button is pressed would come up with
+    // the menu's own message loop: a move that leaves every tool is what cancels it (the
+    // tip then no longer takes the tool under the pointer for the one it waited on).
+    MSG away{};
+    away.hwnd = bar->m_hWnd;
+    away.message = WM_MOUSEMOVE;
+    away.lParam = MAKELPARAM(0xFFFF, 0xFFFF);  // (-1, -1): off the bar's buttons
+    SendMessageA(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
+}
+
+BarTipOff::~BarTipOff() {
+    if (tip_) SendMessageA(tip_, TTM_ACTIVATE, TRUE, 0);
+}
 
 IMPLEMENT_DYNAMIC(ToolboxBar, CToolBar)
 

@@ -20,6 +20,19 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// While it lives, the bar's tip is down and held off, a tip still waiting for its delay
+// included: a pop-out or menu of the bar is open, and a tip would stay on top of it.
+class BarTipOff {
+public:
+    explicit BarTipOff(CToolBar* bar);
+    ~BarTipOff();
+    BarTipOff(const BarTipOff&) = delete;
+    BarTipOff& operator=(const BarTipOff&) = delete;
+
+private:
+    HWND tip_;
+};
+
 // Button commands: the three arrows 32771..32773, point, compass, the three straight
 // tools 32776..32778, text, information, custom tool, and the two group buttons.
 constexpr UINT kFirstToolCommand = 32771;

@@ -139,6 +139,9 @@
 //                               command under way and every alert it shows have ended);
 //                               answers the mark's number
 //   idle-reached                the number of the last mark the main loop reached
+//   tip-stays                   the toolbox's tips stay up a minute once shown (not the
+//                               few seconds of the default), so that a step can see
+//                               whether something else takes one down
 //   table-cells I               the table at position I of the front sketch: one line per
 //                               row from the headers on, its cells' plain texts joined by "|"
 //   main-windows                the shown main windows of both programs on the desktop,
@@ -1410,6 +1413,14 @@ std::string MainWindows() {
     return out.str();
 }
 
+std::string KeepToolboxTips() {
+    CToolBar* bar = ToolboxInUse();
+    HWND tip = bar && bar->m_hWnd ? reinterpret_cast<HWND>(bar->SendMessage(TB_GETTOOLTIPS, 0, 0)) : nullptr;
+    if (!tip) return "none";
+    SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(60000, 0));
+    return "ok";
+}
+
 std::string TableCells(std::istream& in) {
     int index = -1;
     in >> index;
@@ -1859,6 +1870,7 @@ std::string Answer(const std::string& request) {
     if (verb == "inplace") return InPlaceState();
     if (verb == "mainvisible") return MainWindow() && IsWindowVisible(MainWindow()) ? "1" : "0";
     if (verb == "table-cells") return TableCells(in);
+    if (verb == "tip-stays") return KeepToolboxTips();
     if (verb == "idle-mark") return IdleMark();
     if (verb == "idle-reached") return IdleReached();
     if (verb == "main-windows") return MainWindows();

@@ -36,6 +36,30 @@ public:
     int checked = -1;
 };
 
+// Pumps messages until `done` or the time is up; answers done().
+template <typename Done>
+bool PumpUntil(Done done, DWORD ms) {
+    const DWORD end = GetTickCount() + ms;
+    while (!done() && static_cast<int32_t>(GetTickCount() - end) < 0) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return done();
+}
+
+// Tells the bar's tip that the pointer moved to a point of the bar.
+void RelayMove(HWND tip, HWND bar, int x, int y) {
+    MSG move{};
+    move.hwnd = bar;
+    move.message = WM_MOUSEMOVE;
+    move.lParam = MAKELPARAM(x, y);
+    SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+}
+
 int CheckOf(CMainFrame* frame, UINT id) {
     CheckRecorder ui;
     ui.m_nID = id;
@@ -174,4 +198,44 @@ TEST_F(ToolPopout, ButtonCommandsSelectToolsAndMoveTheCheckMark) {
         EXPECT_EQ(frame.m_straightedgeVariant, step.straightedgeVariant);
         for (const UINT button : buttons) EXPECT_EQ(CheckOf(&frame, button), button == step.checked ? 1 : 0) << button;
     }
+}
+
+// The pointer came to a button and pressed it before the tip's delay was up; the bar's
+// menu opens and runs its own message loop: the tip that was waiting stays down under
+// BarTipOff (without it, it comes up on top of the menu).
+TEST_F(ToolPopout, ATipStillWaitingStaysDownWhileTheBarsMenuIsOpen) {
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "STATIC", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 320, 320, nullptr,
+                              nullptr));
+    ToolboxBar bar;
+    ASSERT_TRUE(bar.Create(&host, WS_CHILD | WS_VISIBLE | BAR_TOP | BAR_TOOLTIPS, AFX_IDW_TOOLBAR));
+    ASSERT_TRUE(LoadToolboxButtons(&bar));
+    bar.SetWindowPos(nullptr, 0, 0, 300, 40, SWP_NOZORDER);
+    HWND tip = reinterpret_cast<HWND>(bar.SendMessage(TB_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tip, nullptr);
+    SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(30, 0));
+    SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(30000, 0));
+    RECT r{};
+    bar.GetItemRect(bar.CommandToIndex(ID_TOOL_POINT), &r);
+    POINT at{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+    POINT screen = at;
+    ClientToScreen(bar.m_hWnd, &screen);
+    SetCursorPos(screen.x, screen.y);
+    auto shown = [tip] { return IsWindowVisible(tip) != FALSE; };
+
+    // Left alone, the tip comes up after its delay.
+    RelayMove(tip, bar.m_hWnd, at.x, at.y);
+    ASSERT_TRUE(PumpUntil(shown, 5000));
+    SendMessageA(tip, TTM_POP, 0, 0);
+    RelayMove(tip, bar.m_hWnd, -1, -1);
+    ASSERT_FALSE(shown());
+
+    // Back on the button and pressed at once: the delay is still running.
+    RelayMove(tip, bar.m_hWnd, at.x, at.y);
+    {
+        BarTipOff off(&bar);
+        EXPECT_FALSE(PumpUntil(shown, 600));  // twenty times the delay
+    }
+    bar.DestroyWindow();
+    host.DestroyWindow();
 }

@@ -58,6 +58,7 @@ scenario_first_construct() {
     xdotool mousemove $point sleep 0.2 mousemove $(echo $point | awk '{ print $1 + 1, $2 + 1 }')
     wait_for 10 "the point tool's tip" tooltip_has "Point Tool"
     wait_for 10 "the point tool's fly-by prompt" status_is "Draw points"
+    [ "$(ask tip-stays)" = ok ] || fail "the toolbox has no tips"
     # shellcheck disable=SC2086
     xdotool mousemove $custom sleep 0.2 mousemove $(echo $custom | awk '{ print $1 + 1, $2 + 1 }')
     wait_for 10 "the custom tool's tip" tooltip_has "Custom Tool"

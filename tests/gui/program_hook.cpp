@@ -57,6 +57,16 @@
 //   popup-rect J                the screen rectangle of item J of the open pop-up menu
 //   opened                      milliseconds from the last press of the primary button to the
 //                               last pop-up window (pop-out or menu) made for the main window
+//   opened-at-press             "1" when that pop-up was made on the press itself, before the
+//                               program took another message from its queue, else "0"
+//   since-press                 milliseconds in the program's clock since that press
+//   idle                        "idle" when no input, posted message or paint waits for the
+//                               program (the X events waiting are read first), else "busy"
+//                               and the kinds waiting
+//   ticks                       the timer ticks the main window has taken (one a second)
+//   splash-times                the picture window's age in milliseconds, then after how many
+//                               its credits first moved (-1 not yet); or "none"
+//   processes                   the file names of the programs of this Wine session
 //   popout                      the open pop-out: group placement members hot, then per cell
 //                               the screen centre; or "none"
 //   frames [I]                  the animation frames the front sketch has run; with I also
@@ -137,7 +147,9 @@
 //                               cursor), "sizens", "no", "arrow" or "other"
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -210,10 +222,29 @@ namespace {
 std::vector<std::string> gAlerts;
 HHOOK gCbtHook = nullptr;
 HHOOK gMessageHook = nullptr;
+HWND gHookWindow = nullptr;
 DWORD gButtonDownTime = 0;
 DWORD gPopupMadeTime = 0;
+// Whether the program took a message from its queue after the last primary press, and
+// whether the last pop-up window was made before it did (made on the press itself).
+bool gTookMessageSincePress = false;
+bool gPopupMadeAtPress = false;
+// The main window's timer messages taken so far.
+uint32_t gMainTimerTicks = 0;
+// The picture window (splash or About box): when it was made, and how long after that
+// its credits were first seen to move (-1: not yet), in the program's clock.
+HWND gSplashWindow = nullptr;
+DWORD gSplashMadeTime = 0;
+long gCreditsMovedAfter = -1;
+int32_t gCreditBaseline = kCreditUnplaced;
+
+// Posted to the hook window on a press on the toolbox, so that a loop that goes back to
+// the queue while the button is held always finds a message there (and the message hook
+// sees it do so).
+constexpr UINT kPressMarker = WM_APP + 2;
 
 HWND MainWindow();
+CToolBar* ToolboxInUse();
 
 // Scripted answers of the command dialogs, and what each dialog opened with.
 struct DialogAnswer {
@@ -364,7 +395,19 @@ std::string ClassOf(HWND hwnd) {
 LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND) {
         const CREATESTRUCTA* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
-        if (create && (create->style & WS_POPUP) && MainWindow()) gPopupMadeTime = GetTickCount();
+        if (create && (create->style & WS_POPUP) && MainWindow()) {
+            gPopupMadeTime = GetTickCount();
+            gPopupMadeAtPress = !gTookMessageSincePress;
+        }
+        // The picture window is the one made while its object has no other window.
+        SplashWnd* splash = SplashWnd::Current();
+        HWND made = reinterpret_cast<HWND>(wParam);
+        if (splash && (!splash->m_hWnd || splash->m_hWnd == made) && made != gSplashWindow) {
+            gSplashWindow = made;
+            gSplashMadeTime = GetTickCount();
+            gCreditsMovedAfter = -1;
+            gCreditBaseline = kCreditUnplaced;
+        }
     }
     if (code == HCBT_ACTIVATE) {
         HWND hwnd = reinterpret_cast<HWND>(wParam);
@@ -382,10 +425,31 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(gCbtHook, code, wParam, lParam);
 }
 
+// The credits' baseline as each message is taken: placed by the first paint, then moved
+// only by scrolling (which repaints, so the move is seen before it reaches the screen).
+void NoteCreditsMove() {
+    SplashWnd* splash = SplashWnd::Current();
+    if (!splash || !splash->m_hWnd || splash->m_hWnd != gSplashWindow || gCreditsMovedAfter >= 0) return;
+    const int32_t baseline = Credits().baseline;
+    if (gCreditBaseline != kCreditUnplaced && baseline != kCreditUnplaced && baseline != gCreditBaseline)
+        gCreditsMovedAfter = long(GetTickCount() - gSplashMadeTime);
+    gCreditBaseline = baseline;
+}
+
 LRESULT CALLBACK MessageProc(int code, WPARAM wParam, LPARAM lParam) {
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-    if (code == HC_ACTION && msg && (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK)) {
-        gButtonDownTime = msg->time;
+    if (code == HC_ACTION && msg) {
+        const bool press = msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK;
+        if (press) gButtonDownTime = msg->time;
+        if (press && wParam == PM_REMOVE) {
+            gTookMessageSincePress = false;
+            CToolBar* toolbox = ToolboxInUse();
+            if (toolbox && toolbox->m_hWnd == msg->hwnd && gHookWindow) PostMessageA(gHookWindow, kPressMarker, 0, 0);
+        } else {
+            gTookMessageSincePress = true;
+        }
+        if (msg->message == WM_TIMER && wParam == PM_REMOVE && msg->hwnd && msg->hwnd == MainWindow()) ++gMainTimerTicks;
+        NoteCreditsMove();
     }
     return CallNextHookEx(gMessageHook, code, wParam, lParam);
 }
@@ -1096,6 +1160,55 @@ std::string SplashState() {
     return text;
 }
 
+// The About box's times in the program's clock: milliseconds since it was made, and
+// after how many its credits first moved (-1: not yet); "none" without the window.
+std::string SplashTimes(std::istringstream&) {
+    SplashWnd* splash = SplashWnd::Current();
+    if (!splash || !splash->m_hWnd || splash->m_hWnd != gSplashWindow) return "none";
+    return std::to_string(long(GetTickCount() - gSplashMadeTime)) + " " + std::to_string(gCreditsMovedAfter);
+}
+
+// "idle" once the program has taken in everything sent to it: no input, posted message
+// or paint waiting (asking makes Wine read the X events waiting for this thread, and a
+// second ask, with none left, brings what was drawn to the screen); else "busy" and the
+// kinds waiting (GetQueueStatus bits, hexadecimal).
+std::string QueueIdle(std::istringstream&) {
+    constexpr UINT kinds = QS_INPUT | QS_POSTMESSAGE | QS_PAINT;
+    DWORD waiting = HIWORD(GetQueueStatus(kinds));
+    if (!waiting) waiting = HIWORD(GetQueueStatus(kinds));
+    if (!waiting) return "idle";
+    char text[32];
+    std::snprintf(text, sizeof text, "busy %lx", static_cast<unsigned long>(waiting));
+    return text;
+}
+
+// The main window's timer ticks taken so far (its one-second timer): the program's own
+// clock, moving only while its message loop runs.
+std::string MainTimerTicks(std::istringstream&) { return std::to_string(gMainTimerTicks); }
+
+// Milliseconds in the program's clock since the last press of the primary button.
+std::string SincePress(std::istringstream&) { return std::to_string(long(GetTickCount() - gButtonDownTime)); }
+
+// "1" when the last pop-up window was made on the last press itself, before the program
+// took another message from its queue (so not after waiting for a hold); else "0".
+std::string OpenedAtPress(std::istringstream&) { return gPopupMadeAtPress ? "1" : "0"; }
+
+// The programs running in this Wine session (its wineserver): one file name a line, in
+// lower case.
+std::string SessionProcesses(std::istringstream&) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return "none";
+    std::string names;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        for (char* c = entry.szExeFile; *c; ++c) *c = char(std::tolower(static_cast<unsigned char>(*c)));
+        names += std::string(entry.szExeFile) + "\n";
+    }
+    CloseHandle(snapshot);
+    return names;
+}
+
 // The document active in place in a container, if any.
 CFernwickDoc* InPlaceDoc() {
     CWinApp* app = CurrentApp();
@@ -1789,6 +1902,12 @@ std::string Answer(const std::string& request) {
     }
     if (verb == "cursor") return CursorName();
     if (verb == "splash") return SplashState();
+    if (verb == "splash-times") return SplashTimes(in);
+    if (verb == "idle") return QueueIdle(in);
+    if (verb == "ticks") return MainTimerTicks(in);
+    if (verb == "since-press") return SincePress(in);
+    if (verb == "opened-at-press") return OpenedAtPress(in);
+    if (verb == "processes") return SessionProcesses(in);
     if (verb == "inplace") return InPlaceState();
     if (verb == "mainvisible") return MainWindow() && IsWindowVisible(MainWindow()) ? "1" : "0";
     if (verb == "minimise") {
@@ -1803,6 +1922,7 @@ LRESULT CALLBACK HookWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         RunPickDialog();
         return 0;
     }
+    if (message == kPressMarker) return 0;
     if (message != WM_COPYDATA) return DefWindowProcA(hwnd, message, wParam, lParam);
     auto* data = reinterpret_cast<COPYDATASTRUCT*>(lParam);
     if (!data || data->dwData != kHookRequest) return FALSE;
@@ -1825,7 +1945,7 @@ struct HookInstaller {
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = kHookWindowClass;
         RegisterClassA(&wc);
-        CreateWindowExA(0, kHookWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+        gHookWindow = CreateWindowExA(0, kHookWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
         gCbtHook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
         gMessageHook = SetWindowsHookExA(WH_GETMESSAGE, MessageProc, nullptr, GetCurrentThreadId());
         ScriptCommandDialogsForTest(AnswerCommandDialog);

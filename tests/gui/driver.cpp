@@ -19,6 +19,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/docio/legacy_writer.h"
@@ -39,6 +40,14 @@ LRESULT CALLBACK DriverWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         }
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// How long a request may wait for the program: ten seconds on an idle machine, scaled
+// like the scenarios' steps by GUI_PATIENCE (3 by default: ten seconds).
+UINT RequestTimeoutMs() {
+    const char* patience = std::getenv("GUI_PATIENCE");
+    const long factor = patience ? std::strtol(patience, nullptr, 10) : 3;
+    return UINT(10000 * (factor > 3 ? factor : 3) / 3);
 }
 
 HWND ReplyWindow() {
@@ -67,7 +76,7 @@ int Ask(bool container, const std::string& request, std::string& reply) {
     COPYDATASTRUCT data{ kHookRequest, static_cast<DWORD>(request.size()), const_cast<char*>(request.data()) };
     DWORD_PTR result = 0;
     SendMessageTimeoutA(hook, WM_COPYDATA, reinterpret_cast<WPARAM>(ReplyWindow()),
-                        reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000, &result);
+                        reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, RequestTimeoutMs(), &result);
     if (!gReplied) {
         std::fprintf(stderr, "figdriver: no reply\n");
         return 2;

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         if (!a || Objects(a) != Objects(b)) abort();
         if (fuzz_round_trip::TableCut(a, b)) {
-            if (starved != KeepWorstError(full, kResultLongerRecord)) abort();
+            if (starved != KeepWorstError(full, kResultRecordLong)) abort();
         } else {
             if (starved != full) abort();
             if (DocumentPageCount(a) > 0) {

@@ -221,7 +221,7 @@ scenario_button_link_safety() {
         wine reg add 'HKCR\http\shell\open\command' /ve /d '"C:\windows\system32\winebrowser.exe" "%1"' /f \
             >/dev/null 2>&1 || true
     }
-    trap 'restore_handler; end_program' EXIT
+    trap 'on_exit; restore_handler' EXIT
     wine reg add 'HKCR\http\shell\open\command' /ve /d 'C:\windows\system32\cmd.exe /c echo %1> C:\link-record.txt' /f \
         >/dev/null 2>&1 || skip "the http handler cannot be set"
     start_program

@@ -410,7 +410,7 @@ scenario_clipboard_second_copy() {
         [ -n "${second_pid:-}" ] && kill "$second_pid" 2>/dev/null || true
         WINEPREFIX=$(second_prefix) wineserver -k 2>/dev/null || true
     }
-    trap 'stop_second; end_program' EXIT
+    trap 'on_exit; stop_second' EXIT
     wait_for 90 "the second copy to answer" second_answers
     paste_second() { ask_second command "$(ask_second menus | awk -F'|' '$4 == 99 { print $3; exit }')" >/dev/null; }
     wait_for 20 "the second copy's first document" eval '[ "$(ask_second docs | grep -c .)" = 1 ]'
@@ -460,5 +460,5 @@ scenario_clipboard_second_copy() {
     [ "$(colour_at $((x + 10)) "$y")" = "0,0,255" ] || fail "the right half is not blue: $(colour_at $((x + 10)) "$y")"
     kill "$putter" 2>/dev/null || true
     stop_second
-    trap end_program EXIT
+    trap on_exit EXIT
 }

@@ -44,8 +44,10 @@ start_container() {
     wait_for 60 "the container to answer" container_answers
 }
 end_container() {
-    [ -n "$container_pid" ] && kill -0 "$container_pid" 2>/dev/null && cask quit >/dev/null
-    end_program
+    local status=$?
+    # The container may end before it answers.
+    [ -n "$container_pid" ] && kill -0 "$container_pid" 2>/dev/null && { cask quit >/dev/null || true; }
+    on_exit "$status"
 }
 # The colour inside the container's picture at a point of the picture (pixels from its corner).
 picture_pixel() {

@@ -45,7 +45,7 @@ FileDevice Yes
 EOF
     /usr/sbin/cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" >/dev/null 2>&1 &
     print_server_pid=$!
-    trap 'end_program; stop_print_server' EXIT
+    trap 'on_exit; stop_print_server' EXIT
     export CUPS_SERVER="$cups/cups.sock"
     server_up() { [ -S "$CUPS_SERVER" ] && lpstat -h "$CUPS_SERVER" -r 2>/dev/null | grep -q "is running"; }
     wait_for 20 "the print server" server_up

@@ -120,7 +120,7 @@ scenario_release2_help() {
     export WINEDLLOVERRIDES="$overrides;hh.exe=n"
     # The help folder beside the program is a shortcut to a folder elsewhere.
     rm_help_link() { rm -f "$build/Velmora Help.lnk"; }
-    trap 'rm_help_link; end_program' EXIT
+    trap 'on_exit; rm_help_link' EXIT
     [ ! -e "$build/Velmora Help" ] || fail "a help folder lies beside the program already"
     [ "$(clip make-shortcut "$(windows_path "$build")\\Velmora Help.lnk" "$(windows_path "$help")")" = ok ] ||
         fail "the shortcut could not be made"

@@ -6,7 +6,7 @@
 struct ThreadState {
     MSG lastSentMsg{};               // the message being handled (for Default)
     CFrameWnd* routingFrame = nullptr;  // the frame routing the current command
-    CWnd* wndInit = nullptr;         // the object waiting for its window's creation
+    CWnd* windowBeingCreated = nullptr;         // the object waiting for its window's creation
     HHOOK createHook = nullptr;
     CWinThread* thread = nullptr;    // the thread object running the message loop
     POINT lastCursorPos{ -1, -1 };   // for telling real mouse moves from repeats

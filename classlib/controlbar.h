@@ -125,16 +125,16 @@ public:
 
     CWnd* m_barOwner = nullptr;
     DWORD m_barStyle = 0;
-    DWORD m_dockSides = 0;            // sides the bar may dock on
-    CFrameWnd* m_dockSite = nullptr;   // the frame whose dock bars may hold the bar
-    CDockBar* m_dockBar = nullptr;     // the dock bar holding the bar now
+    DWORD m_dockSides = 0;                  // sides the bar may dock on
+    CFrameWnd* m_dockSite = nullptr;        // the frame whose dock bars may hold the bar
+    CDockBar* m_dockBar = nullptr;          // the dock bar holding the bar now
     CDockContext* m_dockContext = nullptr;  // owned; a program may replace it
     bool m_autoDelete = false;
     int m_leftBorder = 0;
     int m_rightBorder = 0;
     int m_topBorder = 0;
     int m_bottomBorder = 0;
-    int m_lastFloatingWidth = 32767;            // the floating width last chosen
+    int m_lastFloatingWidth = 32767;        // the floating width last chosen
 
     // Fly-by prompts: the pointer over a button shows its prompt in the status bar.
     bool PreTranslateMessage(MSG* msg) override;
@@ -158,7 +158,7 @@ protected:
 
     bool m_isDockBar = false;
     CRect m_layoutRoom;       // the room offered by the last FrameLayoutMessage
-    UINT m_flyByCommand = 0;      // the command whose prompt shows, 0 none
+    UINT m_flyByCommand = 0;  // the command whose prompt shows, 0 none
     DECLARE_MESSAGE_MAP()
 };
 
@@ -285,7 +285,7 @@ public:
     CSize CalcFixedLayout(bool stretch, bool horz) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
 
-    CSize m_templateSize;   // the template's size
+    CSize m_templateSize;  // the template's size
 };
 
 // The bars docked on one side of a frame, in rows (a null entry ends a row), or
@@ -309,7 +309,7 @@ public:
     CSize CalcFixedLayout(bool stretch, bool horz) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
 
-    std::vector<CControlBar*> m_bars;   // null separates rows
+    std::vector<CControlBar*> m_bars;  // null separates rows
     bool m_floating;
 
 protected:
@@ -344,28 +344,28 @@ public:
 
     CControlBar* m_bar;
     CFrameWnd* m_dockSite = nullptr;
-    DWORD m_dockSides = 0;     // sides the bar may dock on
-    DWORD m_dragOverSide = 0; // the side under the drag, 0 none
-    DWORD m_barStyle = 0;         // the bar's style at the start
-    bool m_otherOrientation = false;        // Shift held: the other orientation
-    bool m_forceFloat = false;  // Ctrl held: float whatever is under the drag
+    DWORD m_dockSides = 0;            // sides the bar may dock on
+    DWORD m_dragOverSide = 0;         // the side under the drag, 0 none
+    DWORD m_barStyle = 0;             // the bar's style at the start
+    bool m_otherOrientation = false;  // Shift held: the other orientation
+    bool m_forceFloat = false;        // Ctrl held: float whatever is under the drag
     bool m_dragging = false;
-    int m_sizingEdge = HTNOWHERE;  // the frame edge being sized
+    int m_sizingEdge = HTNOWHERE;     // the frame edge being sized
     CPoint m_stretchPoint;            // screen point of the last step
     CPoint m_dragPoint;
     CRect m_lastRect;
     CSize m_lastSize;
-    CRect m_dragRectHorz;        // the bar's rectangle, horizontal and upright
+    CRect m_dragRectHorz;             // the bar's rectangle, horizontal and upright
     CRect m_dragRectVert;
-    CRect m_frameRectHorz;   // the floating frame's rectangle around them
+    CRect m_frameRectHorz;            // the floating frame's rectangle around them
     CRect m_frameRectVert;
     CRect m_requestedRect;
     CRect m_actualRect;
     CRect m_actualFrameRect;
-    CSize m_frameBorders;    // the floating frame's size less the bar's
-    HDC m_desktopDC = nullptr;         // the desktop while a focus rectangle shows
+    CSize m_frameBorders;             // the floating frame's size less the bar's
+    HDC m_desktopDC = nullptr;        // the desktop while a focus rectangle shows
     bool m_lastDithered = false;
-    UINT m_lastDockBarId = 0;       // where the bar was last docked
+    UINT m_lastDockBarId = 0;         // where the bar was last docked
     CRect m_lastDockRect;
     CPoint m_lastFloatPoint{-1, -1};
 };

@@ -26,14 +26,14 @@ public:
     // Menu items without any handler are disabled while a menu opens; when off,
     // such items keep the state they have.
     bool m_bAutoMenuEnable = true;
-    HMENU m_defaultMenu = nullptr;   // the menu shown while no document is active
+    HMENU m_defaultMenu = nullptr;  // the menu shown while no document is active
     // The frame's accelerators. Kept in a member so that a program may replace
     // the table (destroying the old one itself).
     HACCEL m_accelerators = nullptr;
     UINT m_helpId = 0;
     CString m_title;
-    int m_windowNumber = -1;               // the window number shown after the document title
-    UINT m_promptCommand = 0;           // the command whose prompt the status bar shows
+    int m_windowNumber = -1;   // the window number shown after the document title
+    UINT m_promptCommand = 0;  // the command whose prompt the status bar shows
     UINT m_shownPrompt = 0;
 
     // While set (a print preview shows), closing the frame calls this instead.

@@ -49,7 +49,7 @@ protected:
 class CMDIChildWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CMDIChildWnd)
 public:
-    HMENU m_sharedMenu = nullptr;   // the template's menu, shown while active
+    HMENU m_sharedMenu = nullptr;  // the template's menu, shown while active
 
     bool LoadFrame(UINT resourceId, DWORD style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* parent = nullptr, CCreateContext* context = nullptr) override;

@@ -100,7 +100,7 @@ public:
     UINT m_itemCount = 0;
     CMenu* m_menu = nullptr;
     CMenu* m_subMenu = nullptr;
-    CWnd* m_control = nullptr;       // a bar or control instead of a menu
+    CWnd* m_control = nullptr;  // a bar or control instead of a menu
     bool m_enableChanged = false;
     bool m_continueRouting = false;
 };

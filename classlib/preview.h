@@ -12,8 +12,8 @@
 // What the frame looked like before the preview, to put back on Close.
 struct CPrintPreviewState {
     HMENU menu = nullptr;
-    std::vector<HWND> hiddenWindows;   // bars and the client the preview hid
-    HWND mainPane = nullptr;       // the frame's main pane, renumbered while hidden
+    std::vector<HWND> hiddenWindows;  // bars and the client the preview hid
+    HWND mainPane = nullptr;          // the frame's main pane, renumbered while hidden
     CView* previousView = nullptr;
     HACCEL accelerators = nullptr;
     // Called by the frame's close (the preview closes instead of the frame).

@@ -45,14 +45,14 @@ struct CPrintInfo {
     CPrintInfo& operator=(const CPrintInfo&) = delete;
 
     CPrintDialog* m_dialog;
-    bool m_direct = false;            // no dialog: the kept or default printer (or a named one)
+    bool m_direct = false;           // no dialog: the kept or default printer (or a named one)
     bool m_preview = false;
-    bool m_continuePrinting = true;   // OnPrepareDC clears it to end the run before this page
+    bool m_continuePrinting = true;  // OnPrepareDC clears it to end the run before this page
     UINT m_currentPage = 1;
-    UINT m_previewPageCount = 0;       // 0: the application's number
-    CString m_pageStatus;             // preview status text: "Page %u" and "Pages %u-%u"
+    UINT m_previewPageCount = 0;     // 0: the application's number
+    CString m_pageStatus;            // preview status text: "Page %u" and "Pages %u-%u"
     void* m_userData = nullptr;
-    RECT m_drawArea{};                 // the printable area of the page, logical units
+    RECT m_drawArea{};               // the printable area of the page, logical units
 
     void SetMinPage(UINT page) { m_dialog->m_options.nMinPage = static_cast<WORD>(page); }
     void SetMaxPage(UINT page) { m_dialog->m_options.nMaxPage = static_cast<WORD>(page); }

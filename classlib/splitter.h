@@ -99,19 +99,19 @@ protected:
     int m_columns = 0;
     std::vector<CRowColInfo> m_columnInfo;
     std::vector<CRowColInfo> m_rowInfo;
-    int m_splitBarWidth = 7;      // the bar between panes
+    int m_splitBarWidth = 7;                // the bar between panes
     int m_splitBarHeight = 7;
-    int m_splitBoxWidth = 7;   // the split box beside a scroll bar
+    int m_splitBoxWidth = 7;                // the split box beside a scroll bar
     int m_splitBoxHeight = 7;
     bool m_hasHorzScroll = false;
     bool m_hasVertScroll = false;
     bool m_dynamic = false;
     bool m_tracking = false;
     int m_trackedHit = hitNothing;
-    CRect m_trackerRect;       // the tracking bar, client coordinates
-    CRect m_trackLimit;         // where the tracking bar may go
+    CRect m_trackerRect;                    // the tracking bar, client coordinates
+    CRect m_trackLimit;                     // where the tracking bar may go
     CPoint m_trackOffset;
     bool m_trackerShown = false;
-    std::vector<CScrollBar*> m_scrollBars;   // attached to the shared bars
+    std::vector<CScrollBar*> m_scrollBars;  // attached to the shared bars
     DECLARE_MESSAGE_MAP()
 };

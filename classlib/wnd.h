@@ -21,9 +21,9 @@ class CScrollBar;
 
 // How a parent lays out its bars (RepositionBars).
 struct SizeParentParams {
-    HDWP deferred;          // null when only measuring
-    RECT rect;          // the room left for the next bar and the client
-    SIZE usedSize;     // the room the bars took
+    HDWP deferred;  // null when only measuring
+    RECT rect;      // the room left for the next bar and the client
+    SIZE usedSize;  // the room the bars took
     BOOL stretch;
 };
 
@@ -276,10 +276,10 @@ protected:
     static const MsgMap* GetThisMessageMap();
     const MsgMap* GetMessageMap() const override;
 
-    WNDPROC m_ownWindowProc = nullptr;   // the window's own procedure behind the library's
+    WNDPROC m_ownWindowProc = nullptr;  // the window's own procedure behind the library's
 
 public:
-    bool m_temporary = false;      // made by FromHandle; freed at idle time
+    bool m_temporary = false;  // made by FromHandle; freed at idle time
 
     friend LRESULT CALLBACK LibraryWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK CreationHook(int, WPARAM, LPARAM);

@@ -61,7 +61,7 @@ void OpenProgressWindow(HWND* window, const char* title, int32_t maximum, bool c
         delete dialog;
         return;
     }
-    *window = dialog->m_hWnd;
+    *window = dialog->m_handle;
     dialog->ShowWindow(SW_SHOW);
     dialog->UpdateWindow();
     dialog->BeginWaitCursor();

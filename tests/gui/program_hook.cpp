@@ -433,7 +433,7 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
         // The picture window is the one made while its object has no other window.
         SplashWnd* splash = SplashWnd::Current();
         HWND made = reinterpret_cast<HWND>(wParam);
-        if (splash && (!splash->m_hWnd || splash->m_hWnd == made) && made != gSplashWindow) {
+        if (splash && (!splash->m_handle || splash->m_handle == made) && made != gSplashWindow) {
             gSplashWindow = made;
             gSplashMadeTime = GetTickCount();
             gCreditsMovedAfter = -1;
@@ -460,7 +460,7 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
 // only by scrolling (which repaints, so the move is seen before it reaches the screen).
 void NoteCreditsMove() {
     SplashWnd* splash = SplashWnd::Current();
-    if (!splash || !splash->m_hWnd || splash->m_hWnd != gSplashWindow || gCreditsMovedAfter >= 0) return;
+    if (!splash || !splash->m_handle || splash->m_handle != gSplashWindow || gCreditsMovedAfter >= 0) return;
     const int32_t baseline = Credits().baseline;
     if (gCreditBaseline != kCreditUnplaced && baseline != kCreditUnplaced && baseline != gCreditBaseline)
         gCreditsMovedAfter = long(GetTickCount() - gSplashMadeTime);
@@ -475,7 +475,7 @@ LRESULT CALLBACK MessageProc(int code, WPARAM wParam, LPARAM lParam) {
         if (press && wParam == PM_REMOVE) {
             gTookMessageSincePress = false;
             CToolBar* toolbox = ToolboxInUse();
-            if (toolbox && toolbox->m_hWnd == msg->hwnd && gHookWindow) PostMessageA(gHookWindow, kPressMarker, 0, 0);
+            if (toolbox && toolbox->m_handle == msg->hwnd && gHookWindow) PostMessageA(gHookWindow, kPressMarker, 0, 0);
         } else {
             gTookMessageSincePress = true;
         }
@@ -487,7 +487,7 @@ LRESULT CALLBACK MessageProc(int code, WPARAM wParam, LPARAM lParam) {
 
 HWND MainWindow() {
     CWinApp* app = CurrentApp();
-    return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+    return app && app->m_mainWindow ? app->m_mainWindow->m_handle : nullptr;
 }
 
 CFernwickDoc* FrontDoc() { return gEngine.frontSketch ? DocumentOfSketch(gEngine.frontSketch) : nullptr; }
@@ -526,7 +526,7 @@ std::string Titles() {
     ForEachDocument([&](CDocument* doc) {
         for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
             CView* view = doc->GetNextView(pos);
-            if (CFrameWnd* frame = view->GetParentFrame()) out << TextOf(frame->m_hWnd) << "\n";
+            if (CFrameWnd* frame = view->GetParentFrame()) out << TextOf(frame->m_handle) << "\n";
         }
     });
     return out.str();
@@ -725,14 +725,14 @@ std::string CaptionLayout(int wanted) {
 
 void BarLine(std::ostringstream& out, const char* name, CControlBar& bar) {
     RECT r{};
-    const bool shown = bar.m_hWnd && IsWindowVisible(bar.m_hWnd);
-    if (bar.m_hWnd) GetWindowRect(bar.m_hWnd, &r);
-    out << name << " " << (shown ? 1 : 0) << " " << (bar.m_hWnd && bar.IsFloating() ? 1 : 0) << " " << r.left << " "
+    const bool shown = bar.m_handle && IsWindowVisible(bar.m_handle);
+    if (bar.m_handle) GetWindowRect(bar.m_handle, &r);
+    out << name << " " << (shown ? 1 : 0) << " " << (bar.m_handle && bar.IsFloating() ? 1 : 0) << " " << r.left << " "
         << r.top << " " << r.right << " " << r.bottom;
-    HWND parent = bar.m_hWnd ? GetParent(bar.m_hWnd) : nullptr;
+    HWND parent = bar.m_handle ? GetParent(bar.m_handle) : nullptr;
     char cls[64] = "";
     if (parent) GetClassNameA(parent, cls, sizeof cls);
-    out << " own " << (bar.m_hWnd && (GetWindowLongA(bar.m_hWnd, GWL_STYLE) & WS_VISIBLE) ? 1 : 0) << " parent " << cls << " "
+    out << " own " << (bar.m_handle && (GetWindowLongA(bar.m_handle, GWL_STYLE) & WS_VISIBLE) ? 1 : 0) << " parent " << cls << " "
         << (parent && (GetWindowLongA(parent, GWL_STYLE) & WS_VISIBLE) ? 1 : 0) << "\n";
 }
 
@@ -748,13 +748,13 @@ void ControlLine(std::ostringstream& out, HWND control, UINT id, bool checked) {
 }
 
 void ButtonLines(std::ostringstream& out, CToolBar& bar) {
-    const int n = bar.m_hWnd ? bar.GetCount() : 0;
+    const int n = bar.m_handle ? bar.GetCount() : 0;
     for (int i = 0; i < n; ++i) {
         const UINT id = bar.GetItemID(i);
         if (id == 0 || (bar.GetButtonStyle(i) & TBSTYLE_SEP)) continue;
         RECT r{};
         bar.GetItemRect(i, &r);
-        MapWindowPoints(bar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        MapWindowPoints(bar.m_handle, nullptr, reinterpret_cast<POINT*>(&r), 2);
         const LRESULT state = bar.SendMessage(TB_GETSTATE, id);
         out << "  " << id << "||" << r.left << " " << r.top << " " << r.right << " " << r.bottom << "|"
             << ((state & TBSTATE_ENABLED) ? 1 : 0) << "|" << ((state & TBSTATE_CHECKED) ? 1 : 0) << "\n";
@@ -767,20 +767,20 @@ std::string Bars() {
     if (!frame) return "";
     TextPaletteBar& palette = frame->m_textPalette;
     BarLine(out, "palette", palette);
-    ControlLine(out, palette.fontName.m_hWnd, kFontComboId, false);
-    ControlLine(out, palette.fontSize.m_hWnd, kSizeComboId, false);
-    ControlLine(out, palette.colorMenu.m_hWnd, kColorMenuButtonId, false);
-    ControlLine(out, palette.swatch.m_hWnd, kColorSwatchId, false);
+    ControlLine(out, palette.fontName.m_handle, kFontComboId, false);
+    ControlLine(out, palette.fontSize.m_handle, kSizeComboId, false);
+    ControlLine(out, palette.colorMenu.m_handle, kColorMenuButtonId, false);
+    ControlLine(out, palette.swatch.m_handle, kColorSwatchId, false);
     ButtonLines(out, palette);
     BarLine(out, "notation", frame->m_notationBar);
     ButtonLines(out, frame->m_notationBar);
     MotionControllerBar& motion = frame->m_motionController;
     BarLine(out, "motion", motion);
-    ControlLine(out, motion.targetButton.m_hWnd, kMotionTargetId, false);
-    ControlLine(out, motion.speedBox ? motion.speedBox->m_hWnd : nullptr, kMotionSpeedBoxId, false);
-    ControlLine(out, motion.spin.m_hWnd, kMotionSpinId, false);
+    ControlLine(out, motion.targetButton.m_handle, kMotionTargetId, false);
+    ControlLine(out, motion.speedBox ? motion.speedBox->m_handle : nullptr, kMotionSpeedBoxId, false);
+    ControlLine(out, motion.spin.m_handle, kMotionSpinId, false);
     ButtonLines(out, motion);
-    out << "  spin-position|" << motion.spinPosition << "|" << (motion.spin.m_hWnd ? motion.spin.SendMessage(UDM_GETPOS32) : 0)
+    out << "  spin-position|" << motion.spinPosition << "|" << (motion.spin.m_handle ? motion.spin.SendMessage(UDM_GETPOS32) : 0)
         << "\n";
     return out.str();
 }
@@ -790,7 +790,7 @@ int AboveMainFrame(HWND window) {
     CMainFrame* frame = TheMainFrame();
     for (HWND w = GetTopWindow(nullptr); w && window; w = GetWindow(w, GW_HWNDNEXT)) {
         if (w == window) return 1;
-        if (frame && w == frame->m_hWnd) return 0;
+        if (frame && w == frame->m_handle) return 0;
     }
     return 0;
 }
@@ -812,20 +812,20 @@ std::string ScriptViewState() {
     if (!frame) return "";
     ScriptViewBar& bar = frame->m_scriptView;
     BarLine(out, "script", bar);
-    if (!bar.m_hWnd) return out.str();
-    HWND floating = GetAncestor(bar.m_hWnd, GA_ROOT);
+    if (!bar.m_handle) return out.str();
+    HWND floating = GetAncestor(bar.m_handle, GA_ROOT);
     RECT fr{};
     char title[128] = "";
-    if (floating && floating != frame->m_hWnd) {
+    if (floating && floating != frame->m_handle) {
         GetWindowRect(floating, &fr);
         GetWindowTextA(floating, title, sizeof title);
     }
     out << "  frame|" << title << "|" << fr.left << " " << fr.top << " " << fr.right << " " << fr.bottom << "|"
         << ((floating && (GetWindowLongA(floating, GWL_STYLE) & MFS_4THICKFRAME)) ? 1 : 0) << "|"
-        << (floating && GetWindow(floating, GW_OWNER) == frame->m_hWnd ? 1 : 0) << "|" << AboveMainFrame(floating) << "\n";
+        << (floating && GetWindow(floating, GW_OWNER) == frame->m_handle ? 1 : 0) << "|" << AboveMainFrame(floating) << "\n";
     for (UINT id : { kScriptCommentId, kScriptStepListId, kScriptApplyLabelId, kScriptNextStepId, kScriptAllStepsId,
                      kScriptStatusId, kScriptHelpId }) {
-        HWND control = GetDlgItem(bar.m_hWnd, int(id));
+        HWND control = GetDlgItem(bar.m_handle, int(id));
         RECT r{};
         char text[512] = "";
         if (control) {
@@ -839,13 +839,13 @@ std::string ScriptViewState() {
             << (control && (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) ? 1 : 0) << "\n";
     }
     CScriptStepListBox& list = bar.stepList;
-    const int count = list.m_hWnd ? list.GetCount() : 0;
-    out << "  rows|" << count << "|" << bar.rowCount << "|" << (list.m_hWnd ? list.GetTopIndex() : 0) << "|"
-        << bar.pressedRow << "|" << (list.m_hWnd ? list.SendMessage(LB_GETHORIZONTALEXTENT) : 0) << "\n";
+    const int count = list.m_handle ? list.GetCount() : 0;
+    out << "  rows|" << count << "|" << bar.rowCount << "|" << (list.m_handle ? list.GetTopIndex() : 0) << "|"
+        << bar.pressedRow << "|" << (list.m_handle ? list.SendMessage(LB_GETHORIZONTALEXTENT) : 0) << "\n";
     for (int i = 0; i < count; ++i) {
         RECT r{};
         list.SendMessage(LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
-        MapWindowPoints(list.m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        MapWindowPoints(list.m_handle, nullptr, reinterpret_cast<POINT*>(&r), 2);
         ToolScriptRow row{};
         DescribeToolScriptRow(i + 1, &row);
         out << "  row " << (i + 1) << "|" << r.left << " " << r.top << " " << r.right << " " << r.bottom << "|"
@@ -878,16 +878,16 @@ CYRNView* FrontView() {
 
 std::string ViewPoint(double x, double y) {
     CYRNView* view = FrontView();
-    if (!view || !view->m_hWnd) return "none";
+    if (!view || !view->m_handle) return "none";
     POINT p = view->SketchToDevicePoint(ScreenPoint{ static_cast<int16_t>(std::lround(x)),
                                                      static_cast<int16_t>(std::lround(y)) });
-    ClientToScreen(view->m_hWnd, &p);
+    ClientToScreen(view->m_handle, &p);
     return std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
 std::string Tabs() {
     CYRNView* view = FrontView();
-    CWnd* parent = view && view->m_hWnd ? CWnd::FromHandlePermanent(GetParent(view->m_hWnd)) : nullptr;
+    CWnd* parent = view && view->m_handle ? CWnd::FromHandlePermanent(GetParent(view->m_handle)) : nullptr;
     if (!parent || !parent->IsKindOf(RUNTIME_CLASS(CYrnSplitter))) return "none";
     auto* splitter = static_cast<CYrnSplitter*>(parent);
     PageTabCtrl* tabs = splitter->TabControl();
@@ -1118,7 +1118,7 @@ std::string Selection() {
 
 CMainFrame* MainFrame() {
     CWinApp* app = CurrentApp();
-    return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+    return app ? dynamic_cast<CMainFrame*>(app->m_mainWindow) : nullptr;
 }
 
 CToolBar* ToolboxInUse();
@@ -1128,8 +1128,8 @@ CToolBar* ToolboxInUse();
 std::string Toolbox() {
     CMainFrame* frame = MainFrame();
     CToolBar* inUse = ToolboxInUse();
-    if (!frame || !inUse || !inUse->m_hWnd) return "none";
-    HWND bar = inUse->m_hWnd;
+    if (!frame || !inUse || !inUse->m_handle) return "none";
+    HWND bar = inUse->m_handle;
     std::ostringstream out;
     int32_t item = 0, member = 0;
     GetToolboxSelection(&item, &member);
@@ -1166,7 +1166,7 @@ std::string Popout() {
         POINT at = PopoutCellOrigin(cell, popout->memberCount, popout->placement);
         at.x += kPopoutCellWidth / 2;
         at.y += kPopoutCellHeight / 2;
-        ClientToScreen(popout->m_hWnd, &at);
+        ClientToScreen(popout->m_handle, &at);
         out << at.x << " " << at.y << "\n";
     }
     return out.str();
@@ -1177,13 +1177,13 @@ std::string Popout() {
 // the next credit page and the shown page's baseline.
 std::string SplashState() {
     SplashWnd* splash = SplashWnd::Current();
-    if (!splash || !splash->m_hWnd) return "none";
+    if (!splash || !splash->m_handle) return "none";
     RECT r{}, f{};
-    GetWindowRect(splash->m_hWnd, &r);
+    GetWindowRect(splash->m_handle, &r);
     if (MainWindow()) GetWindowRect(MainWindow(), &f);
     char text[256];
     std::snprintf(text, sizeof text, "%lu %ld %ld %ld %ld frame %ld %ld %ld %ld %s %d %d %d %d",
-                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(splash->m_hWnd)), r.left, r.top,
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(splash->m_handle)), r.left, r.top,
                   r.right - r.left, r.bottom - r.top, f.left, f.top, f.right - f.left, f.bottom - f.top,
                   splash->m_aboutMode ? "about" : "splash", splash->m_colourDisplay ? 1 : 0,
                   splash->m_creditsShown ? 1 : 0, static_cast<int>(Credits().nextIndex),
@@ -1195,7 +1195,7 @@ std::string SplashState() {
 // after how many its credits first moved (-1: not yet); "none" without the window.
 std::string SplashTimes(std::istringstream&) {
     SplashWnd* splash = SplashWnd::Current();
-    if (!splash || !splash->m_hWnd || splash->m_hWnd != gSplashWindow) return "none";
+    if (!splash || !splash->m_handle || splash->m_handle != gSplashWindow) return "none";
     return std::to_string(long(GetTickCount() - gSplashMadeTime)) + " " + std::to_string(gCreditsMovedAfter);
 }
 
@@ -1249,14 +1249,14 @@ std::string SessionProcesses(std::istringstream&) {
 // The document active in place in a container, if any.
 CFernwickDoc* InPlaceDoc() {
     CWinApp* app = CurrentApp();
-    CDocManager* manager = app ? app->m_pDocManager : nullptr;
+    CDocManager* manager = app ? app->m_docManager : nullptr;
     CFernwickDoc* doc = nullptr;
     for (POSITION t = manager ? manager->GetFirstDocTemplatePosition() : nullptr; t && !doc;) {
         CDocTemplate* tmpl = manager->GetNextDocTemplate(t);
         for (POSITION d = tmpl->GetFirstDocPosition(); d;) {
             CDocument* candidate = tmpl->GetNextDoc(d);
             auto* fern = candidate->IsKindOf(RUNTIME_CLASS(CFernwickDoc)) ? static_cast<CFernwickDoc*>(candidate) : nullptr;
-            if (fern && fern->m_pInPlaceFrame) doc = fern;
+            if (fern && fern->m_inPlaceFrame) doc = fern;
         }
     }
     return doc;
@@ -1265,7 +1265,7 @@ CFernwickDoc* InPlaceDoc() {
 // The toolbox the user sees: the in-place frame's in its container while a sketch is
 // active in place, else the main frame's.
 CToolBar* ToolboxInUse() {
-    if (CFernwickDoc* doc = InPlaceDoc()) return &static_cast<CInPlaceFrame*>(doc->m_pInPlaceFrame)->m_toolbox;
+    if (CFernwickDoc* doc = InPlaceDoc()) return &static_cast<CInPlaceFrame*>(doc->m_inPlaceFrame)->m_toolbox;
     auto* frame = dynamic_cast<CMainFrame*>(CurrentMainWindow());
     return frame ? frame->m_toolbox : nullptr;
 }
@@ -1276,11 +1276,11 @@ CToolBar* ToolboxInUse() {
 std::string InPlaceState() {
     CFernwickDoc* doc = InPlaceDoc();
     if (!doc) return "none";
-    auto* frame = static_cast<CInPlaceFrame*>(doc->m_pInPlaceFrame);
-    HWND bar = frame->m_toolbox.m_hWnd;
+    auto* frame = static_cast<CInPlaceFrame*>(doc->m_inPlaceFrame);
+    HWND bar = frame->m_toolbox.m_handle;
     RECT view{};
     POSITION pos = doc->GetFirstViewPosition();
-    if (CView* v = pos ? doc->GetNextView(pos) : nullptr) GetWindowRect(v->m_hWnd, &view);
+    if (CView* v = pos ? doc->GetNextView(pos) : nullptr) GetWindowRect(v->m_handle, &view);
     RECT button{};
     const int index = bar ? frame->m_toolbox.CommandToIndex(ID_TOOL_POINT) : -1;
     if (index >= 0) {
@@ -1288,20 +1288,20 @@ std::string InPlaceState() {
         MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&button), 2);
     }
     std::ostringstream out;
-    out << reinterpret_cast<uintptr_t>(frame->m_hWnd) << " " << reinterpret_cast<uintptr_t>(GetParent(frame->m_hWnd))
+    out << reinterpret_cast<uintptr_t>(frame->m_handle) << " " << reinterpret_cast<uintptr_t>(GetParent(frame->m_handle))
         << " " << reinterpret_cast<uintptr_t>(bar) << " " << reinterpret_cast<uintptr_t>(bar ? GetParent(bar) : nullptr)
         << " " << RectText(view) << " " << (button.left + button.right) / 2 << " " << (button.top + button.bottom) / 2;
     RECT framePlace{};
-    GetWindowRect(frame->m_hWnd, &framePlace);
+    GetWindowRect(frame->m_handle, &framePlace);
     out << " " << RectText(framePlace);
     return out.str();
 }
 
 std::string StatusText() {
     CMainFrame* frame = MainFrame();
-    if (!frame || !frame->m_statusBar.m_hWnd) return "none";
+    if (!frame || !frame->m_statusBar.m_handle) return "none";
     char text[512] = "";
-    SendMessageA(frame->m_statusBar.m_hWnd, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(frame->m_statusBar.m_handle, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
     return text;
 }
 
@@ -1366,10 +1366,10 @@ BOOL CALLBACK FindScrollBar(HWND hwnd, LPARAM data) {
 
 std::string ScrollBarEnd(bool vertical) {
     CYRNView* view = FrontView();
-    CFrameWnd* frame = view && view->m_hWnd ? view->GetParentFrame() : nullptr;
+    CFrameWnd* frame = view && view->m_handle ? view->GetParentFrame() : nullptr;
     if (!frame) return "none";
     BarSearch search{ vertical, nullptr };
-    EnumChildWindows(frame->m_hWnd, FindScrollBar, reinterpret_cast<LPARAM>(&search));
+    EnumChildWindows(frame->m_handle, FindScrollBar, reinterpret_cast<LPARAM>(&search));
     if (!search.found) return "none";
     RECT r;
     GetWindowRect(search.found, &r);
@@ -1380,10 +1380,10 @@ std::string ScrollBarEnd(bool vertical) {
 
 std::string ScrollBars() {
     CYRNView* view = FrontView();
-    CFrameWnd* frame = view && view->m_hWnd ? view->GetParentFrame() : nullptr;
+    CFrameWnd* frame = view && view->m_handle ? view->GetParentFrame() : nullptr;
     if (!frame) return "none";
     std::ostringstream out;
-    EnumChildWindows(frame->m_hWnd, ListScrollBar, reinterpret_cast<LPARAM>(&out));
+    EnumChildWindows(frame->m_handle, ListScrollBar, reinterpret_cast<LPARAM>(&out));
     return out.str();
 }
 
@@ -1447,18 +1447,18 @@ CYrnPreview* OpenPreview() {
 // "zoom Z page C shown N of M vbar MIN MAX|none hbar 0|1 percent P fit F clip C idle S"
 std::string PreviewState() {
     CYrnPreview* p = OpenPreview();
-    if (!p || !p->m_pPreviewInfo) return "none";
+    if (!p || !p->m_previewInfo) return "none";
     std::ostringstream out;
-    out << "zoom " << p->m_nZoomState << " page " << p->m_nCurrentPage << " shown " << p->m_nPages << " of "
-        << p->m_pPreviewInfo->GetMaxPage() << " vbar ";
-    const LONG style = GetWindowLongA(p->m_hWnd, GWL_STYLE);
+    out << "zoom " << p->m_zoomState << " page " << p->m_currentPage << " shown " << p->m_shownPages << " of "
+        << p->m_previewInfo->GetMaxPage() << " vbar ";
+    const LONG style = GetWindowLongA(p->m_handle, GWL_STYLE);
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE;
-    if ((style & WS_VSCROLL) && GetScrollInfo(p->m_hWnd, SB_VERT, &si)) out << si.nMin << " " << si.nMax;
+    if ((style & WS_VSCROLL) && GetScrollInfo(p->m_handle, SB_VERT, &si)) out << si.nMin << " " << si.nMax;
     else out << "none";
     out << " hbar " << ((style & WS_HSCROLL) ? 1 : 0);
-    CYRNView* view = dynamic_cast<CYRNView*>(p->m_pPrintView);
+    CYRNView* view = dynamic_cast<CYRNView*>(p->m_printView);
     if (view) {
         char percent[32];
         std::snprintf(percent, sizeof percent, "%.2f", view->m_printSettings.scalePercent);
@@ -1476,8 +1476,8 @@ std::string PreviewState() {
 // A control of the preview bar: "left top right bottom enabled checked|text".
 std::string PreviewControl(int id) {
     CYrnPreview* p = OpenPreview();
-    if (!p || !p->m_pToolBar || !p->m_pToolBar->m_hWnd) return "none";
-    HWND control = GetDlgItem(p->m_pToolBar->m_hWnd, id);
+    if (!p || !p->m_previewBar || !p->m_previewBar->m_handle) return "none";
+    HWND control = GetDlgItem(p->m_previewBar->m_handle, id);
     if (!control) return "none";
     RECT r;
     GetWindowRect(control, &r);
@@ -1598,9 +1598,9 @@ std::string AnswerPreviewPage(RequestWords& in) {
     unsigned index = 0;
     in >> index;
     CYrnPreview* p = OpenPreview();
-    if (!p || index >= p->m_nPages || index >= p->m_nMaxPages) return "none";
-    RECT r = p->m_pPageInfo[index].rectScreen;
-    MapWindowPoints(p->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    if (!p || index >= p->m_shownPages || index >= p->m_maxPages) return "none";
+    RECT r = p->m_pageRecords[index].screenRect;
+    MapWindowPoints(p->m_handle, nullptr, reinterpret_cast<POINT*>(&r), 2);
     return RectText(r);
 }
 
@@ -1691,9 +1691,9 @@ std::string AnswerToolFolder(RequestWords&) {
 
 std::string AnswerViewBottom(RequestWords&) {
     CYRNView* view = FrontView();
-    if (!view || !view->m_hWnd) return "none";
+    if (!view || !view->m_handle) return "none";
     RECT r;
-    GetWindowRect(view->m_hWnd, &r);
+    GetWindowRect(view->m_handle, &r);
     return std::to_string(r.bottom);
 }
 
@@ -1702,12 +1702,12 @@ std::string AnswerToolButton(RequestWords& in) {
     in >> id;
     CToolBar* bar = ToolboxInUse();
     RECT r{}, client{};
-    if (!bar || !bar->m_hWnd || !bar->SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&r))) return "none";
+    if (!bar || !bar->m_handle || !bar->SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&r))) return "none";
     // A button the bar clips away cannot be clicked.
-    GetClientRect(bar->m_hWnd, &client);
+    GetClientRect(bar->m_handle, &client);
     POINT p{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
     if (!PtInRect(&client, p)) return "none";
-    ClientToScreen(bar->m_hWnd, &p);
+    ClientToScreen(bar->m_handle, &p);
     return std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
@@ -1895,7 +1895,7 @@ std::string AnswerGreyClose(RequestWords&) {
 // The active document window's rectangle on the screen: "left top right bottom".
 std::string AnswerChildFrame(RequestWords&) {
     CMainFrame* frame = TheMainFrame();
-    HWND client = frame ? frame->m_hWndMDIClient : nullptr;
+    HWND client = frame ? frame->m_mdiClient : nullptr;
     HWND child = client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
     if (!child) return "none";
     RECT r{};

@@ -80,6 +80,8 @@
 //   idle                        "idle" when no input, posted message or paint waits for the
 //                               program (the X events waiting are read first), else "busy"
 //                               and the kinds waiting
+//   posted                      "waiting" while a posted message waits for the program, else
+//                               "none"
 //   ticks                       the timer ticks the main window has taken (one a second)
 //   splash-times                the picture window's age in milliseconds, then after how many
 //                               its credits first moved (-1 not yet); or "none"
@@ -1211,6 +1213,12 @@ std::string QueueIdle(std::istringstream&) {
     return text;
 }
 
+// "waiting" while a posted message (a command, a dialog button's click) waits in the
+// program's queue, else "none": a driver asks until the program has taken its command.
+std::string QueuePosted(std::istringstream&) {
+    return HIWORD(GetQueueStatus(QS_POSTMESSAGE)) ? "waiting" : "none";
+}
+
 // The main window's timer ticks taken so far (its one-second timer): the program's own
 // clock, moving only while its message loop runs.
 std::string MainTimerTicks(std::istringstream&) { return std::to_string(gMainTimerTicks); }
@@ -2074,6 +2082,7 @@ constexpr RequestRow kRequestTable[] = {
     { "splash",           Plain<SplashState> },
     { "splash-times",     SplashTimes },
     { "idle",             QueueIdle },
+    { "posted",           QueuePosted },
     { "ticks",            MainTimerTicks },
     { "since-press",      SincePress },
     { "opened-at-press",  OpenedAtPress },

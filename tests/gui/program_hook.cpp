@@ -36,8 +36,10 @@
 //                               that picks points from the sketch
 //   picks                       the positions of the points it picked, in order
 //   hot                         the position of the object highlighted for a pick, or "none"
-//   busy-pause MS               every update of a long operation lets MS milliseconds of
-//                               messages through first (and again once its window is open)
+//   busy-pause MS [hold]        every update of a long operation lets MS milliseconds of
+//                               messages through first (and again once its window is open);
+//                               with hold, once its window is open it waits until cancelled
+//                               or the next busy-pause
 //   dialog-set ID TEXT          sets a control's text in the front dialog
 //   dialog-click ID             posts a button's click to the front dialog
 //   dialog-select ID INDEX      chooses an item of a combo box in the front dialog
@@ -1645,8 +1647,9 @@ std::string Answer(const std::string& request) {
     }
     if (verb == "busy-pause") {
         unsigned ms = 0;
-        in >> ms;
-        PauseBusyUpdatesForTest(ms);
+        std::string hold;
+        in >> ms >> hold;
+        PauseBusyUpdatesForTest(ms, hold == "hold");
         return "ok";
     }
     if (verb == "dialog-select") {

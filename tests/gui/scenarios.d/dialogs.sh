@@ -90,7 +90,8 @@ scenario_progress_dialog() {
     saved_sum=$(file_sum "$saved")
 
     step "an open lasting over a second shows its progress window; Cancel abandons it"
-    ask busy-pause 1500 >/dev/null
+    # Held once its window is open: however slow the machine, Cancel meets it running.
+    ask busy-pause 1500 hold >/dev/null
     ask command 57601 >/dev/null
     answer_file_dialog "$(windows_path "$other")"
     wait_for 20 "the progress window" dialog_is "Opening..."

@@ -34,7 +34,7 @@ scenario_registration() {
 }
 
 container_pid=
-cask() { timeout 60 wine "$build/figdriver.exe" -c "$@" 2>/dev/null | tr -d '\r'; }
+cask() { ask -c "$@"; }
 container_answers() { [ "$(cask ping)" = pong ]; }
 program_gone() { ! answers; }
 start_container() {

@@ -25,9 +25,9 @@
 // As the Windows program, built by the cross build and run under Wine:
 //   cmake --build build/win32 --target document_open_timing
 //   taskset -c 5 scripts/wine-env wine build/win32/document_open_timing.exe
-// Under Wine the process clock may step coarsely: the program measures its step first and
-// prints it; when it is more than a millisecond the wall-clock figures are the ones to
-// read (the driver and its children share the one core they are pinned to).
+// The program measures the step of the process clock first and prints it: under Wine it
+// is coarse (10 ms), which under emulated Wine, where an opening takes half a second,
+// costs a figure a few per cent.
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -68,7 +68,7 @@ double ProcessSeconds() {
     auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
     return double(ticks(kernel) + ticks(user)) * 1e-7;
 }
-// Page faults are not counted here.
+// Page faults are not counted here: -1.
 long PageFaults() { return -1; }
 #else
 double ProcessSeconds() {
@@ -87,16 +87,18 @@ double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The smallest step the process clock makes, found by spinning until it moves.
+// The largest step the process clock makes while this process spins for a tenth of a
+// second: its granularity (a fine clock moves in microseconds, a coarse one in ticks).
 double ProcessClockStep() {
-    double smallest = 1;
-    for (int i = 0; i < 5; ++i) {
-        const double start = ProcessSeconds();
-        double now = start;
-        while ((now = ProcessSeconds()) == start) {}
-        smallest = std::min(smallest, now - start);
+    double largest = 0;
+    const double end = WallSeconds() + 0.1;
+    double last = ProcessSeconds();
+    while (WallSeconds() < end) {
+        const double now = ProcessSeconds();
+        largest = std::max(largest, now - last);
+        last = now;
     }
-    return smallest;
+    return largest;
 }
 
 struct Sample {
@@ -122,7 +124,7 @@ Sample OpenOnce(const std::string& path) {
     }
     s.cpu = ProcessSeconds() - cpu;
     s.wall = WallSeconds() - wall;
-    s.faults = PageFaults() - faults;
+    s.faults = faults < 0 ? -1 : PageFaults() - faults;
     if (IsFatalResult(rc) || !read) {
         std::fprintf(stderr, "the document could not be opened (%d)\n", int(rc));
         std::exit(1);
@@ -142,7 +144,7 @@ Sample PlainParseOnce(const std::string& path) {
     PlainParseFile(path, true, buffer, records);
     s.cpu = ProcessSeconds() - cpu;
     s.wall = WallSeconds() - wall;
-    s.faults = PageFaults() - faults;
+    s.faults = faults < 0 ? -1 : PageFaults() - faults;
     FreePlainRecords(records);
     return s;
 }

@@ -3,11 +3,12 @@
 //
 //   figdriver REQUEST...     (the words are joined with spaces)
 //   figdriver -c REQUEST...  (to the test container instead of the program)
-//   figdriver -serve         (one request a line on standard input, "-c " before a
+//   figdriver -serve [MS]    (one request a line on standard input, "-c " before a
 //                            container's; each reply is followed by a line of byte 4 and
 //                            the exit code a single request would have had. Where Wine
 //                            itself runs emulated, starting a program costs seconds, so a
-//                            scenario keeps one driver for all its requests)
+//                            scenario keeps one driver for all its requests. A busy
+//                            program gets MS milliseconds to reply, 10 s by default)
 //   figdriver -shell VERB FILE  (the shell carries out a verb of the file's type, as
 //                               Explorer's menu does; exit code 0 when it took it)
 //   figdriver -mac-caption FILE (writes an older Mac document holding one caption, the
@@ -19,6 +20,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/docio/legacy_writer.h"
@@ -55,7 +57,7 @@ HWND ReplyWindow() {
 
 // Sends one request; the reply (ending in a line break when it has text) goes to `reply`.
 // 0 with a reply, 2 when no program answers; what went wrong is said on standard error.
-int Ask(bool container, const std::string& request, std::string& reply) {
+int Ask(bool container, const std::string& request, std::string& reply, UINT flags, UINT timeoutMs) {
     reply.clear();
     HWND hook = FindWindowA(container ? kContainerWindowClass : kHookWindowClass, nullptr);
     if (!hook) {
@@ -67,7 +69,7 @@ int Ask(bool container, const std::string& request, std::string& reply) {
     COPYDATASTRUCT data{ kHookRequest, static_cast<DWORD>(request.size()), const_cast<char*>(request.data()) };
     DWORD_PTR result = 0;
     SendMessageTimeoutA(hook, WM_COPYDATA, reinterpret_cast<WPARAM>(ReplyWindow()),
-                        reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000, &result);
+                        reinterpret_cast<LPARAM>(&data), flags, timeoutMs, &result);
     if (!gReplied) {
         std::fprintf(stderr, "figdriver: no reply\n");
         return 2;
@@ -77,7 +79,9 @@ int Ask(bool container, const std::string& request, std::string& reply) {
     return 0;
 }
 
-int Serve() {
+// A served request waits for a busy program as long as it is told: on a loaded or emulated
+// machine a program can be seconds without taking its messages, which is no hang.
+int Serve(UINT timeoutMs) {
     // Bytes as they are: no line-end translation either way.
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
@@ -89,7 +93,7 @@ int Serve() {
             continue;
         }
         const bool container = line.rfind("-c ", 0) == 0;
-        const int status = Ask(container, container ? line.substr(3) : line, reply);
+        const int status = Ask(container, container ? line.substr(3) : line, reply, SMTO_NORMAL, timeoutMs);
         std::fwrite(reply.data(), 1, reply.size(), stdout);
         std::fprintf(stdout, "\x04%d\n", status);
         std::fflush(stdout);
@@ -117,14 +121,16 @@ int main(int argc, char** argv) {
         return written ? 0 : 1;
     }
     const bool container = argc > 1 && std::string(argv[1]) == "-c";
-    if (argc == 2 && std::string(argv[1]) == "-serve") return Serve();
+    if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "-serve") {
+        return Serve(argc == 3 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 10000);
+    }
     std::string request;
     for (int i = container ? 2 : 1; i < argc; ++i) {
         if (!request.empty()) request += ' ';
         request += argv[i];
     }
     std::string reply;
-    const int status = Ask(container, request, reply);
+    const int status = Ask(container, request, reply, SMTO_ABORTIFHUNG, 10000);
     std::fwrite(reply.data(), 1, reply.size(), stdout);
     return status;
 }

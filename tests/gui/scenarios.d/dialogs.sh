@@ -170,7 +170,7 @@ scenario_interactive_dialog() {
     xdotool mousemove $((r - 100)) $((b - 100))
     sleep 0.2
     xdotool mousemove $((l + 5)) $((t + 5)) mouseup 1
-    sleep 0.5
+    settle
     read -r l t r b <<<"$(ask dialog-rect)"
     [ $((r - l)) = "$width" ] && [ $((b - t)) = "$height" ] \
         || fail "the grip went past the first size: $((r - l)) x $((b - t)), first $width x $height"

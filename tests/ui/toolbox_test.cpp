@@ -62,7 +62,7 @@ void RelayMove(HWND tip, HWND bar, int x, int y) {
 
 int CheckOf(CMainFrame* frame, UINT id) {
     CheckRecorder ui;
-    ui.m_nID = id;
+    ui.m_id = id;
     UpdateToolboxCommand(frame, &ui);
     return ui.checked;
 }
@@ -122,16 +122,16 @@ TEST_F(ToolPopout, ShowsForEveryPlacementAndEndsOnAButton) {
         popout.Place();
         EXPECT_EQ(popout.memberCount, 3);
         EXPECT_EQ(popout.anchorX, 201);
-        EXPECT_TRUE(IsWindowVisible(popout.m_hWnd));
+        EXPECT_TRUE(IsWindowVisible(popout.m_handle));
         EXPECT_EQ(popout.hotCell, 0);
 
         // Over the line (member 3), then the release ends the strip with that choice.
         const POINT at = PopoutCellOrigin(3, 3, placement);
-        SendMessageA(popout.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x + 5, at.y + 5));
+        SendMessageA(popout.m_handle, WM_MOUSEMOVE, 0, MAKELPARAM(at.x + 5, at.y + 5));
         EXPECT_EQ(popout.hotCell, 3);
-        MSG up{ popout.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x + 5, at.y + 5), 0, {} };
+        MSG up{ popout.m_handle, WM_LBUTTONUP, 0, MAKELPARAM(at.x + 5, at.y + 5), 0, {} };
         EXPECT_TRUE(popout.PreTranslateMessage(&up));
-        EXPECT_FALSE(IsWindowVisible(popout.m_hWnd));
+        EXPECT_FALSE(IsWindowVisible(popout.m_handle));
         EXPECT_FALSE(popout.keepIdling);
         EXPECT_EQ(popout.hotCell, 3);
         popout.DestroyWindow();
@@ -145,11 +145,11 @@ TEST_F(ToolPopout, AReleaseOutsideEveryCellChoosesNothing) {
     popout.anchorY = 100;
     ASSERT_TRUE(popout.CreatePopout(nullptr));
     popout.Place();
-    SendMessageA(popout.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 200));
+    SendMessageA(popout.m_handle, WM_MOUSEMOVE, 0, MAKELPARAM(10, 200));
     EXPECT_EQ(popout.hotCell, -1);
-    MSG key{ popout.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {} };
+    MSG key{ popout.m_handle, WM_KEYDOWN, VK_ESCAPE, 0, 0, {} };
     EXPECT_TRUE(popout.PreTranslateMessage(&key));
-    EXPECT_FALSE(IsWindowVisible(popout.m_hWnd));
+    EXPECT_FALSE(IsWindowVisible(popout.m_handle));
     EXPECT_EQ(popout.hotCell, -1);
     popout.DestroyWindow();
 }
@@ -219,19 +219,19 @@ TEST_F(ToolPopout, ATipStillWaitingStaysDownWhileTheBarsMenuIsOpen) {
     bar.GetItemRect(bar.CommandToIndex(ID_TOOL_POINT), &r);
     POINT at{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
     POINT screen = at;
-    ClientToScreen(bar.m_hWnd, &screen);
+    ClientToScreen(bar.m_handle, &screen);
     SetCursorPos(screen.x, screen.y);
     auto shown = [tip] { return IsWindowVisible(tip) != FALSE; };
 
     // Left alone, the tip comes up after its delay.
-    RelayMove(tip, bar.m_hWnd, at.x, at.y);
+    RelayMove(tip, bar.m_handle, at.x, at.y);
     ASSERT_TRUE(PumpUntil(shown, 5000));
     SendMessageA(tip, TTM_POP, 0, 0);
-    RelayMove(tip, bar.m_hWnd, -1, -1);
+    RelayMove(tip, bar.m_handle, -1, -1);
     ASSERT_FALSE(shown());
 
     // Back on the button and pressed at once: the delay is still running.
-    RelayMove(tip, bar.m_hWnd, at.x, at.y);
+    RelayMove(tip, bar.m_handle, at.x, at.y);
     {
         BarTipOff off(&bar);
         EXPECT_FALSE(PumpUntil(shown, 600));  // twenty times the delay

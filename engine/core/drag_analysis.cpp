@@ -1,6 +1,5 @@
 #include "engine/core/drag_analysis.h"
 
-#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -28,7 +27,6 @@ constexpr uint32_t kDoneChildren = 0x1;
 constexpr uint32_t kDoneWritten  = 0x2;
 constexpr uint32_t kDoneGrouped  = 0x4;
 constexpr uint32_t kDoneReleased = 0x8;  // the object no longer points at the record
-constexpr uint32_t kDoneUnlinked = 0x10;  // the object is not in the sketch order
 
 // One analysis. Parents' census of the object being processed: c[code] is 0 (no parent
 // with that code), 1 (only parents that stay), 2 (both kinds) or 3 (only moving ones).
@@ -57,44 +55,6 @@ SketchObject* FirstParent(const SketchObject* object) {
     return count > 0 ? parents[0] : nullptr;
 }
 
-// The code a construction type gives every parent position in a mode, or kCodesVary
-// where the positions differ (a locus among them: its path's code depends on its driver).
-// What dragging a parent does to a child of such a type needs no look at the child's
-// parents.
-constexpr uint8_t kCodesVary = 0xff;
-
-struct UniformCodeTable {
-    uint8_t code[kDragModeCount][kConstructionTypeCount];
-    UniformCodeTable() {
-        for (int32_t mode = 0; mode < kDragModeCount; ++mode) {
-            for (int32_t type = 0; type < kConstructionTypeCount; ++type) {
-                const uint8_t* codes = ConstructionTypeTable[type].dragCodes[mode];
-                uint8_t c = codes[0];
-                for (int32_t i = 1; i < kDragPositionCount; ++i) {
-                    if (codes[i] != c) c = kCodesVary;
-                }
-                code[mode][type] = type == kTypeLocus ? kCodesVary : c;
-            }
-        }
-    }
-};
-
-uint8_t UniformDragCode(const SketchObject* object, int32_t mode) {
-    static const UniformCodeTable table;
-    const int32_t type = object->constructionType;
-    if (type < 0 || type >= kConstructionTypeCount || mode < 0 || mode >= kDragModeCount) {
-        return kDragCodeNone;
-    }
-    return table.code[mode][type];
-}
-
-// ChildDragCode for a child taken from the parent's children list, where the parent
-// is known to be among the child's parents.
-uint8_t ListedChildDragCode(const SketchObject* parent, const SketchObject* child, int32_t mode) {
-    const uint8_t code = UniformDragCode(child, mode);
-    return code != kCodesVary ? code : ChildDragCode(parent, child, mode);
-}
-
 // A parent counts as moving when it has a record that is not only a dragged value.
 bool IsMoving(const SketchObject* object) {
     return object->dragRecord != nullptr && object->dragRecord->flags != kDragValueObject;
@@ -118,9 +78,6 @@ DragAnalysis* NewRecord(DragContext* context, SketchObject* object) {
     record->object = object;
     record->next = record->previous = kDragNotListed;
     record->queueNext = record->queuePrevious = kDragNotListed;
-    // Read now, beside the dragRecord written, rather than in a pass of its own later.
-    if (IsLinkedIntoSketch(object)) record->sketchOrder = object->sketchOrder;
-    else record->done = kDoneUnlinked;
     object->dragRecord = record;
     return record;
 }
@@ -467,13 +424,13 @@ bool PropagateDragToChildren(DragContext* context, SketchObject* object) {
     // once, the children's first touches overlap instead of following one another.
     for (int32_t i = 0; i < count; ++i) {
         const auto* child = static_cast<const SketchObject*>(children[i]);
-        __builtin_prefetch(&child->constructionType);
+        __builtin_prefetch(&child->parents);
         __builtin_prefetch(&child->dragRecord);
     }
     for (int32_t i = count - 1; i >= 0; --i) {
         int32_t n = 0;
         auto* child = static_cast<SketchObject*>(PtrListItems(object->children, &n)[i]);
-        const uint8_t code = ListedChildDragCode(object, child, context->mode);
+        const uint8_t code = ChildDragCode(object, child, context->mode);
         if (code == kDragCodeNone) continue;
         const int32_t group = code == kDragCodeDefining ? object->dragRecord->group : -1;
         if (!MarkForDrag(context, child, object, kStateParentMoved, group)) return false;
@@ -511,36 +468,6 @@ bool ProcessDragObject(DragContext* context, SketchObject* object, int32_t s) {
     return true;
 }
 
-// The start of a pointer list in the arena, asked for ahead of its reading.
-void PrefetchList(PtrList list) {
-    if (list != 0) __builtin_prefetch(gPtrListArenaBytes + list);
-}
-
-// What processing an object reads: its header (type, children), its children list, and
-// its children's headers and records. Objects wait in the queue for a few turns, so these
-// are asked for while they wait: the list of every queued object a few places ahead, and
-// the children of the next one. The misses of several objects then overlap instead of
-// each object's processing waiting for its own.
-constexpr int32_t kQueueLookahead = 4;
-
-void PrefetchQueued(const DragAnalysis* head) {
-    const DragAnalysis* r = head;
-    for (int32_t k = 1; r != nullptr && k <= kQueueLookahead; ++k, r = r->queueNext) {
-        const SketchObject* o = r->object;
-        if (k > 1) {
-            PrefetchList(o->children);
-            continue;
-        }
-        int32_t count = 0;
-        void* const* children = PtrListItems(o->children, &count);
-        for (int32_t i = 0; i < count; ++i) {
-            const auto* child = static_cast<const SketchObject*>(children[i]);
-            __builtin_prefetch(&child->constructionType);
-            __builtin_prefetch(&child->dragRecord);
-        }
-    }
-}
-
 // Each record's state only rises, so a sound order settles after a few visits per
 // object; a parent cycle can make two objects free each other for ever. The bound stops
 // that and leaves the rest queued (it joins the result list like any queued object).
@@ -549,7 +476,6 @@ bool ProcessDragQueue(DragContext* context) {
     while (visits++ <= 32 * static_cast<int64_t>(context->recordCount) + 64) {
         DragAnalysis* record = TakeFromQueue(context);
         if (record == nullptr) break;
-        PrefetchQueued(context->queueHead);
         const int32_t s = record->state;
         record->state = kStateReached;
         if (!ProcessDragObject(context, record->object, s)) return false;
@@ -574,79 +500,6 @@ void RemoveFromResult(DragContext* context, DragAnalysis* record) {
     if (record->next) record->next->previous = record->previous;
     else context->resultTail = record->previous;
     record->next = record->previous = kDragNotListed;
-}
-
-constexpr int32_t kVisitLookahead = 8;
-
-// Sorts 64-bit items by their high 32 bits, least significant byte first: counting
-// passes, each skipped where every item has the same byte there. `spare` has room for
-// `count`.
-void SortByHighWord(uint64_t* items, uint64_t* spare, int32_t count) {
-    if (count < 2) return;
-    uint32_t histogram[4][256] = {};
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t key = static_cast<uint32_t>(items[i] >> 32);
-        for (int32_t b = 0; b < 4; ++b) ++histogram[b][(key >> (8 * b)) & 0xff];
-    }
-    uint64_t* from = items;
-    uint64_t* to = spare;
-    for (int32_t b = 0; b < 4; ++b) {
-        const int32_t shift = 32 + 8 * b;
-        uint32_t* counts = histogram[b];
-        if (counts[(from[0] >> shift) & 0xff] == static_cast<uint32_t>(count)) continue;
-        uint32_t at = 0;
-        for (int32_t d = 0; d < 256; ++d) {
-            const uint32_t n = counts[d];
-            counts[d] = at;
-            at += n;
-        }
-        for (int32_t i = 0; i < count; ++i) to[counts[(from[i] >> shift) & 0xff]++] = from[i];
-        std::swap(from, to);
-    }
-    if (from != items) std::memcpy(items, from, sizeof(uint64_t) * static_cast<size_t>(count));
-}
-
-// Visits the records of the result list whose objects are linked into the sketch, in
-// sketch order, as a walk of the sketch would meet them: the records themselves are
-// sorted by their objects' order numbers (each item the number above the record's
-// index), so no other object is looked at. False when memory ran out for the sort
-// (nothing was visited).
-template <typename Visit>
-bool VisitInSketchOrder(DragContext* context, Visit visit) {
-    const int32_t records = context->recordCount;
-    if (records == 0) return true;
-    const int32_t blockCount = (records + kRecordsPerBlock - 1) / kRecordsPerBlock;
-    const size_t bytes = sizeof(uint64_t) * 2 * static_cast<size_t>(records) +
-                         sizeof(DragAnalysis*) * static_cast<size_t>(blockCount);
-    auto* items = static_cast<uint64_t*>(AllocMemory(bytes, 0));
-    if (items == nullptr) return false;
-    auto** blocks = reinterpret_cast<DragAnalysis**>(items + 2 * static_cast<size_t>(records));
-    int32_t count = 0;
-    for (int32_t b = 0; b < blockCount; ++b) {
-        DragAnalysis* block = *static_cast<DragAnalysis**>(ChunkedArrayAt(context->blocks, b));
-        blocks[b] = block;
-        const int32_t used = std::min(kRecordsPerBlock, records - b * kRecordsPerBlock);
-        for (int32_t i = 0; i < used; ++i) {
-            const DragAnalysis* record = block + i;
-            if (record->next == kDragNotListed || (record->done & kDoneUnlinked)) continue;
-            const auto index = static_cast<uint32_t>(b * kRecordsPerBlock + i);
-            items[count++] = (uint64_t{ record->sketchOrder } << 32) | index;
-        }
-    }
-    SortByHighWord(items, items + count, count);
-    auto recordAt = [&](int32_t k) {
-        const auto index = static_cast<uint32_t>(items[k]);
-        return blocks[index / kRecordsPerBlock] + index % kRecordsPerBlock;
-    };
-    // The visit reads each object's parents list and its parents' records: the object a
-    // few places ahead, its list half as far.
-    for (int32_t i = 0; i < count; ++i) {
-        if (i + kVisitLookahead < count) __builtin_prefetch(&recordAt(i + kVisitLookahead)->object->parents);
-        if (i + kVisitLookahead / 2 < count) PrefetchList(recordAt(i + kVisitLookahead / 2)->object->parents);
-        visit(recordAt(i));
-    }
-    FreeMemory(items);
-    return true;
 }
 
 // The result list in update order. Sketch order is dependency order, and it is also the
@@ -674,16 +527,11 @@ ObjectFlagsEntry* BuildDragMoveList(DragContext* context, int32_t* planCount) {
         }
     };
     if (const Sketch* sketch = CurrentSketch()) {
-        auto writeReady = [&](DragAnalysis* record) {
-            if (record->next == kDragNotListed || WaitsForParent(record->object)) return;
+        for (SketchObject* o = sketch->firstObject; o && o != kNotLinked; o = o->nextInSketch) {
+            DragAnalysis* record = o->dragRecord;
+            if (record == nullptr || record->next == kDragNotListed || WaitsForParent(o)) continue;
             RemoveFromResult(context, record);
             write(record);
-        };
-        // Without memory for the sort, the walk of the whole sketch gives the same order.
-        if (!VisitInSketchOrder(context, writeReady)) {
-            for (SketchObject* o = sketch->firstObject; o && o != kNotLinked; o = o->nextInSketch) {
-                if (o->dragRecord) writeReady(o->dragRecord);
-            }
         }
     }
     DragAnalysis* head = context->resultHead;
@@ -824,8 +672,6 @@ int32_t AnalyzeDragSet(const DragRequest* request) {
     context.mode = request->mode;
     context.groupCount = 1;
     bool ok = true;
-    // Records take their objects' order numbers as they are made: the numbers must hold.
-    if (Sketch* sketch = CurrentSketch(); sketch && !sketch->sketchOrderNumbered) NumberSketchOrder();
     context.blocks = CreateChunkedArray(sizeof(void*), 16, 8, kAllocZero);
     context.groups = CreateChunkedArray(sizeof(void*), 50, 50, kAllocZero);
     ok = context.blocks && context.groups;
@@ -876,7 +722,7 @@ bool CollectAffectedObjects(SketchObject* first, ObjectFlagsEntry** out) {
             for (int32_t i = 0; i < count; ++i) {
                 auto* child = static_cast<SketchObject*>(children[i]);
                 if (markOf(child) & 0x1) continue;
-                if (ListedChildDragCode(at, child, kDragTranslate) == kDragCodeNone) continue;
+                if (ChildDragCode(at, child, kDragTranslate) == kDragCodeNone) continue;
                 setMark(child, markOf(child) | 0x1);
                 if (depth == capacity) {
                     if (!ReallocMemoryOf(&stack, sizeof(SketchObject*) * capacity * 2, false)) {

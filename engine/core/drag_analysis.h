@@ -44,7 +44,6 @@ struct DragAnalysis {
     int16_t       state;      // 0..5
     uint16_t      flags;
     uint32_t      done;       // 0x1 children propagated, 0x2 written to the move list, 4 grouped
-    uint32_t      sketchOrder;  // the object's SketchObject::sketchOrder when it was reached
 };
 
 inline DragAnalysis* const kDragNotListed = reinterpret_cast<DragAnalysis*>(~uintptr_t{0});

@@ -3,7 +3,6 @@
 // selection chain.
 #include "engine/core/sketch.h"
 
-#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -222,50 +221,9 @@ void MakeCurrentSketchFront() {
     ScheduleLocusCandidateSearch(0, 0);
 }
 
-namespace {
-
-// The step between the order numbers of objects numbered afresh or appended: room for
-// about 4 million objects, and for ten insertions at one place before a renumbering.
-constexpr uint64_t kSketchOrderStep = 1024;
-
-// Gives a just linked object a number between its neighbours'; false when there is no
-// room (the numbers then have to be made again).
-bool PlaceInSketchOrder(SketchObject* object) {
-    const SketchObject* before = object->prevInSketch;
-    const SketchObject* after = object->nextInSketch;
-    const uint64_t low = before ? before->sketchOrder : 0;
-    const uint64_t high = after ? after->sketchOrder : uint64_t{ 1 } << 32;
-    if (high <= low + 1) return false;
-    const uint64_t half = (high - low) / 2;
-    object->sketchOrder = static_cast<uint32_t>(low + (after ? half : std::min(kSketchOrderStep, half)));
-    return true;
-}
-
-}  // namespace
-
-void NumberSketchOrder() {
-    Sketch* sketch = CurrentSketch();
-    uint64_t number = 0;
-    for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) {
-        number += kSketchOrderStep;
-        if (number >> 32) break;
-        o->sketchOrder = static_cast<uint32_t>(number);
-    }
-    if (number >> 32) {
-        // More objects than the step leaves room for: consecutive numbers.
-        number = 0;
-        for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) {
-            o->sketchOrder = static_cast<uint32_t>(++number);
-        }
-    }
-    sketch->sketchOrderNumbered = 1;
-}
-
 void LinkObjectIntoSketch(SketchObject* object, SketchObject* after) {
     Sketch* sketch = CurrentSketch();
     ++sketch->structureChangeCount;
-    // An empty sketch is numbered, whatever its flag says.
-    if (sketch->firstObject == nullptr) sketch->sketchOrderNumbered = 1;
     UpdateMarksOnObjectChange(object, 3);
     if (after == kNotLinked) after = sketch->lastObject;
     object->prevInSketch = after;
@@ -280,7 +238,6 @@ void LinkObjectIntoSketch(SketchObject* object, SketchObject* after) {
     } else {
         sketch->firstObject = object;
     }
-    if (sketch->sketchOrderNumbered && !PlaceInSketchOrder(object)) sketch->sketchOrderNumbered = 0;
     LinkObjectIntoLayer(object);
     if (object->hidden == kHiddenByUser) ++sketch->hiddenCount;
     if (gEngine.currentIsFront) CmdStateInvalidate(kCommandGroupGridAndHidden);
@@ -575,7 +532,6 @@ void RestoreDependencyOrder(SketchObject* object, bool checkItself, bool numbere
         const bool mayMove = o == object ? checkItself : HasMovingParent(o, object);
         if (mayMove && !ParentsPlaced(o, placed)) {
             DetachFromSketchOrder(sketch, o);
-            sketch->sketchOrderNumbered = 0;
             waiting.Add(o);
             ++sketch->structureChangeCount;
         } else {

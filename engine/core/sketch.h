@@ -116,10 +116,6 @@ struct Sketch {
     uint32_t       selectionChangeCount;
     uint32_t       structureChangeCount;  // every change of parents, links or order
     uint32_t       traversalGeneration;
-    // 1 while every linked object's sketchOrder rises along the sketch order. Linking
-    // keeps it where the numbers leave room; a reordering clears it, and
-    // NumberSketchOrder sets it again. Every change of the order goes through sketch.cpp.
-    int32_t        sketchOrderNumbered;
 
     int32_t        hiddenCount;  // objects hidden with state 1
     void*          viewOwner;    // the user-interface document showing it; null for tools
@@ -236,9 +232,6 @@ const ScreenRect* UnionDirtyRect(const ScreenRect* rect);
 
 // Stamps every object with its position in the sketch order.
 void NumberSketchObjects();
-// Numbers the current sketch's objects along its order (SketchObject::sketchOrder) and
-// sets sketchOrderNumbered: one walk of the sketch.
-void NumberSketchOrder();
 // After the object's parents changed: moves the object (when checkItself asks) and its
 // children, and theirs in turn, behind their parents in the sketch order; everything
 // else keeps its relative order. `numbered`: the stamps already hold the positions. They

@@ -114,10 +114,6 @@ struct alignas(8) SketchObject {
     // 1 while a running motion of the sketch moves it: a motion that starts looks for the
     // one it takes over only then, so starting many motions stays linear.
     uint8_t       movedByMotion;
-    // Rises along the sketch order while the sketch's sketchOrderNumbered is set: a set of
-    // objects is put into sketch order by sorting these, without a walk of the sketch.
-    // Kept in what was the record's tail padding, so the record is no larger.
-    uint32_t      sketchOrder;
 };
 
 inline bool IsExcludedFromHits(const SketchObject* object) { return object->hitExcluded != 0; }

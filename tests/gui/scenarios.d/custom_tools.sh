@@ -42,13 +42,14 @@ create_tool_from_menu() {
     dialog=$(ask dialog)
     echo "$dialog" | head -n1 | grep -qx "New Tool" || fail "not the New Tool dialog: $dialog"
     echo "$dialog" | grep -q "^1059|Edit|$1|" || fail "the proposed name is not $1: $dialog"
-    # Placed as the other dialogs first come: centred over the main window, a third of
-    # the way down (not over its menu bar).
+    # Placed as the other dialogs are: first centred over the main window a third of the
+    # way down, then where the user last left one of them; never over the main window's
+    # title and menu bar.
     local l t r b ml mt mr mb
     read -r l t r b <<<"$(ask dialog-rect)"
     read -r ml mt mr mb <<<"$(ask main-windows | head -n1 | cut -d'|' -f3)"
     [ -n "$mb" ] || fail "no main window: $(ask main-windows)"
-    [ "$l $t" = "$(((ml + mr - (r - l)) / 2)) $(((mt + mb - (b - t)) / 3))" ] ||
+    [ "$l" -ge "$ml" ] && [ "$r" -le "$mr" ] && [ "$t" -ge $((mt + 40)) ] && [ "$b" -le "$mb" ] ||
         fail "the New Tool dialog at $l $t $r $b over the main window $ml $mt $mr $mb"
     ask dialog-click 1 >/dev/null
     wait_for 20 "the dialog to close" no_dialog

@@ -103,14 +103,6 @@ BarTipOff::BarTipOff(CToolBar* bar)
     if (!tip_) return;
     SendMessageA(tip_, TTM_ACTIVATE, FALSE, 0);
     SendMessageA(tip_, TTM_POP, 0, 0);
-    // A tip whose delay is still running when the button is pressed would come up with
-    // the menu's own message loop: a move that leaves every tool is what cancels it (the
-    // tip then no longer takes the tool under the pointer for the one it waited on).
-    MSG away{};
-    away.hwnd = bar->m_handle;
-    away.message = WM_MOUSEMOVE;
-    away.lParam = MAKELPARAM(0xFFFF, 0xFFFF);  // (-1, -1): off the bar's buttons
-    SendMessageA(tip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
 }
 
 BarTipOff::~BarTipOff() {

@@ -20,8 +20,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// While it lives, the bar's tip is down and held off, a tip still waiting for its delay
-// included: a pop-out or menu of the bar is open, and a tip would stay on top of it.
+// While it lives, the bar's tip is down and held off: a pop-out or menu of the bar is
+// open, and a tip would stay on top of it.
 class BarTipOff {
 public:
     explicit BarTipOff(CToolBar* bar);

@@ -200,10 +200,10 @@ TEST_F(ToolPopout, ButtonCommandsSelectToolsAndMoveTheCheckMark) {
     }
 }
 
-// The pointer came to a button and pressed it before the tip's delay was up; the bar's
-// menu opens and runs its own message loop: the tip that was waiting stays down under
-// BarTipOff (without it, it comes up on top of the menu).
-TEST_F(ToolPopout, ATipStillWaitingStaysDownWhileTheBarsMenuIsOpen) {
+// The tip of the button under the pointer is up when the bar's menu opens and runs its
+// own message loop: under BarTipOff it goes and stays down (without it, it stays on top
+// of the menu).
+TEST_F(ToolPopout, TheTipGoesAndStaysDownWhileTheBarsMenuIsOpen) {
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, "STATIC", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 320, 320, nullptr,
                               nullptr));
@@ -226,14 +226,10 @@ TEST_F(ToolPopout, ATipStillWaitingStaysDownWhileTheBarsMenuIsOpen) {
     // Left alone, the tip comes up after its delay.
     RelayMove(tip, bar.m_handle, at.x, at.y);
     ASSERT_TRUE(PumpUntil(shown, 5000));
-    SendMessageA(tip, TTM_POP, 0, 0);
-    RelayMove(tip, bar.m_handle, -1, -1);
-    ASSERT_FALSE(shown());
-
-    // Back on the button and pressed at once: the delay is still running.
-    RelayMove(tip, bar.m_handle, at.x, at.y);
     {
         BarTipOff off(&bar);
+        EXPECT_FALSE(shown());
+        RelayMove(tip, bar.m_handle, at.x, at.y);
         EXPECT_FALSE(PumpUntil(shown, 600));  // twenty times the delay
     }
     bar.DestroyWindow();

@@ -5,9 +5,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/calc/standin_engine.h"
+#include "engine/core/circles.h"
+#include "engine/core/geometry.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/points.h"
+#include "engine/core/services/coord_systems.h"
 #include "engine/core/services/measurements.h"
+#include "engine/core/straight_objects.h"
+#include "engine/core/units.h"
 #include "engine/text/captions.h"
 #include "engine/text/layout.h"
 #include "engine/text/layout_builders.h"

@@ -13,6 +13,7 @@
 #include "engine/calc/calculation_objects.h"
 #include "engine/calc/value_objects.h"
 #include "engine/core/memory.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/units.h"
 #include "engine/text/captions.h"
 

@@ -7,6 +7,9 @@
 
 #include "engine/calc/expression_compiler.h"
 #include "engine/calc/value_display.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/object_tables.h"
+#include "engine/core/units.h"
 #include "engine/text/layout.h"
 #include "engine/text/layout_builders.h"
 #include "engine/text/object_text.h"

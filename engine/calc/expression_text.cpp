@@ -4,6 +4,10 @@
 
 #include "engine/calc/expression_compiler.h"
 #include "engine/calc/value_objects.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/services/number_locale.h"
+#include "engine/core/services/object_labels.h"
+#include "engine/text/string_groups.h"
 
 namespace {
 

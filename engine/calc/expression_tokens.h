@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/calc/standin_engine.h"
+struct SketchObject;
 
 using ExpressionToken = uint16_t;
 

@@ -6,10 +6,20 @@
 // leaves the previous value in place.
 #include "engine/calc/measurements.h"
 
+#include "engine/core/arc_data.h"
+#include "engine/core/arc_objects.h"
+#include "engine/core/circles.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/paths.h"
 #include "engine/calc/value_display.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/points.h"
+#include "engine/core/polygon_objects.h"
+#include "engine/core/services/coord_systems.h"
 #include "engine/core/services/preferences.h"
+#include "engine/core/straight_objects.h"
+#include "engine/core/units.h"
+#include "engine/text/object_text.h"
 
 #include <cmath>
 

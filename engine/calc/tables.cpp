@@ -6,12 +6,12 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/calc/standin_engine.h"
 #include "engine/core/alerts.h"
 #include "engine/core/copy_map.h"
 #include "engine/core/iterations.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_creation.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/sketch.h"
 #include "engine/core/services/clock.h"
@@ -21,6 +21,9 @@
 #include "engine/core/services/text_objects.h"
 #include "engine/core/services/text_port.h"
 #include "engine/text/layout.h"
+#include "engine/text/object_labels.h"
+#include "engine/text/object_text.h"
+#include "engine/text/string_groups.h"
 
 namespace {
 

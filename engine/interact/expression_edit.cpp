@@ -10,6 +10,7 @@
 #include "engine/core/alerts.h"
 #include "engine/core/locus.h"
 #include "engine/core/memory.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/services/custom_tools.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/calc/standin_engine.h"
 #include "engine/calc/value_display.h"
 #include "engine/calc/value_objects.h"
 #include "engine/core/alerts.h"
@@ -17,6 +16,8 @@
 #include "engine/interact/pick_session.h"
 #include "engine/interact/undo.h"
 #include "engine/text/layout.h"
+#include "engine/text/layout_builders.h"
+#include "engine/text/object_text.h"
 #include "engine/text/status_prompt.h"
 #include "engine/text/string_groups.h"
 

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "engine/calc/standin_engine.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/drag_analysis.h"
 #include "engine/core/memory.h"

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "engine/calc/calc_fixture.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/units.h"
 
 using namespace calc_test;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/angle_constants.h"
+#include "engine/core/circles.h"
 #include "engine/core/memory.h"
 #include "engine/core/paths.h"
 #include "engine/core/print_state.h"

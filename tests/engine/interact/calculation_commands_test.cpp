@@ -15,6 +15,7 @@
 #include "engine/calc/measurements.h"
 #include "engine/calc/parameters.h"
 #include "engine/core/marks.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/services/calculator.h"
 #include "engine/core/sketch_fixture.h"
 #include "engine/core/status_text.h"

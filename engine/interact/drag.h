@@ -35,9 +35,6 @@ void ApplyDragTarget();
 bool DragInProgress(const Sketch* sketch);
 // The drag's plan while it runs, else null.
 const DragPlanEntry* DragPlan();
-// The drag has not yet been taken into the moving set.
-bool DragIsNew();
-void ClearDragIsNew();
 // Suspends (1) or resumes (0) the running motions that move the drag's objects.
 void SuspendMotionsOfDrag(int32_t flag);
 

@@ -60,8 +60,6 @@ public:
     bool Sound() const { return sound_; }
     const uint8_t* Bytes() const { return bytes_; }
     const PackedDibLayout& Layout() const { return layout_; }
-    const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(bytes_); }
-    const void* Bits() const { return bytes_ + layout_.bitsOffset; }
 
 private:
     HGLOBAL dib_;

@@ -40,8 +40,6 @@ void EndClickInProgress(HWND field) {
 
 }  // namespace
 
-SmartEdit* FailedNumberField() { return gFailedField; }
-
 BEGIN_MESSAGE_MAP(SmartEdit, CEdit)
     ON_CONTROL_REFLECT(EN_UPDATE, OnUpdate)
     ON_CONTROL_REFLECT(EN_SETFOCUS, OnSetFocusNotify)

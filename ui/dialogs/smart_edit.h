@@ -46,6 +46,3 @@ private:
     void CheckFontCharset();
     bool settingText_ = false;   // SetValue's own text change is no edit
 };
-
-// The number field whose refusal is being reported (its focus loss then is no new check).
-SmartEdit* FailedNumberField();

@@ -173,8 +173,6 @@ void RemovePickHook(InteractiveDialog* target) {
     gPickTarget = nullptr;
 }
 
-InteractiveDialog* PickHookTarget() { return gPickTarget; }
-
 // ---- The dialog base ---------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CYRNDialog, CDialog)

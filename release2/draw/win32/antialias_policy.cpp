@@ -20,6 +20,12 @@
 
 namespace {
 
+// The stroke the anti-aliased shapes use, remembered from the last object pen made.
+struct RememberedPen {
+    float    width;
+    uint32_t color;
+    bool     dashed;
+};
 RememberedPen gPen = { 1.0f, 0, false };
 
 uint16_t Preference() { return ThePreferences().antiAliasPreference; }
@@ -134,8 +140,6 @@ bool FillMirroredDots(GraphicsPort* port, double cx, double cy, double dx, doubl
 }
 
 }  // namespace
-
-const RememberedPen& TheRememberedPen() { return gPen; }
 
 void BeginAntiAliasedDrawing(GraphicsPort* port, const ScreenRect* rect) {
     BeginCanvasPaint(port, rect);

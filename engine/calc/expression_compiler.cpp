@@ -187,8 +187,8 @@ int32_t Run(Compiler& c, uint32_t* errorPosition) {
         } else {
             incoming = t;
             // Binary operators, ")" and the end; a negation here would leave two operands.
-            bool binary = TokenClass(t) == kClassOperator && TokenIndex(t) < kOpNegate;
-            if (!atEnd && !binary && t != kTokenClose) return kCompileSyntax;
+            const bool unary = t != kTokenClose && TokenIndex(t) >= kOpNegate;
+            if (!atEnd && (!IsOperatorOrClose(t) || unary)) return kCompileSyntax;
         }
         const int32_t row = OperatorClass(incoming);
         for (;;) {

@@ -597,7 +597,7 @@ void LocusJoinSamples(SketchObject* locus, int32_t first, int32_t last, ScreenRe
     }
     int32_t q = -1;
     for (int32_t i = first; i <= last; ++i) {
-        if (i > first) RefineEdge(locus, i, i - 1, 0.0, bounds);
+        if (i > first) LocusRefineEdge(locus, i, i - 1, bounds);
         if (!SampleExists(locus, i)) {
             pdx = pdy = 0;
             q = -1;

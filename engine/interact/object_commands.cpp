@@ -29,6 +29,7 @@
 #include "engine/interact/mouse.h"
 #include "engine/interact/object_drag.h"
 #include "engine/interact/selection_census.h"
+#include "engine/interact/tool_playback.h"
 #include "engine/interact/undo.h"
 
 namespace {
@@ -91,12 +92,7 @@ void PutBack(SketchObject* head, uint32_t stamp) {
 ResultCode DeleteSelectionWithDependents() {
     Sketch* sketch = CurrentSketch();
     if (!sketch || !sketch->selectionHead) return kResultOK;
-    if (ToolPlaybackStepping()) {
-        if (!AskQuestion(GroupText(kGroupAlerts, 124), GroupText(kGroupAlerts, 125),
-                         kQuestionYesNo, 0, 1))
-            return kResultOK;
-        ToolPlaybackFinish();
-    }
+    if (!ConfirmDeleteWhileStepping()) return kResultOK;
     TakeSelectionCensus();
     int32_t kind = 0, count = 0;
     GetSelectionCensusSummary(&kind, &count, nullptr);

@@ -805,7 +805,9 @@ ResultCode StartCustomRun() {
         Entry(i).flags = flags;
         ++gRun.namedGivens;
     }
-    auto* inChain = static_cast<bool*>(AllocMemory(gRun.map.capacity + 1, kAllocZero));
+    const size_t chainBytes = size_t(gRun.map.capacity) + 1;
+    if (!CanAllocate(chainBytes, 0, kAllocZero)) return kResultOutOfMemory;
+    auto* inChain = static_cast<bool*>(AllocMemory(chainBytes, kAllocZero));
     if (!inChain) return kResultOutOfMemory;
     OrderChain(inChain);
     FreeMemory(inChain);

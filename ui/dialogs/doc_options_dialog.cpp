@@ -8,6 +8,7 @@
 #include "engine/core/services/script_view.h"
 #include "engine/docio/engine_document.h"
 #include "engine/interact/custom_tool_library.h"
+#include "platform/win32/shell.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -28,7 +29,7 @@ constexpr UINT kFirstToolItem = 1;
 
 std::string LoadText(UINT id) {
     char text[128] = "";
-    ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
+    ::LoadStringA(GetAppInstance(), id, text, sizeof text);
     return text;
 }
 
@@ -214,7 +215,7 @@ LRESULT CDocOptListBox::OnSetCursor(WPARAM, LPARAM lParam) {
     HCURSOR cursor;
     if (dragging) cursor = SystemCursor(overItem ? IDC_SIZENS : IDC_NO);
     else if (!overItem) cursor = SystemCursor(IDC_ARROW);
-    else cursor = ::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_DRAG_LIST_LINE));
+    else cursor = ::LoadCursorA(GetAppInstance(), MAKEINTRESOURCEA(IDC_DRAG_LIST_LINE));
     ::SetCursor(cursor);
     return TRUE;
 }

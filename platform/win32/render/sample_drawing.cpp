@@ -675,7 +675,7 @@ bool UpdatePerSampleColorMode(const SketchObject* object) {
     else if (object->objectClass == kClassIteratedImage) flag = ClassData<IteratedImageData>(object)->perSampleColour != 0;
     // A highlighted object is drawn in the selection colour, not in its gradient.
     if (object->markFlags & kMarkHighlighted) flag = false;
-    gSampleState.perSampleColor = flag;
+    SetPerSampleColorMode(flag);
     return flag;
 }
 void SetPerSampleColorMode(bool on) { gSampleState.perSampleColor = on; }

@@ -159,10 +159,11 @@ TEST_F(MotionTest, PausingKeepsTheFrameTickAndTheLastStopClearsTheActivity) {
     EXPECT_EQ(p->motionRole, kMoveMoved);
     PauseAnimationCommand(0);
     EXPECT_EQ(ActivityWord(), kActivityAnimating | kActivityPaused);
-    const uint32_t frames = sketch->motion.frameCount;
+    const uint32_t frames = sketch->motion.frameCount, programFrames = ProgramFrameCount();
     EXPECT_TRUE(Frame());
     EXPECT_TRUE(Frame());
     EXPECT_EQ(sketch->motion.frameCount, frames + 2);
+    EXPECT_EQ(ProgramFrameCount(), programFrames + 2);
     StopMotions(0);
     EXPECT_EQ(ActivityWord(), 0);
     EXPECT_EQ(sketch->motion.paused, 0);

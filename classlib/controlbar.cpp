@@ -107,25 +107,11 @@ bool CControlBar::IsVisible() const {
     return m_hWnd && (GetStyle() & WS_VISIBLE) != 0;
 }
 
-CFrameWnd* CControlBar::GetDockingFrame() const {
-    CFrameWnd* frame = GetParentFrame();
-    if (frame && frame->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd))) frame = frame->GetParentFrame();
-    return frame;
-}
-
 CFrameWnd* CControlBar::GetCommandFrame() const {
     CWnd* owner = GetBarOwner();
     if (owner && owner->IsFrameWnd()) return static_cast<CFrameWnd*>(owner);
     if (m_pDockSite) return m_pDockSite;
     return GetParentFrame();
-}
-
-void CControlBar::CalcInsideRect(CRect& rect, bool horz) const {
-    (void)horz;
-    rect.left += m_cxLeftBorder;
-    rect.top += m_cyTopBorder;
-    rect.right -= m_cxRightBorder;
-    rect.bottom -= m_cyBottomBorder;
 }
 
 CSize CControlBar::CalcFixedLayout(bool stretch, bool horz) {

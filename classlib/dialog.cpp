@@ -110,11 +110,6 @@ bool CDialog::CreateIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent) {
     return dialogTemplate && CreateFromTemplate(dialogTemplate, parent ? parent->m_hWnd : nullptr);
 }
 
-void CDialog::InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent) {
-    m_lpDialogTemplate = dialogTemplate;
-    m_pParentWnd = parent;
-}
-
 HWND CDialog::PreModal() {
     return CWnd::GetSafeOwner_(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, nullptr);
 }
@@ -177,10 +172,6 @@ int CDialog::GetDefID() const {
 }
 
 void CDialog::SetDefID(UINT id) { ::SendMessageA(m_hWnd, DM_SETDEFID, id, 0); }
-
-void CDialog::GotoDlgCtrl(CWnd* control) {
-    if (control && control->m_hWnd) ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), 1);
-}
 
 bool CDialog::PreTranslateMessage(MSG* msg) {
     // Keys of the dialog and its controls take the dialog manager's meaning: Tab, the

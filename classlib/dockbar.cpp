@@ -85,24 +85,11 @@ bool CDockBar::RemoveControlBar(CControlBar* bar) {
     return true;
 }
 
-int CDockBar::GetDockedCount() const {
-    return static_cast<int>(std::count_if(m_arrBars.begin(), m_arrBars.end(), [](CControlBar* b) { return b; }));
-}
-
-int CDockBar::GetDockedVisibleCount() const {
-    return static_cast<int>(std::count_if(m_arrBars.begin(), m_arrBars.end(),
-                                          [](CControlBar* b) { return b && b->IsVisible(); }));
-}
-
 CControlBar* CDockBar::GetFirstBar() const {
     for (CControlBar* bar : m_arrBars) {
         if (bar) return bar;
     }
     return nullptr;
-}
-
-bool CDockBar::Holds(const CControlBar* bar) const {
-    return std::find(m_arrBars.begin(), m_arrBars.end(), bar) != m_arrBars.end();
 }
 
 CSize CDockBar::CalcFixedLayout(bool stretch, bool horz) {

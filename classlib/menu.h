@@ -11,7 +11,6 @@ public:
     ~CMenu() override;
     HMENU m_hMenu = nullptr;
     operator HMENU() const { return m_hMenu; }
-    HMENU GetSafeHmenu() const { return m_hMenu; }
     static CMenu* FromHandle(HMENU h);
     bool Attach(HMENU h);
     HMENU Detach();

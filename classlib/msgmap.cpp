@@ -88,17 +88,6 @@ void CCmdUI::SetCheck(int check) {
     }
 }
 
-void CCmdUI::SetRadio(bool on) {
-    if (m_pMenu) {
-        if (!m_pSubMenu) {
-            m_pMenu->CheckMenuRadioItem(m_nIndex, m_nIndex, on ? m_nIndex : m_nIndex + 1, MF_BYPOSITION);
-            if (!on) m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | MF_UNCHECKED);
-        }
-    } else {
-        SetCheck(on ? 1 : 0);
-    }
-}
-
 void CCmdUI::SetText(const char* text) {
     if (m_pMenu) {
         if (m_pSubMenu) return;
@@ -127,8 +116,4 @@ void CCmdTarget::BeginWaitCursor() {
 
 void CCmdTarget::EndWaitCursor() {
     if (CWinApp* app = CurrentApp()) app->DoWaitCursor(-1);
-}
-
-void CCmdTarget::RestoreWaitCursor() {
-    if (CWinApp* app = CurrentApp()) app->DoWaitCursor(0);
 }

@@ -40,12 +40,6 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     }
 }
 
-void CWinApp::EnableShellOpen() {
-    if (m_atomApp || m_atomSystemTopic) return;
-    m_atomApp = ::GlobalAddAtomA(m_pszExeName ? m_pszExeName : "");
-    m_atomSystemTopic = ::GlobalAddAtomA("system");
-}
-
 void CWinApp::RegisterShellFileTypes(bool compatible) {
     if (m_pDocManager) m_pDocManager->RegisterShellFileTypes(compatible);
 }

@@ -63,11 +63,6 @@ void CToolBar::SetSizes(SIZE button, SIZE image) {
     }
 }
 
-void CToolBar::SetHeight(int cy) {
-    m_sizeButton.cy = cy - m_cyTopBorder - m_cyBottomBorder;
-    SetSizes(m_sizeButton, m_sizeImage);
-}
-
 bool CToolBar::LoadBitmap(UINT resourceId) {
     return LoadBitmap(MAKEINTRESOURCEA(resourceId));
 }

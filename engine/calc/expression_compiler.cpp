@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/memory.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/units.h"
 
 namespace {
@@ -13,8 +14,6 @@ constexpr ExpressionToken kTokenTimes    = kClassOperator | kOpMultiply;
 constexpr ExpressionToken kTokenNegation = kClassOperator | kOpNegate;
 constexpr ExpressionToken kTokenEnd      = kClassOperator | kOpEnd;
 
-constexpr double kLiteralPi = 3.1415926535898;
-constexpr double kLiteralE  = 2.7182818284591;
 
 enum Action : uint8_t { R, S, M, D, E1, E2 };
 
@@ -279,7 +278,7 @@ bool ScanNumberLiteral(const ExpressionToken* tokens, uint32_t remaining, uint32
         ++i;
     }
     if (!digit && !point && i < remaining && (tokens[i] == kTokenPi || tokens[i] == kTokenE)) {
-        v = tokens[i] == kTokenPi ? kLiteralPi : kLiteralE;
+        v = tokens[i] == kTokenPi ? kPi : kE;
         sym = true;
         digit = true;
         ++i;

@@ -9,6 +9,7 @@
 #include "engine/calc/measurements.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/measurements.h"
 #include "engine/core/units.h"
 #include "engine/core/services/object_labels.h"
@@ -101,7 +102,7 @@ void SetDefaultParameterMotion(SketchObject* parameter) {
     if (IsDistanceParameter(parameter)) {
         m.min = 0;
     } else if (IsAngleParameter(parameter)) {
-        if (CurrentSketchAngleUnit() == kAngleRadians) m = {0, 6.2831853071796, 0.78539816339745, 1, 0.08726646259971667, 1, 0};
+        if (CurrentSketchAngleUnit() == kAngleRadians) m = {0, kTwoPi, kQuarterPi, 1, 5 * kRadiansPerDegree, 1, 0};
         else m = {0, 360, 45, 1, 5, 1, 0};
     }
     SetParameterMotion(parameter, m);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/copy_map.h"
 #include "engine/core/geometry_neighbours.h"
 #include "engine/core/memory.h"
@@ -16,6 +15,7 @@
 #include "engine/core/points.h"
 #include "engine/core/print_state.h"
 #include "engine/core/random.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/services/measurements.h"
 #include "engine/core/services/preferences.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/random.h"
+#include "engine/core/rounded_constants.h"
 
 double PathBlockReal(const PathParameterBlock& block, int32_t index) {
     double v;

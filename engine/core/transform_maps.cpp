@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/construction_data.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object_parents.h"
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/measurements.h"
 #include "engine/core/straight_objects.h"
 #include "engine/core/units.h"

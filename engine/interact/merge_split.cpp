@@ -13,6 +13,7 @@
 #include "engine/core/point_objects.h"
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/motions.h"
@@ -37,9 +38,8 @@ constexpr uint16_t kUndoNameSplitFrom = 7;
 constexpr ResultCode kAlertCannotSplit = 110;
 
 constexpr double kSplitRadius = 15.0;
-constexpr double kSplitFirstAngle = 0.26179938779915;  // 15 degrees
+constexpr double kSplitFirstAngle = kFifteenDegrees;
 constexpr double kSplitFromOffset = 10.0;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kAnimateSteps = 25;
 constexpr uint32_t kAnimateStepMs = 20;
 

@@ -17,6 +17,7 @@
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
 #include "engine/core/random.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/services/views.h"
 #include "engine/core/sketch.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr double kTwoPi        = 6.283185307179586;
 constexpr double kRandomSpan   = 32767;
 constexpr double kFrameSeconds = 0.016;
 // A Move motion has arrived when the point stands this close to its destination.

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/angle_constants.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/iterations.h"
 #include "engine/core/locus.h"

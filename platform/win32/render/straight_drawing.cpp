@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/core/services/later_release.h"
-#include "engine/core/angle_constants.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/points.h"

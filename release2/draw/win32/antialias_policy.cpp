@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/document_windows.h"
 #include "engine/core/services/preferences.h"
 #include "engine/core/services/views.h"
@@ -86,7 +87,7 @@ bool StrokeEllipse(GraphicsPort* port, double x, double y, double width, double 
                    double sweep) {
     DcGraphics* g = AntiAliasedTarget(port);
     if (!g) return false;
-    if (sweep >= 6.2831853071795862)
+    if (sweep >= kTwoPi)
         return DrawEllipseAntiAliased(g, x, y, width, height, gPen.width, gPen.color, gPen.dashed);
     return DrawArcAntiAliased(g, x, y, width, height, float(start), float(sweep), gPen.width, gPen.color,
                               gPen.dashed);

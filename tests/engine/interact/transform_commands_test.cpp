@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/calc/value_objects.h"
-#include "engine/core/angle_constants.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/marks.h"
 #include "engine/core/sketch_fixture.h"
 #include "engine/core/transform_settings.h"

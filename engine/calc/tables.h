@@ -15,8 +15,6 @@
 
 struct LayoutNode;
 
-constexpr int32_t kTypeMeasurementTable = 91;
-constexpr int32_t kTypeIterationTable   = 92;
 
 // Rows a new type-91 table allocates, and the step by which a full table grows.
 constexpr int32_t kTableRowStep = 10;

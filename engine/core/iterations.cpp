@@ -31,7 +31,6 @@ public:
     NestedEvaluationScope& operator=(const NestedEvaluationScope&) = delete;
 };
 
-constexpr int32_t kTypeIterationTable = 92;
 // A stored record or object that cannot be right (the document format's code).
 constexpr ResultCode kResultDamaged = 35;
 

@@ -167,9 +167,6 @@ constexpr uint16_t kOldNumberConst = 0xffe8;
 constexpr uint16_t kOldUnitConst = 0xffe4;
 constexpr uint16_t kOldYCoordinate = 0xfed2;
 constexpr uint16_t kOldXCoordinate = 0xfed3;
-constexpr int32_t kTypeAbscissa = 69;
-constexpr int32_t kTypeOrdinate = 70;
-constexpr int32_t kTypePlottedMeasuredRect = 73;
 
 constexpr uint32_t kFontTableTag = 2001;
 constexpr uint32_t kFontEntryBytes = 34;

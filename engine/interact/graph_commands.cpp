@@ -36,8 +36,6 @@ constexpr int32_t kTypeFreeUnitOnAxis  = 61;
 constexpr int32_t kTypeAxisByPoint     = 62;
 constexpr int32_t kTypeAxisByDistance  = 63;
 constexpr int32_t kTypeAxisOfCircle    = 64;
-constexpr int32_t kTypePlottedXY       = 71;
-constexpr int32_t kTypePlottedPolar    = 72;
 
 constexpr ResultCode kQuestionNewSystemShown  = 127;
 constexpr ResultCode kQuestionNewSystemHidden = 128;

@@ -29,8 +29,6 @@ constexpr int32_t kPlotTableAlert = 413;
 constexpr int32_t kPlotTableHelp = 0;
 // The calculator group's coordinate names, in heading order: x, y, r, theta.
 constexpr int32_t kCoordinateNameItems[4] = { 34, 35, 37, 36 };
-constexpr int32_t kTypePlottedXY = 71;
-constexpr int32_t kTypePlottedPolar = 72;
 // Plain text of this length or more is no number.
 constexpr int32_t kCellTextLimit = 512;
 constexpr const char kNumberChars[] = "01234567890.-^,*+e";

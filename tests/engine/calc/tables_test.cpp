@@ -26,7 +26,6 @@ using namespace calc_test;
 
 namespace {
 
-constexpr int32_t kTypeDistance = 41;
 
 std::string CellText(SketchObject* table, int32_t row, int32_t column) { return TableCellText(table, row, column); }
 

@@ -20,6 +20,7 @@
 #include "engine/core/sketch.h"
 #include "engine/text/layout.h"
 #include "engine/text/layout_builders.h"
+#include "engine/text/layout_edit_session.h"
 #include "engine/text/object_labels.h"
 #include "engine/text/object_text.h"
 #include "engine/text/string_groups.h"
@@ -34,8 +35,6 @@ constexpr int32_t kFrameInset = 2;
 constexpr uint32_t kBlinkMs = 500;
 constexpr uint32_t kCheckMs = 500;
 constexpr uint32_t kDragDelayMs = 250;
-constexpr uint32_t kDoubleClickMs = 500;
-constexpr int32_t kDoubleClickSlop = 4;
 constexpr uint32_t kMaxDisplayClosings = 10;
 constexpr int32_t kStatusEmpty = kCompileEmpty;
 constexpr uint16_t kMenuAction = 0x8000;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kMarkSlotCoordSystem = 20;
 
 
 constexpr double kHitTolerance = 2;
@@ -133,7 +132,7 @@ void UpdateCoordSystem(SketchObject* system, SketchObject* const* parents) {
     if (d->lastExists != system->exists) {
         d->lastExists = system->exists;
         const Sketch* sketch = CurrentSketch();
-        if (sketch && sketch == gEngine.frontSketch && sketch->marks[kMarkSlotCoordSystem].object == system) {
+        if (sketch && sketch == gEngine.frontSketch && sketch->marks[kMarkCoordSystem].object == system) {
             CmdStateInvalidate(kCommandGroupGraphForm);
             CmdStateInvalidate(kCommandGroupSelection);
             CmdStateInvalidate(kCommandGroupGridAndHidden);

@@ -20,7 +20,6 @@ struct MeasurementFunctionRecord {
 constexpr uint32_t kMeasurementFunctionRows = 18;
 constexpr uint16_t kCaptionByParentCount = 30;
 constexpr uint16_t kCaptionNone = 31;
-constexpr int32_t kStringGroupCaptions = 6;
 
 extern const MeasurementFunctionRecord MeasurementFunctionTable[kMeasurementFunctionRows];
 

@@ -194,7 +194,6 @@ bool SetParameterValue(SketchObject* parameter, double value, bool undo) {
 
 namespace {
 
-constexpr int32_t kGroupCommandTitles = 17;
 constexpr int32_t kItemNewParameter = 40;
 constexpr int32_t kItemEditParameterValue = 41;
 }  // namespace
@@ -209,7 +208,7 @@ bool RunParameterDialog(SketchObject* parameter, CalculationEditRecord* record, 
     ParameterDialogRecord dialog{};
     // The title is only shown; the field's text type has no const.
     dialog.title = {kFieldText, kFieldVisible, {}, 0, 0};
-    dialog.title.value.text = const_cast<char*>(GroupText(kGroupCommandTitles,
+    dialog.title.value.text = const_cast<char*>(GroupText(kGroupMotionTexts,
                                                           parameter ? kItemEditParameterValue : kItemNewParameter));
     if (parameter) GetObjectLabelText(parameter, dialog.nameText, sizeof dialog.nameText);
     else if (name) std::snprintf(dialog.nameText, sizeof dialog.nameText, "%s", name);

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kGroupTableTexts = 3;
 constexpr int32_t kItemIterationNumber = 21;  // "n"
 // Room kept under the clamped bottom of a table drawn up to the screen's limit.
 constexpr int32_t kClampedBottomMargin = 50;
@@ -390,7 +389,7 @@ LayoutNode* TableHeaderLayoutAtLevel(SketchObject* t, int32_t column, int32_t la
     const bool iteration = t->constructionType == kTypeIterationTable;
     if (iteration && column == 1) {
         char text[64];
-        GetGroupString(kGroupTableTexts, kItemIterationNumber, text, sizeof text);
+        GetGroupString(kGroupMiscellany, kItemIterationNumber, text, sizeof text);
         return TextLayout(text);
     }
     const int32_t count = static_cast<int32_t>(ParentCountOf(t));

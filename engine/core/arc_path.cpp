@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kRandomMax = 32767;
 
 const ArcData& ArcOf(const SketchObject* path) { return *ClassData<ArcData>(path); }
 

@@ -32,7 +32,6 @@ public:
 };
 
 // A stored record or object that cannot be right (the document format's code).
-constexpr ResultCode kResultDamaged = 35;
 
 SketchObject* const* ParentItems(const SketchObject* object, int32_t* count) {
     *count = 0;

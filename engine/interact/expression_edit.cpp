@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr uint16_t kUndoNameEdit = 16;
 constexpr int32_t kAlertUnitsWarning = 126;
 
 // Set only while ApplyEditedExpression carries its record out: a units change is told

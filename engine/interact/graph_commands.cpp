@@ -40,7 +40,6 @@ constexpr int32_t kTypeAxisOfCircle    = 64;
 constexpr ResultCode kQuestionNewSystemShown  = 127;
 constexpr ResultCode kQuestionNewSystemHidden = 128;
 
-constexpr uint16_t kUndoNameEditCoordinates = 17;
 constexpr int32_t kHelpPlotNew  = 29;
 constexpr int32_t kHelpPlotEdit = 30;
 constexpr int32_t kFormPolar       = 0;

@@ -5,7 +5,9 @@
 #include "engine/calc/value_objects.h"
 #include "engine/core/circles.h"
 #include "engine/core/geometry.h"
+#include "engine/core/marks.h"
 #include "engine/core/points.h"
+#include "engine/core/services/bars.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/later_release.h"
 #include "engine/interact/command_state.h"
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kShowMotionControllerRow = 91;
 constexpr uint32_t kFirstLineStyleRow = 81;
 
 SelectionCensus& Census() { return SelectionCensusForRules(); }
@@ -125,7 +126,7 @@ int32_t PredObjectsIntersect(uint32_t) {
 }
 
 const SketchObject* MarkedSystem() {
-    return MarkedObject(kMarkSlotCoordSystem);
+    return MarkedObject(kMarkCoordSystem);
 }
 
 int32_t PredRectangularSystem(uint32_t) {

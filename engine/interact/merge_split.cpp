@@ -18,6 +18,7 @@
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/motions.h"
 #include "engine/core/services/object_labels.h"
+#include "engine/core/services/undo.h"
 #include "engine/core/services/user_interface.h"
 #include "engine/core/services/views.h"
 #include "engine/core/sketch.h"
@@ -25,16 +26,12 @@
 namespace {
 
 constexpr uint32_t kPtr = sizeof(void*);
-constexpr int32_t kMarksHidden = 1;
 
 // Menu texts (string group 1) and undo names (string group 8).
 constexpr uint16_t kTextSplitFrom = 54;
 constexpr uint16_t kTextSplitPoint = 55;
 constexpr uint16_t kTextMergeTo = 56;
 constexpr uint16_t kTextMergePoints = 57;
-constexpr uint16_t kUndoNameMergePoints = 3;
-constexpr uint16_t kUndoNameSplitPoint = 6;
-constexpr uint16_t kUndoNameSplitFrom = 7;
 constexpr ResultCode kAlertCannotSplit = 110;
 
 constexpr double kSplitRadius = 15.0;

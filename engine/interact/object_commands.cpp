@@ -20,6 +20,7 @@
 #include "engine/core/services/views.h"
 #include "engine/core/sketch.h"
 #include "engine/docio/engine_document.h"
+#include "engine/interact/action_buttons.h"
 #include "engine/interact/command_executors.h"
 #include "engine/interact/command_state.h"
 #include "engine/interact/current_tool.h"
@@ -34,13 +35,9 @@
 
 namespace {
 
-constexpr int32_t kAlertPageLinkNotLast = 148;
-constexpr int32_t kTextStyleHelpTopic = 28;
 constexpr int32_t kAlertUrlLinkInPresentation = 149;
 // The Link item passes its row number.
 constexpr int32_t kLinkRow = 52;
-constexpr uint32_t kMotionControllerRow = 91;
-constexpr uint16_t kUndoNameAnimate = 20;
 
 constexpr double kFaster = 1.2599210498949;  // the cube root of 2
 constexpr double kSlower = 0.7937005259841;
@@ -300,9 +297,7 @@ ResultCode AnimateCommand(int32_t) {
         const UndoDescriptor name = { kUndoNameAnimate, kUndoNounWorkedOut, 0, nullptr };
         BuildMoveUndoRecord(&name, LinkSelection());
     }
-    uint32_t slot = 0;
-    if (motions && !MotionControllerShown() && CmdStateFindItem(kMotionControllerRow, &slot))
-        ShowMotionControllerCommand(1);
+    if (motions && !MotionControllerShown() && HasMotionControllerCommand()) ShowMotionControllerCommand(1);
     return kResultOK;
 }
 

@@ -89,7 +89,6 @@ const DialogField kSystemTemplate[7] = {
     { kFieldText, kShown, {}, kFontNameBytes, 0 }, { kFieldColorBlock, kShown, {}, 0, 0 },
     { kFieldListChoice, kShown, {}, kAntiAliasAlways, 0 },
 };
-constexpr int32_t kAntiAliasField = 6;
 const DialogField* const kPageTemplates[kPreferencePageCount] = {
     kUnitsTemplate, kColorTemplate, kTextTemplate, kExportTemplate, kSamplingTemplate, kSystemTemplate,
 };

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int32_t kPromptGroup  = 16;
-constexpr int32_t kCaptionGroup = 17;
 
 TransformPreview* gPreview = nullptr;
 SketchObject*     gPicked = nullptr;
@@ -166,7 +164,7 @@ bool TransformPickFilter(SketchObject* object, void* record) {
     int32_t prompt = 0;
     if (object && (!(object->stateFlags & kObjectPreview) || HasMarkCategory(kMarkCategoryToolPlayback, object)))
         prompt = PickPrompt(object, SettingsOf(record));
-    if (prompt) SetStatusPrompt(kPromptGroup, prompt);
+    if (prompt) SetStatusPrompt(kGroupStatusPrompts, prompt);
     else ClearStatusTextProvider(0);
     return prompt != 0;
 }
@@ -298,7 +296,7 @@ LayoutNode* FromTemplate(int32_t item, std::initializer_list<int32_t> slots, Ske
     }
     c.object = object;
     char text[256];
-    GetGroupString(kCaptionGroup, item, text, sizeof text);
+    GetGroupString(kGroupMotionTexts, item, text, sizeof text);
     LayoutParseContext context = { nullptr, CaptionPlaceholder, &c, 0 };
     LayoutNode* root = nullptr;
     if (ParseLayoutString(&root, text, &context) != kLayoutParseOK) {

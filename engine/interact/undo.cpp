@@ -42,18 +42,14 @@ constexpr uint32_t kPointerBytes = sizeof(void*);
 // Header payload: newer, older, then the u16 name index and the i16 noun index.
 constexpr uint32_t kHeaderPayload = 2 * kPointerBytes + 4;
 constexpr uint32_t kNameIndexOffset = kHeadBytes + 2 * kPointerBytes;
-constexpr uint16_t kHiddenNameBit = 0x8000;
 constexpr uint32_t kMaxNameChars = 255;
 constexpr uint32_t kUndoAllStepMs = 50;
 // Undo and Redo keep animations and caption editing running.
 constexpr uint32_t kKeepActivities = kActivityAnimating | kActivityPaused | kActivityCaptionEditing;
 constexpr int32_t kUndoAllFlag = 0x200;
 constexpr int32_t kUndoMenuText = 50;
-constexpr int32_t kHiddenNameItem = 0;
 constexpr int32_t kCommandGroupModified = 4;
 constexpr int32_t kCommandGroupUndo = 6;
-constexpr int32_t kMarksShown = 2;
-constexpr int32_t kMarksHidden = 1;
 constexpr int32_t kMarksRestored = 3;
 
 // A saved position that no record can equal: the record saved was freed, so the

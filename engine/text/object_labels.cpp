@@ -269,7 +269,6 @@ void LabelAncestorsFirst(SketchObject* object) {
 
 namespace {
 
-constexpr int32_t kGroupFormula = 14;
 constexpr int32_t kItemValueNames = 42;  // + form: "y", "x", "r", "theta"
 constexpr int32_t kItemArgumentNames = 34;  // + form: the variable of each form
 
@@ -301,7 +300,7 @@ uint32_t LocusLabelText(char* buffer, uint32_t size, SketchObject* plot) {
     const bool axesName = system && system->givenIndex == -1 && (form == 0 || form == 1);
     char text[kLabelBufferSize];
     if (!axesName || !AppendSystemParentLabel(buffer, size, system, form == 0 ? 1 : 0)) {
-        GetGroupString(kGroupFormula, kItemValueNames + form, text, sizeof text);
+        GetGroupString(kGroupCalculator, kItemValueNames + form, text, sizeof text);
         AppendToFixedBuffer(buffer, size, text, 0);
     }
     AppendToFixedBuffer(buffer, size, "=", 0);
@@ -312,7 +311,7 @@ uint32_t LocusLabelText(char* buffer, uint32_t size, SketchObject* plot) {
     }
     AppendToFixedBuffer(buffer, size, "(", 0);
     if (!axesName || !AppendSystemParentLabel(buffer, size, system, form == 0 ? 0 : 1)) {
-        GetGroupString(kGroupFormula, kItemArgumentNames + form, text, sizeof text);
+        GetGroupString(kGroupCalculator, kItemArgumentNames + form, text, sizeof text);
         AppendToFixedBuffer(buffer, size, text, 0);
     }
     AppendToFixedBuffer(buffer, size, ")", 0);

@@ -21,7 +21,6 @@ constexpr int32_t kCoordinateLimit = 30000;
 // The rendition is doubled while both sides stay below this and it is smaller than shown.
 constexpr int32_t kRenditionSmall = 512;
 constexpr int32_t kRenditionStopWidth = 510;
-constexpr int32_t kHundredthsOfMmPerInch = 2540;
 
 HENHMETAFILE MetafileOf(const PictureHandles& h) { return static_cast<HENHMETAFILE>(h.metafile); }
 HGLOBAL DibOf(const PictureHandles& h) { return static_cast<HGLOBAL>(h.dib); }

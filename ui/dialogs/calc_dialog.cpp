@@ -28,7 +28,6 @@ using namespace calc_keys;
 
 namespace {
 
-constexpr int32_t kTitleGroup = 17;
 constexpr int32_t kStatusEmptyExpression = 6;
 constexpr int32_t kStatusTooComplex = 7;
 constexpr UINT kEmptyHelpText = IDS_CALC_EMPTY_HELP;
@@ -145,7 +144,7 @@ bool CCalcDialog::ExchangeRememberedPosition(bool save, DialogCorner* corner) {
 bool CCalcDialog::OnInitDialog() {
     CYRNDialog::OnInitDialog();
     char title[256] = "";
-    CopyGroupString256(kTitleGroup, titleItem, title);
+    CopyGroupString256(kGroupMotionTexts, titleItem, title);
     SetWindowText(title);
     SetCalculatorArea(::GetDlgItem(m_hWnd, kCalcExpression));
 

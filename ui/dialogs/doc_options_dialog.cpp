@@ -9,6 +9,7 @@
 #include "engine/docio/engine_document.h"
 #include "engine/interact/custom_tool_library.h"
 #include "platform/win32/shell.h"
+#include "ui/dialogs/popup_menu_button.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -16,7 +17,6 @@ namespace {
 constexpr int kPagesRadio = 1273, kToolsRadio = 1272, kNameLabel = 1274, kNameEdit = 1154, kList = 1181;
 constexpr int kAddButton = 1177, kRemoveButton = 1178, kShowCheck = 1159, kNoToolsText = 1278;
 constexpr int kLinksGroup = 1202, kLinksText = 1201, kSelectButtons = 1200;
-constexpr int kParentMenuCommand = 2000;  // what the pop-up button sends to open our menu
 // Pages view / tools view texts of the label, the two buttons and the check box.
 constexpr UINT kNameLabelText[2] = {36893, 36892};
 constexpr UINT kAddText[2] = {36895, 36894};

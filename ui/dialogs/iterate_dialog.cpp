@@ -37,7 +37,7 @@ const ControlAnchor kIterateAnchors[] = {
 };
 
 const DialogField& EntryOf(const IterateDialogFields* f, int32_t e) { return f->entry[e]; }
-bool EntryEnabled(const IterateDialogFields* f, int32_t e) { return (f->entry[e].state & kEntryEnabled) != 0; }
+bool EntryEnabled(const IterateDialogFields* f, int32_t e) { return (f->entry[e].state & kFieldEnabled) != 0; }
 
 void AddHeading(HMENU menu, const char* text) { AppendMenuA(menu, MF_STRING | MF_GRAYED, 0, text); }
 

@@ -7,6 +7,9 @@
 #include "classlib/dialog.h"
 #include "classlib/dialog_controls.h"
 
+// The message (WM_APP) a number field sends its parent to have an edit applied.
+constexpr UINT kApplyRequest = 0x8000;
+
 class SmartEdit : public CEdit {
     DECLARE_DYNAMIC(SmartEdit)
 public:

@@ -13,6 +13,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
 #include "ui/app/main_app.h"
+#include "ui/dialogs/smart_edit.h"
 #include "ui/doc/fernwick_doc.h"
 #include "ui/frames/engine_commands.h"
 #include "ui/frames/main_frame.h"
@@ -25,7 +26,6 @@ bool gComboListOpen = false;
 
 namespace {
 
-constexpr UINT kApplyRequest = 0x8000;   // WM_APP: a number field asks for an apply
 constexpr uint32_t kPartsNotPickable = 0x08 | 0x20;
 
 RememberedPosition gSharedPosition{};

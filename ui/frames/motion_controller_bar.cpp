@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr uint32_t kShowMotionControllerRow = 91;
 // Command of each item's control (the spin serves both 3 and 4).
 constexpr UINT kItemControl[kMotionBarItemCount] = {
     kMotionAnimateId, kMotionStopId, kMotionPauseId, kMotionSpinId,

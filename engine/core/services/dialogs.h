@@ -70,6 +70,9 @@ constexpr int32_t kDialogRemoveTableData = 15;
 constexpr int32_t kDialogPlotTableData   = 16;  // figlate only
 constexpr int32_t kDialogLabelMultiple   = 17;  // figlate only
 
+// The help topic of the Text Style dialog.
+constexpr int32_t kTextStyleHelpTopic = 28;
+
 struct LayoutNode;
 
 // What the Label Multiple Objects dialog edits. The dialog runs the change routine after

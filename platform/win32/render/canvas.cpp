@@ -39,7 +39,6 @@ bool     gWarnedBefore = false;
 
 constexpr UINT kLowMemoryText    = 216;
 constexpr UINT kLowMemoryCaption = 217;
-constexpr int32_t kWhiteSum = 765;
 
 int32_t ColorSum(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
 

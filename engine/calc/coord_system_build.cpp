@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kKindOrigin = 36;
 constexpr int32_t kNamedBatchNoun = 99;
 constexpr int32_t kAxisLabelLevel = 3;
 

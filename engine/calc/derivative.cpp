@@ -14,6 +14,7 @@
 #include "engine/calc/value_objects.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_parents.h"
+#include "engine/core/object_tables.h"
 #include "engine/core/rounded_constants.h"
 #include "engine/core/units.h"
 #include "engine/text/captions.h"

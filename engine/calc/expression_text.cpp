@@ -5,6 +5,7 @@
 #include "engine/calc/expression_compiler.h"
 #include "engine/calc/value_objects.h"
 #include "engine/core/object_parents.h"
+#include "engine/core/object_tables.h"
 #include "engine/core/services/number_locale.h"
 #include "engine/core/services/object_labels.h"
 #include "engine/text/string_groups.h"
@@ -16,7 +17,6 @@ constexpr int32_t kItemPi = 27;
 constexpr int32_t kItemOperators = 29;  // "+-*/^-"
 constexpr int32_t kItemVariables = 34;  // + form
 constexpr int32_t kItemDerivativeOf = 46;  // "= d/dx "
-constexpr int32_t kKindApproximateDerivative = 59;
 constexpr uint32_t kTextRoom = 256;
 
 // Appends into a fixed buffer while counting the full length, so that one pass can both

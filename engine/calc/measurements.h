@@ -61,12 +61,6 @@ ExpressionUnitsInfo MeasurementUnits(const SketchObject* object);
 int32_t DefaultPrecision(bool distance, bool angle, bool forceNumber);
 
 // Parameters: calculations whose definition is a single number.
-// Kinds given to calculations by their units (rows of the object kind table).
-constexpr int32_t kKindPlainCalculation = 46;
-constexpr int32_t kKindDistanceMeasurement = 43;
-constexpr int32_t kKindAngleMeasurement = 44;
-constexpr int32_t kKindAreaMeasurement = 45;
-
 bool IsParameterExpression(const SketchObject* object);
 bool IsParameter(const SketchObject* object);
 double CalculationValue(const SketchObject* calculation);

@@ -149,7 +149,7 @@ SketchObject* ConstructObject(int32_t type, void* extraData, PtrList parents,
     ObjectTemplate& t = r.objectTemplate;
     t.constructionType = type;
     t.objectClass = objectClass;
-    t.objectKind = (type == kTypeDerivative) ? kKindDerivative : kKindPoint;
+    t.objectKind = (type == kTypeDerivative) ? kKindApproximateDerivative : kKindPoint;
     if (fromParent) {
         t.lineStyle = first->lineStyle;
         t.color = first->color;

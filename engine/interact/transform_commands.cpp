@@ -139,13 +139,13 @@ int32_t PickPrompt(const SketchObject* o, const TransformSettings* s) {
     switch (IntField(s, kTfDialog)) {
     case kDialogTranslate:
         if (point) return o == MarkedObject(kMarkVectorHead) ? 0 : 30;
-        if (KindIsA(kind, kKindDistanceMeasure))
+        if (KindIsA(kind, kKindDistanceMeasurement))
             return o == MarkedObject(kMarkDistance) && IntField(s, kTfTranslateForm) == kTranslatePolar ? 0 : 32;
-        if (KindIsA(kind, kKindAngleMeasure)) return o == MarkedObject(kMarkAngleValue) ? 0 : 31;
+        if (KindIsA(kind, kKindAngleMeasurement)) return o == MarkedObject(kMarkAngleValue) ? 0 : 31;
         return 0;
     case kDialogRotate:
         if (point) return o == MarkedObject(kMarkCentre) || OnlySelected(o) ? 0 : 33;
-        if (KindIsA(kind, kKindAngleMeasure)) return o == MarkedObject(kMarkAngleValue) ? 0 : 34;
+        if (KindIsA(kind, kKindAngleMeasurement)) return o == MarkedObject(kMarkAngleValue) ? 0 : 34;
         return 0;
     case kDialogDilate:
         if (point) return o == MarkedObject(kMarkCentre) || OnlySelected(o) ? 0 : 35;
@@ -189,7 +189,7 @@ int32_t TransformPickApply(void* record) {
             MarkObject(kMarkVectorHead, o, false);
             if (head && head != o) MarkObject(kMarkVectorTail, head, true);
             if (MarkedObject(kMarkVectorTail)) SetTranslateForm(kTranslateVector);
-        } else if (KindIsA(kind, kKindDistanceMeasure)) {
+        } else if (KindIsA(kind, kKindDistanceMeasurement)) {
             if (GetTranslateForm() == kTranslateVector) SetTranslateForm(kTranslatePolar);
             MarkObject(GetTranslateForm() == kTranslateRectangular ? kMarkVertical : kMarkDistance, o, true);
         } else {

@@ -25,8 +25,6 @@
 namespace {
 
 constexpr int32_t kPolygonLabelVertices = 7;  // polygons with fewer derive their labels
-constexpr int32_t kKindPlot = 55;
-constexpr int32_t kKindDerivativeFamily = 57;
 constexpr int32_t kLabelRightRoom = 8;
 constexpr int32_t kLabelBelowRoom = 5;
 constexpr int32_t kScreenClamp = 30000;
@@ -47,8 +45,8 @@ uint32_t TypeFlags(const SketchObject* o) { return KnownType(o) ? ConstructionTy
 bool IsImage(const SketchObject* o) {
     return KnownType(o) && ConstructionTypeTable[o->constructionType].transformOp != kNoTransformOp;
 }
-bool IsPlot(const SketchObject* o) { return KindIsA(o->objectKind, kKindPlot); }
-bool IsDerivative(const SketchObject* o) { return KindIsA(o->objectKind, kKindDerivativeFamily); }
+bool IsPlot(const SketchObject* o) { return KindIsA(o->objectKind, kKindFunctionPlot); }
+bool IsDerivative(const SketchObject* o) { return KindIsA(o->objectKind, kKindDerivedFunction); }
 bool IsButton(const SketchObject* o) { return o->objectClass == kClassActionButton; }
 bool IsValueObject(const SketchObject* o) { return KindIsA(o->objectKind, kKindCalculation); }
 bool IsPolygonInterior(const SketchObject* o) { return o->constructionType == kTypePolygonInterior; }

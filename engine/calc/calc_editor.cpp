@@ -40,12 +40,9 @@ constexpr int32_t kStatusEmpty = kCompileEmpty;
 constexpr uint16_t kMenuAction = 0x8000;
 
 // Group 14 items.
-constexpr int32_t kItemKeys = 26;        // "0123456789.()pe"
-constexpr int32_t kItemOperators = 29;   // "+-*/^-"
 constexpr int32_t kItemVariables = 30;   // "xytr"
 constexpr int32_t kItemIncomplete = 31;  // " ...?"
 constexpr int32_t kItemUndefined = 32;
-constexpr int32_t kItemFormHeads = 47;
 constexpr int32_t kItemFormNames = 51;
 constexpr int32_t kItemNewParameter = 56;
 constexpr int32_t kSymbolPi = 112;

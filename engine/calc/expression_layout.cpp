@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int32_t kItemFunctionNames = 13;  // group 14: layouts of the function names
-constexpr int32_t kItemFormHeads = 47;      // group 14: "(x) = ", ...
 constexpr int32_t kGlyphPi = 0x70;
 constexpr int32_t kGlyphTimes = 0xD7;
 // Deeper expressions than the compiler makes are refused rather than recursed into.

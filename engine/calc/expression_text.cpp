@@ -12,9 +12,7 @@
 
 namespace {
 
-constexpr int32_t kItemKeys = 26;       // "0123456789.()pe"
 constexpr int32_t kItemPi = 27;
-constexpr int32_t kItemOperators = 29;  // "+-*/^-"
 constexpr int32_t kItemVariables = 34;  // + form
 constexpr int32_t kItemDerivativeOf = 46;  // "= d/dx "
 constexpr uint32_t kTextRoom = 256;

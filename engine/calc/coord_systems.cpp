@@ -19,8 +19,6 @@
 
 namespace {
 
-
-
 constexpr double kHitTolerance = 2;
 
 // The ladder's rung: 0 for 1 x 10^k, 1 for 2 x 10^k, 2 for 5 x 10^k (times the unit).

@@ -14,7 +14,6 @@ constexpr ExpressionToken kTokenTimes    = kClassOperator | kOpMultiply;
 constexpr ExpressionToken kTokenNegation = kClassOperator | kOpNegate;
 constexpr ExpressionToken kTokenEnd      = kClassOperator | kOpEnd;
 
-
 enum Action : uint8_t { R, S, M, D, E1, E2 };
 
 // Rows: class of the incoming token; columns: class of the operator-stack top.

@@ -26,7 +26,6 @@
 
 namespace {
 
-
 constexpr double kAngleTolerance = 0.0004;  // on the raw products, as the line relation
 
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 const ArcData& ArcOf(const SketchObject* path) { return *ClassData<ArcData>(path); }
 
 bool IsInterior(const SketchObject* path) { return KindIsA(path->objectKind, 25); }

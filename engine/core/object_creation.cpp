@@ -64,7 +64,6 @@ bool ReadTwoReals(PtrList list, double* first, double* second) {
     return true;
 }
 
-
 bool IsWholeTurn(double turns) {
     const double f = std::fabs(std::fmod(turns, 1.0));
     return f < 1e-12 || f > 0.999999999999;

@@ -30,7 +30,6 @@ void SetPathBlockEdge(PathParameterBlock* block, uint16_t edge) {
 
 namespace {
 
-
 bool RoundedPointIn(RealPoint p, const ScreenRect* rect) {
     return rect && ScreenPointInRect({ RoundToScreen(p.x), RoundToScreen(p.y) }, *rect);
 }

@@ -14,7 +14,6 @@ constexpr uint32_t kSharedRecordBytes = 1024;
 alignas(8) uint8_t gSharedRecord[kSharedRecordBytes];
 bool gSharedRecordBusy = false;
 
-
 }  // namespace
 
 uint32_t MeasureCodecRecord(RecordCodecFn codec, void* object, const FormatInfo& format) {

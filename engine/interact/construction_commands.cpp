@@ -65,7 +65,6 @@ const uint8_t ConstructionProgram[kConstructionProgramBytes] = {
 
 namespace {
 
-
 // What the batch callback builds: object i has the parents `list` (count items) with
 // the slot `replaceAt` taken by matches[i] (no replacement when replaceAt is -1), or the
 // explicit pair pairs[2i], pairs[2i + 1]; with data, its construction data.

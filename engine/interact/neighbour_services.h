@@ -26,4 +26,3 @@
 
 inline Sketch* GetFrontSketch() { return gEngine.frontSketch; }
 
-

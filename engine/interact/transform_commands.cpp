@@ -23,7 +23,6 @@
 
 namespace {
 
-
 TransformPreview* gPreview = nullptr;
 SketchObject*     gPicked = nullptr;
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Above this many twelfths of pi the 0.001 test says nothing: from about 2.4e15 on
 // every double is within 0.001 of a whole number of twelfths (and the count no longer
 // fits an int). Below it a double still resolves far finer than 0.001.

@@ -24,7 +24,6 @@ namespace {
 UINT gSketchFormat = 0;
 UINT gLayoutFormat = 0;
 
-
 HWND SketchWindow() {
     GraphicsPort* port = SketchViewPort(CurrentSketch());
     return port ? port->hwnd : nullptr;

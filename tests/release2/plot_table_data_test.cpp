@@ -28,7 +28,6 @@
 
 namespace {
 
-
 // A table of two distances whose cells the test writes, in a 400 x 300 window.
 class PlotTableTest : public SketchTest {
 protected:

@@ -93,6 +93,5 @@ private:
     int editorOldMode = 0;
 };
 
-
 // Runs the calculator modally over the engine's editing model; true on OK.
 bool RunCalcDialog(int32_t helpTopic, int32_t titleItem);

@@ -3,9 +3,6 @@
 #include "engine/interact/command_state.h"
 #include "engine/text/string_groups.h"
 
-namespace {
-}  // namespace
-
 bool EngineCommandSlot(WPARAM wParam, uint32_t* slot) {
     const UINT code = HIWORD(wParam);
     const UINT id = LOWORD(wParam);

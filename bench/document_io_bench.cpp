@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_document.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
@@ -38,7 +39,6 @@ extern char** environ;
 namespace {
 
 constexpr int32_t kObjects = 100000;
-constexpr uint32_t kTagObjectHeaderRecord = 2000;
 
 // The time of this thread on the processor, the system calls it makes included: other
 // work on a busy machine does not count, as it would on a wall clock.
@@ -70,47 +70,6 @@ const std::filesystem::path& WorkFolder() {
     return folder;
 }
 
-// A page of `objects` objects: two free points, then a chain of segments and their
-// midpoints, each segment joining the last two points, so that every object has few
-// children, as in drawings.
-EngineDocument* MakeDocument(int32_t objects) {
-    InitStreamTable();
-    EngineDocument* document = nullptr;
-    CreateEngineDocument(&document, nullptr);
-    void* item = nullptr;
-    AddDocumentItem(document, &item, kDocumentItemPage, nullptr);
-    Sketch* previous = nullptr;
-    SetCurrentSketch(static_cast<Sketch*>(item), &previous);
-    const ObjectTemplate point = { kTypeFree, 0, 0, kClassPoint, 1, kKindPoint, 0 };
-    SketchObject* older = ConstructObjectEx(&point, nullptr, 0, 0, nullptr, nullptr, false);
-    SketchObject* newer = ConstructObjectEx(&point, nullptr, 0, 0, nullptr, nullptr, false);
-    SetPointPosition(older, 10, 20, 1, nullptr, false);
-    SetPointPosition(newer, 300, 200, 1, nullptr, false);
-    auto build = [](int32_t type, SketchObject* a, SketchObject* b) {
-        PtrList parents = 0;
-        PtrListAppend(&parents, a);
-        if (b) PtrListAppend(&parents, b);
-        return ConstructObject(type, nullptr, parents, 0, true, false, nullptr);
-    };
-    for (int32_t made = 2; made + 2 <= objects; made += 2) {
-        SketchObject* segment = build(kTypeSegment, older, newer);
-        SketchObject* middle = build(kTypeMidpoint, segment, nullptr);
-        older = newer;
-        newer = middle;
-    }
-    RecomputeSketch(false);
-    SetCurrentSketch(previous, nullptr);
-    return document;
-}
-
-bool SaveDocument(EngineDocument* document, const std::string& path) {
-    StreamHandle h = 0;
-    if (OpenFileStreamForWrite(path.c_str(), &h) != kResultOK) return false;
-    ResultCode rc = WriteEngineDocument(h, document, false);
-    ResultCode closed = CloseStream(h);
-    return !IsFatalResult(rc) && closed == kResultOK;
-}
-
 struct BenchDocument {
     EngineDocument*      document = nullptr;
     std::string          path;
@@ -120,9 +79,9 @@ struct BenchDocument {
 BenchDocument& Shared() {
     static BenchDocument shared = [] {
         BenchDocument b;
-        b.document = MakeDocument(kObjects);
+        b.document = MakeBenchDocument(kObjects);
         b.path = (WorkFolder() / "document.yrn").string();
-        if (!SaveDocument(b.document, b.path)) {
+        if (!SaveBenchDocument(b.document, b.path)) {
             std::fprintf(stderr, "the benchmark document could not be saved\n");
             std::exit(1);
         }
@@ -168,7 +127,7 @@ void BM_SaveDocument(benchmark::State& state) {
         for (int turn = 0; turn < 2; ++turn) {
             const Clock::time_point start = Clock::now();
             if ((turn == 0) == saveFirst) {
-                benchmark::DoNotOptimize(SaveDocument(b.document, path));
+                benchmark::DoNotOptimize(SaveBenchDocument(b.document, path));
                 save = Seconds(start, Clock::now());
             } else {
                 FILE* f = std::fopen(plainPath.c_str(), "wb");
@@ -198,49 +157,15 @@ void BM_PlainFwrite(benchmark::State& state) {
     });
 }
 
-// The baseline of opening: the file read into one buffer, then for every object record
-// one heap record of the engine's size for the object's class, into which the payloads
-// of the object's records are copied as they stand (no checks, no links). Freeing the
-// records is outside the timer, as the document's teardown is. With `zeroed` every
-// record is zero-filled whole, as the engine's objects are, so that every byte of it is
-// written. Answers the seconds taken.
+// The baseline of opening (PlainParseFile). Freeing the records is outside the timer, as
+// the document's teardown is. Answers the seconds taken.
 double PlainParseOnce(bool zeroed, std::vector<uint8_t>& buffer, std::vector<uint8_t*>& records) {
     BenchDocument& b = Shared();
     const Clock::time_point start = Clock::now();
-    FILE* f = std::fopen(b.path.c_str(), "rb");
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    buffer.resize(static_cast<size_t>(size));
-    benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), f));
-    std::fclose(f);
-    uint8_t* record = nullptr;
-    uint32_t recordSize = 0;
-    uint32_t filled = 0;
-    for (size_t at = 4; at + 8 <= buffer.size();) {
-        uint32_t length, tag;
-        std::memcpy(&length, &buffer[at], 4);
-        std::memcpy(&tag, &buffer[at + 4], 4);
-        const uint8_t* payload = &buffer[at + 8];
-        at += 8 + length;
-        if (tag == kTagObjectHeaderRecord) {
-            uint16_t classCode;
-            std::memcpy(&classCode, payload + 6, 2);
-            recordSize = ObjectClassTable[classCode % kClassCount].objectSize;
-            record = static_cast<uint8_t*>(zeroed ? std::calloc(1, recordSize) : std::malloc(recordSize));
-            records.push_back(record);
-            filled = 0;
-        }
-        if (record) {
-            const uint32_t take = length < recordSize - filled ? length : recordSize - filled;
-            std::memcpy(record + filled, payload, take);
-            filled += take;
-        }
-    }
+    PlainParseFile(b.path, zeroed, buffer, records);
     const double seconds = Seconds(start, Clock::now());
     benchmark::DoNotOptimize(records.data());
-    for (uint8_t* r : records) std::free(r);
-    records.clear();
+    FreePlainRecords(records);
     return seconds;
 }
 
@@ -361,8 +286,8 @@ void BM_OpenMemory(benchmark::State& state) {
     const int32_t objects = static_cast<int32_t>(state.range(0));
     const std::string path = (WorkFolder() / ("memory" + std::to_string(objects) + ".yrn")).string();
     if (!std::filesystem::exists(path)) {
-        EngineDocument* document = MakeDocument(objects);
-        const bool saved = SaveDocument(document, path);
+        EngineDocument* document = MakeBenchDocument(objects);
+        const bool saved = SaveBenchDocument(document, path);
         FreeEngineDocument(document);
         if (!saved) {
             state.SkipWithError("the document could not be saved");

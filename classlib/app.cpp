@@ -15,7 +15,7 @@ HINSTANCE resourceHandle = nullptr;
 }  // namespace
 
 HINSTANCE ModuleInstance() {
-    if (currentApp && currentApp->m_hInstance) return currentApp->m_hInstance;
+    if (currentApp && currentApp->m_instance) return currentApp->m_instance;
     return ::GetModuleHandleA(nullptr);
 }
 
@@ -56,7 +56,7 @@ bool CWinThread::InitInstance() { return false; }
 
 int CWinThread::ExitInstance() {
     FreeTemporaryObjects();
-    return static_cast<int>(m_msgCur.wParam);
+    return static_cast<int>(m_currentMessage.wParam);
 }
 
 bool CWinThread::IsIdleMessage(MSG* msg) { return CountsAsIdleMessage(msg); }
@@ -66,24 +66,24 @@ int CWinThread::Run() {
     bool idle = true;
     LONG idleCount = 0;
     for (;;) {
-        while (idle && !::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE)) {
+        while (idle && !::PeekMessageA(&m_currentMessage, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!OnIdle(idleCount++)) idle = false;
         }
         do {
             if (!PumpMessage()) return ExitInstance();
-            if (IsIdleMessage(&m_msgCur)) {
+            if (IsIdleMessage(&m_currentMessage)) {
                 idle = true;
                 idleCount = 0;
             }
-        } while (::PeekMessageA(&m_msgCur, nullptr, 0, 0, PM_NOREMOVE));
+        } while (::PeekMessageA(&m_currentMessage, nullptr, 0, 0, PM_NOREMOVE));
     }
 }
 
 bool CWinThread::PumpMessage() {
-    if (!::GetMessageA(&m_msgCur, nullptr, 0, 0)) return false;
-    if (m_msgCur.message != WM_KICKIDLE && !PreTranslateMessage(&m_msgCur)) {
-        ::TranslateMessage(&m_msgCur);
-        ::DispatchMessageA(&m_msgCur);
+    if (!::GetMessageA(&m_currentMessage, nullptr, 0, 0)) return false;
+    if (m_currentMessage.message != WM_KICKIDLE && !PreTranslateMessage(&m_currentMessage)) {
+        ::TranslateMessage(&m_currentMessage);
+        ::DispatchMessageA(&m_currentMessage);
     }
     return true;
 }
@@ -99,7 +99,7 @@ bool CWinThread::PreTranslateMessage(MSG* msg) {
         return false;
     }
     CWnd* main = GetMainWnd();
-    HWND stop = main ? main->m_hWnd : nullptr;
+    HWND stop = main ? main->m_handle : nullptr;
     for (HWND hwnd = msg->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
         CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
         if (wnd && wnd->PreTranslateMessage(msg)) return true;
@@ -107,7 +107,7 @@ bool CWinThread::PreTranslateMessage(MSG* msg) {
     }
     // A window outside the main window's family: the main window still gets its
     // chance (its accelerators work over modeless pop-ups).
-    if (main && main->m_hWnd && ::IsWindowEnabled(main->m_hWnd) && main->PreTranslateMessage(msg)) {
+    if (main && main->m_handle && ::IsWindowEnabled(main->m_handle) && main->PreTranslateMessage(msg)) {
         return true;
     }
     return false;
@@ -118,8 +118,8 @@ bool CWinThread::PreTranslateMessage(MSG* msg) {
 bool CWinThread::OnIdle(LONG count) {
     if (count <= 0) {
         CWnd* main = GetMainWnd();
-        if (main && main->m_hWnd && ::IsWindowVisible(main->m_hWnd)) {
-            CallWindowHandler(main, main->m_hWnd, IdleUpdateMessage, TRUE, 0);
+        if (main && main->m_handle && ::IsWindowVisible(main->m_handle)) {
+            CallWindowHandler(main, main->m_handle, IdleUpdateMessage, TRUE, 0);
             main->SendMessageToDescendants(IdleUpdateMessage, TRUE, 0, true, true);
             // Floating windows are pop-ups owned by the main window.
             struct Walk {
@@ -133,7 +133,7 @@ bool CWinThread::OnIdle(LONG count) {
                     }
                     return TRUE;
                 }
-            } walk{ main->m_hWnd };
+            } walk{ main->m_handle };
             ::EnumThreadWindows(::GetCurrentThreadId(), Walk::Visit, reinterpret_cast<LPARAM>(&walk));
         }
         return true;
@@ -156,38 +156,38 @@ CWinApp::CWinApp(const char* appName) {
     currentApp = this;
     if (appName) {
         appName_ = appName;
-        m_pszAppName = appName_;
+        m_appName = appName_;
     }
 }
 
 CWinApp::~CWinApp() {
-    delete m_pDocManager;
-    m_pDocManager = nullptr;
-    delete m_pRecentFileList;
-    m_pRecentFileList = nullptr;
+    delete m_docManager;
+    m_docManager = nullptr;
+    delete m_recentFiles;
+    m_recentFiles = nullptr;
     SelectPrinter(nullptr, nullptr);
     if (currentApp == this) currentApp = nullptr;
 }
 
 bool CWinApp::InitApplication() {
     char path[MAX_PATH];
-    DWORD n = ::GetModuleFileNameA(m_hInstance, path, sizeof path);
+    DWORD n = ::GetModuleFileNameA(m_instance, path, sizeof path);
     if (n == 0 || n >= sizeof path) path[0] = 0;
     const char* name = std::strrchr(path, '\\');
     name = name ? name + 1 : path;
     exeName_ = name;
     int dot = exeName_.ReverseFind('.');
     if (dot > 0) exeName_ = exeName_.Left(dot);
-    m_pszExeName = exeName_;
-    if (!m_pszAppName) {
+    m_exeName = exeName_;
+    if (!m_appName) {
         CString title;
         if (!title.LoadString(IDS_LIB_APP_TITLE)) title = exeName_;
         appName_ = title;
-        m_pszAppName = appName_;
+        m_appName = appName_;
     }
-    if (!m_pszProfileName) {
-        profileName_ = m_pszAppName;
-        m_pszProfileName = profileName_;
+    if (!m_profileName) {
+        profileName_ = m_appName;
+        m_profileName = profileName_;
     }
     return true;
 }
@@ -206,7 +206,7 @@ int CWinApp::DoMessageBox(const char* prompt, UINT type, UINT) {
     HWND top = nullptr;
     HWND owner = CWnd::GetSafeOwner_(nullptr, &top);
     if (top) ::EnableWindow(top, FALSE);
-    const char* caption = m_pszAppName;
+    const char* caption = m_appName;
     char path[MAX_PATH];
     if (!caption) {
         DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
@@ -247,46 +247,46 @@ void CWinApp::EnableModeless(bool enable) {
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* tmpl) {
-    if (!m_pDocManager) m_pDocManager = new CDocManager;
-    m_pDocManager->AddDocTemplate(tmpl);
+    if (!m_docManager) m_docManager = new CDocManager;
+    m_docManager->AddDocTemplate(tmpl);
 }
 
 POSITION CWinApp::GetFirstDocTemplatePosition() const {
-    return m_pDocManager ? m_pDocManager->GetFirstDocTemplatePosition() : nullptr;
+    return m_docManager ? m_docManager->GetFirstDocTemplatePosition() : nullptr;
 }
 
-CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const { return m_pDocManager->GetNextDocTemplate(pos); }
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const { return m_docManager->GetNextDocTemplate(pos); }
 
 CDocument* CWinApp::OpenDocumentFile(const char* path) {
-    return m_pDocManager ? m_pDocManager->OpenDocumentFile(path) : nullptr;
+    return m_docManager ? m_docManager->OpenDocumentFile(path) : nullptr;
 }
 
 bool CWinApp::DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, bool openDialog,
                                CDocTemplate* tmpl) {
-    return m_pDocManager && m_pDocManager->DoPromptFileName(fileName, titleId, flags, openDialog, tmpl);
+    return m_docManager && m_docManager->DoPromptFileName(fileName, titleId, flags, openDialog, tmpl);
 }
 
-bool CWinApp::SaveAllModified() { return !m_pDocManager || m_pDocManager->SaveAllModified(); }
+bool CWinApp::SaveAllModified() { return !m_docManager || m_docManager->SaveAllModified(); }
 
 void CWinApp::CloseAllDocuments(bool endSession) {
-    if (m_pDocManager) m_pDocManager->CloseAllDocuments(endSession);
+    if (m_docManager) m_docManager->CloseAllDocuments(endSession);
 }
 
-int CWinApp::GetOpenDocumentCount() { return m_pDocManager ? m_pDocManager->GetOpenDocumentCount() : 0; }
+int CWinApp::GetOpenDocumentCount() { return m_docManager ? m_docManager->GetOpenDocumentCount() : 0; }
 
 void CWinApp::HideApplication() {
     CWnd* main = GetMainWnd();
-    if (!main || !main->m_hWnd) return;
-    ::ShowOwnedPopups(main->m_hWnd, FALSE);
+    if (!main || !main->m_handle) return;
+    ::ShowOwnedPopups(main->m_handle, FALSE);
     main->ShowWindow(SW_HIDE);
 }
 
 void CWinApp::OnFileNew() {
-    if (m_pDocManager) m_pDocManager->OnFileNew();
+    if (m_docManager) m_docManager->OnFileNew();
 }
 
 void CWinApp::OnFileOpen() {
-    if (m_pDocManager) m_pDocManager->OnFileOpen();
+    if (m_docManager) m_docManager->OnFileOpen();
 }
 
 void CWinApp::OnAppExit() {

@@ -14,9 +14,9 @@ public:
     CWinThread();
     ~CWinThread() override;
 
-    CWnd* m_pMainWnd = nullptr;
-    CWnd* m_pActiveWnd = nullptr;
-    MSG m_msgCur{};
+    CWnd* m_mainWindow = nullptr;
+    CWnd* m_activeWindow = nullptr;
+    MSG m_currentMessage{};
 
     virtual bool InitInstance();
     virtual int ExitInstance();
@@ -31,7 +31,7 @@ public:
     // Gets and dispatches one message; false when it was WM_QUIT.
     virtual bool PumpMessage();
     virtual bool IsIdleMessage(MSG* msg);
-    virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+    virtual CWnd* GetMainWnd() { return m_mainWindow; }
 };
 
 class CWinApp : public CWinThread {
@@ -40,20 +40,20 @@ public:
     explicit CWinApp(const char* appName = nullptr);
     ~CWinApp() override;
 
-    const char* m_pszAppName = nullptr;
-    const char* m_pszExeName = nullptr;
-    const char* m_pszProfileName = nullptr;
-    const char* m_pszRegistryKey = nullptr;
-    const char* m_pszHelpFilePath = nullptr;
-    HINSTANCE m_hInstance = nullptr;
-    HINSTANCE m_hPrevInstance = nullptr;
-    LPSTR m_lpCmdLine = nullptr;
-    int m_nCmdShow = SW_SHOWNORMAL;
-    CDocManager* m_pDocManager = nullptr;
-    CRecentFileList* m_pRecentFileList = nullptr;
+    const char* m_appName = nullptr;
+    const char* m_exeName = nullptr;
+    const char* m_profileName = nullptr;
+    const char* m_registryKey = nullptr;
+    const char* m_helpFilePath = nullptr;
+    HINSTANCE m_instance = nullptr;
+    HINSTANCE m_previousInstance = nullptr;
+    LPSTR m_commandLine = nullptr;
+    int m_showCommand = SW_SHOWNORMAL;
+    CDocManager* m_docManager = nullptr;
+    CRecentFileList* m_recentFiles = nullptr;
     // Shell DDE: the application and topic atoms answered in WM_DDE_INITIATE.
-    ATOM m_atomApp = 0;
-    ATOM m_atomSystemTopic = 0;
+    ATOM m_appAtom = 0;
+    ATOM m_systemTopicAtom = 0;
 
     bool InitInstance() override;
     int ExitInstance() override;
@@ -110,10 +110,10 @@ public:
     // The printer kept across prints (device names and mode, movable blocks the
     // application owns); the print and set-up dialogs start from it. Null until a
     // printer is first needed, then the system's default one.
-    HGLOBAL m_hDevNames = nullptr;
-    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_deviceNames = nullptr;
+    HGLOBAL m_deviceMode = nullptr;
     // Pages shown side by side in print preview.
-    UINT m_nNumPreviewPages = 1;
+    UINT m_previewPageCount = 1;
     // Takes the blocks as the kept printer, freeing the ones they replace.
     void SelectPrinter(HGLOBAL devNames, HGLOBAL devMode);
     // Makes sure a printer is kept; false (with an alert when asked) when none exists.
@@ -124,10 +124,10 @@ public:
     virtual INT_PTR DoPrintDialog(CPrintDialog* dialog);
     // Shell printing (/p, /pt, DDE print and printto): while set, prints need no dialog
     // and go to the named printer (the kept or default one when the name is empty).
-    bool m_bShellPrinting = false;
-    CString m_strShellPrinter;
-    CString m_strShellDriver;
-    CString m_strShellPort;
+    bool m_shellPrinting = false;
+    CString m_shellPrinter;
+    CString m_shellDriver;
+    CString m_shellPort;
     // Prints a document for the shell: opens it unless it is open, prints it with no
     // dialog and closes it again when it was opened for this. False when it could not
     // be opened.

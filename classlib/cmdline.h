@@ -14,14 +14,14 @@ public:
     // (text is what follows), isLast for the last one.
     virtual void ParseParam(const char* text, bool isSwitch, bool isLast);
 
-    bool m_bShowSplash = true;
-    bool m_bRunEmbedded = false;
-    bool m_bRunAutomated = false;
-    int m_nShellCommand = FileNew;
-    CString m_strFileName;
-    CString m_strPrinterName;
-    CString m_strDriverName;
-    CString m_strPortName;
+    bool m_showSplash = true;
+    bool m_runEmbedded = false;
+    bool m_runAutomated = false;
+    int m_shellCommand = FileNew;
+    CString m_fileName;
+    CString m_printerName;
+    CString m_driverName;
+    CString m_portName;
 
 private:
     classlib::ShellCommandLine line_;

@@ -68,49 +68,49 @@ END_MESSAGE_MAP()
 CControlBar::CControlBar() = default;
 
 CControlBar::~CControlBar() {
-    delete m_pDockContext;
-    m_pDockContext = nullptr;
-    if (m_hWnd) DestroyWindow();
+    delete m_dockContext;
+    m_dockContext = nullptr;
+    if (m_handle) DestroyWindow();
 }
 
 void CControlBar::SetBorders(int left, int top, int right, int bottom) {
-    m_cxLeftBorder = left;
-    m_cyTopBorder = top;
-    m_cxRightBorder = right;
-    m_cyBottomBorder = bottom;
+    m_leftBorder = left;
+    m_topBorder = top;
+    m_rightBorder = right;
+    m_bottomBorder = bottom;
 }
 
 void CControlBar::SetBarStyle(DWORD style) {
-    if (m_dwStyle == style) return;
-    m_dwStyle = style;
-    if (m_hWnd) {
+    if (m_barStyle == style) return;
+    m_barStyle = style;
+    if (m_handle) {
         // The drawn borders live in the non-client area: have it measured again.
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+        ::SetWindowPos(m_handle, nullptr, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
 }
 
 void CControlBar::EnableDocking(DWORD style) {
-    m_dwDockStyle = style & BAR_ALIGN_ANY;
-    if (m_pDockContext == nullptr) m_pDockContext = new CDockContext(this);
-    if (m_pDockSite == nullptr) {
+    m_dockSides = style & BAR_ALIGN_ANY;
+    if (m_dockContext == nullptr) m_dockContext = new CDockContext(this);
+    if (m_dockSite == nullptr) {
         CWnd* owner = GetBarOwner();
-        m_pDockSite = owner && owner->IsFrameWnd() ? static_cast<CFrameWnd*>(owner) : GetParentFrame();
+        m_dockSite = owner && owner->IsFrameWnd() ? static_cast<CFrameWnd*>(owner) : GetParentFrame();
     }
 }
 
 bool CControlBar::IsFloating() const {
-    return m_pDockBar != nullptr && m_pDockBar->m_bFloating;
+    return m_dockBar != nullptr && m_dockBar->m_floating;
 }
 
 bool CControlBar::IsVisible() const {
-    return m_hWnd && (GetStyle() & WS_VISIBLE) != 0;
+    return m_handle && (GetStyle() & WS_VISIBLE) != 0;
 }
 
 CFrameWnd* CControlBar::GetCommandFrame() const {
     CWnd* owner = GetBarOwner();
     if (owner && owner->IsFrameWnd()) return static_cast<CFrameWnd*>(owner);
-    if (m_pDockSite) return m_pDockSite;
+    if (m_dockSite) return m_dockSite;
     return GetParentFrame();
 }
 
@@ -121,10 +121,10 @@ CSize CControlBar::CalcFixedLayout(bool stretch, bool horz) {
     }
     // The drawn borders are outside the client area.
     CRect frame(0, 0, 0, 0);
-    if (m_dwStyle & BAR_BORDER_LEFT) frame.left = kBorder;
-    if (m_dwStyle & BAR_BORDER_RIGHT) frame.right = kBorder;
-    if (m_dwStyle & BAR_BORDER_TOP) frame.top = kBorder;
-    if (m_dwStyle & BAR_BORDER_BOTTOM) frame.bottom = kBorder;
+    if (m_barStyle & BAR_BORDER_LEFT) frame.left = kBorder;
+    if (m_barStyle & BAR_BORDER_RIGHT) frame.right = kBorder;
+    if (m_barStyle & BAR_BORDER_TOP) frame.top = kBorder;
+    if (m_barStyle & BAR_BORDER_BOTTOM) frame.bottom = kBorder;
     if (horz) size.cy += frame.top + frame.bottom;
     else size.cx += frame.left + frame.right;
     return size;
@@ -136,12 +136,12 @@ CSize CControlBar::CalcDynamicLayout(int, DWORD mode) {
 
 LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
     auto* params = reinterpret_cast<SizeParentParams*>(lParam);
-    DWORD align = m_dwStyle & BAR_ALIGN_ANY;
+    DWORD align = m_barStyle & BAR_ALIGN_ANY;
     if (!IsVisible() || align == 0 || IsFloating()) return 0;
-    m_rectLayout = params->rect;
-    bool horz = (m_dwStyle & BAR_HORIZONTAL) != 0;
+    m_layoutRoom = params->rect;
+    bool horz = (m_barStyle & BAR_HORIZONTAL) != 0;
     DWORD mode = horz ? (LM_HORZ | LM_DOCKED_HORZ) : LM_DOCKED_VERT;
-    if (params->bStretch) mode |= LM_FULL_LENGTH;
+    if (params->stretch) mode |= LM_FULL_LENGTH;
     CSize size = CalcDynamicLayout(-1, mode);
     CRect room(params->rect);
     size.cx = std::min<LONG>(size.cx, room.Width());
@@ -169,15 +169,15 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
     }
     if (horz) {
         place.right = place.left + size.cx;
-        params->sizeTotal.cy += size.cy;
-        params->sizeTotal.cx = std::max(params->sizeTotal.cx, size.cx);
+        params->usedSize.cy += size.cy;
+        params->usedSize.cx = std::max(params->usedSize.cx, size.cx);
     } else {
         place.bottom = place.top + size.cy;
-        params->sizeTotal.cx += size.cx;
-        params->sizeTotal.cy = std::max(params->sizeTotal.cy, size.cy);
+        params->usedSize.cx += size.cx;
+        params->usedSize.cy = std::max(params->usedSize.cy, size.cy);
     }
-    if (params->hDWP) {
-        params->hDWP = ::DeferWindowPos(params->hDWP, m_hWnd, nullptr, place.left, place.top,
+    if (params->deferred) {
+        params->deferred = ::DeferWindowPos(params->deferred, m_handle, nullptr, place.left, place.top,
                                         place.Width(), place.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return 0;
@@ -196,12 +196,12 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         LRESULT result = 0;
         if (OnWndMsg(message, wParam, lParam, &result)) return result;
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-        if (SentByChild(m_hWnd, hdr->hwndFrom) &&
+        if (SentByChild(m_handle, hdr->hwndFrom) &&
             hdr->code != TTN_GETDISPINFOA && hdr->code != TTN_GETDISPINFOW) {
             // Notifications of the bar's controls and tool bars go the command road
             // from the owning frame.
             CWnd* owner = GetBarOwner();
-            if (owner && owner->m_hWnd != m_hWnd) return owner->SendMessage(message, wParam, lParam);
+            if (owner && owner->m_handle != m_handle) return owner->SendMessage(message, wParam, lParam);
         }
         result = CWnd::WindowProc(message, wParam, lParam);
         if (FillToolTip(hdr)) return 0;
@@ -217,7 +217,7 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         LRESULT result = 0;
         if (OnWndMsg(message, wParam, lParam, &result)) return result;
         CWnd* owner = GetBarOwner();
-        if (owner && owner->m_hWnd != m_hWnd) return owner->SendMessage(message, wParam, lParam);
+        if (owner && owner->m_handle != m_handle) return owner->SendMessage(message, wParam, lParam);
         return CWnd::WindowProc(message, wParam, lParam);
     }
     default:
@@ -229,18 +229,18 @@ void CControlBar::ShowFlyBy(UINT id) {
     CFrameWnd* frame = GetCommandFrame();
     if (frame == nullptr) return;
     frame->SendMessage(StatusPromptMessage, id != 0 ? id : IDS_LIB_READY);
-    m_nFlyByID = id;
+    m_flyByCommand = id;
 }
 
 bool CControlBar::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_MOUSEMOVE && (m_dwStyle & BAR_FLYBY_PROMPTS) && m_hWnd &&
-        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) && ::GetCapture() == nullptr) {
+    if (msg->message == WM_MOUSEMOVE && (m_barStyle & BAR_FLYBY_PROMPTS) && m_handle &&
+        (msg->hwnd == m_handle || ::IsChild(m_handle, msg->hwnd)) && ::GetCapture() == nullptr) {
         CPoint point;
         ::GetCursorPos(&point);
         ScreenToClient(&point);
         int hit = OnToolHitTest(point, nullptr);
         UINT id = hit > 0 ? static_cast<UINT>(hit) : 0;
-        if (id != m_nFlyByID) {
+        if (id != m_flyByCommand) {
             ShowFlyBy(id);
             if (id != 0) SetTimer(kFlyByTimer, kFlyByCheckMs);
         }
@@ -256,25 +256,25 @@ void CControlBar::OnTimer(UINT_PTR id) {
     CPoint point;
     ::GetCursorPos(&point);
     HWND under = ::WindowFromPoint(point);
-    if (under != m_hWnd && !::IsChild(m_hWnd, under)) {
+    if (under != m_handle && !::IsChild(m_handle, under)) {
         KillTimer(kFlyByTimer);
-        if (m_nFlyByID != 0) ShowFlyBy(0);
+        if (m_flyByCommand != 0) ShowFlyBy(0);
     }
 }
 
 void CControlBar::OnLButtonDown(UINT flags, CPoint point) {
     // A press on the bar itself (not on a button) drags it.
-    if (m_pDockContext && OnToolHitTest(point, nullptr) <= 0 && (m_dwStyle & BAR_SIZE_FIXED) == 0) {
+    if (m_dockContext && OnToolHitTest(point, nullptr) <= 0 && (m_barStyle & BAR_SIZE_FIXED) == 0) {
         ClientToScreen(&point);
-        m_pDockContext->StartDrag(point);
+        m_dockContext->StartDrag(point);
         return;
     }
     CWnd::OnLButtonDown(flags, point);
 }
 
 void CControlBar::OnLButtonDblClk(UINT flags, CPoint point) {
-    if (m_pDockContext && OnToolHitTest(point, nullptr) <= 0) {
-        m_pDockContext->ToggleDocking();
+    if (m_dockContext && OnToolHitTest(point, nullptr) <= 0) {
+        m_dockContext->ToggleDocking();
         return;
     }
     CWnd::OnLButtonDblClk(flags, point);
@@ -283,18 +283,18 @@ void CControlBar::OnLButtonDblClk(UINT flags, CPoint point) {
 void CControlBar::OnNcCalcSize(BOOL calcValid, NCCALCSIZE_PARAMS* params) {
     CWnd::OnNcCalcSize(calcValid, params);
     RECT& r = params->rgrc[0];
-    if (m_dwStyle & BAR_BORDER_LEFT) r.left += kBorder;
-    if (m_dwStyle & BAR_BORDER_TOP) r.top += kBorder;
-    if (m_dwStyle & BAR_BORDER_RIGHT) r.right -= kBorder;
-    if (m_dwStyle & BAR_BORDER_BOTTOM) r.bottom -= kBorder;
+    if (m_barStyle & BAR_BORDER_LEFT) r.left += kBorder;
+    if (m_barStyle & BAR_BORDER_TOP) r.top += kBorder;
+    if (m_barStyle & BAR_BORDER_RIGHT) r.right -= kBorder;
+    if (m_barStyle & BAR_BORDER_BOTTOM) r.bottom -= kBorder;
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
 }
 
 void CControlBar::OnNcPaint() {
     CWnd::OnNcPaint();
-    if ((m_dwStyle & BAR_BORDER_ANY) == 0) return;
-    HDC dc = ::GetWindowDC(m_hWnd);
+    if ((m_barStyle & BAR_BORDER_ANY) == 0) return;
+    HDC dc = ::GetWindowDC(m_handle);
     CRect window;
     GetWindowRect(&window);
     window.OffsetRect(-window.left, -window.top);
@@ -307,60 +307,60 @@ void CControlBar::OnNcPaint() {
         else ::OffsetRect(&line, 0, 1);
         ::FillRect(dc, &line, light);
     };
-    if (m_dwStyle & BAR_BORDER_TOP) etch({window.left, window.top, window.right, window.top + 1}, false);
-    if (m_dwStyle & BAR_BORDER_BOTTOM) etch({window.left, window.bottom - 2, window.right, window.bottom - 1}, false);
-    if (m_dwStyle & BAR_BORDER_LEFT) etch({window.left, window.top, window.left + 1, window.bottom}, true);
-    if (m_dwStyle & BAR_BORDER_RIGHT) etch({window.right - 2, window.top, window.right - 1, window.bottom}, true);
-    ::ReleaseDC(m_hWnd, dc);
+    if (m_barStyle & BAR_BORDER_TOP) etch({window.left, window.top, window.right, window.top + 1}, false);
+    if (m_barStyle & BAR_BORDER_BOTTOM) etch({window.left, window.bottom - 2, window.right, window.bottom - 1}, false);
+    if (m_barStyle & BAR_BORDER_LEFT) etch({window.left, window.top, window.left + 1, window.bottom}, true);
+    if (m_barStyle & BAR_BORDER_RIGHT) etch({window.right - 2, window.top, window.right - 1, window.bottom}, true);
+    ::ReleaseDC(m_handle, dc);
 }
 
 void CControlBar::OnDestroy() {
     KillTimer(kFlyByTimer);
-    if (m_pDockBar) {
-        CDockBar* dockBar = m_pDockBar;
-        m_pDockBar = nullptr;
+    if (m_dockBar) {
+        CDockBar* dockBar = m_dockBar;
+        m_dockBar = nullptr;
         dockBar->RemoveControlBar(this);
     }
     CWnd::OnDestroy();
 }
 
 void CControlBar::PostNcDestroy() {
-    if (m_bAutoDelete) delete this;
+    if (m_autoDelete) delete this;
 }
 
 // Command-UI of bar buttons and panes.
 
 void CBarCmdUI::Enable(bool on) {
-    m_bEnableChanged = true;
-    if (auto* toolBar = dynamic_cast<CToolBar*>(m_pOther)) {
-        UINT state = static_cast<UINT>(toolBar->SendMessage(TB_GETSTATE, m_nID));
+    m_enableChanged = true;
+    if (auto* toolBar = dynamic_cast<CToolBar*>(m_control)) {
+        UINT state = static_cast<UINT>(toolBar->SendMessage(TB_GETSTATE, m_id));
         if (state == static_cast<UINT>(-1)) return;
         UINT wanted = on ? (state | TBSTATE_ENABLED) : (state & ~(TBSTATE_ENABLED | TBSTATE_PRESSED));
-        if (wanted != state) toolBar->SendMessage(TB_SETSTATE, m_nID, MAKELONG(wanted, 0));
-    } else if (auto* statusBar = dynamic_cast<CStatusBar*>(m_pOther)) {
-        UINT style = statusBar->GetPaneStyle(static_cast<int>(m_nIndex));
+        if (wanted != state) toolBar->SendMessage(TB_SETSTATE, m_id, MAKELONG(wanted, 0));
+    } else if (auto* statusBar = dynamic_cast<CStatusBar*>(m_control)) {
+        UINT style = statusBar->GetPaneStyle(static_cast<int>(m_index));
         UINT wanted = on ? (style & ~PANE_DISABLED) : (style | PANE_DISABLED);
-        if (wanted != style) statusBar->SetPaneStyle(static_cast<int>(m_nIndex), wanted);
+        if (wanted != style) statusBar->SetPaneStyle(static_cast<int>(m_index), wanted);
     }
 }
 
 void CBarCmdUI::SetCheck(int check) {
-    if (auto* toolBar = dynamic_cast<CToolBar*>(m_pOther)) {
-        UINT state = static_cast<UINT>(toolBar->SendMessage(TB_GETSTATE, m_nID));
+    if (auto* toolBar = dynamic_cast<CToolBar*>(m_control)) {
+        UINT state = static_cast<UINT>(toolBar->SendMessage(TB_GETSTATE, m_id));
         if (state == static_cast<UINT>(-1)) return;
         UINT wanted = state & ~(TBSTATE_CHECKED | TBSTATE_INDETERMINATE);
         if (check == 1) wanted |= TBSTATE_CHECKED;
         else if (check == 2) wanted |= TBSTATE_INDETERMINATE;
-        if (wanted != state) toolBar->SendMessage(TB_SETSTATE, m_nID, MAKELONG(wanted, 0));
-    } else if (auto* statusBar = dynamic_cast<CStatusBar*>(m_pOther)) {
-        UINT style = statusBar->GetPaneStyle(static_cast<int>(m_nIndex));
+        if (wanted != state) toolBar->SendMessage(TB_SETSTATE, m_id, MAKELONG(wanted, 0));
+    } else if (auto* statusBar = dynamic_cast<CStatusBar*>(m_control)) {
+        UINT style = statusBar->GetPaneStyle(static_cast<int>(m_index));
         UINT wanted = check ? (style | PANE_POPOUT) : (style & ~PANE_POPOUT);
-        if (wanted != style) statusBar->SetPaneStyle(static_cast<int>(m_nIndex), wanted);
+        if (wanted != style) statusBar->SetPaneStyle(static_cast<int>(m_index), wanted);
     }
 }
 
 void CBarCmdUI::SetText(const char* text) {
-    if (auto* statusBar = dynamic_cast<CStatusBar*>(m_pOther)) {
-        statusBar->SetPaneText(static_cast<int>(m_nIndex), text);
+    if (auto* statusBar = dynamic_cast<CStatusBar*>(m_control)) {
+        statusBar->SetPaneText(static_cast<int>(m_index), text);
     }
 }

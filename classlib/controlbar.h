@@ -2,7 +2,7 @@
 // four sides of a frame that hold them, the mini frames they float in and the
 // docking context that drags and sizes them.
 //
-// A bar keeps its bar styles (BAR_*) in m_dwStyle, apart from the window style,
+// A bar keeps its bar styles (BAR_*) in m_barStyle, apart from the window style,
 // because the low word of a control's window style belongs to the control. Bars
 // answer FrameLayoutMessage during their parent's RepositionBars, and update their
 // buttons or panes at idle time (IdleUpdateMessage) through OnUpdateCmdUI.
@@ -13,7 +13,7 @@
 
 #include <vector>
 
-// Bar styles, all in the low word: Create keeps them in m_dwStyle and gives the
+// Bar styles, all in the low word: Create keeps them in m_barStyle and gives the
 // window only the bits outside BAR_STYLE_MASK.
 #define BAR_ALIGN_LEFT      0x0001L
 #define BAR_ALIGN_TOP       0x0002L
@@ -103,34 +103,34 @@ public:
     // Updates the bar's buttons or panes from the command targets of target.
     virtual void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) = 0;
 
-    DWORD GetBarStyle() const { return m_dwStyle; }
+    DWORD GetBarStyle() const { return m_barStyle; }
     virtual void SetBarStyle(DWORD style);
     // Allows docking on the sides in style (BAR_ALIGN_*); any call gives the bar
     // a docking context, so it can float even when it may dock nowhere.
     void EnableDocking(DWORD style);
     bool IsFloating() const;
     bool IsVisible() const;
-    bool IsDockBar() const { return m_bDockBar; }
+    bool IsDockBar() const { return m_isDockBar; }
     void SetBorders(int left, int top, int right, int bottom);
 
     // The window that gets the bar's notifications and commands: the frame it was
     // made for, whichever window holds it now. (A child window's Windows owner
     // cannot be set apart from its parent.)
-    CWnd* GetBarOwner() const { return m_pOwner ? m_pOwner : GetParent(); }
-    void SetBarOwner(CWnd* owner) { m_pOwner = owner; }
+    CWnd* GetBarOwner() const { return m_barOwner ? m_barOwner : GetParent(); }
+    void SetBarOwner(CWnd* owner) { m_barOwner = owner; }
 
-    CWnd* m_pOwner = nullptr;
-    DWORD m_dwStyle = 0;
-    DWORD m_dwDockStyle = 0;            // sides the bar may dock on
-    CFrameWnd* m_pDockSite = nullptr;   // the frame whose dock bars may hold the bar
-    CDockBar* m_pDockBar = nullptr;     // the dock bar holding the bar now
-    CDockContext* m_pDockContext = nullptr;  // owned; a program may replace it
-    bool m_bAutoDelete = false;
-    int m_cxLeftBorder = 0;
-    int m_cxRightBorder = 0;
-    int m_cyTopBorder = 0;
-    int m_cyBottomBorder = 0;
-    int m_nMRUWidth = 32767;            // the floating width last chosen
+    CWnd* m_barOwner = nullptr;
+    DWORD m_barStyle = 0;
+    DWORD m_dockSides = 0;                  // sides the bar may dock on
+    CFrameWnd* m_dockSite = nullptr;        // the frame whose dock bars may hold the bar
+    CDockBar* m_dockBar = nullptr;          // the dock bar holding the bar now
+    CDockContext* m_dockContext = nullptr;  // owned; a program may replace it
+    bool m_autoDelete = false;
+    int m_leftBorder = 0;
+    int m_rightBorder = 0;
+    int m_topBorder = 0;
+    int m_bottomBorder = 0;
+    int m_lastFloatingWidth = 32767;        // the floating width last chosen
 
     // Fly-by prompts: the pointer over a button shows its prompt in the status bar.
     bool PreTranslateMessage(MSG* msg) override;
@@ -152,9 +152,9 @@ protected:
     void OnNcPaint();
     void OnDestroy();
 
-    bool m_bDockBar = false;
-    CRect m_rectLayout;       // the room offered by the last FrameLayoutMessage
-    UINT m_nFlyByID = 0;      // the command whose prompt shows, 0 none
+    bool m_isDockBar = false;
+    CRect m_layoutRoom;       // the room offered by the last FrameLayoutMessage
+    UINT m_flyByCommand = 0;  // the command whose prompt shows, 0 none
     DECLARE_MESSAGE_MAP()
 };
 
@@ -203,8 +203,8 @@ public:
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
     int OnToolHitTest(CPoint point, TOOLINFO* info) const override;
 
-    CSize m_sizeButton{23, 22};
-    CSize m_sizeImage{16, 15};
+    CSize m_buttonSize{23, 22};
+    CSize m_imageSize{16, 15};
 
 protected:
     struct Item {
@@ -218,7 +218,7 @@ protected:
     CSize LayoutFor(int length, DWORD mode);
     void ApplyBitmap();
 
-    HBITMAP m_hbmImageWell = nullptr;
+    HBITMAP m_buttonImages = nullptr;
 };
 
 class CStatusBar : public CControlBar {
@@ -277,7 +277,7 @@ public:
     CSize CalcFixedLayout(bool stretch, bool horz) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
 
-    CSize m_sizeDefault;   // the template's size
+    CSize m_templateSize;  // the template's size
 };
 
 // The bars docked on one side of a frame, in rows (a null entry ends a row), or
@@ -298,8 +298,8 @@ public:
     CSize CalcFixedLayout(bool stretch, bool horz) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
 
-    std::vector<CControlBar*> m_arrBars;   // null separates rows
-    bool m_bFloating;
+    std::vector<CControlBar*> m_bars;  // null separates rows
+    bool m_floating;
 
 protected:
     void OnPaint();
@@ -331,32 +331,32 @@ public:
     // or 0 for floating.
     UINT CanDock(const CRect& rect, DWORD dockStyle) const;
 
-    CControlBar* m_pBar;
-    CFrameWnd* m_pDockSite = nullptr;
-    DWORD m_dwDockStyle = 0;     // sides the bar may dock on
-    DWORD m_dwOverDockStyle = 0; // the side under the drag, 0 none
-    DWORD m_dwStyle = 0;         // the bar's style at the start
-    bool m_bFlip = false;        // Shift held: the other orientation
-    bool m_bForceFrame = false;  // Ctrl held: float whatever is under the drag
-    bool m_bDragging = false;
-    int m_nHitTest = HTNOWHERE;  // the frame edge being sized
-    CPoint m_ptStart;            // screen point of the last step
-    CPoint m_ptLast;
-    CRect m_rectLast;
-    CSize m_sizeLast;
-    CRect m_rectDragHorz;        // the bar's rectangle, horizontal and upright
-    CRect m_rectDragVert;
-    CRect m_rectFrameDragHorz;   // the floating frame's rectangle around them
-    CRect m_rectFrameDragVert;
-    CRect m_rectRequestedSize;
-    CRect m_rectActualSize;
-    CRect m_rectActualFrameSize;
-    CSize m_sizeFrameBorders;    // the floating frame's size less the bar's
-    HDC m_hDC = nullptr;         // the desktop while a focus rectangle shows
-    bool m_bDitherLast = false;
-    UINT m_uMRUDockID = 0;       // where the bar was last docked
-    CRect m_rectMRUDockPos;
-    CPoint m_ptMRUFloatPos{-1, -1};
+    CControlBar* m_bar;
+    CFrameWnd* m_dockSite = nullptr;
+    DWORD m_dockSides = 0;            // sides the bar may dock on
+    DWORD m_dragOverSide = 0;         // the side under the drag, 0 none
+    DWORD m_barStyle = 0;             // the bar's style at the start
+    bool m_otherOrientation = false;  // Shift held: the other orientation
+    bool m_forceFloat = false;        // Ctrl held: float whatever is under the drag
+    bool m_dragging = false;
+    int m_sizingEdge = HTNOWHERE;     // the frame edge being sized
+    CPoint m_stretchPoint;            // screen point of the last step
+    CPoint m_dragPoint;
+    CRect m_lastRect;
+    CSize m_lastSize;
+    CRect m_dragRectHorz;             // the bar's rectangle, horizontal and upright
+    CRect m_dragRectVert;
+    CRect m_frameRectHorz;            // the floating frame's rectangle around them
+    CRect m_frameRectVert;
+    CRect m_requestedRect;
+    CRect m_actualRect;
+    CRect m_actualFrameRect;
+    CSize m_frameBorders;             // the floating frame's size less the bar's
+    HDC m_desktopDC = nullptr;        // the desktop while a focus rectangle shows
+    bool m_lastDithered = false;
+    UINT m_lastDockBarId = 0;         // where the bar was last docked
+    CRect m_lastDockRect;
+    CPoint m_lastFloatPoint{-1, -1};
 };
 
 // A small-captioned pop-up frame.
@@ -379,15 +379,15 @@ public:
     CMiniDockFrameWnd();
     bool Create(CWnd* parent, DWORD barStyle);
     void RecalcLayout(bool notify = true) override;
-    CControlBar* GetBar() const { return m_wndDockBar.GetFirstBar(); }
+    CControlBar* GetBar() const { return m_floatingDockBar.GetFirstBar(); }
 
-    CDockBar m_wndDockBar{true};
+    CDockBar m_floatingDockBar{true};
 
 protected:
     void OnNcLButtonDown(UINT hitTest, CPoint point);
     void OnNcLButtonDblClk(UINT hitTest, CPoint point);
     void OnClose();
 
-    bool m_bInRecalcLayout = false;
+    bool m_inRecalcLayout = false;
     DECLARE_MESSAGE_MAP()
 };

@@ -23,7 +23,7 @@ int CTabCtrl::InsertItem(int item, const char* text) {
 }
 
 CSize CTabCtrl::SetItemSize(CSize size) {
-    DWORD old = static_cast<DWORD>(TabCtrl_SetItemSize(m_hWnd, size.cx, size.cy));
+    DWORD old = static_cast<DWORD>(TabCtrl_SetItemSize(m_handle, size.cx, size.cy));
     return CSize(LOWORD(old), HIWORD(old));
 }
 

@@ -7,23 +7,23 @@ class CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)
 public:
     bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    int GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
-    int SetScrollPos(int pos, bool redraw = true) { return ::SetScrollPos(m_hWnd, SB_CTL, pos, redraw); }
-    void GetScrollRange(int* minPos, int* maxPos) const { ::GetScrollRange(m_hWnd, SB_CTL, minPos, maxPos); }
+    int GetScrollPos() const { return ::GetScrollPos(m_handle, SB_CTL); }
+    int SetScrollPos(int pos, bool redraw = true) { return ::SetScrollPos(m_handle, SB_CTL, pos, redraw); }
+    void GetScrollRange(int* minPos, int* maxPos) const { ::GetScrollRange(m_handle, SB_CTL, minPos, maxPos); }
     void SetScrollRange(int minPos, int maxPos, bool redraw = true) {
-        ::SetScrollRange(m_hWnd, SB_CTL, minPos, maxPos, redraw);
+        ::SetScrollRange(m_handle, SB_CTL, minPos, maxPos, redraw);
     }
-    void ShowScrollBar(bool show = true) { ::ShowScrollBar(m_hWnd, SB_CTL, show); }
-    bool EnableScrollBar(UINT arrows = ESB_ENABLE_BOTH) { return ::EnableScrollBar(m_hWnd, SB_CTL, arrows) != FALSE; }
+    void ShowScrollBar(bool show = true) { ::ShowScrollBar(m_handle, SB_CTL, show); }
+    bool EnableScrollBar(UINT arrows = ESB_ENABLE_BOTH) { return ::EnableScrollBar(m_handle, SB_CTL, arrows) != FALSE; }
     bool SetScrollInfo(SCROLLINFO* info, bool redraw = true) {
         info->cbSize = sizeof(SCROLLINFO);
-        ::SetScrollInfo(m_hWnd, SB_CTL, info, redraw);
+        ::SetScrollInfo(m_handle, SB_CTL, info, redraw);
         return true;
     }
     bool GetScrollInfo(SCROLLINFO* info, UINT mask = SIF_ALL) {
         info->cbSize = sizeof(SCROLLINFO);
         info->fMask = mask;
-        return ::GetScrollInfo(m_hWnd, SB_CTL, info) != FALSE;
+        return ::GetScrollInfo(m_handle, SB_CTL, info) != FALSE;
     }
 };
 
@@ -31,9 +31,9 @@ class CTabCtrl : public CWnd {
     DECLARE_DYNAMIC(CTabCtrl)
 public:
     bool Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-    int GetItemCount() const { return TabCtrl_GetItemCount(m_hWnd); }
-    int GetCurSel() const { return TabCtrl_GetCurSel(m_hWnd); }
-    int SetCurSel(int item) { return TabCtrl_SetCurSel(m_hWnd, item); }
+    int GetItemCount() const { return TabCtrl_GetItemCount(m_handle); }
+    int GetCurSel() const { return TabCtrl_GetCurSel(m_handle); }
+    int SetCurSel(int item) { return TabCtrl_SetCurSel(m_handle, item); }
     bool GetItem(int item, TCITEMA* info) const {
         return SendMessage(TCM_GETITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(info)) != 0;
     }
@@ -41,11 +41,11 @@ public:
         return static_cast<int>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(info)));
     }
     int InsertItem(int item, const char* text);
-    bool DeleteAllItems() { return TabCtrl_DeleteAllItems(m_hWnd) != FALSE; }
-    bool GetItemRect(int item, RECT* r) const { return TabCtrl_GetItemRect(m_hWnd, item, r) != FALSE; }
+    bool DeleteAllItems() { return TabCtrl_DeleteAllItems(m_handle) != FALSE; }
+    bool GetItemRect(int item, RECT* r) const { return TabCtrl_GetItemRect(m_handle, item, r) != FALSE; }
     CSize SetItemSize(CSize size);
-    int SetMinTabWidth(int cx) { return TabCtrl_SetMinTabWidth(m_hWnd, cx); }
-    int HitTest(TCHITTESTINFO* info) const { return TabCtrl_HitTest(m_hWnd, info); }
+    int SetMinTabWidth(int cx) { return TabCtrl_SetMinTabWidth(m_handle, cx); }
+    int HitTest(TCHITTESTINFO* info) const { return TabCtrl_HitTest(m_handle, info); }
 
     // Owner-drawn tabs draw themselves: the parent's WM_DRAWITEM comes here.
     virtual void DrawItem(LPDRAWITEMSTRUCT dis);

@@ -10,14 +10,14 @@ constexpr SIZE_T kMaxDdeCommand = 2048;
 
 LRESULT CFrameWnd::OnDDEInitiate(WPARAM wParam, LPARAM lParam) {
     CWinApp* app = CurrentApp();
-    if (app && app->m_pMainWnd == this && app->m_atomApp && LOWORD(lParam) == app->m_atomApp &&
-        HIWORD(lParam) == app->m_atomSystemTopic) {
+    if (app && app->m_mainWindow == this && app->m_appAtom && LOWORD(lParam) == app->m_appAtom &&
+        HIWORD(lParam) == app->m_systemTopicAtom) {
         // The answer carries new references to the atoms; the client deletes them.
         char name[256];
         ATOM appAtom = 0, topicAtom = 0;
-        if (::GlobalGetAtomNameA(app->m_atomApp, name, sizeof name)) appAtom = ::GlobalAddAtomA(name);
-        if (::GlobalGetAtomNameA(app->m_atomSystemTopic, name, sizeof name)) topicAtom = ::GlobalAddAtomA(name);
-        ::SendMessageA(reinterpret_cast<HWND>(wParam), WM_DDE_ACK, reinterpret_cast<WPARAM>(m_hWnd),
+        if (::GlobalGetAtomNameA(app->m_appAtom, name, sizeof name)) appAtom = ::GlobalAddAtomA(name);
+        if (::GlobalGetAtomNameA(app->m_systemTopicAtom, name, sizeof name)) topicAtom = ::GlobalAddAtomA(name);
+        ::SendMessageA(reinterpret_cast<HWND>(wParam), WM_DDE_ACK, reinterpret_cast<WPARAM>(m_handle),
                        MAKELPARAM(appAtom, topicAtom));
     }
     return 0;
@@ -43,7 +43,7 @@ LRESULT CFrameWnd::OnDDEExecute(WPARAM wParam, LPARAM lParam) {
     }
     // The acknowledgement goes first: opening may show message boxes.
     LPARAM ack = ::ReuseDDElParam(lParam, WM_DDE_EXECUTE, WM_DDE_ACK, 0x8000, handle);
-    if (!::PostMessageA(reinterpret_cast<HWND>(wParam), WM_DDE_ACK, reinterpret_cast<WPARAM>(m_hWnd), ack)) {
+    if (!::PostMessageA(reinterpret_cast<HWND>(wParam), WM_DDE_ACK, reinterpret_cast<WPARAM>(m_handle), ack)) {
         ::FreeDDElParam(WM_DDE_ACK, ack);
     }
     if (CWinApp* app = CurrentApp()) app->OnDDECommand(command);
@@ -51,6 +51,6 @@ LRESULT CFrameWnd::OnDDEExecute(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CFrameWnd::OnDDETerminate(WPARAM wParam, LPARAM) {
-    ::PostMessageA(reinterpret_cast<HWND>(wParam), WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    ::PostMessageA(reinterpret_cast<HWND>(wParam), WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(m_handle), 0);
     return 0;
 }

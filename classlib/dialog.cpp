@@ -8,25 +8,25 @@ IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 // ---- Exchange ----------------------------------------------------------------------
 
 CDataExchange::CDataExchange(CWnd* dialog, bool saveAndValidate)
-    : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+    : m_saving(saveAndValidate), m_dialog(dialog) {}
 
 HWND CDataExchange::PrepareCtrl(int id) {
-    HWND control = ::GetDlgItem(m_pDlgWnd->m_hWnd, id);
-    m_hWndLastControl = control;
-    m_bEditLastControl = false;
+    HWND control = ::GetDlgItem(m_dialog->m_handle, id);
+    m_lastControl = control;
+    m_lastControlIsEdit = false;
     return control;
 }
 
 HWND CDataExchange::PrepareEditCtrl(int id) {
     HWND control = PrepareCtrl(id);
-    m_bEditLastControl = true;
+    m_lastControlIsEdit = true;
     return control;
 }
 
 void CDataExchange::Fail() {
-    if (m_bSaveAndValidate && m_hWndLastControl) {
-        ::SetFocus(m_hWndLastControl);
-        if (m_bEditLastControl) ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
+    if (m_saving && m_lastControl) {
+        ::SetFocus(m_lastControl);
+        if (m_lastControlIsEdit) ::SendMessageA(m_lastControl, EM_SETSEL, 0, -1);
     }
     throw DataExchangeFailure{};
 }
@@ -34,19 +34,19 @@ void CDataExchange::Fail() {
 void ExchangeText(CDataExchange* dx, int id, char* buffer, int size) {
     HWND control = dx->PrepareCtrl(id);
     if (!control || size <= 0) return;
-    if (dx->m_bSaveAndValidate) ::GetWindowTextA(control, buffer, size);
+    if (dx->m_saving) ::GetWindowTextA(control, buffer, size);
     else ::SetWindowTextA(control, buffer);
 }
 
 void ExchangeText(CDataExchange* dx, int id, CString& text) {
     HWND control = dx->PrepareCtrl(id);
     if (!control) return;
-    if (dx->m_bSaveAndValidate) CWnd::FromHandle(control)->GetWindowText(text);
+    if (dx->m_saving) CWnd::FromHandle(control)->GetWindowText(text);
     else ::SetWindowTextA(control, text);
 }
 
 void ExchangeControl(CDataExchange* dx, int id, CWnd& control) {
-    if (control.m_hWnd) return;
+    if (control.m_handle) return;
     HWND item = dx->PrepareCtrl(id);
     if (item) control.SubclassWindow(item);
 }
@@ -61,10 +61,10 @@ END_MESSAGE_MAP()
 
 CDialog::CDialog() = default;
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_parentWindow(parent) {}
 
 CDialog::~CDialog() {
-    if (m_hWnd) DestroyWindow();
+    if (m_handle) DestroyWindow();
 }
 
 namespace {
@@ -77,10 +77,10 @@ INT_PTR CALLBACK LibraryDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 }  // namespace
 
 const DLGTEMPLATE* CDialog::LockTemplate() const {
-    if (m_lpDialogTemplate) return m_lpDialogTemplate;
-    if (m_nIDTemplate == 0) return nullptr;
+    if (m_templateInMemory) return m_templateInMemory;
+    if (m_templateId == 0) return nullptr;
     HINSTANCE module = ResourceModule();
-    HRSRC resource = ::FindResourceA(module, MAKEINTRESOURCEA(m_nIDTemplate), MAKEINTRESOURCEA(5));
+    HRSRC resource = ::FindResourceA(module, MAKEINTRESOURCEA(m_templateId), MAKEINTRESOURCEA(5));
     if (!resource) return nullptr;
     HGLOBAL loaded = ::LoadResource(module, resource);
     return loaded ? static_cast<const DLGTEMPLATE*>(::LockResource(loaded)) : nullptr;
@@ -91,37 +91,37 @@ bool CDialog::CreateFromTemplate(const DLGTEMPLATE* dialogTemplate, HWND parent)
     HWND window = ::CreateDialogIndirectParamA(ResourceModule(), dialogTemplate, parent, LibraryDialogProc, 0);
     UnhookWindowCreation();
     if (!window) {
-        if (m_hWnd) Detach();
+        if (m_handle) Detach();
         return false;
     }
     return true;
 }
 
 bool CDialog::Create(UINT templateId, CWnd* parent) {
-    m_nIDTemplate = templateId;
-    m_lpDialogTemplate = nullptr;
-    m_pParentWnd = parent;
+    m_templateId = templateId;
+    m_templateInMemory = nullptr;
+    m_parentWindow = parent;
     const DLGTEMPLATE* t = LockTemplate();
-    return t && CreateFromTemplate(t, parent ? parent->m_hWnd : nullptr);
+    return t && CreateFromTemplate(t, parent ? parent->m_handle : nullptr);
 }
 
 bool CDialog::CreateIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent) {
-    m_pParentWnd = parent;
-    return dialogTemplate && CreateFromTemplate(dialogTemplate, parent ? parent->m_hWnd : nullptr);
+    m_parentWindow = parent;
+    return dialogTemplate && CreateFromTemplate(dialogTemplate, parent ? parent->m_handle : nullptr);
 }
 
 HWND CDialog::PreModal() {
-    return CWnd::GetSafeOwner_(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, nullptr);
+    return CWnd::GetSafeOwner_(m_parentWindow ? m_parentWindow->m_handle : nullptr, nullptr);
 }
 
 void CDialog::PostModal(HWND owner, bool ownerWasEnabled) {
     // The owner takes its input back before the dialog goes, so that Windows hands the
     // activation to it and not to some other program's window.
-    if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+    if (m_handle) ::SetWindowPos(m_handle, nullptr, 0, 0, 0, 0,
                                SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     if (owner && ownerWasEnabled) ::EnableWindow(owner, TRUE);
-    if (owner && m_hWnd && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(owner);
-    if (m_hWnd) DestroyWindow();
+    if (owner && m_handle && ::GetActiveWindow() == m_handle) ::SetActiveWindow(owner);
+    if (m_handle) DestroyWindow();
 }
 
 INT_PTR CDialog::DoModal() {
@@ -133,25 +133,25 @@ INT_PTR CDialog::DoModal() {
     CWinApp* app = CurrentApp();
     if (app) app->EnableModeless(false);
 
-    m_nModalResult = -1;
-    m_nFlags |= WINDOW_MODAL_GOES_ON;
+    m_modalResult = -1;
+    m_windowFlags |= WINDOW_MODAL_GOES_ON;
     if (CreateFromTemplate(t, owner)) {
         // A dialog that ended itself while initialising never shows.
-        if (m_nFlags & WINDOW_MODAL_GOES_ON) {
+        if (m_windowFlags & WINDOW_MODAL_GOES_ON) {
             const DWORD style = t->style;
             RunModalLoop(MODAL_SHOW_WHEN_IDLE | ((style & DS_NOIDLEMSG) ? MODAL_NO_ENTER_IDLE : 0));
         }
     }
-    m_nFlags &= ~WINDOW_MODAL_GOES_ON;
+    m_windowFlags &= ~WINDOW_MODAL_GOES_ON;
     if (app) app->EnableModeless(true);
     PostModal(owner, ownerWasEnabled);
-    return m_nModalResult;
+    return m_modalResult;
 }
 
 void CDialog::EndDialog(int result) {
-    if (m_nFlags & (WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON)) EndModalLoop(result);
-    else m_nModalResult = result;
-    if (m_hWnd) ::EndDialog(m_hWnd, result);
+    if (m_windowFlags & (WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON)) EndModalLoop(result);
+    else m_modalResult = result;
+    if (m_handle) ::EndDialog(m_handle, result);
 }
 
 bool CDialog::UpdateData(bool saveAndValidate) {
@@ -167,18 +167,18 @@ bool CDialog::UpdateData(bool saveAndValidate) {
 void CDialog::DoDataExchange(CDataExchange*) {}
 
 int CDialog::GetDefID() const {
-    const LRESULT answer = ::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0);
+    const LRESULT answer = ::SendMessageA(m_handle, DM_GETDEFID, 0, 0);
     return HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : 0;
 }
 
-void CDialog::SetDefID(UINT id) { ::SendMessageA(m_hWnd, DM_SETDEFID, id, 0); }
+void CDialog::SetDefID(UINT id) { ::SendMessageA(m_handle, DM_SETDEFID, id, 0); }
 
 bool CDialog::PreTranslateMessage(MSG* msg) {
     // Keys of the dialog and its controls take the dialog manager's meaning: Tab, the
     // arrows in groups, Enter for the default button, Esc for Cancel, mnemonics.
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return false;
-    if (!m_hWnd || (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))) return false;
-    return ::IsDialogMessageA(m_hWnd, msg) != FALSE;
+    if (!m_handle || (msg->hwnd != m_handle && !::IsChild(m_handle, msg->hwnd))) return false;
+    return ::IsDialogMessageA(m_handle, msg) != FALSE;
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog() ? TRUE : FALSE; }

@@ -16,8 +16,8 @@ class CDataExchange {
 public:
     CDataExchange(CWnd* dialog, bool saveAndValidate);
 
-    bool m_bSaveAndValidate;
-    CWnd* m_pDlgWnd;
+    bool m_saving;
+    CWnd* m_dialog;
 
     // The control whose value is being exchanged: Fail puts the focus back on it.
     HWND PrepareCtrl(int id);
@@ -28,8 +28,8 @@ public:
     // the user types is not interrupted.
     [[noreturn]] void Fail();
 
-    HWND m_hWndLastControl = nullptr;
-    bool m_bEditLastControl = false;
+    HWND m_lastControl = nullptr;
+    bool m_lastControlIsEdit = false;
 };
 
 // Text of a control (edits and statics), at most size bytes with the terminator.
@@ -57,12 +57,12 @@ public:
 
     int GetDefID() const;
     void SetDefID(UINT id);
-    void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
-    UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
-    void SetDlgItemText(int id, const char* text) { ::SetDlgItemTextA(m_hWnd, id, text); }
-    int GetDlgItemText(int id, char* buffer, int size) const { return ::GetDlgItemTextA(m_hWnd, id, buffer, size); }
+    void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_handle, id, check); }
+    UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_handle, id); }
+    void SetDlgItemText(int id, const char* text) { ::SetDlgItemTextA(m_handle, id, text); }
+    int GetDlgItemText(int id, char* buffer, int size) const { return ::GetDlgItemTextA(m_handle, id, buffer, size); }
     LRESULT SendDlgItemMessage(int id, UINT m, WPARAM w = 0, LPARAM l = 0) const {
-        return ::SendDlgItemMessageA(m_hWnd, id, m, w, l);
+        return ::SendDlgItemMessageA(m_handle, id, m, w, l);
     }
 
     bool PreTranslateMessage(MSG* msg) override;
@@ -71,15 +71,15 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
 
-    UINT m_nIDTemplate = 0;
-    const DLGTEMPLATE* m_lpDialogTemplate = nullptr;
-    CWnd* m_pParentWnd = nullptr;
-    UINT m_nIDHelp = 0;
+    UINT m_templateId = 0;
+    const DLGTEMPLATE* m_templateInMemory = nullptr;
+    CWnd* m_parentWindow = nullptr;
+    UINT m_helpId = 0;
 
 protected:
     virtual void DoDataExchange(CDataExchange* dx);
 
-    // The template to create: a resource of m_nIDTemplate or m_lpDialogTemplate; null
+    // The template to create: a resource of m_templateId or m_templateInMemory; null
     // when neither can be found and locked.
     const DLGTEMPLATE* LockTemplate() const;
     // The window that owns a modal run, disabled during it; null when none.

@@ -30,7 +30,7 @@ bool CDragListBox::MakeDragList() {
     INITCOMMONCONTROLSEX init = { sizeof init, ICC_WIN95_CLASSES };
     ::InitCommonControlsEx(&init);
     DragListMessage();
-    return ::MakeDragList(m_hWnd) != FALSE;
+    return ::MakeDragList(m_handle) != FALSE;
 }
 
 bool CDragListBox::BeginDrag(CPoint point) {
@@ -74,11 +74,11 @@ void CDragListBox::Dropped(int sourceIndex, CPoint point) {
 void CDragListBox::DrawInsert(int index) {
     if (index == lastInsert_) return;
     lastInsert_ = index;
-    ::DrawInsert(::GetParent(m_hWnd), m_hWnd, index);
+    ::DrawInsert(::GetParent(m_handle), m_handle, index);
 }
 
 int CDragListBox::ItemFromPt(CPoint point, bool autoScroll) const {
-    return ::LBItemFromPt(m_hWnd, point, autoScroll);
+    return ::LBItemFromPt(m_handle, point, autoScroll);
 }
 
 bool CDragListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -31,8 +31,8 @@ bool CDialogBar::Create(CWnd* parent, UINT templateId, UINT style, UINT id) {
 }
 
 bool CDialogBar::Create(CWnd* parent, const char* templateName, UINT style, UINT id) {
-    m_dwStyle = style & BAR_STYLE_MASK;
-    HWND hwnd = ::CreateDialogParamA(ResourceModule(), templateName, parent ? parent->m_hWnd : nullptr,
+    m_barStyle = style & BAR_STYLE_MASK;
+    HWND hwnd = ::CreateDialogParamA(ResourceModule(), templateName, parent ? parent->m_handle : nullptr,
                                      DialogBarProc, reinterpret_cast<LPARAM>(this));
     if (hwnd == nullptr) return false;
     if (CWnd::FromHandlePermanent(hwnd) != this && !SubclassWindow(hwnd)) {
@@ -40,24 +40,24 @@ bool CDialogBar::Create(CWnd* parent, const char* templateName, UINT style, UINT
         return false;
     }
     SetDlgCtrlID(static_cast<int>(id));
-    m_pOwner = parent;
-    if (parent && parent->IsFrameWnd()) m_pDockSite = static_cast<CFrameWnd*>(parent);
+    m_barOwner = parent;
+    if (parent && parent->IsFrameWnd()) m_dockSite = static_cast<CFrameWnd*>(parent);
     CRect rect;
     GetWindowRect(&rect);
-    m_sizeDefault = rect.Size();
+    m_templateSize = rect.Size();
     // The template's styles decide little: the bar is a plain child, shown as asked.
     DWORD windowStyle = GetStyle();
     windowStyle &= ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME | WS_VISIBLE);
     windowStyle |= WS_CHILD | (style & WS_VISIBLE);
-    ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(windowStyle));
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+    ::SetWindowLongA(m_handle, GWL_STYLE, static_cast<LONG>(windowStyle));
+    ::SetWindowPos(m_handle, nullptr, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if (style & WS_VISIBLE) ShowWindow(SW_SHOWNA);
     return true;
 }
 
 CSize CDialogBar::CalcFixedLayout(bool stretch, bool horz) {
-    CSize size = m_sizeDefault;
+    CSize size = m_templateSize;
     if (stretch) {
         if (horz) size.cx = 32767;
         else size.cy = 32767;
@@ -67,20 +67,20 @@ CSize CDialogBar::CalcFixedLayout(bool stretch, bool horz) {
 
 void CDialogBar::OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) {
     // Buttons of the bar take their enabled state from the command targets.
-    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetTopWindow(m_handle); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
         char cls[16];
         ::GetClassNameA(child, cls, sizeof cls);
         if (lstrcmpiA(cls, "Button") != 0) continue;
         LONG buttonStyle = ::GetWindowLongA(child, GWL_STYLE) & 0x0F;
         if (buttonStyle == BS_GROUPBOX) continue;
         CCmdUI state;
-        state.m_nID = static_cast<UINT>(::GetDlgCtrlID(child));
-        state.m_pOther = CWnd::FromHandle(child);
+        state.m_id = static_cast<UINT>(::GetDlgCtrlID(child));
+        state.m_control = CWnd::FromHandle(child);
         // The bar's own update handlers come first; a command the bar handles
         // itself counts as handled.
-        if (OnCmdMsg(state.m_nID, ROUTE_UPDATE_UI, &state, nullptr)) continue;
+        if (OnCmdMsg(state.m_id, ROUTE_UPDATE_UI, &state, nullptr)) continue;
         CommandHandlerInfo info{};
-        bool ownHandler = OnCmdMsg(state.m_nID, ROUTE_COMMAND, nullptr, &info);
+        bool ownHandler = OnCmdMsg(state.m_id, ROUTE_COMMAND, nullptr, &info);
         state.DoUpdate(target, disableIfNoHandler && !ownHandler);
     }
 }

@@ -18,52 +18,52 @@ CDocument::CDocument() = default;
 
 CDocument::~CDocument() {
     // Views that outlive their document (an error path) must not reach back.
-    for (POSITION pos = GetFirstViewPosition(); pos;) GetNextView(pos)->m_pDocument = nullptr;
-    if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
+    for (POSITION pos = GetFirstViewPosition(); pos;) GetNextView(pos)->m_document = nullptr;
+    if (m_docTemplate) m_docTemplate->RemoveDocument(this);
 }
 
 void CDocument::SetTitle(const char* title) {
-    m_strTitle = title;
+    m_title = title;
     UpdateFrameCounts();
 }
 
 void CDocument::SetPathName(const char* path, bool addToRecent) {
     char full[MAX_PATH];
     DWORD n = ::GetFullPathNameA(path, sizeof full, full, nullptr);
-    m_strPathName = (n > 0 && n < sizeof full) ? CString(full) : CString(path);
+    m_pathName = (n > 0 && n < sizeof full) ? CString(full) : CString(path);
     char title[MAX_PATH];
-    if (::GetFileTitleA(m_strPathName, title, sizeof title) == 0) {
+    if (::GetFileTitleA(m_pathName, title, sizeof title) == 0) {
         SetTitle(title);
     } else {
-        const char* name = std::strrchr(m_strPathName.c_str(), '\\');
-        SetTitle(name ? name + 1 : m_strPathName.c_str());
+        const char* name = std::strrchr(m_pathName.c_str(), '\\');
+        SetTitle(name ? name + 1 : m_pathName.c_str());
     }
     if (addToRecent) {
-        if (CWinApp* app = CurrentApp()) app->AddToRecentFileList(m_strPathName);
+        if (CWinApp* app = CurrentApp()) app->AddToRecentFileList(m_pathName);
     }
 }
 
-bool CDocument::IsModified() { return m_bModified; }
+bool CDocument::IsModified() { return m_modified; }
 
-void CDocument::SetModifiedFlag(bool modified) { m_bModified = modified; }
+void CDocument::SetModifiedFlag(bool modified) { m_modified = modified; }
 
 void CDocument::AddView(CView* view) {
-    m_viewList.AddTail(view);
-    view->m_pDocument = this;
+    m_views.AddTail(view);
+    view->m_document = this;
     OnChangedViewList();
 }
 
 void CDocument::RemoveView(CView* view) {
-    POSITION pos = m_viewList.Find(view);
+    POSITION pos = m_views.Find(view);
     if (!pos) return;
-    m_viewList.RemoveAt(pos);
-    view->m_pDocument = nullptr;
+    m_views.RemoveAt(pos);
+    view->m_document = nullptr;
     OnChangedViewList();
 }
 
 // A document whose last view went away goes with it.
 void CDocument::OnChangedViewList() {
-    if (m_viewList.IsEmpty() && m_bAutoDelete) {
+    if (m_views.IsEmpty() && m_autoDelete) {
         OnCloseDocument();
         return;
     }
@@ -81,7 +81,7 @@ void CDocument::UpdateFrameCounts() {
     std::vector<CFrameWnd*> frames;
     for (POSITION pos = GetFirstViewPosition(); pos;) {
         CView* view = GetNextView(pos);
-        if (!view->m_hWnd || !view->IsWindowVisible()) continue;
+        if (!view->m_handle || !view->IsWindowVisible()) continue;
         CFrameWnd* frame = view->GetParentFrame();
         if (!frame) continue;
         bool seen = false;
@@ -90,7 +90,7 @@ void CDocument::UpdateFrameCounts() {
     }
     int number = 1;
     for (CFrameWnd* frame : frames) {
-        frame->m_nWindow = frames.size() > 1 ? number++ : 0;
+        frame->m_windowNumber = frames.size() > 1 ? number++ : 0;
         frame->OnUpdateFrameTitle(true);
     }
 }
@@ -99,7 +99,7 @@ void CDocument::DeleteContents() {}
 
 bool CDocument::OnNewDocument() {
     DeleteContents();
-    m_strPathName.Empty();
+    m_pathName.Empty();
     SetModifiedFlag(false);
     return true;
 }
@@ -130,10 +130,10 @@ bool CDocument::OnSaveDocument(const char* path) {
 }
 
 void CDocument::OnCloseDocument() {
-    bool autoDelete = m_bAutoDelete;
-    m_bAutoDelete = false;   // the frames' views going away must not delete us midway
-    while (!m_viewList.IsEmpty()) {
-        CView* view = static_cast<CView*>(m_viewList.GetHead());
+    bool autoDelete = m_autoDelete;
+    m_autoDelete = false;   // the frames' views going away must not delete us midway
+    while (!m_views.IsEmpty()) {
+        CView* view = static_cast<CView*>(m_views.GetHead());
         CFrameWnd* frame = view->GetParentFrame();
         PreCloseFrame(frame);
         if (frame) {
@@ -142,17 +142,17 @@ void CDocument::OnCloseDocument() {
             view->DestroyWindow();
         }
         // A view that is still listed after its window went was not ours to close.
-        if (!m_viewList.IsEmpty() && m_viewList.GetHead() == view) RemoveView(view);
+        if (!m_views.IsEmpty() && m_views.GetHead() == view) RemoveView(view);
     }
-    m_bAutoDelete = autoDelete;
+    m_autoDelete = autoDelete;
     DeleteContents();
-    if (m_bAutoDelete) delete this;
+    if (m_autoDelete) delete this;
 }
 
 bool CDocument::SaveModified() {
     if (!IsModified()) return true;
-    CString name = m_strPathName;
-    if (name.IsEmpty()) name = m_strTitle;
+    CString name = m_pathName;
+    if (name.IsEmpty()) name = m_title;
     if (name.IsEmpty()) name.LoadString(IDS_LIB_UNTITLED);
     CString prompt;
     FormatResourceString(prompt, IDS_LIB_SAVE_CHANGES, name);
@@ -174,26 +174,26 @@ bool CDocument::CanCloseFrame(CFrameWnd* frame) {
 void CDocument::PreCloseFrame(CFrameWnd*) {}
 
 bool CDocument::DoFileSave() {
-    DWORD attributes = m_strPathName.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(m_strPathName);
+    DWORD attributes = m_pathName.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(m_pathName);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return DoSave(nullptr);
-    return DoSave(m_strPathName.IsEmpty() ? nullptr : m_strPathName.c_str());
+    return DoSave(m_pathName.IsEmpty() ? nullptr : m_pathName.c_str());
 }
 
 bool CDocument::DoSave(const char* path, bool replace) {
     CString name(path);
     if (name.IsEmpty()) {
-        name = m_strPathName;
+        name = m_pathName;
         if (replace && name.IsEmpty()) {
-            name = m_strTitle.SpanExcluding(" #%;/\\");
+            name = m_title.SpanExcluding(" #%;/\\");
             CString ext;
-            if (m_pDocTemplate && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty()) {
+            if (m_docTemplate && m_docTemplate->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty()) {
                 int semi = ext.Find(';');
                 name += semi >= 0 ? ext.Left(semi) : ext;
             }
         }
         CWinApp* app = CurrentApp();
         if (!app || !app->DoPromptFileName(name, replace ? IDS_LIB_SAVE_AS : IDS_LIB_SAVE_COPY_AS,
-                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, false, m_pDocTemplate)) {
+                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, false, m_docTemplate)) {
             return false;
         }
     }
@@ -214,7 +214,7 @@ void CDocument::ReportSaveLoadException(const char* path, CException* e, bool sa
     CString prompt;
     if (e && e->IsKindOf(RUNTIME_CLASS(CFileException))) {
         auto* fe = static_cast<CFileException*>(e);
-        if (fe->m_strFileName[0] == 0 && path) lstrcpynA(fe->m_strFileName, path, MAX_PATH);
+        if (fe->m_fileName[0] == 0 && path) lstrcpynA(fe->m_fileName, path, MAX_PATH);
         char text[512];
         if (fe->GetErrorMessage(text, sizeof text)) prompt = text;
     }
@@ -228,7 +228,7 @@ void CDocument::ReportSaveLoadException(const char* path, CException* e, bool sa
 
 bool CDocument::OnCmdMsg(UINT id, int code, void* extra, CommandHandlerInfo* handlerInfo) {
     if (CCmdTarget::OnCmdMsg(id, code, extra, handlerInfo)) return true;
-    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(id, code, extra, handlerInfo);
+    return m_docTemplate && m_docTemplate->OnCmdMsg(id, code, extra, handlerInfo);
 }
 
 void CDocument::OnFileClose() {

@@ -11,21 +11,21 @@ public:
     CDocument();
     ~CDocument() override;
 
-    const CString& GetTitle() const { return m_strTitle; }
+    const CString& GetTitle() const { return m_title; }
     virtual void SetTitle(const char* title);
-    const CString& GetPathName() const { return m_strPathName; }
+    const CString& GetPathName() const { return m_pathName; }
     // Takes the full form of path; the title becomes the file's title and the path
     // joins the recent files when addToRecent is set.
     virtual void SetPathName(const char* path, bool addToRecent = true);
-    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    CDocTemplate* GetDocTemplate() const { return m_docTemplate; }
 
     virtual bool IsModified();
     virtual void SetModifiedFlag(bool modified = true);
 
     void AddView(CView* view);
     void RemoveView(CView* view);
-    POSITION GetFirstViewPosition() const { return m_viewList.GetHeadPosition(); }
-    CView* GetNextView(POSITION& pos) const { return static_cast<CView*>(m_viewList.GetNext(pos)); }
+    POSITION GetFirstViewPosition() const { return m_views.GetHeadPosition(); }
+    CView* GetNextView(POSITION& pos) const { return static_cast<CView*>(m_views.GetNext(pos)); }
     void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
     // Numbers the frames of the document (":1", ":2") and renews their titles.
     virtual void UpdateFrameCounts();
@@ -49,8 +49,8 @@ public:
 
     bool OnCmdMsg(UINT id, int code, void* extra, CommandHandlerInfo* handlerInfo) override;
 
-    bool m_bAutoDelete = true;
-    bool m_bEmbedded = false;
+    bool m_autoDelete = true;
+    bool m_embedded = false;
 
 protected:
     void OnFileClose();
@@ -58,10 +58,10 @@ protected:
     void OnFileSaveAs();
     DECLARE_MESSAGE_MAP()
 
-    CString m_strTitle;
-    CString m_strPathName;
-    CDocTemplate* m_pDocTemplate = nullptr;
-    CPtrList m_viewList;
-    bool m_bModified = false;
+    CString m_title;
+    CString m_pathName;
+    CDocTemplate* m_docTemplate = nullptr;
+    CPtrList m_views;
+    bool m_modified = false;
     friend class CDocTemplate;
 };

@@ -11,12 +11,12 @@ IMPLEMENT_DYNAMIC(CDocManager, CObject)
 CDocManager::CDocManager() = default;
 
 CDocManager::~CDocManager() {
-    while (!m_templateList.IsEmpty()) delete static_cast<CDocTemplate*>(m_templateList.RemoveHead());
+    while (!m_templates.IsEmpty()) delete static_cast<CDocTemplate*>(m_templates.RemoveHead());
 }
 
 void CDocManager::AddDocTemplate(CDocTemplate* tmpl) {
     tmpl->LoadTemplate();
-    m_templateList.AddTail(tmpl);
+    m_templates.AddTail(tmpl);
 }
 
 CDocument* CDocManager::OpenDocumentFile(const char* path) {
@@ -118,13 +118,13 @@ bool CDocManager::DoPromptFileName(CString& fileName, UINT titleId, DWORD flags,
     CFileDialog dialog(openDialog);
     CString title;
     title.LoadString(titleId);
-    dialog.m_ofn.Flags |= flags;
+    dialog.m_options.Flags |= flags;
     CString filter, defaultExt;
-    AppendTemplateFilters(filter, dialog.m_ofn, tmpl, &defaultExt);
+    AppendTemplateFilters(filter, dialog.m_options, tmpl, &defaultExt);
     CString all;
     all.LoadString(IDS_LIB_ALL_FILES);
     filter += all + "|*.*|";
-    ++dialog.m_ofn.nMaxCustFilter;
+    ++dialog.m_options.nMaxCustFilter;
     dialog.SetFilter(filter);
     if (!openDialog && !defaultExt.IsEmpty()) dialog.SetDefaultExt(defaultExt);
     dialog.SetTitle(title);

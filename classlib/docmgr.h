@@ -11,9 +11,9 @@ public:
     ~CDocManager() override;
 
     virtual void AddDocTemplate(CDocTemplate* tmpl);
-    POSITION GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
+    POSITION GetFirstDocTemplatePosition() const { return m_templates.GetHeadPosition(); }
     CDocTemplate* GetNextDocTemplate(POSITION& pos) const {
-        return static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
+        return static_cast<CDocTemplate*>(m_templates.GetNext(pos));
     }
     // Opens path with the template that fits best; a document that is open already
     // is activated instead.
@@ -37,5 +37,5 @@ public:
     // The filters of the given template, or of every template when none is given.
     void AppendTemplateFilters(CString& filter, OPENFILENAMEA& ofn, CDocTemplate* tmpl, CString* defaultExt);
 
-    CPtrList m_templateList;
+    CPtrList m_templates;
 };

@@ -10,36 +10,36 @@ IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
 CDocTemplate::CDocTemplate(UINT resourceId, CRuntimeClass* docClass, CRuntimeClass* frameClass,
                            CRuntimeClass* viewClass)
-    : m_nIDResource(resourceId), m_pDocClass(docClass), m_pFrameClass(frameClass), m_pViewClass(viewClass) {}
+    : m_resourceId(resourceId), m_docClass(docClass), m_frameClass(frameClass), m_viewClass(viewClass) {}
 
 CDocTemplate::~CDocTemplate() {
-    if (m_hMenuShared) ::DestroyMenu(m_hMenuShared);
-    if (m_hAccelTable) ::DestroyAcceleratorTable(m_hAccelTable);
-    if (m_hMenuEmbedding) ::DestroyMenu(m_hMenuEmbedding);
-    if (m_hAccelEmbedding) ::DestroyAcceleratorTable(m_hAccelEmbedding);
-    if (m_hMenuInPlace) ::DestroyMenu(m_hMenuInPlace);
-    if (m_hAccelInPlace) ::DestroyAcceleratorTable(m_hAccelInPlace);
+    if (m_sharedMenu) ::DestroyMenu(m_sharedMenu);
+    if (m_accelerators) ::DestroyAcceleratorTable(m_accelerators);
+    if (m_embeddingMenu) ::DestroyMenu(m_embeddingMenu);
+    if (m_embeddingAccelerators) ::DestroyAcceleratorTable(m_embeddingAccelerators);
+    if (m_inPlaceMenu) ::DestroyMenu(m_inPlaceMenu);
+    if (m_inPlaceAccelerators) ::DestroyAcceleratorTable(m_inPlaceAccelerators);
 }
 
 void CDocTemplate::SetServerInfo(UINT embeddingId, UINT inPlaceId, CRuntimeClass* inPlaceFrameClass) {
     HINSTANCE module = ResourceModule();
-    if (!m_hMenuEmbedding) m_hMenuEmbedding = ::LoadMenuA(module, MAKEINTRESOURCEA(embeddingId));
-    if (!m_hAccelEmbedding) m_hAccelEmbedding = ::LoadAcceleratorsA(module, MAKEINTRESOURCEA(embeddingId));
-    if (!m_hMenuInPlace) m_hMenuInPlace = ::LoadMenuA(module, MAKEINTRESOURCEA(inPlaceId));
-    if (!m_hAccelInPlace) m_hAccelInPlace = ::LoadAcceleratorsA(module, MAKEINTRESOURCEA(inPlaceId));
-    m_pInPlaceFrameClass = inPlaceFrameClass;
+    if (!m_embeddingMenu) m_embeddingMenu = ::LoadMenuA(module, MAKEINTRESOURCEA(embeddingId));
+    if (!m_embeddingAccelerators) m_embeddingAccelerators = ::LoadAcceleratorsA(module, MAKEINTRESOURCEA(embeddingId));
+    if (!m_inPlaceMenu) m_inPlaceMenu = ::LoadMenuA(module, MAKEINTRESOURCEA(inPlaceId));
+    if (!m_inPlaceAccelerators) m_inPlaceAccelerators = ::LoadAcceleratorsA(module, MAKEINTRESOURCEA(inPlaceId));
+    m_inPlaceFrameClass = inPlaceFrameClass;
 }
 
 void CDocTemplate::LoadTemplate() {
-    if (m_strDocStrings.IsEmpty()) m_strDocStrings.LoadString(m_nIDResource);
-    if (!m_hMenuShared) m_hMenuShared = ::LoadMenuA(ResourceModule(), MAKEINTRESOURCEA(m_nIDResource));
-    if (!m_hAccelTable) {
-        m_hAccelTable = ::LoadAcceleratorsA(ResourceModule(), MAKEINTRESOURCEA(m_nIDResource));
+    if (m_docStrings.IsEmpty()) m_docStrings.LoadString(m_resourceId);
+    if (!m_sharedMenu) m_sharedMenu = ::LoadMenuA(ResourceModule(), MAKEINTRESOURCEA(m_resourceId));
+    if (!m_accelerators) {
+        m_accelerators = ::LoadAcceleratorsA(ResourceModule(), MAKEINTRESOURCEA(m_resourceId));
     }
 }
 
 bool CDocTemplate::GetDocString(CString& out, DocStringIndex index) const {
-    return ExtractField(out, m_strDocStrings, static_cast<int>(index));
+    return ExtractField(out, m_docStrings, static_cast<int>(index));
 }
 
 // An open document of the same path is already open; a path whose extension is
@@ -71,13 +71,13 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(const char* path, CDocument*
     return yesAttemptForeign;
 }
 
-void CDocTemplate::AddDocument(CDocument* doc) { doc->m_pDocTemplate = this; }
+void CDocTemplate::AddDocument(CDocument* doc) { doc->m_docTemplate = this; }
 
-void CDocTemplate::RemoveDocument(CDocument* doc) { doc->m_pDocTemplate = nullptr; }
+void CDocTemplate::RemoveDocument(CDocument* doc) { doc->m_docTemplate = nullptr; }
 
 CDocument* CDocTemplate::CreateNewDocument() {
-    if (!m_pDocClass) return nullptr;
-    CObject* made = m_pDocClass->CreateObject();
+    if (!m_docClass) return nullptr;
+    CObject* made = m_docClass->CreateObject();
     if (!made || !made->IsKindOf(RUNTIME_CLASS(CDocument))) {
         delete made;
         return nullptr;
@@ -89,20 +89,20 @@ CDocument* CDocTemplate::CreateNewDocument() {
 
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
     CCreateContext context;
-    context.m_pCurrentFrame = other;
-    context.m_pCurrentDoc = doc;
-    context.m_pNewViewClass = m_pViewClass;
-    context.m_pNewDocTemplate = this;
-    if (!m_pFrameClass) return nullptr;
-    CObject* made = m_pFrameClass->CreateObject();
+    context.m_currentFrame = other;
+    context.m_currentDocument = doc;
+    context.m_newViewClass = m_viewClass;
+    context.m_newDocTemplate = this;
+    if (!m_frameClass) return nullptr;
+    CObject* made = m_frameClass->CreateObject();
     if (!made || !made->IsKindOf(RUNTIME_CLASS(CFrameWnd))) {
         delete made;
         return nullptr;
     }
     auto* frame = static_cast<CFrameWnd*>(made);
-    if (frame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) static_cast<CMDIChildWnd*>(frame)->m_hMenuShared = m_hMenuShared;
+    if (frame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) static_cast<CMDIChildWnd*>(frame)->m_sharedMenu = m_sharedMenu;
     // A frame that fails to load has deleted itself.
-    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) return nullptr;
+    if (!frame->LoadFrame(m_resourceId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) return nullptr;
     return frame;
 }
 
@@ -130,8 +130,8 @@ CMultiDocTemplate::CMultiDocTemplate(UINT resourceId, CRuntimeClass* docClass, C
     : CDocTemplate(resourceId, docClass, frameClass, viewClass) {}
 
 CMultiDocTemplate::~CMultiDocTemplate() {
-    while (!m_docList.IsEmpty()) {
-        auto* doc = static_cast<CDocument*>(m_docList.RemoveHead());
+    while (!m_documents.IsEmpty()) {
+        auto* doc = static_cast<CDocument*>(m_documents.RemoveHead());
         CDocTemplate::RemoveDocument(doc);
         delete doc;
     }
@@ -139,12 +139,12 @@ CMultiDocTemplate::~CMultiDocTemplate() {
 
 void CMultiDocTemplate::AddDocument(CDocument* doc) {
     CDocTemplate::AddDocument(doc);
-    m_docList.AddTail(doc);
+    m_documents.AddTail(doc);
 }
 
 void CMultiDocTemplate::RemoveDocument(CDocument* doc) {
     CDocTemplate::RemoveDocument(doc);
-    if (POSITION pos = m_docList.Find(doc)) m_docList.RemoveAt(pos);
+    if (POSITION pos = m_documents.Find(doc)) m_documents.RemoveAt(pos);
 }
 
 CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, bool makeVisible) {
@@ -153,10 +153,10 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, bool makeVisibl
         ShowAppMessage(IDS_LIB_NEW_FAILED);
         return nullptr;
     }
-    bool autoDelete = doc->m_bAutoDelete;
-    doc->m_bAutoDelete = false;   // the frame's failure must not delete it yet
+    bool autoDelete = doc->m_autoDelete;
+    doc->m_autoDelete = false;   // the frame's failure must not delete it yet
     CFrameWnd* frame = CreateNewFrame(doc, nullptr);
-    doc->m_bAutoDelete = autoDelete;
+    doc->m_autoDelete = autoDelete;
     if (!frame) {
         ShowAppMessage(IDS_LIB_NEW_FAILED);
         delete doc;
@@ -169,7 +169,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, bool makeVisibl
             frame->DestroyWindow();
             return nullptr;
         }
-        ++m_nUntitledCount;
+        ++m_untitledCount;
     } else {
         CWaitCursor wait;
         if (!doc->OnOpenDocument(path)) {
@@ -187,6 +187,6 @@ void CMultiDocTemplate::SetDefaultTitle(CDocument* doc) {
     if (!GetDocString(name, fileNewName) || name.IsEmpty()) GetDocString(name, docName);
     if (name.IsEmpty()) name.LoadString(IDS_LIB_UNTITLED);
     CString title;
-    title.Format("%s%u", name.c_str(), m_nUntitledCount + 1);
+    title.Format("%s%u", name.c_str(), m_untitledCount + 1);
     doc->SetTitle(title);
 }

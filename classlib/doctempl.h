@@ -34,25 +34,25 @@ public:
     // The menus and keys of an embedded document: fully open (embeddingId) and active
     // in place (inPlaceId), with the class of the in-place frame.
     void SetServerInfo(UINT embeddingId, UINT inPlaceId, CRuntimeClass* inPlaceFrameClass);
-    CRuntimeClass* GetViewClass() const { return m_pViewClass; }
+    CRuntimeClass* GetViewClass() const { return m_viewClass; }
 
     // Shared menu and accelerators of the template's frames (resource of its id).
-    HMENU m_hMenuShared = nullptr;
-    HMENU m_hMenuEmbedding = nullptr;
-    HACCEL m_hAccelEmbedding = nullptr;
-    HMENU m_hMenuInPlace = nullptr;
-    HACCEL m_hAccelInPlace = nullptr;
-    CRuntimeClass* m_pInPlaceFrameClass = nullptr;
-    HACCEL m_hAccelTable = nullptr;
-    UINT m_nIDResource;
-    CString m_strDocStrings;
+    HMENU m_sharedMenu = nullptr;
+    HMENU m_embeddingMenu = nullptr;
+    HACCEL m_embeddingAccelerators = nullptr;
+    HMENU m_inPlaceMenu = nullptr;
+    HACCEL m_inPlaceAccelerators = nullptr;
+    CRuntimeClass* m_inPlaceFrameClass = nullptr;
+    HACCEL m_accelerators = nullptr;
+    UINT m_resourceId;
+    CString m_docStrings;
 
 protected:
     CDocTemplate(UINT resourceId, CRuntimeClass* docClass, CRuntimeClass* frameClass, CRuntimeClass* viewClass);
 
-    CRuntimeClass* m_pDocClass;
-    CRuntimeClass* m_pFrameClass;
-    CRuntimeClass* m_pViewClass;
+    CRuntimeClass* m_docClass;
+    CRuntimeClass* m_frameClass;
+    CRuntimeClass* m_viewClass;
 };
 
 class CMultiDocTemplate : public CDocTemplate {
@@ -62,8 +62,8 @@ public:
                       CRuntimeClass* viewClass);
     ~CMultiDocTemplate() override;
 
-    POSITION GetFirstDocPosition() const override { return m_docList.GetHeadPosition(); }
-    CDocument* GetNextDoc(POSITION& pos) const override { return static_cast<CDocument*>(m_docList.GetNext(pos)); }
+    POSITION GetFirstDocPosition() const override { return m_documents.GetHeadPosition(); }
+    CDocument* GetNextDoc(POSITION& pos) const override { return static_cast<CDocument*>(m_documents.GetNext(pos)); }
     void AddDocument(CDocument* doc) override;
     void RemoveDocument(CDocument* doc) override;
     // A new document (path null) or the document read from path, in a new frame;
@@ -73,6 +73,6 @@ public:
     // The file-new name (else the document name) followed by a running number.
     void SetDefaultTitle(CDocument* doc) override;
 
-    CPtrList m_docList;
-    UINT m_nUntitledCount = 0;
+    CPtrList m_documents;
+    UINT m_untitledCount = 0;
 };

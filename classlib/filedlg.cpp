@@ -12,14 +12,14 @@ constexpr size_t kFileBufferSize = 2048;
 
 CFileDialog::CFileDialog(bool openDialog, const char* defaultExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd* parent)
-    : CCommonDialog(parent), m_ofn{}, m_bOpenFileDialog(openDialog), parent_(parent), fileBuffer_(kFileBufferSize, '\0'),
+    : CCommonDialog(parent), m_options{}, m_isOpenDialog(openDialog), parent_(parent), fileBuffer_(kFileBufferSize, '\0'),
       fileTitle_{} {
-    m_ofn.lStructSize = sizeof m_ofn;
-    m_ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLEHOOK;
-    m_ofn.lpstrFile = fileBuffer_.data();
-    m_ofn.nMaxFile = static_cast<DWORD>(fileBuffer_.size());
-    m_ofn.lpstrFileTitle = fileTitle_;
-    m_ofn.nMaxFileTitle = sizeof fileTitle_;
+    m_options.lStructSize = sizeof m_options;
+    m_options.Flags = flags | OFN_EXPLORER | OFN_ENABLEHOOK;
+    m_options.lpstrFile = fileBuffer_.data();
+    m_options.nMaxFile = static_cast<DWORD>(fileBuffer_.size());
+    m_options.lpstrFileTitle = fileTitle_;
+    m_options.nMaxFileTitle = sizeof fileTitle_;
     if (defaultExt) SetDefaultExt(defaultExt);
     if (fileName) SetFileName(fileName);
     if (filter) SetFilter(filter);
@@ -32,36 +32,36 @@ void CFileDialog::SetFilter(const char* filter) {
     }
     filter_.push_back('\0');
     filter_.push_back('\0');
-    m_ofn.lpstrFilter = filter_.data();
+    m_options.lpstrFilter = filter_.data();
 }
 
 void CFileDialog::SetDefaultExt(const char* ext) {
     defaultExt_ = ext;
-    m_ofn.lpstrDefExt = defaultExt_.IsEmpty() ? nullptr : defaultExt_.c_str();
+    m_options.lpstrDefExt = defaultExt_.IsEmpty() ? nullptr : defaultExt_.c_str();
 }
 
 void CFileDialog::SetTitle(const char* title) {
     title_ = title;
-    m_ofn.lpstrTitle = title_.IsEmpty() ? nullptr : title_.c_str();
+    m_options.lpstrTitle = title_.IsEmpty() ? nullptr : title_.c_str();
 }
 
 void CFileDialog::SetFileName(const char* name) {
-    if (!m_ofn.lpstrFile || m_ofn.nMaxFile == 0) return;
-    lstrcpynA(m_ofn.lpstrFile, name ? name : "", static_cast<int>(m_ofn.nMaxFile));
+    if (!m_options.lpstrFile || m_options.nMaxFile == 0) return;
+    lstrcpynA(m_options.lpstrFile, name ? name : "", static_cast<int>(m_options.nMaxFile));
 }
 
 INT_PTR CFileDialog::DoModal() {
-    m_ofn.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK;
-    m_ofn.lpfnHook = HookProc;
-    m_ofn.lCustData = reinterpret_cast<LPARAM>(this);
-    m_ofn.hInstance = ModuleInstance();
+    m_options.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK;
+    m_options.lpfnHook = HookProc;
+    m_options.lCustData = reinterpret_cast<LPARAM>(this);
+    m_options.hInstance = ModuleInstance();
     HWND top = nullptr;
-    m_ofn.hwndOwner = CWnd::GetSafeOwner_(parent_ ? parent_->m_hWnd : nullptr, &top);
+    m_options.hwndOwner = CWnd::GetSafeOwner_(parent_ ? parent_->m_handle : nullptr, &top);
     CWinApp* app = CurrentApp();
     if (app) app->EnableModeless(false);
-    BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    BOOL ok = m_isOpenDialog ? ::GetOpenFileNameA(&m_options) : ::GetSaveFileNameA(&m_options);
     if (app) app->EnableModeless(true);
-    if (m_hWnd) UnsubclassWindow();
+    if (m_handle) UnsubclassWindow();
     hook_ = nullptr;
     return ok ? IDOK : IDCANCEL;
 }
@@ -102,17 +102,17 @@ void CFileDialog::OnFolderChange() {}
 void CFileDialog::OnTypeChange() {}
 
 CString CFileDialog::GetPathName() const {
-    if (m_hWnd) {
+    if (m_handle) {
         char path[MAX_PATH];
-        LRESULT n = ::SendMessageA(m_hWnd, CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+        LRESULT n = ::SendMessageA(m_handle, CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path));
         return n > 0 ? CString(path) : CString();
     }
-    if (!m_ofn.lpstrFile) return CString();
-    if (m_ofn.Flags & OFN_ALLOWMULTISELECT) {
+    if (!m_options.lpstrFile) return CString();
+    if (m_options.Flags & OFN_ALLOWMULTISELECT) {
         POSITION pos = GetStartPosition();
         return pos ? GetNextPathName(pos) : CString();
     }
-    return CString(m_ofn.lpstrFile);
+    return CString(m_options.lpstrFile);
 }
 
 CString CFileDialog::GetFileName() const {
@@ -133,15 +133,15 @@ CString CFileDialog::GetFileTitle() const {
 }
 
 POSITION CFileDialog::GetStartPosition() const {
-    if (!m_ofn.lpstrFile || !m_ofn.lpstrFile[0]) return nullptr;
-    return reinterpret_cast<POSITION>(m_ofn.lpstrFile);
+    if (!m_options.lpstrFile || !m_options.lpstrFile[0]) return nullptr;
+    return reinterpret_cast<POSITION>(m_options.lpstrFile);
 }
 
 // The buffer holds either one full path, or the folder followed by the names,
 // each ending with a NUL and the list with a second NUL.
 CString CFileDialog::GetNextPathName(POSITION& pos) const {
-    const char* buffer = m_ofn.lpstrFile;
-    const char* end = buffer + m_ofn.nMaxFile;
+    const char* buffer = m_options.lpstrFile;
+    const char* end = buffer + m_options.nMaxFile;
     auto length = [end](const char* p) {
         size_t n = 0;
         while (p + n < end && p[n]) ++n;

@@ -14,8 +14,8 @@ public:
                          DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
                          CWnd* parent = nullptr);
 
-    OPENFILENAMEA m_ofn;
-    bool m_bOpenFileDialog;
+    OPENFILENAMEA m_options;
+    bool m_isOpenDialog;
 
     // IDOK or IDCANCEL.
     virtual INT_PTR DoModal();
@@ -34,7 +34,7 @@ public:
     POSITION GetStartPosition() const;
     CString GetNextPathName(POSITION& pos) const;
     // The dialog window (the hook's parent) while the dialog is open.
-    HWND GetDialogWindow() const { return m_hWnd; }
+    HWND GetDialogWindow() const { return m_handle; }
 
 protected:
     // true refuses the name: the dialog stays open.

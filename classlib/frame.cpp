@@ -6,7 +6,7 @@
 #include "classlib/thread_state.h"
 #include "classlib/view.h"
 
-const RECT CFrameWnd::rectDefault = { static_cast<LONG>(CW_USEDEFAULT), static_cast<LONG>(CW_USEDEFAULT), 0, 0 };
+const RECT CFrameWnd::kDefaultRect = { static_cast<LONG>(CW_USEDEFAULT), static_cast<LONG>(CW_USEDEFAULT), 0, 0 };
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -43,11 +43,11 @@ bool CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
 
 bool CFrameWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect,
                        CWnd* parent, const char* menuName, DWORD exStyle, CCreateContext* context) {
-    m_strTitle = title;
+    m_title = title;
     HMENU menu = nullptr;
     if (menuName) menu = ::LoadMenuA(ResourceModule(), menuName);
     if (!CreateEx(exStyle, className, title, style, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, menu, context)) {
+                  rect.bottom - rect.top, parent ? parent->m_handle : nullptr, menu, context)) {
         if (menu) ::DestroyMenu(menu);
         return false;
     }
@@ -55,24 +55,24 @@ bool CFrameWnd::Create(const char* className, const char* title, DWORD style, co
 }
 
 bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
-    m_nIDHelp = resourceId;
+    m_helpId = resourceId;
     CString full;
     full.LoadString(resourceId);
-    ExtractField(m_strTitle, full, 0);
+    ExtractField(m_title, full, 0);
     // The menu resource is optional: a frame without one has no menu bar.
-    if (!Create(nullptr, m_strTitle, style, rectDefault, parent, MAKEINTRESOURCEA(resourceId), 0, context)) {
+    if (!Create(nullptr, m_title, style, kDefaultRect, parent, MAKEINTRESOURCEA(resourceId), 0, context)) {
         return false;
     }
-    m_hMenuDefault = ::GetMenu(m_hWnd);
+    m_defaultMenu = ::GetMenu(m_handle);
     LoadAccelTable(MAKEINTRESOURCEA(resourceId));
     if (!context) SendMessageToDescendants(InitialUpdateMessage, 0, 0, true, true);
     return true;
 }
 
 bool CFrameWnd::LoadAccelTable(const char* name) {
-    if (m_hAccelTable) return false;
-    m_hAccelTable = ::LoadAcceleratorsA(ResourceModule(), name);
-    return m_hAccelTable != nullptr;
+    if (m_accelerators) return false;
+    m_accelerators = ::LoadAcceleratorsA(ResourceModule(), name);
+    return m_accelerators != nullptr;
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT cs) {
@@ -88,14 +88,14 @@ int CFrameWnd::OnCreateHelper(LPCREATESTRUCT cs, CCreateContext* context) {
 }
 
 bool CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
-    if (context && context->m_pNewViewClass) {
+    if (context && context->m_newViewClass) {
         return CreateView(context, AFX_IDW_PANE_FIRST) != nullptr;
     }
     return true;
 }
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
-    CObject* made = context->m_pNewViewClass->CreateObject();
+    CObject* made = context->m_newViewClass->CreateObject();
     if (!made || !made->IsKindOf(RUNTIME_CLASS(CWnd))) {
         delete made;
         return nullptr;
@@ -114,20 +114,20 @@ void CFrameWnd::OnDestroy() { CWnd::OnDestroy(); }
 // The main window's close saves and closes every document first; a frame of a
 // document asks the document whether it may close (its last frame closes it).
 void CFrameWnd::OnClose() {
-    if (m_lpfnCloseProc) {
-        m_lpfnCloseProc(this);
+    if (m_closeHandler) {
+        m_closeHandler(this);
         return;
     }
     CWinApp* app = CurrentApp();
-    CDocument* doc = m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
+    CDocument* doc = m_activeView ? m_activeView->GetDocument() : nullptr;
     if (doc && !doc->CanCloseFrame(this)) return;
-    if (app && app->m_pMainWnd == this) {
+    if (app && app->m_mainWindow == this) {
         if (!doc && !app->SaveAllModified()) return;
         app->HideApplication();
         app->CloseAllDocuments(false);
-        if (!app->m_pMainWnd) return;
+        if (!app->m_mainWindow) return;
     }
-    if (doc && doc->m_bAutoDelete) {
+    if (doc && doc->m_autoDelete) {
         bool otherFrame = false;
         for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
             CView* view = doc->GetNextView(pos);
@@ -147,14 +147,14 @@ void CFrameWnd::OnClose() {
 
 BOOL CFrameWnd::OnQueryEndSession() {
     CWinApp* app = CurrentApp();
-    if (app && app->m_pMainWnd == this) return app->SaveAllModified();
+    if (app && app->m_mainWindow == this) return app->SaveAllModified();
     return TRUE;
 }
 
 void CFrameWnd::OnEndSession(BOOL ending) {
     if (!ending) return;
     CWinApp* app = CurrentApp();
-    if (app && app->m_pMainWnd == this) {
+    if (app && app->m_mainWindow == this) {
         app->CloseAllDocuments(true);
         app->ExitInstance();
     }
@@ -167,16 +167,16 @@ void CFrameWnd::OnSize(UINT type, int, int) {
 
 void CFrameWnd::RecalcLayout(bool) {
     RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, layoutAddInset, nullptr, nullptr, true);
-    m_nIdleFlags &= ~pendingLayout;
+    m_pendingIdleWork &= ~pendingLayout;
 }
 
 void CFrameWnd::DelayRecalcLayout(bool) {
-    m_nIdleFlags |= pendingLayout;
+    m_pendingIdleWork |= pendingLayout;
 }
 
 void CFrameWnd::OnSetFocus(CWnd* old) {
-    if (m_pViewActive && m_pViewActive->m_hWnd) {
-        m_pViewActive->SetFocus();
+    if (m_activeView && m_activeView->m_handle) {
+        m_activeView->SetFocus();
     } else {
         CWnd::OnSetFocus(old);
     }
@@ -185,7 +185,7 @@ void CFrameWnd::OnSetFocus(CWnd* old) {
 bool CFrameWnd::PreTranslateMessage(MSG* msg) {
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) {
         HACCEL table = GetDefaultAccelerator();
-        if (table && ::TranslateAcceleratorA(m_hWnd, table, msg)) return true;
+        if (table && ::TranslateAcceleratorA(m_handle, table, msg)) return true;
     }
     return false;
 }
@@ -193,7 +193,7 @@ bool CFrameWnd::PreTranslateMessage(MSG* msg) {
 HACCEL CFrameWnd::GetDefaultAccelerator() {
     HACCEL table = nullptr;
     if (CDocument* doc = GetActiveDocument()) table = doc->GetDefaultAccelerator();
-    return table ? table : m_hAccelTable;
+    return table ? table : m_accelerators;
 }
 
 bool CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -208,7 +208,7 @@ bool CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 bool CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, CommandHandlerInfo* handlerInfo) {
     RoutingFramePush routing(this);
-    if (m_pViewActive && m_pViewActive->OnCmdMsg(id, code, extra, handlerInfo)) return true;
+    if (m_activeView && m_activeView->OnCmdMsg(id, code, extra, handlerInfo)) return true;
     if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return true;
     if (GetParentFrame()) return false;  // the outer frame asks the application
     CWinApp* app = CurrentApp();
@@ -216,12 +216,12 @@ bool CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, CommandHandlerInfo* han
 }
 
 void CFrameWnd::SetActiveView(CView* view, bool notify) {
-    CView* old = m_pViewActive;
+    CView* old = m_activeView;
     if (view == old) return;
-    m_pViewActive = nullptr;
+    m_activeView = nullptr;
     if (notify && old) old->OnActivateView(false, view, old);
-    if (view && !view->m_hWnd) view = nullptr;
-    m_pViewActive = view;
+    if (view && !view->m_handle) view = nullptr;
+    m_activeView = view;
     if (notify && view) {
         view->OnActivateView(true, view, old);
     }
@@ -276,14 +276,14 @@ void CFrameWnd::UpdateFrameTitleForDocument(const char* docName) {
     CString text;
     if (docName) {
         CString name(docName);
-        if (m_nWindow > 0) {
+        if (m_windowNumber > 0) {
             CString number;
-            number.Format(":%d", m_nWindow);
+            number.Format(":%d", m_windowNumber);
             name += number;
         }
-        text = m_strTitle.IsEmpty() ? name : m_strTitle + " - " + name;
+        text = m_title.IsEmpty() ? name : m_title + " - " + name;
     } else {
-        text = m_strTitle;
+        text = m_title;
     }
     CString current;
     GetWindowText(current);
@@ -291,8 +291,8 @@ void CFrameWnd::UpdateFrameTitleForDocument(const char* docName) {
 }
 
 void CFrameWnd::OnUpdateFrameMenu(HMENU menuAlt) {
-    HMENU menu = menuAlt ? menuAlt : m_hMenuDefault;
-    if (menu && ::GetMenu(m_hWnd) != menu) ::SetMenu(m_hWnd, menu);
+    HMENU menu = menuAlt ? menuAlt : m_defaultMenu;
+    if (menu && ::GetMenu(m_handle) != menu) ::SetMenu(m_handle, menu);
 }
 
 void CFrameWnd::GetMessageString(UINT id, CString& message) const {
@@ -311,8 +311,8 @@ void CFrameWnd::SetMessageText(const char* text) { SendMessage(StatusPromptMessa
 void CFrameWnd::SetMessageText(UINT id) { SendMessage(StatusPromptMessage, id); }
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
-    UINT last = m_nIDLastMessage;
-    m_nIDLastMessage = static_cast<UINT>(wParam);
+    UINT last = m_shownPrompt;
+    m_shownPrompt = static_cast<UINT>(wParam);
     CWnd* bar = GetMessageBar();
     if (!bar) return last;
     CString text;
@@ -330,21 +330,21 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
 // Menu prompts follow the highlighted item; closing the menu shows the idle text.
 void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
     if (flags == 0xFFFF && !menu) {
-        m_nIDTracking = IDS_LIB_READY;
+        m_promptCommand = IDS_LIB_READY;
     } else if (flags & (MF_SEPARATOR | MF_POPUP)) {
-        m_nIDTracking = 0;
+        m_promptCommand = 0;
     } else if (item >= SC_SIZE && item < IDM_WINDOW_LIST_FIRST) {
-        m_nIDTracking = 0;  // system menu commands have no prompt
+        m_promptCommand = 0;  // system menu commands have no prompt
     } else {
-        m_nIDTracking = item;
+        m_promptCommand = item;
     }
-    if (m_nIDTracking != m_nIDLastMessage) SendMessage(StatusPromptMessage, m_nIDTracking);
+    if (m_promptCommand != m_shownPrompt) SendMessage(StatusPromptMessage, m_promptCommand);
 }
 
 void CFrameWnd::OnEnterIdle(UINT why, CWnd* who) {
     CWnd::OnEnterIdle(why, who);
-    if (why == MSGF_MENU && m_nIDTracking != m_nIDLastMessage) {
-        SendMessage(StatusPromptMessage, m_nIDTracking);
+    if (why == MSGF_MENU && m_promptCommand != m_shownPrompt) {
+        SendMessage(StatusPromptMessage, m_promptCommand);
     }
 }
 
@@ -353,44 +353,44 @@ void CFrameWnd::OnEnterIdle(UINT why, CWnd* who) {
 void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
     if (sysMenu) return;
     CCmdUI state;
-    state.m_pMenu = popup;
-    state.m_nIndexMax = popup->GetMenuItemCount();
-    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
-        state.m_nID = popup->GetMenuItemID(static_cast<int>(state.m_nIndex));
-        if (state.m_nID == 0) continue;   // a separator
-        state.m_pSubMenu = nullptr;
-        if (state.m_nID == UINT(-1)) {
+    state.m_menu = popup;
+    state.m_itemCount = popup->GetMenuItemCount();
+    for (state.m_index = 0; state.m_index < state.m_itemCount; ++state.m_index) {
+        state.m_id = popup->GetMenuItemID(static_cast<int>(state.m_index));
+        if (state.m_id == 0) continue;   // a separator
+        state.m_subMenu = nullptr;
+        if (state.m_id == UINT(-1)) {
             // A nested pop-up takes the state of its first command.
-            CMenu* sub = popup->GetSubMenu(static_cast<int>(state.m_nIndex));
+            CMenu* sub = popup->GetSubMenu(static_cast<int>(state.m_index));
             if (!sub) continue;
             UINT first = sub->GetMenuItemID(0);
             if (first == 0 || first == UINT(-1)) continue;
-            state.m_nID = first;
-            state.m_pSubMenu = sub;
+            state.m_id = first;
+            state.m_subMenu = sub;
             state.DoUpdate(this, false);
         } else {
-            state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < SC_SIZE);
+            state.DoUpdate(this, m_bAutoMenuEnable && state.m_id < SC_SIZE);
         }
         // An update handler may have added or removed items.
         UINT count = popup->GetMenuItemCount();
-        if (count < state.m_nIndexMax) {
-            state.m_nIndex -= state.m_nIndexMax - count;
-            while (state.m_nIndex < count && popup->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID) {
-                ++state.m_nIndex;
+        if (count < state.m_itemCount) {
+            state.m_index -= state.m_itemCount - count;
+            while (state.m_index < count && popup->GetMenuItemID(static_cast<int>(state.m_index)) == state.m_id) {
+                ++state.m_index;
             }
         }
-        state.m_nIndexMax = count;
+        state.m_itemCount = count;
     }
 }
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     if (!IsWindowVisible() && !(GetStyle() & WS_CHILD)) return 0;
-    if (m_nIdleFlags & pendingTitle) {
-        m_nIdleFlags &= ~pendingTitle;
+    if (m_pendingIdleWork & pendingTitle) {
+        m_pendingIdleWork &= ~pendingTitle;
         OnUpdateFrameTitle(true);
     }
-    if (m_nIdleFlags & pendingLayout) RecalcLayout(m_nIdleFlags & pendingNotify);
-    m_nIdleFlags &= ~(pendingLayout | pendingNotify);
+    if (m_pendingIdleWork & pendingLayout) RecalcLayout(m_pendingIdleWork & pendingNotify);
+    m_pendingIdleWork &= ~(pendingLayout | pendingNotify);
     return 0;
 }
 
@@ -431,7 +431,7 @@ void CFrameWnd::BeginModalState() {
             }
             return TRUE;
         }
-    } collect{ m_hWnd, &modalDisabled_ };
+    } collect{ m_handle, &modalDisabled_ };
     modalDisabled_.clear();
     ::EnumThreadWindows(::GetCurrentThreadId(), Collect::Visit, reinterpret_cast<LPARAM>(&collect));
     for (HWND hwnd : modalDisabled_) ::EnableWindow(hwnd, FALSE);

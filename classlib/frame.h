@@ -8,11 +8,11 @@
 
 // What a frame needs to make its views: the document and the classes to create.
 struct CCreateContext {
-    CRuntimeClass* m_pNewViewClass = nullptr;
-    CDocument* m_pCurrentDoc = nullptr;
-    CDocTemplate* m_pNewDocTemplate = nullptr;
-    CView* m_pLastView = nullptr;
-    CFrameWnd* m_pCurrentFrame = nullptr;
+    CRuntimeClass* m_newViewClass = nullptr;
+    CDocument* m_currentDocument = nullptr;
+    CDocTemplate* m_newDocTemplate = nullptr;
+    CView* m_lastView = nullptr;
+    CFrameWnd* m_currentFrame = nullptr;
 };
 
 class CFrameWnd : public CWnd {
@@ -21,31 +21,31 @@ public:
     CFrameWnd();
     ~CFrameWnd() override;
 
-    static const RECT rectDefault;
+    static const RECT kDefaultRect;
 
     // Menu items without any handler are disabled while a menu opens; when off,
     // such items keep the state they have.
     bool m_bAutoMenuEnable = true;
-    HMENU m_hMenuDefault = nullptr;   // the menu shown while no document is active
+    HMENU m_defaultMenu = nullptr;  // the menu shown while no document is active
     // The frame's accelerators. Kept in a member so that a program may replace
     // the table (destroying the old one itself).
-    HACCEL m_hAccelTable = nullptr;
-    UINT m_nIDHelp = 0;
-    CString m_strTitle;
-    int m_nWindow = -1;               // the window number shown after the document title
-    UINT m_nIDTracking = 0;           // the command whose prompt the status bar shows
-    UINT m_nIDLastMessage = 0;
+    HACCEL m_accelerators = nullptr;
+    UINT m_helpId = 0;
+    CString m_title;
+    int m_windowNumber = -1;   // the window number shown after the document title
+    UINT m_promptCommand = 0;  // the command whose prompt the status bar shows
+    UINT m_shownPrompt = 0;
 
     // While set (a print preview shows), closing the frame calls this instead.
-    void (*m_lpfnCloseProc)(CFrameWnd* frame) = nullptr;
+    void (*m_closeHandler)(CFrameWnd* frame) = nullptr;
 
     enum PendingIdleWork { pendingTitle = 0x1, pendingLayout = 0x2, pendingNotify = 0x4 };
-    UINT m_nIdleFlags = 0;
+    UINT m_pendingIdleWork = 0;
 
     virtual bool LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* parent = nullptr, CCreateContext* context = nullptr);
     bool Create(const char* className, const char* title, DWORD style = WS_OVERLAPPEDWINDOW,
-                const RECT& rect = rectDefault, CWnd* parent = nullptr, const char* menuName = nullptr,
+                const RECT& rect = kDefaultRect, CWnd* parent = nullptr, const char* menuName = nullptr,
                 DWORD exStyle = 0, CCreateContext* context = nullptr);
     bool LoadAccelTable(const char* name);
 
@@ -74,16 +74,16 @@ public:
     // The window that shows prompts (the status bar), or null.
     virtual CWnd* GetMessageBar();
 
-    CView* GetActiveView() const { return m_pViewActive; }
+    CView* GetActiveView() const { return m_activeView; }
     void SetActiveView(CView* view, bool notify = true);
     CWnd* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
     void InitialUpdateFrame(CDocument* doc, bool makeVisible);
     void SetMessageText(const char* text);
     void SetMessageText(UINT id);
     void UpdateFrameTitleForDocument(const char* docName);
-    void SetTitle(const char* title) { m_strTitle = title; }
-    CString GetTitle() const { return m_strTitle; }
-    void DelayUpdateFrameTitle() { m_nIdleFlags |= pendingTitle; }
+    void SetTitle(const char* title) { m_title = title; }
+    CString GetTitle() const { return m_title; }
+    void DelayUpdateFrameTitle() { m_pendingIdleWork |= pendingTitle; }
     void DelayRecalcLayout(bool notify = true);
     // Modal state: the frame's owned pop-ups are disabled while a modal window runs.
     void BeginModalState();
@@ -123,7 +123,7 @@ protected:
     LRESULT OnDDETerminate(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    CView* m_pViewActive = nullptr;
+    CView* m_activeView = nullptr;
 
 private:
     int modalDepth_ = 0;

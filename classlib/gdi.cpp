@@ -11,8 +11,8 @@ thread_local TempHandleMap<CDC, HDC> tempDC;
 }  // namespace
 
 void FreeTemporaryGdiObjects() {
-    tempGdi.Clear([](CGdiObject* o) { o->m_hObject = nullptr; });
-    tempDC.Clear([](CDC* dc) { dc->m_hDC = dc->m_hAttribDC = nullptr; });
+    tempGdi.Clear([](CGdiObject* o) { o->m_handle = nullptr; });
+    tempDC.Clear([](CDC* dc) { dc->m_handle = dc->m_measureDC = nullptr; });
 }
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
@@ -28,14 +28,14 @@ IMPLEMENT_DYNAMIC(CClientDC, CDC)
 IMPLEMENT_DYNAMIC(CWindowDC, CDC)
 
 CGdiObject::~CGdiObject() {
-    if (!m_bTemporary) DeleteObject();
+    if (!m_temporary) DeleteObject();
 }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
     if (!h) return nullptr;
     return tempGdi.Get(h, [h] {
         CGdiObject* o = new (std::nothrow) CGdiObject;
-        if (o) o->m_hObject = h;
+        if (o) o->m_handle = h;
         return o;
     });
 }
@@ -43,18 +43,18 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
 bool CGdiObject::Attach(HGDIOBJ h) {
     if (!h) return false;
     DeleteObject();
-    m_hObject = h;
+    m_handle = h;
     return true;
 }
 
 HGDIOBJ CGdiObject::Detach() {
-    HGDIOBJ h = m_hObject;
-    m_hObject = nullptr;
+    HGDIOBJ h = m_handle;
+    m_handle = nullptr;
     return h;
 }
 
 bool CGdiObject::DeleteObject() {
-    if (!m_hObject) return false;
+    if (!m_handle) return false;
     HGDIOBJ h = Detach();
     return ::DeleteObject(h) != FALSE;
 }
@@ -70,47 +70,47 @@ bool CBitmap::LoadBitmap(const char* name) {
 }
 
 bool CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
-    return Attach(::CreateCompatibleBitmap(dc->m_hDC, width, height));
+    return Attach(::CreateCompatibleBitmap(dc->m_handle, width, height));
 }
 
 CDC::~CDC() {
-    if (!m_bTemporary && m_hDC && !m_hWndOwner) DeleteDC();
+    if (!m_temporary && m_handle && !m_ownerWindow) DeleteDC();
 }
 
 CDC* CDC::FromHandle(HDC h) {
     if (!h) return nullptr;
     return tempDC.Get(h, [h] {
         CDC* dc = new (std::nothrow) CDC;
-        if (dc) dc->m_hDC = dc->m_hAttribDC = h;
+        if (dc) dc->m_handle = dc->m_measureDC = h;
         return dc;
     });
 }
 
 bool CDC::Attach(HDC h) {
     if (!h) return false;
-    m_hDC = m_hAttribDC = h;
+    m_handle = m_measureDC = h;
     return true;
 }
 
 HDC CDC::Detach() {
-    HDC h = m_hDC;
-    m_hDC = m_hAttribDC = nullptr;
+    HDC h = m_handle;
+    m_handle = m_measureDC = nullptr;
     return h;
 }
 
 bool CDC::DeleteDC() {
-    if (!m_hDC) return false;
+    if (!m_handle) return false;
     return ::DeleteDC(Detach()) != FALSE;
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* obj) {
     if (!obj) return nullptr;
-    return CGdiObject::FromHandle(::SelectObject(m_hDC, obj->m_hObject));
+    return CGdiObject::FromHandle(::SelectObject(m_handle, obj->m_handle));
 }
 
 void CDC::FillSolidRect(const RECT* r, COLORREF color) {
-    ::SetBkColor(m_hDC, color);
-    ::ExtTextOutA(m_hDC, 0, 0, ETO_OPAQUE, r, nullptr, 0, nullptr);
+    ::SetBkColor(m_handle, color);
+    ::ExtTextOutA(m_handle, 0, 0, ETO_OPAQUE, r, nullptr, 0, nullptr);
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
@@ -135,7 +135,7 @@ bool CDC::TextOut(int x, int y, const char* text) {
 
 CSize CDC::GetTextExtent(const char* text, int length) const {
     SIZE s{};
-    ::GetTextExtentPoint32A(m_hAttribDC, text, length, &s);
+    ::GetTextExtentPoint32A(m_measureDC, text, length, &s);
     return s;
 }
 
@@ -144,27 +144,27 @@ CSize CDC::GetTextExtent(const char* text) const {
 }
 
 CPaintDC::CPaintDC(CWnd* wnd) {
-    m_hWndOwner = wnd->m_hWnd;
-    Attach(::BeginPaint(m_hWndOwner, &m_ps));
+    m_ownerWindow = wnd->m_handle;
+    Attach(::BeginPaint(m_ownerWindow, &m_paint));
 }
 
 CPaintDC::~CPaintDC() {
-    ::EndPaint(m_hWndOwner, &m_ps);
+    ::EndPaint(m_ownerWindow, &m_paint);
     Detach();
 }
 
 CClientDC::CClientDC(CWnd* wnd) {
-    m_hWndOwner = wnd ? wnd->m_hWnd : nullptr;
-    Attach(::GetDC(m_hWndOwner));
-    if (!m_hWndOwner) m_hWndOwner = ::GetDesktopWindow();
+    m_ownerWindow = wnd ? wnd->m_handle : nullptr;
+    Attach(::GetDC(m_ownerWindow));
+    if (!m_ownerWindow) m_ownerWindow = ::GetDesktopWindow();
 }
 
-CClientDC::~CClientDC() { ::ReleaseDC(m_hWndOwner == ::GetDesktopWindow() ? nullptr : m_hWndOwner, Detach()); }
+CClientDC::~CClientDC() { ::ReleaseDC(m_ownerWindow == ::GetDesktopWindow() ? nullptr : m_ownerWindow, Detach()); }
 
 CWindowDC::CWindowDC(CWnd* wnd) {
-    m_hWndOwner = wnd ? wnd->m_hWnd : nullptr;
-    Attach(::GetWindowDC(m_hWndOwner));
-    if (!m_hWndOwner) m_hWndOwner = ::GetDesktopWindow();
+    m_ownerWindow = wnd ? wnd->m_handle : nullptr;
+    Attach(::GetWindowDC(m_ownerWindow));
+    if (!m_ownerWindow) m_ownerWindow = ::GetDesktopWindow();
 }
 
-CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWndOwner == ::GetDesktopWindow() ? nullptr : m_hWndOwner, Detach()); }
+CWindowDC::~CWindowDC() { ::ReleaseDC(m_ownerWindow == ::GetDesktopWindow() ? nullptr : m_ownerWindow, Detach()); }

@@ -14,7 +14,7 @@ public:
         if (found != map_.end()) return found->second;
         Obj* obj = make();
         if (!obj) return nullptr;
-        obj->m_bTemporary = true;
+        obj->m_temporary = true;
         map_.emplace(h, obj);
         return obj;
     }

@@ -35,11 +35,11 @@ bool CMDIFrameWnd::CreateClient(LPCREATESTRUCT cs, CMenu* windowMenu) {
     DWORD scrollBars = static_cast<DWORD>(cs->style) & (WS_HSCROLL | WS_VSCROLL);
     style |= scrollBars;
     if (scrollBars) ModifyStyle(scrollBars, 0, SWP_NOREDRAW | SWP_FRAMECHANGED);
-    CLIENTCREATESTRUCT ccs{ windowMenu ? windowMenu->m_hMenu : nullptr, IDM_WINDOW_LIST_FIRST };
-    m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr, style, 0, 0, 0, 0, m_hWnd,
+    CLIENTCREATESTRUCT ccs{ windowMenu ? windowMenu->m_handle : nullptr, IDM_WINDOW_LIST_FIRST };
+    m_mdiClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr, style, 0, 0, 0, 0, m_handle,
                                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
                                         ModuleInstance(), &ccs);
-    return m_hWndMDIClient != nullptr;
+    return m_mdiClient != nullptr;
 }
 
 HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU menuBar) {
@@ -60,7 +60,7 @@ HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU menuBar) {
 }
 
 LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::DefFrameProcA(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
+    return ::DefFrameProcA(m_handle, m_mdiClient, message, wParam, lParam);
 }
 
 // The frame lays out its bars and the client itself; the default frame procedure
@@ -70,7 +70,7 @@ void CMDIFrameWnd::OnSize(UINT type, int, int) {
 }
 
 void CMDIFrameWnd::OnDestroy() {
-    m_hWndMDIClient = nullptr;   // destroyed with its parent; the default procedure must not use it now
+    m_mdiClient = nullptr;   // destroyed with its parent; the default procedure must not use it now
     CFrameWnd::OnDestroy();
 }
 
@@ -95,8 +95,8 @@ bool CMDIFrameWnd::OnCmdMsg(UINT id, int code, void* extra, CommandHandlerInfo* 
 bool CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) {
         if (CFrameWnd::PreTranslateMessage(msg)) return true;
-        if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && m_hWndMDIClient &&
-            ::TranslateMDISysAccel(m_hWndMDIClient, msg)) {
+        if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && m_mdiClient &&
+            ::TranslateMDISysAccel(m_mdiClient, msg)) {
             return true;
         }
     }
@@ -113,10 +113,10 @@ void CMDIFrameWnd::OnUpdateFrameTitle(bool addToTitle) {
     CMDIChildWnd* child = MDIGetActive();
     CDocument* doc = GetActiveDocument();
     if (addToTitle && child && !(child->GetStyle() & WS_MAXIMIZE) && doc) {
-        int own = m_nWindow;
-        m_nWindow = child->m_nWindow;
+        int own = m_windowNumber;
+        m_windowNumber = child->m_windowNumber;
         UpdateFrameTitleForDocument(doc->GetTitle());
-        m_nWindow = own;
+        m_windowNumber = own;
     } else {
         UpdateFrameTitleForDocument(nullptr);
     }
@@ -128,26 +128,26 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU menuAlt) {
     }
     if (!menuAlt) {
         CMDIChildWnd* child = MDIGetActive();
-        if (child && child->m_hMenuShared) menuAlt = child->m_hMenuShared;
+        if (child && child->m_sharedMenu) menuAlt = child->m_sharedMenu;
     }
-    if (!menuAlt) menuAlt = m_hMenuDefault;
+    if (!menuAlt) menuAlt = m_defaultMenu;
     if (menuAlt) MDISetMenu(menuAlt, GetWindowMenuPopup(menuAlt));
 }
 
 HMENU CMDIFrameWnd::MDISetMenu(HMENU frameMenu, HMENU windowMenu) {
-    if (!m_hWndMDIClient) return nullptr;
-    auto old = reinterpret_cast<HMENU>(::SendMessageA(m_hWndMDIClient, WM_MDISETMENU,
+    if (!m_mdiClient) return nullptr;
+    auto old = reinterpret_cast<HMENU>(::SendMessageA(m_mdiClient, WM_MDISETMENU,
                                                       reinterpret_cast<WPARAM>(frameMenu),
                                                       reinterpret_cast<LPARAM>(windowMenu)));
-    ::DrawMenuBar(m_hWnd);
+    ::DrawMenuBar(m_handle);
     return old;
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
     if (maximized) *maximized = FALSE;
-    if (!m_hWndMDIClient) return nullptr;
+    if (!m_mdiClient) return nullptr;
     BOOL max = FALSE;
-    auto hwnd = reinterpret_cast<HWND>(::SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0,
+    auto hwnd = reinterpret_cast<HWND>(::SendMessageA(m_mdiClient, WM_MDIGETACTIVE, 0,
                                                       reinterpret_cast<LPARAM>(&max)));
     CWnd* wnd = FromHandlePermanent(hwnd);
     if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) return nullptr;
@@ -156,22 +156,22 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
 }
 
 void CMDIFrameWnd::MDIActivate(CWnd* child) {
-    ::SendMessageA(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
+    ::SendMessageA(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child->m_handle), 0);
 }
 
 void CMDIFrameWnd::MDIMaximize(CWnd* child) {
-    ::SendMessageA(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
+    ::SendMessageA(m_mdiClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child->m_handle), 0);
 }
 
 void CMDIFrameWnd::MDIRestore(CWnd* child) {
-    ::SendMessageA(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
+    ::SendMessageA(m_mdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child->m_handle), 0);
 }
 
-void CMDIFrameWnd::MDICascade() { ::SendMessageA(m_hWndMDIClient, WM_MDICASCADE, 0, 0); }
+void CMDIFrameWnd::MDICascade() { ::SendMessageA(m_mdiClient, WM_MDICASCADE, 0, 0); }
 
-void CMDIFrameWnd::MDITile(int how) { ::SendMessageA(m_hWndMDIClient, WM_MDITILE, static_cast<WPARAM>(how), 0); }
+void CMDIFrameWnd::MDITile(int how) { ::SendMessageA(m_mdiClient, WM_MDITILE, static_cast<WPARAM>(how), 0); }
 
-void CMDIFrameWnd::MDIIconArrange() { ::SendMessageA(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); }
+void CMDIFrameWnd::MDIIconArrange() { ::SendMessageA(m_mdiClient, WM_MDIICONARRANGE, 0, 0); }
 
 bool CMDIFrameWnd::OnMDIWindowCmd(UINT id) {
     switch (id) {
@@ -199,13 +199,13 @@ bool CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 bool CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
-    m_nIDHelp = resourceId;
+    m_helpId = resourceId;
     CWnd* main = parent ? parent : CurrentMainWindow();
     if (!main || !main->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd))) {
         PostNcDestroy();
         return false;
     }
-    if (!Create(nullptr, nullptr, style | WS_CHILD, rectDefault, static_cast<CMDIFrameWnd*>(main), context)) {
+    if (!Create(nullptr, nullptr, style | WS_CHILD, kDefaultRect, static_cast<CMDIFrameWnd*>(main), context)) {
         return false;
     }
     LoadAccelTable(MAKEINTRESOURCEA(resourceId));
@@ -218,7 +218,7 @@ bool CMDIChildWnd::Create(const char* className, const char* title, DWORD style,
         CWnd* main = CurrentMainWindow();
         if (main && main->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd))) parent = static_cast<CMDIFrameWnd*>(main);
     }
-    if (!parent || !parent->m_hWndMDIClient) {
+    if (!parent || !parent->m_mdiClient) {
         PostNcDestroy();
         return false;
     }
@@ -231,7 +231,7 @@ bool CMDIChildWnd::Create(const char* className, const char* title, DWORD style,
     cs.cx = rect.right - rect.left;
     cs.cy = rect.bottom - rect.top;
     if (rect.left == CW_USEDEFAULT) cs.cx = cs.cy = CW_USEDEFAULT;
-    cs.hwndParent = parent->m_hWnd;
+    cs.hwndParent = parent->m_handle;
     cs.hInstance = ModuleInstance();
     cs.lpCreateParams = context;
     if (!PreCreateWindow(cs)) {
@@ -250,7 +250,7 @@ bool CMDIChildWnd::Create(const char* className, const char* title, DWORD style,
     mcs.style = static_cast<DWORD>(cs.style) & ~(WS_MAXIMIZE | WS_VISIBLE);
     mcs.lParam = reinterpret_cast<LPARAM>(cs.lpCreateParams);
     HookWindowCreation(this);
-    HWND hwnd = reinterpret_cast<HWND>(::SendMessageA(parent->m_hWndMDIClient, WM_MDICREATE, 0,
+    HWND hwnd = reinterpret_cast<HWND>(::SendMessageA(parent->m_mdiClient, WM_MDICREATE, 0,
                                                       reinterpret_cast<LPARAM>(&mcs)));
     UnhookWindowCreation();
     return hwnd != nullptr;
@@ -262,7 +262,7 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT cs) {
 }
 
 bool CMDIChildWnd::DestroyWindow() {
-    if (!m_hWnd) return false;
+    if (!m_handle) return false;
     // The main frame's title names the active document, which may have been this
     // frame's: it is renewed once the frame is gone (the frame may delete itself).
     CMDIFrameWnd* frame = GetMDIFrame();
@@ -272,34 +272,34 @@ bool CMDIChildWnd::DestroyWindow() {
 }
 
 LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = ::DefMDIChildProcA(m_hWnd, message, wParam, lParam);
+    const LRESULT result = ::DefMDIChildProcA(m_handle, message, wParam, lParam);
     // The window menu lists the children by title; not every system renews an entry
     // when its child is retitled, and a new child gets its title only after it was
     // listed, so the list is renewed at once.
     if (message == WM_SETTEXT) {
-        if (HWND client = ::GetParent(m_hWnd)) ::SendMessageA(client, WM_MDIREFRESHMENU, 0, 0);
+        if (HWND client = ::GetParent(m_handle)) ::SendMessageA(client, WM_MDIREFRESHMENU, 0, 0);
     }
     return result;
 }
 
 bool CMDIChildWnd::PreTranslateMessage(MSG* msg) {
     CMDIFrameWnd* frame = GetMDIFrame();
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable && frame &&
-        ::TranslateAcceleratorA(frame->m_hWnd, m_hAccelTable, msg)) {
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_accelerators && frame &&
+        ::TranslateAcceleratorA(frame->m_handle, m_accelerators, msg)) {
         return true;
     }
     return false;
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
-    HWND client = ::GetParent(m_hWnd);
+    HWND client = ::GetParent(m_handle);
     CWnd* frame = FromHandlePermanent(client ? ::GetParent(client) : nullptr);
     return frame && frame->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)) ? static_cast<CMDIFrameWnd*>(frame) : nullptr;
 }
 
 void CMDIChildWnd::MDIDestroy() {
-    HWND client = ::GetParent(m_hWnd);
-    ::SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    HWND client = ::GetParent(m_handle);
+    ::SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_handle), 0);
 }
 
 void CMDIChildWnd::MDIActivate() {
@@ -330,7 +330,7 @@ void CMDIChildWnd::ActivateFrame(int showCommand) {
     }
     CFrameWnd::ActivateFrame(showCommand);
     if (frame) {
-        ::SendMessageA(frame->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+        ::SendMessageA(frame->m_mdiClient, WM_MDIREFRESHMENU, 0, 0);
         if (!wasVisible || frame->MDIGetActive() != this) MDIActivate();
     }
 }
@@ -354,10 +354,10 @@ void CMDIChildWnd::OnUpdateFrameMenu(bool activate, CWnd* activateWnd, HMENU men
         if (!menuAlt) {
             if (CDocument* doc = GetActiveDocument()) menuAlt = doc->GetDefaultMenu();
         }
-        if (!menuAlt) menuAlt = m_hMenuShared;
+        if (!menuAlt) menuAlt = m_sharedMenu;
         if (menuAlt) frame->MDISetMenu(menuAlt, frame->GetWindowMenuPopup(menuAlt));
-    } else if (!activateWnd && frame->m_hMenuDefault) {
-        frame->MDISetMenu(frame->m_hMenuDefault, frame->GetWindowMenuPopup(frame->m_hMenuDefault));
+    } else if (!activateWnd && frame->m_defaultMenu) {
+        frame->MDISetMenu(frame->m_defaultMenu, frame->GetWindowMenuPopup(frame->m_defaultMenu));
     }
 }
 

@@ -7,7 +7,7 @@
 class CMDIFrameWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CMDIFrameWnd)
 public:
-    HWND m_hWndMDIClient = nullptr;
+    HWND m_mdiClient = nullptr;
 
     // Makes the MDI client. It takes the frame's scroll-bar styles (the frame
     // loses them), so that the client area scrolls.
@@ -47,12 +47,12 @@ protected:
 class CMDIChildWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CMDIChildWnd)
 public:
-    HMENU m_hMenuShared = nullptr;   // the template's menu, shown while active
+    HMENU m_sharedMenu = nullptr;  // the template's menu, shown while active
 
     bool LoadFrame(UINT resourceId, DWORD style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* parent = nullptr, CCreateContext* context = nullptr) override;
     bool Create(const char* className, const char* title,
-                DWORD style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
+                DWORD style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = kDefaultRect,
                 CMDIFrameWnd* parent = nullptr, CCreateContext* context = nullptr);
     bool DestroyWindow() override;
     bool PreCreateWindow(CREATESTRUCT& cs) override;

@@ -9,12 +9,12 @@ class CMenu : public CObject {
 public:
     CMenu() = default;
     ~CMenu() override;
-    HMENU m_hMenu = nullptr;
-    operator HMENU() const { return m_hMenu; }
+    HMENU m_handle = nullptr;
+    operator HMENU() const { return m_handle; }
     static CMenu* FromHandle(HMENU h);
     bool Attach(HMENU h);
     HMENU Detach();
-    bool m_bTemporary = false;
+    bool m_temporary = false;
 
     bool CreateMenu() { return Attach(::CreateMenu()); }
     bool CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
@@ -22,29 +22,29 @@ public:
     bool LoadMenu(const char* name);
     bool DestroyMenu();
 
-    UINT GetMenuItemCount() const { return static_cast<UINT>(::GetMenuItemCount(m_hMenu)); }
-    UINT GetMenuItemID(int pos) const { return ::GetMenuItemID(m_hMenu, pos); }
-    UINT GetMenuState(UINT id, UINT flags) const { return ::GetMenuState(m_hMenu, id, flags); }
+    UINT GetMenuItemCount() const { return static_cast<UINT>(::GetMenuItemCount(m_handle)); }
+    UINT GetMenuItemID(int pos) const { return ::GetMenuItemID(m_handle, pos); }
+    UINT GetMenuState(UINT id, UINT flags) const { return ::GetMenuState(m_handle, id, flags); }
     int GetMenuString(UINT id, char* buffer, int size, UINT flags) const {
-        return ::GetMenuStringA(m_hMenu, id, buffer, size, flags);
+        return ::GetMenuStringA(m_handle, id, buffer, size, flags);
     }
     int GetMenuString(UINT id, CString& text, UINT flags) const;
-    CMenu* GetSubMenu(int pos) const { return FromHandle(::GetSubMenu(m_hMenu, pos)); }
+    CMenu* GetSubMenu(int pos) const { return FromHandle(::GetSubMenu(m_handle, pos)); }
     bool AppendMenu(UINT flags, UINT_PTR id = 0, const char* text = nullptr) {
-        return ::AppendMenuA(m_hMenu, flags, id, text) != FALSE;
+        return ::AppendMenuA(m_handle, flags, id, text) != FALSE;
     }
     bool InsertMenu(UINT pos, UINT flags, UINT_PTR id = 0, const char* text = nullptr) {
-        return ::InsertMenuA(m_hMenu, pos, flags, id, text) != FALSE;
+        return ::InsertMenuA(m_handle, pos, flags, id, text) != FALSE;
     }
     bool ModifyMenu(UINT pos, UINT flags, UINT_PTR id = 0, const char* text = nullptr) {
-        return ::ModifyMenuA(m_hMenu, pos, flags, id, text) != FALSE;
+        return ::ModifyMenuA(m_handle, pos, flags, id, text) != FALSE;
     }
-    bool RemoveMenu(UINT pos, UINT flags) { return ::RemoveMenu(m_hMenu, pos, flags) != FALSE; }
-    bool DeleteMenu(UINT pos, UINT flags) { return ::DeleteMenu(m_hMenu, pos, flags) != FALSE; }
-    UINT EnableMenuItem(UINT id, UINT enable) { return static_cast<UINT>(::EnableMenuItem(m_hMenu, id, enable)); }
-    UINT CheckMenuItem(UINT id, UINT check) { return ::CheckMenuItem(m_hMenu, id, check); }
+    bool RemoveMenu(UINT pos, UINT flags) { return ::RemoveMenu(m_handle, pos, flags) != FALSE; }
+    bool DeleteMenu(UINT pos, UINT flags) { return ::DeleteMenu(m_handle, pos, flags) != FALSE; }
+    UINT EnableMenuItem(UINT id, UINT enable) { return static_cast<UINT>(::EnableMenuItem(m_handle, id, enable)); }
+    UINT CheckMenuItem(UINT id, UINT check) { return ::CheckMenuItem(m_handle, id, check); }
     bool CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags) {
-        return ::CheckMenuRadioItem(m_hMenu, first, last, item, flags) != FALSE;
+        return ::CheckMenuRadioItem(m_handle, first, last, item, flags) != FALSE;
     }
     bool TrackPopupMenu(UINT flags, int x, int y, CWnd* wnd, const RECT* r = nullptr);
 };

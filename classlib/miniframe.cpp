@@ -61,40 +61,40 @@ bool CMiniDockFrameWnd::Create(CWnd* parent, DWORD barStyle) {
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | MINI_MOVE_FRAME | MINI_SYNC_ACTIVE | MFS_4THICKFRAME;
     if (barStyle & BAR_SIZE_VARIABLE) style |= MINI_THICK_FRAME;
     if (!CreateEx(0, nullptr, "", style, CRect(0, 0, 40, 40), parent)) return false;
-    if (!m_wndDockBar.Create(this, WS_CHILD | WS_VISIBLE | BAR_ALIGN_TOP, IDW_DOCK_FLOATING)) {
+    if (!m_floatingDockBar.Create(this, WS_CHILD | WS_VISIBLE | BAR_ALIGN_TOP, IDW_DOCK_FLOATING)) {
         DestroyWindow();
         return false;
     }
-    m_wndDockBar.m_bFloating = true;
-    m_wndDockBar.SetBarOwner(parent);
-    if (parent && parent->IsFrameWnd()) m_wndDockBar.m_pDockSite = static_cast<CFrameWnd*>(parent);
+    m_floatingDockBar.m_floating = true;
+    m_floatingDockBar.SetBarOwner(parent);
+    if (parent && parent->IsFrameWnd()) m_floatingDockBar.m_dockSite = static_cast<CFrameWnd*>(parent);
     return true;
 }
 
 void CMiniDockFrameWnd::RecalcLayout(bool) {
-    if (m_bInRecalcLayout || !m_hWnd) return;
-    m_bInRecalcLayout = true;
+    if (m_inRecalcLayout || !m_handle) return;
+    m_inRecalcLayout = true;
     CControlBar* bar = GetBar();
     if (bar == nullptr || !bar->IsVisible()) {
         // A floating frame shows only while its bar does.
         if (IsWindowVisible()) ShowWindow(SW_HIDE);
-        m_bInRecalcLayout = false;
+        m_inRecalcLayout = false;
         return;
     }
-    bool horz = (bar->m_dwStyle & BAR_HORIZONTAL) != 0 || (bar->m_dwStyle & BAR_ALIGN_ANY) == 0;
-    CSize size = (bar->m_dwStyle & BAR_SIZE_VARIABLE)
+    bool horz = (bar->m_barStyle & BAR_HORIZONTAL) != 0 || (bar->m_barStyle & BAR_ALIGN_ANY) == 0;
+    CSize size = (bar->m_barStyle & BAR_SIZE_VARIABLE)
         ? bar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH)
         : bar->CalcDynamicLayout(-1, horz ? LM_HORZ : 0);
     size.cx = std::max<LONG>(size.cx, 0);
     size.cy = std::max<LONG>(size.cy, 0);
-    ::SetWindowPos(bar->m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    ::SetWindowPos(m_wndDockBar.m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(bar->m_handle, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_floatingDockBar.m_handle, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     CRect frame(0, 0, size.cx, size.cy);
     ::AdjustWindowRectEx(&frame, GetStyle() & 0xFFFF0000, FALSE, GetExStyle());
     CRect now;
     GetWindowRect(&now);
     if (now.Size() != frame.Size()) {
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, frame.Width(), frame.Height(),
+        ::SetWindowPos(m_handle, nullptr, 0, 0, frame.Width(), frame.Height(),
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     CString title;
@@ -103,19 +103,19 @@ void CMiniDockFrameWnd::RecalcLayout(bool) {
     GetWindowText(shown);
     if (!(shown == title)) SetWindowText(title);
     if (!IsWindowVisible()) ShowWindow(SW_SHOWNA);
-    m_bInRecalcLayout = false;
+    m_inRecalcLayout = false;
 }
 
 void CMiniDockFrameWnd::OnNcLButtonDown(UINT hitTest, CPoint point) {
     CControlBar* bar = GetBar();
-    if (bar && bar->m_pDockContext) {
-        if (IsSizingCode(hitTest) && (bar->m_dwStyle & BAR_SIZE_VARIABLE)) {
-            bar->m_pDockContext->StartResize(static_cast<int>(hitTest), point);
+    if (bar && bar->m_dockContext) {
+        if (IsSizingCode(hitTest) && (bar->m_barStyle & BAR_SIZE_VARIABLE)) {
+            bar->m_dockContext->StartResize(static_cast<int>(hitTest), point);
             return;
         }
-        if (hitTest == HTCAPTION && bar->m_dwDockStyle != 0) {
-            ::SetActiveWindow(m_hWnd);
-            bar->m_pDockContext->StartDrag(point);
+        if (hitTest == HTCAPTION && bar->m_dockSides != 0) {
+            ::SetActiveWindow(m_handle);
+            bar->m_dockContext->StartDrag(point);
             return;
         }
     }
@@ -124,8 +124,8 @@ void CMiniDockFrameWnd::OnNcLButtonDown(UINT hitTest, CPoint point) {
 
 void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT hitTest, CPoint point) {
     CControlBar* bar = GetBar();
-    if (hitTest == HTCAPTION && bar && bar->m_pDockContext && bar->m_dwDockStyle != 0) {
-        bar->m_pDockContext->ToggleDocking();
+    if (hitTest == HTCAPTION && bar && bar->m_dockContext && bar->m_dockSides != 0) {
+        bar->m_dockContext->ToggleDocking();
         return;
     }
     CMiniFrameWnd::OnNcLButtonDblClk(hitTest, point);
@@ -134,7 +134,7 @@ void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT hitTest, CPoint point) {
 void CMiniDockFrameWnd::OnClose() {
     // The close box hides the bar; the frame stays for its next showing.
     CControlBar* bar = GetBar();
-    CFrameWnd* site = bar ? bar->m_pDockSite : nullptr;
+    CFrameWnd* site = bar ? bar->m_dockSite : nullptr;
     if (bar && site) {
         site->ShowControlBar(bar, false, false);
     } else if (bar) {

@@ -50,15 +50,15 @@ bool CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, CommandHandlerInfo* ha
                 : e->code == entryCode;
             if (!codeMatches) continue;
             if (handlerInfo) {
-                handlerInfo->pTarget = this;
+                handlerInfo->target = this;
                 return true;
             }
             MsgCall call{ message, 0, 0, 0, id, code, extra };
             bool taken = e->thunk(this, call);
             if (code == ROUTE_UPDATE_UI && taken) {
                 CCmdUI* ui = static_cast<CCmdUI*>(extra);
-                if (ui->m_bContinueRouting) {
-                    ui->m_bContinueRouting = false;
+                if (ui->m_continueRouting) {
+                    ui->m_continueRouting = false;
                     return false;
                 }
             }
@@ -70,42 +70,42 @@ bool CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, CommandHandlerInfo* ha
 }
 
 void CCmdUI::Enable(bool on) {
-    if (m_pMenu) {
-        if (!m_pSubMenu) {
-            m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+    if (m_menu) {
+        if (!m_subMenu) {
+            m_menu->EnableMenuItem(m_index, MF_BYPOSITION | (on ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
         }
-    } else if (m_pOther) {
-        m_pOther->EnableWindow(on);
+    } else if (m_control) {
+        m_control->EnableWindow(on);
     }
-    m_bEnableChanged = true;
+    m_enableChanged = true;
 }
 
 void CCmdUI::SetCheck(int check) {
-    if (m_pMenu) {
-        if (!m_pSubMenu) m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
-    } else if (m_pOther) {
-        m_pOther->SendMessage(BM_SETCHECK, static_cast<WPARAM>(check));
+    if (m_menu) {
+        if (!m_subMenu) m_menu->CheckMenuItem(m_index, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
+    } else if (m_control) {
+        m_control->SendMessage(BM_SETCHECK, static_cast<WPARAM>(check));
     }
 }
 
 void CCmdUI::SetText(const char* text) {
-    if (m_pMenu) {
-        if (m_pSubMenu) return;
-        UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION);
+    if (m_menu) {
+        if (m_subMenu) return;
+        UINT state = m_menu->GetMenuState(m_index, MF_BYPOSITION);
         state &= ~(MF_BITMAP | MF_OWNERDRAW | MF_SEPARATOR | MF_POPUP);
-        m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | state, m_nID, text);
-    } else if (m_pOther) {
-        m_pOther->SetWindowText(text);
+        m_menu->ModifyMenu(m_index, MF_BYPOSITION | MF_STRING | state, m_id, text);
+    } else if (m_control) {
+        m_control->SetWindowText(text);
     }
 }
 
 bool CCmdUI::DoUpdate(CCmdTarget* target, bool disableIfNoHandler) {
-    if (m_nID == 0 || LOWORD(m_nID) == 0xFFFF) return true;
-    m_bEnableChanged = false;
-    bool handled = target->OnCmdMsg(m_nID, ROUTE_UPDATE_UI, this, nullptr);
-    if (!handled && disableIfNoHandler && !m_bEnableChanged) {
+    if (m_id == 0 || LOWORD(m_id) == 0xFFFF) return true;
+    m_enableChanged = false;
+    bool handled = target->OnCmdMsg(m_id, ROUTE_UPDATE_UI, this, nullptr);
+    if (!handled && disableIfNoHandler && !m_enableChanged) {
         CommandHandlerInfo info{ nullptr };
-        Enable(target->OnCmdMsg(m_nID, ROUTE_COMMAND, this, &info));
+        Enable(target->OnCmdMsg(m_id, ROUTE_COMMAND, this, &info));
     }
     return handled;
 }

@@ -48,13 +48,13 @@ struct MsgMap {
 
 // What a WM_NOTIFY notification carries on its way through the command targets.
 struct NotifyParams {
-    LRESULT* pResult;
-    NMHDR* pNMHDR;
+    LRESULT* result;
+    NMHDR* header;
 };
 
 // What a handler search found, when asked only to look (OnCmdMsg with handler info).
 struct CommandHandlerInfo {
-    CCmdTarget* pTarget;
+    CCmdTarget* target;
 };
 
 class CCmdTarget : public CObject {
@@ -88,18 +88,18 @@ public:
     virtual void SetCheck(int check = 1);   // 0 clear, 1 checked, 2 indeterminate
     virtual void SetText(const char* text);
 
-    // Asks target for the state of m_nID; with disableIfNoHandler an item that no
+    // Asks target for the state of m_id; with disableIfNoHandler an item that no
     // target handles (and no update handler enabled) is disabled.
     bool DoUpdate(CCmdTarget* target, bool disableIfNoHandler);
 
-    UINT m_nID = 0;
-    UINT m_nIndex = 0;
-    UINT m_nIndexMax = 0;
-    CMenu* m_pMenu = nullptr;
-    CMenu* m_pSubMenu = nullptr;
-    CWnd* m_pOther = nullptr;       // a bar or control instead of a menu
-    bool m_bEnableChanged = false;
-    bool m_bContinueRouting = false;
+    UINT m_id = 0;
+    UINT m_index = 0;
+    UINT m_itemCount = 0;
+    CMenu* m_menu = nullptr;
+    CMenu* m_subMenu = nullptr;
+    CWnd* m_control = nullptr;  // a bar or control instead of a menu
+    bool m_enableChanged = false;
+    bool m_continueRouting = false;
 };
 
 #define DECLARE_MESSAGE_MAP() \
@@ -152,16 +152,16 @@ protected: \
 // WM_NOTIFY notifications: void fn(NMHDR*, LRESULT*).
 #define ON_NOTIFY(code, nID, fn) \
     { WM_NOTIFY, static_cast<int>(code), (nID), (nID), nullptr, \
-      MAP_THUNK(auto* n = static_cast<NotifyParams*>(c.extra); MAP_TARGET->fn(n->pNMHDR, n->pResult)) },
+      MAP_THUNK(auto* n = static_cast<NotifyParams*>(c.extra); MAP_TARGET->fn(n->header, n->result)) },
 #define ON_NOTIFY_RANGE(code, nID, nIDLast, fn) \
     { WM_NOTIFY, static_cast<int>(code), (nID), (nIDLast), nullptr, \
-      MAP_THUNK(auto* n = static_cast<NotifyParams*>(c.extra); MAP_TARGET->fn(c.id, n->pNMHDR, n->pResult)) },
+      MAP_THUNK(auto* n = static_cast<NotifyParams*>(c.extra); MAP_TARGET->fn(c.id, n->header, n->result)) },
 #define ON_NOTIFY_EX(code, nID, fn) \
     { WM_NOTIFY, static_cast<int>(code), (nID), (nID), nullptr, \
-      [](CCmdTarget* t, MsgCall& c) -> bool { auto* n = static_cast<NotifyParams*>(c.extra); return MAP_TARGET->fn(c.id, n->pNMHDR, n->pResult); } },
+      [](CCmdTarget* t, MsgCall& c) -> bool { auto* n = static_cast<NotifyParams*>(c.extra); return MAP_TARGET->fn(c.id, n->header, n->result); } },
 #define ON_NOTIFY_EX_RANGE(code, nID, nIDLast, fn) \
     { WM_NOTIFY, static_cast<int>(code), (nID), (nIDLast), nullptr, \
-      [](CCmdTarget* t, MsgCall& c) -> bool { auto* n = static_cast<NotifyParams*>(c.extra); return MAP_TARGET->fn(c.id, n->pNMHDR, n->pResult); } },
+      [](CCmdTarget* t, MsgCall& c) -> bool { auto* n = static_cast<NotifyParams*>(c.extra); return MAP_TARGET->fn(c.id, n->header, n->result); } },
 
 // Notifications reflected back to the control that sent them.
 #define ON_CONTROL_REFLECT(code, fn) \

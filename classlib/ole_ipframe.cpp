@@ -109,13 +109,13 @@ LRESULT COleResizeBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCHITTEST: {
             POINT p{ static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
-            ::ScreenToClient(m_hWnd, &p);
+            ::ScreenToClient(m_handle, &p);
             return handle_ >= 0 || HandleAt(client, p) >= 0 ? HTCLIENT : HTTRANSPARENT;
         }
         case WM_SETCURSOR: {
             POINT p;
             ::GetCursorPos(&p);
-            ::ScreenToClient(m_hWnd, &p);
+            ::ScreenToClient(m_handle, &p);
             const int handle = handle_ >= 0 ? handle_ : HandleAt(client, p);
             if (handle < 0) break;
             ::SetCursor(::LoadCursorA(nullptr, HandleCursor(handle)));
@@ -130,7 +130,7 @@ LRESULT COleResizeBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             ::GetCursorPos(&dragFrom_);
             startPosition_ = frame->PositionInContainer();
-            ::SetCapture(m_hWnd);
+            ::SetCapture(m_handle);
             return 0;
         }
         case WM_MOUSEMOVE:
@@ -157,7 +157,7 @@ LRESULT COleResizeBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_CAPTURECHANGED:
             // Capture taken away (another window, a message box): the drag is cancelled.
-            if (handle_ >= 0 && reinterpret_cast<HWND>(lParam) != m_hWnd) EndDrag(false);
+            if (handle_ >= 0 && reinterpret_cast<HWND>(lParam) != m_handle) EndDrag(false);
             break;
         default:
             break;
@@ -168,7 +168,7 @@ LRESULT COleResizeBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void COleResizeBar::EndDrag(bool apply) {
     const int handle = handle_;
     handle_ = -1;
-    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (::GetCapture() == m_handle) ::ReleaseCapture();
     auto* frame = static_cast<COleIPFrameWnd*>(GetParent());
     if (handle < 0 || !frame) return;
     POINT p;
@@ -183,7 +183,7 @@ void COleResizeBar::EndDrag(bool apply) {
 
 void COleResizeBar::OnPaint() {
     PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    HDC dc = ::BeginPaint(m_handle, &ps);
     RECT r;
     GetClientRect(&r);
     HBRUSH hatch = ::CreateHatchBrush(HS_BDIAGONAL, ::GetSysColor(COLOR_WINDOWFRAME));
@@ -196,7 +196,7 @@ void COleResizeBar::OnPaint() {
         const RECT h = HandleRect(r, handle);
         ::FillRect(dc, &h, solid);
     }
-    ::EndPaint(m_hWnd, &ps);
+    ::EndPaint(m_handle, &ps);
 }
 
 // ---- Drop target
@@ -206,14 +206,14 @@ IMPLEMENT_DYNAMIC(COleDropTarget, CCmdTarget)
 COleDropTarget::~COleDropTarget() { Revoke(); }
 
 bool COleDropTarget::Register(CWnd* wnd) {
-    if (!wnd || !wnd->m_hWnd || hwnd_) return false;
+    if (!wnd || !wnd->m_handle || hwnd_) return false;
     target_ = new RefusingDropTarget;
-    if (FAILED(::RegisterDragDrop(wnd->m_hWnd, target_))) {
+    if (FAILED(::RegisterDragDrop(wnd->m_handle, target_))) {
         target_->Release();
         target_ = nullptr;
         return false;
     }
-    hwnd_ = wnd->m_hWnd;
+    hwnd_ = wnd->m_handle;
     return true;
 }
 
@@ -231,17 +231,17 @@ IMPLEMENT_DYNAMIC(COleIPFrameWnd, CFrameWnd)
 COleIPFrameWnd::COleIPFrameWnd() = default;
 
 COleIPFrameWnd::~COleIPFrameWnd() {
-    if (m_pFrame) m_pFrame->Release();
-    if (m_pDocFrame) m_pDocFrame->Release();
+    if (m_containerFrame) m_containerFrame->Release();
+    if (m_containerDocument) m_containerDocument->Release();
 }
 
 bool COleIPFrameWnd::CreateInPlace(COleServerDoc* doc, CRuntimeClass* viewClass, HWND container,
                                    const RECT& position) {
-    m_pServerDoc = doc;
+    m_serverDoc = doc;
     CCreateContext context;
-    context.m_pCurrentDoc = doc;
-    context.m_pNewViewClass = viewClass;
-    context.m_pNewDocTemplate = doc->GetDocTemplate();
+    context.m_currentDocument = doc;
+    context.m_newViewClass = viewClass;
+    context.m_newDocTemplate = doc->GetDocTemplate();
     CWnd* parent = CWnd::FromHandle(container);
     if (!Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, position, parent, nullptr, 0,
                 &context)) {
@@ -258,10 +258,10 @@ bool COleIPFrameWnd::OnCreateControlBars(HWND, HWND) { return true; }
 HMENU COleIPFrameWnd::BuildInPlaceMenu() { return nullptr; }
 
 void COleIPFrameWnd::RepositionFrame(const RECT& position, const RECT&) {
-    ::SetWindowPos(m_hWnd, nullptr, position.left, position.top, position.right - position.left,
+    ::SetWindowPos(m_handle, nullptr, position.left, position.top, position.right - position.left,
                    position.bottom - position.top, SWP_NOZORDER | SWP_NOACTIVATE);
     // The resize bar covers the whole client, whatever the layout does with the view.
-    if (HWND bar = ::GetDlgItem(m_hWnd, AFX_IDW_RESIZE_BAR)) {
+    if (HWND bar = ::GetDlgItem(m_handle, AFX_IDW_RESIZE_BAR)) {
         RECT client;
         GetClientRect(&client);
         ::SetWindowPos(bar, HWND_TOP, 0, 0, client.right, client.bottom, SWP_NOACTIVATE);
@@ -271,25 +271,25 @@ void COleIPFrameWnd::RepositionFrame(const RECT& position, const RECT&) {
 
 RECT COleIPFrameWnd::PositionInContainer() const {
     RECT r{};
-    ::GetWindowRect(m_hWnd, &r);
-    ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&r), 2);
+    ::GetWindowRect(m_handle, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(m_handle), reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
 
 void COleIPFrameWnd::OnResizeRequest(const RECT& position) {
-    if (!m_pServerDoc || !m_pServerDoc->RequestPositionChange(position)) {
+    if (!m_serverDoc || !m_serverDoc->RequestPositionChange(position)) {
         // Refused: back to where the container keeps the object.
-        if (m_pServerDoc) RepositionFrame(m_pServerDoc->m_itemPosition, m_pServerDoc->m_itemPosition);
+        if (m_serverDoc) RepositionFrame(m_serverDoc->m_itemPosition, m_serverDoc->m_itemPosition);
     }
 }
 
 RECT COleIPFrameWnd::ClaimLeftBorder(int width) {
     RECT place{};
-    if (!m_pFrame) return place;
+    if (!m_containerFrame) return place;
     RECT border{};
-    if (FAILED(m_pFrame->GetBorder(&border))) return place;
+    if (FAILED(m_containerFrame->GetBorder(&border))) return place;
     BORDERWIDTHS widths{ width, 0, 0, 0 };
-    if (FAILED(m_pFrame->RequestBorderSpace(&widths)) || FAILED(m_pFrame->SetBorderSpace(&widths))) return place;
+    if (FAILED(m_containerFrame->RequestBorderSpace(&widths)) || FAILED(m_containerFrame->SetBorderSpace(&widths))) return place;
     place = RECT{ border.left, border.top, border.left + width, border.bottom };
     return place;
 }

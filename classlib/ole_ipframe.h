@@ -73,11 +73,11 @@ public:
     // bar's place in the container's frame client, or an empty rectangle.
     RECT ClaimLeftBorder(int width);
 
-    IOleInPlaceFrame* m_pFrame = nullptr;
-    IOleInPlaceUIWindow* m_pDocFrame = nullptr;
-    HWND m_hContainerFrame = nullptr;
-    COleServerDoc* m_pServerDoc = nullptr;
-    HMENU m_hSharedMenu = nullptr;
-    HOLEMENU m_hOleMenu = nullptr;
+    IOleInPlaceFrame* m_containerFrame = nullptr;
+    IOleInPlaceUIWindow* m_containerDocument = nullptr;
+    HWND m_containerFrameWindow = nullptr;
+    COleServerDoc* m_serverDoc = nullptr;
+    HMENU m_combinedMenu = nullptr;
+    HOLEMENU m_menuDescriptor = nullptr;
     OLEMENUGROUPWIDTHS m_menuWidths{};
 };

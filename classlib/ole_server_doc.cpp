@@ -29,7 +29,7 @@ constexpr SIZE kDefaultExtent = { 2540, 2540 };
 bool UserHasControl() {
     if (!COleTemplateServer::StartedForContainer()) return true;
     CWinApp* app = CurrentApp();
-    CDocManager* manager = app ? app->m_pDocManager : nullptr;
+    CDocManager* manager = app ? app->m_docManager : nullptr;
     if (!manager) return false;
     for (POSITION t = manager->GetFirstDocTemplatePosition(); t;) {
         CDocTemplate* tmpl = manager->GetNextDocTemplate(t);
@@ -262,13 +262,13 @@ public:
     HRESULT STDMETHODCALLTYPE SetClientSite(IOleClientSite* site) override {
         if (!doc_) return E_UNEXPECTED;
         if (site) site->AddRef();
-        if (doc_->m_pClientSite) doc_->m_pClientSite->Release();
-        doc_->m_pClientSite = site;
+        if (doc_->m_clientSite) doc_->m_clientSite->Release();
+        doc_->m_clientSite = site;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetClientSite(IOleClientSite** site) override {
         if (!site) return E_POINTER;
-        *site = doc_ ? doc_->m_pClientSite : nullptr;
+        *site = doc_ ? doc_->m_clientSite : nullptr;
         if (*site) (*site)->AddRef();
         return S_OK;
     }
@@ -276,7 +276,7 @@ public:
     HRESULT STDMETHODCALLTYPE Close(DWORD saveOption) override {
         if (!doc_) return S_OK;
         const bool save = saveOption == OLECLOSE_SAVEIFDIRTY && doc_->IsModified();
-        if (save && doc_->m_pClientSite && FAILED(doc_->m_pClientSite->SaveObject())) return OLE_E_PROMPTSAVECANCELLED;
+        if (save && doc_->m_clientSite && FAILED(doc_->m_clientSite->SaveObject())) return OLE_E_PROMPTSAVECANCELLED;
         doc_->HideOpen();
         SendClose();
         // Clients drop their references after this; the document goes with the last one.
@@ -295,7 +295,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND, LPCRECT) override {
         if (!doc_) return E_UNEXPECTED;
-        if (!site) site = doc_->m_pClientSite;
+        if (!site) site = doc_->m_clientSite;
         switch (verb) {
             case OLEIVERB_HIDE:
                 if (doc_->IsInPlaceActive()) doc_->DeactivateInPlace();
@@ -310,9 +310,9 @@ public:
             case OLEIVERB_INPLACEACTIVATE:
             case OLEIVERB_UIACTIVATE:
                 // In place where the container allows it, else in a frame of its own.
-                if (!doc_->m_bOpen && doc_->ActivateInPlace(site, verb != OLEIVERB_INPLACEACTIVATE)) return S_OK;
+                if (!doc_->m_openInFrame && doc_->ActivateInPlace(site, verb != OLEIVERB_INPLACEACTIVATE)) return S_OK;
                 if (verb == OLEIVERB_INPLACEACTIVATE || verb == OLEIVERB_UIACTIVATE) {
-                    if (doc_->m_bOpen) return doc_->ShowOpen() ? S_OK : E_FAIL;
+                    if (doc_->m_openInFrame) return doc_->ShowOpen() ? S_OK : E_FAIL;
                     return OLEOBJ_S_CANNOT_DOVERB_NOW;
                 }
                 return doc_->ShowOpen() ? S_OK : E_FAIL;
@@ -459,7 +459,7 @@ public:
     // ---- IOleWindow, IOleInPlaceObject, IOleInPlaceActiveObject
     HRESULT STDMETHODCALLTYPE GetWindow(HWND* out) override {
         if (!out) return E_POINTER;
-        *out = doc_ && doc_->m_pInPlaceFrame ? doc_->m_pInPlaceFrame->m_hWnd : nullptr;
+        *out = doc_ && doc_->m_inPlaceFrame ? doc_->m_inPlaceFrame->m_handle : nullptr;
         return *out ? S_OK : E_FAIL;
     }
     HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
@@ -473,7 +473,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT position, LPCRECT clip) override {
         if (!doc_ || !position) return E_INVALIDARG;
-        if (doc_->m_pInPlaceFrame) doc_->m_pInPlaceFrame->RepositionFrame(*position, clip ? *clip : *position);
+        if (doc_->m_inPlaceFrame) doc_->m_inPlaceFrame->RepositionFrame(*position, clip ? *clip : *position);
         doc_->OnSetItemRects(position, clip);
         return S_OK;
     }
@@ -501,8 +501,8 @@ private:
         const ULONG serving = ::CoReleaseServerProcess();
         CWinApp* app = CurrentApp();
         // Started for containers alone, the program ends with its last object.
-        if (serving == 0 && app && app->m_pMainWnd && app->m_pMainWnd->m_hWnd && !UserHasControl()) {
-            app->m_pMainWnd->PostMessage(WM_CLOSE);
+        if (serving == 0 && app && app->m_mainWindow && app->m_mainWindow->m_handle && !UserHasControl()) {
+            app->m_mainWindow->PostMessage(WM_CLOSE);
         }
         delete this;
     }
@@ -527,9 +527,9 @@ COleServerDoc::COleServerDoc() = default;
 
 COleServerDoc::~COleServerDoc() {
     DropServerObject();
-    if (m_pClientSite) m_pClientSite->Release();
-    m_pClientSite = nullptr;
-    if (item_ && item_->m_bAutoDelete) delete item_;
+    if (m_clientSite) m_clientSite->Release();
+    m_clientSite = nullptr;
+    if (item_ && item_->m_autoDelete) delete item_;
     item_ = nullptr;
 }
 
@@ -559,7 +559,7 @@ bool COleServerDoc::GetZoomFactor(SIZE* numerator, SIZE* denominator) const {
     // over the item's own size in pixels.
     COleServerItem* item = const_cast<COleServerDoc*>(this)->GetEmbeddedItem();
     SIZE extent{};
-    const bool zoomed = m_pInPlaceFrame && item && item->OnGetExtent(DVASPECT_CONTENT, extent) && extent.cx > 0 &&
+    const bool zoomed = m_inPlaceFrame && item && item->OnGetExtent(DVASPECT_CONTENT, extent) && extent.cx > 0 &&
                         extent.cy > 0 && m_itemPosition.right > m_itemPosition.left &&
                         m_itemPosition.bottom > m_itemPosition.top;
     if (zoomed) {
@@ -579,7 +579,7 @@ bool COleServerDoc::GetZoomFactor(SIZE* numerator, SIZE* denominator) const {
 bool COleServerDoc::RequestPositionChange(const RECT& position) {
     COleServerItem* item = GetEmbeddedItem();
     const int width = position.right - position.left, height = position.bottom - position.top;
-    if (!m_pInPlaceFrame || !inPlaceSite_ || !item || width <= 0 || height <= 0) return false;
+    if (!m_inPlaceFrame || !inPlaceSite_ || !item || width <= 0 || height <= 0) return false;
     SIZE oldExtent{};
     if (!item->OnGetExtent(DVASPECT_CONTENT, oldExtent)) return false;
     SIZE num{}, den{};
@@ -594,12 +594,12 @@ bool COleServerDoc::RequestPositionChange(const RECT& position) {
     if (!item->OnSetExtent(DVASPECT_CONTENT, extent)) return false;
     // The container moves the object (SetObjectRects) while it answers, or keeps it.
     inPlaceSite_->OnPosRectChange(&position);
-    if (!m_pInPlaceFrame) return false;
+    if (!m_inPlaceFrame) return false;
     if (!::EqualRect(&m_itemPosition, &position)) {
         item->OnSetExtent(DVASPECT_CONTENT, oldExtent);
         return false;
     }
-    m_pInPlaceFrame->RepositionFrame(m_itemPosition, m_itemPosition);
+    m_inPlaceFrame->RepositionFrame(m_itemPosition, m_itemPosition);
     NotifyChanged();
     return true;
 }
@@ -621,8 +621,8 @@ void COleServerDoc::NotifyChanged() {
 
 bool COleServerDoc::UpdateContainer() {
     NotifyChanged();
-    if (!m_pClientSite) return false;
-    return SUCCEEDED(m_pClientSite->SaveObject());
+    if (!m_clientSite) return false;
+    return SUCCEEDED(m_clientSite->SaveObject());
 }
 
 void COleServerDoc::OnUpdateDocument() {
@@ -645,30 +645,30 @@ bool COleServerDoc::ShowOpen() {
         if (!frame) return false;
         tmpl->InitialUpdateFrame(frame, this, true);
     }
-    m_bOpen = true;
-    if (app && app->m_pMainWnd && !app->m_pMainWnd->IsWindowVisible()) app->m_pMainWnd->ShowWindow(SW_SHOW);
+    m_openInFrame = true;
+    if (app && app->m_mainWindow && !app->m_mainWindow->IsWindowVisible()) app->m_mainWindow->ShowWindow(SW_SHOW);
     if (CView* view = pos ? GetNextView(pos) : nullptr) {
         if (CFrameWnd* frame = view->GetParentFrame()) frame->ActivateFrame(SW_SHOW);
     }
-    if (m_pClientSite) {
-        m_pClientSite->ShowObject();
-        m_pClientSite->OnShowWindow(TRUE);
+    if (m_clientSite) {
+        m_clientSite->ShowObject();
+        m_clientSite->OnShowWindow(TRUE);
     }
     return true;
 }
 
 void COleServerDoc::HideOpen() {
-    if (!m_bOpen) return;
-    m_bOpen = false;
-    if (m_pClientSite) m_pClientSite->OnShowWindow(FALSE);
+    if (!m_openInFrame) return;
+    m_openInFrame = false;
+    if (m_clientSite) m_clientSite->OnShowWindow(FALSE);
 }
 
 void COleServerDoc::OnInPlaceActivation(bool) {}
 
 bool COleServerDoc::ActivateInPlace(IOleClientSite* site, bool uiActivate) {
-    if (m_pInPlaceFrame) return !uiActivate || ActivateUserInterface();
+    if (m_inPlaceFrame) return !uiActivate || ActivateUserInterface();
     CDocTemplate* tmpl = GetDocTemplate();
-    if (!site || !tmpl || !tmpl->m_pInPlaceFrameClass) return false;
+    if (!site || !tmpl || !tmpl->m_inPlaceFrameClass) return false;
     IOleInPlaceSite* ips = nullptr;
     if (FAILED(site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&ips))) || !ips) return false;
     if (ips->CanInPlaceActivate() != S_OK) {
@@ -685,7 +685,7 @@ bool COleServerDoc::ActivateInPlace(IOleClientSite* site, bool uiActivate) {
     COleIPFrameWnd* made = nullptr;
     if (SUCCEEDED(ips->GetWindow(&container)) && container &&
         SUCCEEDED(ips->GetWindowContext(&frame, &docWindow, &position, &clip, &info)) && frame) {
-        CObject* object = tmpl->m_pInPlaceFrameClass->CreateObject();
+        CObject* object = tmpl->m_inPlaceFrameClass->CreateObject();
         if (object && object->IsKindOf(RUNTIME_CLASS(COleIPFrameWnd))) {
             made = static_cast<COleIPFrameWnd*>(object);
         } else {
@@ -693,17 +693,17 @@ bool COleServerDoc::ActivateInPlace(IOleClientSite* site, bool uiActivate) {
         }
     }
     if (made) {
-        made->m_pFrame = frame;
-        made->m_pDocFrame = docWindow;
+        made->m_containerFrame = frame;
+        made->m_containerDocument = docWindow;
         frame = nullptr;
         docWindow = nullptr;
-        made->m_pFrame->GetWindow(&made->m_hContainerFrame);
+        made->m_containerFrame->GetWindow(&made->m_containerFrameWindow);
         m_itemPosition = position;
-        m_pInPlaceFrame = made;
+        m_inPlaceFrame = made;
         if (!made->CreateInPlace(this, tmpl->GetViewClass(), container, position)) {
             // A frame whose window never came is not deleted by its window's end.
-            if (!made->m_hWnd) delete made;
-            m_pInPlaceFrame = nullptr;
+            if (!made->m_handle) delete made;
+            m_inPlaceFrame = nullptr;
             made = nullptr;
         }
     }
@@ -722,17 +722,17 @@ bool COleServerDoc::ActivateInPlace(IOleClientSite* site, bool uiActivate) {
 
 bool COleServerDoc::ActivateUserInterface() {
     if (uiActive_) return true;
-    COleIPFrameWnd* frame = m_pInPlaceFrame;
-    if (!frame || !inPlaceSite_ || !frame->m_pFrame) return false;
+    COleIPFrameWnd* frame = m_inPlaceFrame;
+    if (!frame || !inPlaceSite_ || !frame->m_containerFrame) return false;
     inPlaceSite_->OnUIActivate();
     uiActive_ = true;
-    frame->OnCreateControlBars(frame->m_hContainerFrame, nullptr);
+    frame->OnCreateControlBars(frame->m_containerFrameWindow, nullptr);
     // The shared menu: the container's groups, then this program's pop-ups as the
     // object's edit group.
     HMENU shared = ::CreateMenu();
     if (shared) {
         OLEMENUGROUPWIDTHS widths{};
-        frame->m_pFrame->InsertMenus(shared, &widths);
+        frame->m_containerFrame->InsertMenus(shared, &widths);
         ownMenuCount_ = 0;
         if (HMENU own = frame->BuildInPlaceMenu()) {
             const int count = ::GetMenuItemCount(own);
@@ -749,53 +749,53 @@ bool COleServerDoc::ActivateUserInterface() {
         }
         widths.width[1] = ownMenuCount_;
         frame->m_menuWidths = widths;
-        frame->m_hSharedMenu = shared;
-        frame->m_hOleMenu = ::OleCreateMenuDescriptor(shared, &widths);
-        frame->m_pFrame->SetMenu(shared, frame->m_hOleMenu, frame->m_hWnd);
+        frame->m_combinedMenu = shared;
+        frame->m_menuDescriptor = ::OleCreateMenuDescriptor(shared, &widths);
+        frame->m_containerFrame->SetMenu(shared, frame->m_menuDescriptor, frame->m_handle);
     }
     IOleInPlaceActiveObject* active = object_ ? static_cast<IOleInPlaceActiveObject*>(object_) : nullptr;
     CString title = GetTitle();
     std::wstring name(title.c_str(), title.c_str() + title.GetLength());
-    frame->m_pFrame->SetActiveObject(active, name.c_str());
-    if (frame->m_pDocFrame) frame->m_pDocFrame->SetActiveObject(active, name.c_str());
+    frame->m_containerFrame->SetActiveObject(active, name.c_str());
+    if (frame->m_containerDocument) frame->m_containerDocument->SetActiveObject(active, name.c_str());
     return true;
 }
 
 void COleServerDoc::DeactivateUserInterface() {
     if (!uiActive_) return;
     uiActive_ = false;
-    COleIPFrameWnd* frame = m_pInPlaceFrame;
-    if (frame && frame->m_pFrame) {
-        frame->m_pFrame->SetActiveObject(nullptr, nullptr);
-        if (frame->m_pDocFrame) frame->m_pDocFrame->SetActiveObject(nullptr, nullptr);
-        if (frame->m_hSharedMenu) {
-            frame->m_pFrame->SetMenu(nullptr, nullptr, frame->m_hWnd);
+    COleIPFrameWnd* frame = m_inPlaceFrame;
+    if (frame && frame->m_containerFrame) {
+        frame->m_containerFrame->SetActiveObject(nullptr, nullptr);
+        if (frame->m_containerDocument) frame->m_containerDocument->SetActiveObject(nullptr, nullptr);
+        if (frame->m_combinedMenu) {
+            frame->m_containerFrame->SetMenu(nullptr, nullptr, frame->m_handle);
             // The pop-ups stay the program's: out of the shared menu before it goes.
             const int at = static_cast<int>(frame->m_menuWidths.width[0]);
-            for (int i = 0; i < ownMenuCount_; ++i) ::RemoveMenu(frame->m_hSharedMenu, static_cast<UINT>(at), MF_BYPOSITION);
-            frame->m_pFrame->RemoveMenus(frame->m_hSharedMenu);
-            ::DestroyMenu(frame->m_hSharedMenu);
-            frame->m_hSharedMenu = nullptr;
+            for (int i = 0; i < ownMenuCount_; ++i) ::RemoveMenu(frame->m_combinedMenu, static_cast<UINT>(at), MF_BYPOSITION);
+            frame->m_containerFrame->RemoveMenus(frame->m_combinedMenu);
+            ::DestroyMenu(frame->m_combinedMenu);
+            frame->m_combinedMenu = nullptr;
         }
-        if (frame->m_hOleMenu) ::OleDestroyMenuDescriptor(frame->m_hOleMenu);
-        frame->m_hOleMenu = nullptr;
+        if (frame->m_menuDescriptor) ::OleDestroyMenuDescriptor(frame->m_menuDescriptor);
+        frame->m_menuDescriptor = nullptr;
         ownMenuCount_ = 0;
-        frame->m_pFrame->SetBorderSpace(nullptr);
+        frame->m_containerFrame->SetBorderSpace(nullptr);
     }
     if (inPlaceSite_) inPlaceSite_->OnUIDeactivate(FALSE);
 }
 
 void COleServerDoc::DeactivateInPlace() {
-    if (!m_pInPlaceFrame) return;
+    if (!m_inPlaceFrame) return;
     DeactivateUserInterface();
     OnInPlaceActivation(false);
-    COleIPFrameWnd* frame = m_pInPlaceFrame;
-    m_pInPlaceFrame = nullptr;
+    COleIPFrameWnd* frame = m_inPlaceFrame;
+    m_inPlaceFrame = nullptr;
     // The view goes with the frame; the document stays with its container.
-    const bool autoDelete = m_bAutoDelete;
-    m_bAutoDelete = false;
+    const bool autoDelete = m_autoDelete;
+    m_autoDelete = false;
     frame->DestroyWindow();
-    m_bAutoDelete = autoDelete;
+    m_autoDelete = autoDelete;
     if (inPlaceSite_) {
         inPlaceSite_->OnInPlaceDeactivate();
         inPlaceSite_->Release();
@@ -813,12 +813,12 @@ void COleServerDoc::OnCloseDocument() {
 
 HMENU COleServerDoc::GetDefaultMenu() {
     CDocTemplate* tmpl = GetDocTemplate();
-    return m_bEmbedded && tmpl ? tmpl->m_hMenuEmbedding : nullptr;
+    return m_embedded && tmpl ? tmpl->m_embeddingMenu : nullptr;
 }
 
 HACCEL COleServerDoc::GetDefaultAccelerator() {
     CDocTemplate* tmpl = GetDocTemplate();
-    return m_bEmbedded && tmpl ? tmpl->m_hAccelEmbedding : nullptr;
+    return m_embedded && tmpl ? tmpl->m_embeddingAccelerators : nullptr;
 }
 
 IUnknown* CreateServerObject(CDocTemplate* tmpl) {
@@ -831,7 +831,7 @@ IUnknown* CreateServerObject(CDocTemplate* tmpl) {
         return nullptr;
     }
     auto* server = static_cast<COleServerDoc*>(doc);
-    server->m_bEmbedded = true;
+    server->m_embedded = true;
     tmpl->SetDefaultTitle(doc);
     IUnknown* object = server->GetServerObject();
     if (!object) {
@@ -845,7 +845,7 @@ IUnknown* CreateServerObject(CDocTemplate* tmpl) {
 
 IMPLEMENT_DYNAMIC(COleServerItem, CCmdTarget)
 
-COleServerItem::COleServerItem(COleServerDoc* doc, bool autoDelete) : m_bAutoDelete(autoDelete), doc_(doc) {}
+COleServerItem::COleServerItem(COleServerDoc* doc, bool autoDelete) : m_autoDelete(autoDelete), doc_(doc) {}
 
 COleServerItem::~COleServerItem() = default;
 

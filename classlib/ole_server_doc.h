@@ -34,8 +34,8 @@ public:
     // object. False, and the item's size as it was, when the container did not.
     bool RequestPositionChange(const RECT& position);
 
-    bool IsEmbedded() const { return m_bEmbedded; }
-    bool IsInPlaceActive() const { return m_pInPlaceFrame != nullptr; }
+    bool IsEmbedded() const { return m_embedded; }
+    bool IsInPlaceActive() const { return m_inPlaceFrame != nullptr; }
     // The document's view went into or out of a container's window (the program's
     // document activation follows).
     virtual void OnInPlaceActivation(bool active);
@@ -50,12 +50,12 @@ public:
     // The object as the container holds it, with one reference for the caller.
     IUnknown* GetServerObject();
 
-    bool m_bEmbedded = false;
+    bool m_embedded = false;
     // The object is shown fully open in a frame of this program.
-    bool m_bOpen = false;
-    IOleClientSite* m_pClientSite = nullptr;
+    bool m_openInFrame = false;
+    IOleClientSite* m_clientSite = nullptr;
     RECT m_itemPosition{};
-    COleIPFrameWnd* m_pInPlaceFrame = nullptr;
+    COleIPFrameWnd* m_inPlaceFrame = nullptr;
 
 protected:
     void OnUpdateDocument();
@@ -105,7 +105,7 @@ public:
     HENHMETAFILE MakeEnhancedMetafile();
     HMETAFILEPICT MakeMetafilePicture();
 
-    bool m_bAutoDelete;
+    bool m_autoDelete;
 
 private:
     COleServerDoc* doc_;

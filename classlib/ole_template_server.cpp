@@ -90,9 +90,9 @@ COleTemplateServer::~COleTemplateServer() {
 }
 
 void COleTemplateServer::ConnectTemplate(REFCLSID clsid, CDocTemplate* tmpl, bool multiInstance) {
-    m_clsid = clsid;
-    m_pDocTemplate = tmpl;
-    m_bMultiInstance = multiInstance;
+    m_classId = clsid;
+    m_docTemplate = tmpl;
+    m_multiInstance = multiInstance;
     if (!factory_) factory_ = new TemplateClassFactory(tmpl);
 }
 
@@ -101,8 +101,8 @@ bool COleTemplateServer::StartedForContainer() { return gStartedForContainer; }
 bool COleTemplateServer::RegisterAll() {
     if (!factory_ || cookie_) return cookie_ != 0;
     gStartedForContainer = true;
-    const DWORD use = m_bMultiInstance ? REGCLS_SINGLEUSE : REGCLS_MULTIPLEUSE;
-    return SUCCEEDED(::CoRegisterClassObject(m_clsid, factory_, CLSCTX_LOCAL_SERVER, use, &cookie_));
+    const DWORD use = m_multiInstance ? REGCLS_SINGLEUSE : REGCLS_MULTIPLEUSE;
+    return SUCCEEDED(::CoRegisterClassObject(m_classId, factory_, CLSCTX_LOCAL_SERVER, use, &cookie_));
 }
 
 void COleTemplateServer::RevokeAll() {
@@ -112,7 +112,7 @@ void COleTemplateServer::RevokeAll() {
 }
 
 CString COleTemplateServer::ClassKeyName() const {
-    const CLSID& c = m_clsid;
+    const CLSID& c = m_classId;
     CString text;
     text.Format("{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned long>(c.Data1),
                 c.Data2, c.Data3, c.Data4[0], c.Data4[1], c.Data4[2], c.Data4[3], c.Data4[4], c.Data4[5],
@@ -121,18 +121,18 @@ CString COleTemplateServer::ClassKeyName() const {
 }
 
 bool COleTemplateServer::UpdateRegistry() {
-    if (!m_pDocTemplate) return false;
+    if (!m_docTemplate) return false;
     CString progId, typeName, shortName;
-    if (!m_pDocTemplate->GetDocString(progId, CDocTemplate::regFileTypeId) || progId.IsEmpty()) return false;
-    m_pDocTemplate->GetDocString(typeName, CDocTemplate::regFileTypeName);
-    m_pDocTemplate->GetDocString(shortName, CDocTemplate::fileNewName);
+    if (!m_docTemplate->GetDocString(progId, CDocTemplate::regFileTypeId) || progId.IsEmpty()) return false;
+    m_docTemplate->GetDocString(typeName, CDocTemplate::regFileTypeName);
+    m_docTemplate->GetDocString(shortName, CDocTemplate::fileNewName);
     if (typeName.IsEmpty()) typeName = progId;
     if (shortName.IsEmpty()) shortName = typeName;
     char module[MAX_PATH];
     const DWORD n = ::GetModuleFileNameA(ModuleInstance(), module, sizeof module);
     if (n == 0 || n >= sizeof module) return false;
     CWinApp* app = CurrentApp();
-    const CString appName = app && app->m_pszAppName ? app->m_pszAppName : typeName.c_str();
+    const CString appName = app && app->m_appName ? app->m_appName : typeName.c_str();
     char misc[16];
     std::snprintf(misc, sizeof misc, "%d", OLEMISC_RECOMPOSEONRESIZE);
     CString icon;
@@ -166,11 +166,11 @@ bool COleTemplateServer::UpdateRegistry() {
 }
 
 bool COleTemplateServer::Unregister() {
-    if (!m_pDocTemplate) return false;
+    if (!m_docTemplate) return false;
     CString progId;
     const CString cls = CString("CLSID\\") + ClassKeyName();
     DeleteClassTree(HKEY_CLASSES_ROOT, cls);
-    if (m_pDocTemplate->GetDocString(progId, CDocTemplate::regFileTypeId) && !progId.IsEmpty()) {
+    if (m_docTemplate->GetDocString(progId, CDocTemplate::regFileTypeId) && !progId.IsEmpty()) {
         DeleteClassTree(HKEY_CLASSES_ROOT, progId + "\\CLSID");
         DeleteClassTree(HKEY_CLASSES_ROOT, progId + "\\Insertable");
     }
@@ -183,7 +183,7 @@ void COleTemplateServer::UnregisterAll() {
 
 const CLSID* ClassIdOfTemplate(const CDocTemplate* tmpl) {
     for (COleTemplateServer* server : Servers()) {
-        if (tmpl && server->m_pDocTemplate == tmpl) return &server->m_clsid;
+        if (tmpl && server->m_docTemplate == tmpl) return &server->m_classId;
     }
     return nullptr;
 }

@@ -34,9 +34,9 @@ public:
     // The class as the registry names it: "{...}".
     CString ClassKeyName() const;
 
-    CLSID m_clsid{};
-    CDocTemplate* m_pDocTemplate = nullptr;
-    bool m_bMultiInstance = false;
+    CLSID m_classId{};
+    CDocTemplate* m_docTemplate = nullptr;
+    bool m_multiInstance = false;
 
 private:
     IClassFactory* factory_ = nullptr;

@@ -54,7 +54,7 @@ CFrameWnd* PreviewFrameOf(CView* view) {
 
 bool CView::DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewViewClass, CPrintPreviewState* state) {
     CFrameWnd* frame = PreviewFrameOf(this);
-    CObject* object = frame && state && previewViewClass && !frame->m_lpfnCloseProc ? previewViewClass->CreateObject()
+    CObject* object = frame && state && previewViewClass && !frame->m_closeHandler ? previewViewClass->CreateObject()
                                                                                    : nullptr;
     if (!object || !object->IsKindOf(RUNTIME_CLASS(CPreviewView))) {
         delete object;
@@ -62,8 +62,8 @@ bool CView::DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewV
         return false;
     }
     auto* preview = static_cast<CPreviewView*>(object);
-    preview->m_pPreviewState = state;
-    preview->m_pOrigView = this;
+    preview->m_previewState = state;
+    preview->m_originalView = this;
 
     auto* bar = new CDialogBar;
     if (!bar->Create(frame, barId, BAR_ALIGN_TOP | WS_VISIBLE, kPreviewBarId)) {
@@ -72,16 +72,16 @@ bool CView::DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewV
         delete state;
         return false;
     }
-    preview->m_pToolBar = bar;
+    preview->m_previewBar = bar;
 
     // The frame's own children step aside: visible bars and the main pane are hidden,
     // the pane renumbered so that the preview takes the leftover room.
-    state->pViewActiveOld = frame->GetActiveView();
-    state->hAccelTable = frame->m_hAccelTable;
-    for (HWND child = ::GetTopWindow(frame->m_hWnd); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
-        if (child == bar->m_hWnd || !::IsWindowVisible(child)) continue;
+    state->previousView = frame->GetActiveView();
+    state->accelerators = frame->m_accelerators;
+    for (HWND child = ::GetTopWindow(frame->m_handle); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
+        if (child == bar->m_handle || !::IsWindowVisible(child)) continue;
         if (::GetDlgCtrlID(child) == AFX_IDW_PANE_FIRST) {
-            state->hWndMainPane = child;
+            state->mainPane = child;
             ::SetWindowLongPtrA(child, GWLP_ID, AFX_IDW_PANE_FIRST + 0xff);
         }
         state->hiddenWindows.push_back(child);
@@ -89,22 +89,22 @@ bool CView::DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewV
     for (HWND child : state->hiddenWindows) ::ShowWindow(child, SW_HIDE);
 
     CCreateContext context;
-    context.m_pCurrentDoc = GetDocument();
-    context.m_pCurrentFrame = frame;
+    context.m_currentDocument = GetDocument();
+    context.m_currentFrame = frame;
     RECT none{};
     if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, none, frame,
                          AFX_IDW_PANE_FIRST, &context)) {
         // Create deletes nothing on failure: put the frame back and drop the object.
-        preview->m_pPrintView = nullptr;
+        preview->m_printView = nullptr;
         preview->OnPreviewClose();
         return false;
     }
-    state->lpfnCloseProc = PreviewCloseProc;
-    frame->m_lpfnCloseProc = PreviewCloseProc;
-    frame->m_hAccelTable = nullptr;
+    state->closeHandler = PreviewCloseProc;
+    frame->m_closeHandler = PreviewCloseProc;
+    frame->m_accelerators = nullptr;
     // The menu goes while the preview shows: its commands are the bar's.
-    state->hMenu = ::GetMenu(frame->m_hWnd);
-    if (state->hMenu) ::SetMenu(frame->m_hWnd, nullptr);
+    state->menu = ::GetMenu(frame->m_handle);
+    if (state->menu) ::SetMenu(frame->m_handle, nullptr);
     if (!preview->SetPrintView(printView)) {
         preview->OnPreviewClose();
         return false;
@@ -117,7 +117,7 @@ bool CView::DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewV
 }
 
 void CPreviewView::ActivateWindowForPreview() {
-    if (m_hWnd) ::SetFocus(m_hWnd);
+    if (m_handle) ::SetFocus(m_handle);
 }
 
 void PreviewCloseProc(CFrameWnd* frame) {
@@ -127,56 +127,56 @@ void PreviewCloseProc(CFrameWnd* frame) {
 
 void CPreviewView::OnPreviewClose() {
     CFrameWnd* frame = GetParentFrame();
-    CPrintPreviewState* state = m_pPreviewState;
-    if (m_pToolBar) {
-        m_pToolBar->DestroyWindow();
-        delete m_pToolBar;
-        m_pToolBar = nullptr;
+    CPrintPreviewState* state = m_previewState;
+    if (m_previewBar) {
+        m_previewBar->DestroyWindow();
+        delete m_previewBar;
+        m_previewBar = nullptr;
     }
     if (state) {
         for (HWND child : state->hiddenWindows) {
             if (::IsWindow(child)) ::ShowWindow(child, SW_SHOWNA);
         }
-        if (state->hWndMainPane && ::IsWindow(state->hWndMainPane)) {
-            ::SetWindowLongPtrA(state->hWndMainPane, GWLP_ID, AFX_IDW_PANE_FIRST);
+        if (state->mainPane && ::IsWindow(state->mainPane)) {
+            ::SetWindowLongPtrA(state->mainPane, GWLP_ID, AFX_IDW_PANE_FIRST);
         }
     }
-    CView* printView = m_pPrintView;
-    CPrintInfo* info = m_pPreviewInfo;
-    m_pPreviewInfo = nullptr;
+    CView* printView = m_printView;
+    CPrintInfo* info = m_previewInfo;
+    m_previewInfo = nullptr;
     if (frame) {
-        frame->m_lpfnCloseProc = nullptr;
-        if (state) frame->m_hAccelTable = state->hAccelTable;
-        if (state && state->hMenu) ::SetMenu(frame->m_hWnd, state->hMenu);
-        frame->SetActiveView(state ? state->pViewActiveOld : m_pOrigView);
+        frame->m_closeHandler = nullptr;
+        if (state) frame->m_accelerators = state->accelerators;
+        if (state && state->menu) ::SetMenu(frame->m_handle, state->menu);
+        frame->SetActiveView(state ? state->previousView : m_originalView);
     }
     // The print view ends the run it began, with the printer DC still alive.
-    if (printView && info && m_bBegun) {
+    if (printView && info && m_printingBegun) {
         CDC printer;
-        printer.Attach(m_hPrinterDC);
-        printer.m_bPrinting = true;
+        printer.Attach(m_printerDC);
+        printer.m_printing = true;
         POINT none{};
         printView->OnEndPrintPreview(&printer, info, none, this);
         printer.Detach();
     }
     delete info;  // deletes the dialog, and with it the printer DC
-    m_hPrinterDC = nullptr;
-    m_pPreviewState = nullptr;
+    m_printerDC = nullptr;
+    m_previewState = nullptr;
     delete state;
-    if (m_hWnd) {
+    if (m_handle) {
         DestroyWindow();  // deletes this view
     } else {
         delete this;
     }
     if (frame) {
         frame->RecalcLayout();
-        if (CView* view = frame->GetActiveView()) ::SetFocus(view->m_hWnd);
+        if (CView* view = frame->GetActiveView()) ::SetFocus(view->m_handle);
     }
 }
 
 // ---- The run
 
-CPreviewView::CPreviewView() : m_pPageInfo(m_pageInfoArray) {}
+CPreviewView::CPreviewView() : m_pageRecords(m_builtInPages) {}
 
 CPreviewView::~CPreviewView() = default;
 
@@ -186,25 +186,25 @@ int CPreviewView::OnCreate(LPCREATESTRUCT cs) {
 }
 
 bool CPreviewView::SetPrintView(CView* printView) {
-    m_pPrintView = printView;
-    m_pPreviewInfo = new CPrintInfo;
-    m_pPreviewInfo->m_bPreview = true;
-    m_pPreviewInfo->SetMinPage(1);
-    if (!printView->OnPreparePrinting(m_pPreviewInfo)) return false;
-    m_hPrinterDC = m_pPreviewInfo->m_pPD->m_pd.hDC;
-    if (!m_hPrinterDC) return false;
+    m_printView = printView;
+    m_previewInfo = new CPrintInfo;
+    m_previewInfo->m_preview = true;
+    m_previewInfo->SetMinPage(1);
+    if (!printView->OnPreparePrinting(m_previewInfo)) return false;
+    m_printerDC = m_previewInfo->m_dialog->m_options.hDC;
+    if (!m_printerDC) return false;
     CDC printer;
-    printer.Attach(m_hPrinterDC);
-    printer.m_bPrinting = true;
-    printView->OnBeginPrinting(&printer, m_pPreviewInfo);
+    printer.Attach(m_printerDC);
+    printer.m_printing = true;
+    printView->OnBeginPrinting(&printer, m_previewInfo);
     printer.Detach();
-    m_bBegun = true;
+    m_printingBegun = true;
     CWinApp* app = CurrentApp();
-    m_nZoomOutPages = m_pPreviewInfo->m_nNumPreviewPages ? m_pPreviewInfo->m_nNumPreviewPages
-                                                         : (app ? app->m_nNumPreviewPages : 1);
-    m_nZoomOutPages = std::clamp<UINT>(m_nZoomOutPages, 1, std::max<UINT>(m_nMaxPages, 1));
-    m_nPages = m_nZoomState == 0 ? m_nZoomOutPages : 1;
-    SetCurrentPage(m_pPreviewInfo->GetFromPage(), true);
+    m_zoomOutPages = m_previewInfo->m_previewPageCount ? m_previewInfo->m_previewPageCount
+                                                         : (app ? app->m_previewPageCount : 1);
+    m_zoomOutPages = std::clamp<UINT>(m_zoomOutPages, 1, std::max<UINT>(m_maxPages, 1));
+    m_shownPages = m_zoomState == 0 ? m_zoomOutPages : 1;
+    SetCurrentPage(m_previewInfo->GetFromPage(), true);
     return true;
 }
 
@@ -213,38 +213,38 @@ void CPreviewView::OnActivateView(bool activate, CView* activateView, CView* dea
 }
 
 void CPreviewView::SetCurrentPage(UINT page, bool clear) {
-    if (m_pPreviewInfo) {
-        const UINT last = std::max(m_pPreviewInfo->GetMinPage(), m_pPreviewInfo->GetMaxPage());
-        page = std::clamp(page, m_pPreviewInfo->GetMinPage(), last);
+    if (m_previewInfo) {
+        const UINT last = std::max(m_previewInfo->GetMinPage(), m_previewInfo->GetMaxPage());
+        page = std::clamp(page, m_previewInfo->GetMinPage(), last);
     }
-    m_nCurrentPage = std::max<UINT>(page, 1);
-    if (m_pPreviewInfo && m_pPreviewInfo->GetMaxPage() != kUnknownPageCount) {
+    m_currentPage = std::max<UINT>(page, 1);
+    if (m_previewInfo && m_previewInfo->GetMaxPage() != kUnknownPageCount) {
         char text[48];
-        const UINT last = std::min(m_nCurrentPage + m_nPages - 1, m_pPreviewInfo->GetMaxPage());
-        if (last > m_nCurrentPage) std::snprintf(text, sizeof text, "Pages %u-%u", m_nCurrentPage, last);
-        else std::snprintf(text, sizeof text, "Page %u", m_nCurrentPage);
-        m_pPreviewInfo->m_strPageDesc = text;
+        const UINT last = std::min(m_currentPage + m_shownPages - 1, m_previewInfo->GetMaxPage());
+        if (last > m_currentPage) std::snprintf(text, sizeof text, "Pages %u-%u", m_currentPage, last);
+        else std::snprintf(text, sizeof text, "Page %u", m_currentPage);
+        m_previewInfo->m_pageStatus = text;
         if (CFrameWnd* frame = GetParentFrame()) frame->SetMessageText(text);
     }
     PositionPages();
     UpdateScrollRange();
-    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, clear);
+    if (m_handle) ::InvalidateRect(m_handle, nullptr, clear);
 }
 
 SIZE CPreviewView::PageScreenSize() const {
     SIZE size{ 1, 1 };
-    if (!m_hPrinterDC || !m_hWnd) return size;
-    const int pw = ::GetDeviceCaps(m_hPrinterDC, PHYSICALWIDTH) > 0 ? ::GetDeviceCaps(m_hPrinterDC, PHYSICALWIDTH)
-                                                                      : ::GetDeviceCaps(m_hPrinterDC, HORZRES);
-    const int ph = ::GetDeviceCaps(m_hPrinterDC, PHYSICALHEIGHT) > 0 ? ::GetDeviceCaps(m_hPrinterDC, PHYSICALHEIGHT)
-                                                                       : ::GetDeviceCaps(m_hPrinterDC, VERTRES);
-    const int dpiX = std::max(1, ::GetDeviceCaps(m_hPrinterDC, LOGPIXELSX));
-    const int dpiY = std::max(1, ::GetDeviceCaps(m_hPrinterDC, LOGPIXELSY));
+    if (!m_printerDC || !m_handle) return size;
+    const int pw = ::GetDeviceCaps(m_printerDC, PHYSICALWIDTH) > 0 ? ::GetDeviceCaps(m_printerDC, PHYSICALWIDTH)
+                                                                      : ::GetDeviceCaps(m_printerDC, HORZRES);
+    const int ph = ::GetDeviceCaps(m_printerDC, PHYSICALHEIGHT) > 0 ? ::GetDeviceCaps(m_printerDC, PHYSICALHEIGHT)
+                                                                       : ::GetDeviceCaps(m_printerDC, VERTRES);
+    const int dpiX = std::max(1, ::GetDeviceCaps(m_printerDC, LOGPIXELSX));
+    const int dpiY = std::max(1, ::GetDeviceCaps(m_printerDC, LOGPIXELSY));
     RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    if (m_nZoomState == 0) {
+    ::GetClientRect(m_handle, &client);
+    if (m_zoomState == 0) {
         // Whole pages side by side within the window.
-        const int n = std::max<int>(m_nPages, 1);
+        const int n = std::max<int>(m_shownPages, 1);
         const double across = double(client.right - kPageGap * (n + 1)) / n / pw;
         const double down = double(client.bottom - 2 * kPageGap) / ph;
         const double s = std::max(0.0, std::min(across, down));
@@ -253,7 +253,7 @@ SIZE CPreviewView::PageScreenSize() const {
         HDC screen = ::GetDC(nullptr);
         const int screenX = ::GetDeviceCaps(screen, LOGPIXELSX), screenY = ::GetDeviceCaps(screen, LOGPIXELSY);
         ::ReleaseDC(nullptr, screen);
-        const int percent = kZoomPercent[std::min<UINT>(m_nZoomState, 2)];
+        const int percent = kZoomPercent[std::min<UINT>(m_zoomState, 2)];
         size = { std::max(1, MulDiv(pw, screenX * percent, dpiX * 100)),
                  std::max(1, MulDiv(ph, screenY * percent, dpiY * 100)) };
     }
@@ -261,31 +261,31 @@ SIZE CPreviewView::PageScreenSize() const {
 }
 
 void CPreviewView::PositionPages() {
-    if (!m_hWnd || !m_pPageInfo) return;
+    if (!m_handle || !m_pageRecords) return;
     RECT client;
-    ::GetClientRect(m_hWnd, &client);
+    ::GetClientRect(m_handle, &client);
     const SIZE page = PageScreenSize();
-    const UINT shown = std::min(m_nPages, m_nMaxPages);
+    const UINT shown = std::min(m_shownPages, m_maxPages);
     const int total = int(shown) * int(page.cx) + int(shown - 1) * kPageGap;
-    int x = std::max(kPageGap, (int(client.right) - total) / 2) - int(m_nZoomState ? m_scrollPos.x : 0);
-    const int y = std::max(kPageGap, (int(client.bottom) - int(page.cy)) / 2) - int(m_nZoomState ? m_scrollPos.y : 0);
+    int x = std::max(kPageGap, (int(client.right) - total) / 2) - int(m_zoomState ? m_scrollPos.x : 0);
+    const int y = std::max(kPageGap, (int(client.bottom) - int(page.cy)) / 2) - int(m_zoomState ? m_scrollPos.y : 0);
     for (UINT i = 0; i < shown; ++i) {
-        PageInfo& info = m_pPageInfo[i];
-        info.rectScreen = { x, y, x + page.cx, y + page.cy };
-        info.sizeUnscaled = { ::GetDeviceCaps(m_hPrinterDC, HORZRES), ::GetDeviceCaps(m_hPrinterDC, VERTRES) };
-        info.sizeScaleRatio = { page.cx, std::max<LONG>(1, info.sizeUnscaled.cx) };
-        if (m_nZoomState == 0) info.sizeZoomOutRatio = info.sizeScaleRatio;
+        PageInfo& info = m_pageRecords[i];
+        info.screenRect = { x, y, x + page.cx, y + page.cy };
+        info.printerSize = { ::GetDeviceCaps(m_printerDC, HORZRES), ::GetDeviceCaps(m_printerDC, VERTRES) };
+        info.scaleRatio = { page.cx, std::max<LONG>(1, info.printerSize.cx) };
+        if (m_zoomState == 0) info.zoomOutRatio = info.scaleRatio;
         x += page.cx + kPageGap;
     }
 }
 
 bool CPreviewView::FindPageRect(POINT& point, UINT& page) {
-    const UINT shown = std::min(m_nPages, m_nMaxPages);
+    const UINT shown = std::min(m_shownPages, m_maxPages);
     for (UINT i = 0; i < shown; ++i) {
-        if (::PtInRect(&m_pPageInfo[i].rectScreen, point)) {
+        if (::PtInRect(&m_pageRecords[i].screenRect, point)) {
             page = i;
-            point.x -= m_pPageInfo[i].rectScreen.left;
-            point.y -= m_pPageInfo[i].rectScreen.top;
+            point.x -= m_pageRecords[i].screenRect.left;
+            point.y -= m_pageRecords[i].screenRect.top;
             return true;
         }
     }
@@ -293,14 +293,14 @@ bool CPreviewView::FindPageRect(POINT& point, UINT& page) {
 }
 
 void CPreviewView::UpdateScrollRange() {
-    if (!m_hWnd) return;
-    if (m_nZoomState == 0) {
+    if (!m_handle) return;
+    if (m_zoomState == 0) {
         m_scrollPos = {};
-        ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
+        ::ShowScrollBar(m_handle, SB_BOTH, FALSE);
         return;
     }
     RECT client;
-    ::GetClientRect(m_hWnd, &client);
+    ::GetClientRect(m_handle, &client);
     const SIZE page = PageScreenSize();
     const int width = page.cx + 2 * kPageGap, height = page.cy + 2 * kPageGap;
     for (int bar : { SB_HORZ, SB_VERT }) {
@@ -315,8 +315,8 @@ void CPreviewView::UpdateScrollRange() {
         LONG& pos = bar == SB_HORZ ? m_scrollPos.x : m_scrollPos.y;
         pos = std::clamp<LONG>(pos, 0, std::max(0, extent - view));
         si.nPos = pos;
-        ::ShowScrollBar(m_hWnd, bar, extent > view);
-        ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
+        ::ShowScrollBar(m_handle, bar, extent > view);
+        ::SetScrollInfo(m_handle, bar, &si, TRUE);
     }
 }
 
@@ -326,15 +326,15 @@ void CPreviewView::ScrollTo(int bar, int position) {
     pos = position;
     UpdateScrollRange();
     PositionPages();
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    ::InvalidateRect(m_handle, nullptr, TRUE);
 }
 
 void CPreviewView::OnHScroll(UINT code, UINT pos, CScrollBar*) {
-    if (m_nZoomState == 0) return;
+    if (m_zoomState == 0) return;
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL;
-    ::GetScrollInfo(m_hWnd, SB_HORZ, &si);
+    ::GetScrollInfo(m_handle, SB_HORZ, &si);
     int p = si.nPos;
     switch (code) {
     case SB_LINELEFT: p -= 16; break;
@@ -348,26 +348,26 @@ void CPreviewView::OnHScroll(UINT code, UINT pos, CScrollBar*) {
 }
 
 void CPreviewView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
-    if (m_nZoomState == 0) {
+    if (m_zoomState == 0) {
         // Whole pages: the bar steps through the pages.
-        if (!m_pPreviewInfo) return;
-        UINT page = m_nCurrentPage;
+        if (!m_previewInfo) return;
+        UINT page = m_currentPage;
         switch (code) {
-        case SB_LINEUP: case SB_PAGEUP: if (page > m_pPreviewInfo->GetMinPage()) --page; break;
+        case SB_LINEUP: case SB_PAGEUP: if (page > m_previewInfo->GetMinPage()) --page; break;
         case SB_LINEDOWN: case SB_PAGEDOWN: ++page; break;
         case SB_THUMBTRACK: case SB_THUMBPOSITION: page = pos; break;
-        case SB_TOP: page = m_pPreviewInfo->GetMinPage(); break;
-        case SB_BOTTOM: page = m_pPreviewInfo->GetMaxPage(); break;
+        case SB_TOP: page = m_previewInfo->GetMinPage(); break;
+        case SB_BOTTOM: page = m_previewInfo->GetMaxPage(); break;
         default: return;
         }
-        if (page > m_pPreviewInfo->GetMaxPage()) page = m_pPreviewInfo->GetMaxPage();
+        if (page > m_previewInfo->GetMaxPage()) page = m_previewInfo->GetMaxPage();
         SetCurrentPage(page, true);
         return;
     }
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL;
-    ::GetScrollInfo(m_hWnd, SB_VERT, &si);
+    ::GetScrollInfo(m_handle, SB_VERT, &si);
     int p = si.nPos;
     switch (code) {
     case SB_LINEUP: p -= 16; break;
@@ -383,43 +383,43 @@ void CPreviewView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
 void CPreviewView::OnSize(UINT, int, int) {
     PositionPages();
     UpdateScrollRange();
-    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    if (m_handle) ::InvalidateRect(m_handle, nullptr, TRUE);
 }
 
 BOOL CPreviewView::OnEraseBkgnd(CDC* dc) {
     RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    ::FillRect(dc->m_hDC, &client, ::GetSysColorBrush(COLOR_APPWORKSPACE));
+    ::GetClientRect(m_handle, &client);
+    ::FillRect(dc->m_handle, &client, ::GetSysColorBrush(COLOR_APPWORKSPACE));
     return TRUE;
 }
 
 // ---- Zoom
 
 void CPreviewView::DoZoom(UINT page, POINT point) {
-    m_nPages = m_nZoomState == 0 ? m_nZoomOutPages : 1;
-    if (m_nZoomState == 0) {
+    m_shownPages = m_zoomState == 0 ? m_zoomOutPages : 1;
+    if (m_zoomState == 0) {
         m_scrollPos = {};
     } else {
         // The clicked spot of the page (or its centre) comes to the middle of the window.
-        const PageInfo& before = m_pPageInfo[std::min(page, m_nMaxPages - 1)];
-        const int bw = std::max<int>(1, before.rectScreen.right - before.rectScreen.left);
-        const int bh = std::max<int>(1, before.rectScreen.bottom - before.rectScreen.top);
+        const PageInfo& before = m_pageRecords[std::min(page, m_maxPages - 1)];
+        const int bw = std::max<int>(1, before.screenRect.right - before.screenRect.left);
+        const int bh = std::max<int>(1, before.screenRect.bottom - before.screenRect.top);
         if (point.x < 0 || point.y < 0) point = { bw / 2, bh / 2 };
         const SIZE now = PageScreenSize();
         RECT client;
-        ::GetClientRect(m_hWnd, &client);
+        ::GetClientRect(m_handle, &client);
         m_scrollPos.x = kPageGap + MulDiv(point.x, now.cx, bw) - client.right / 2;
         m_scrollPos.y = kPageGap + MulDiv(point.y, now.cy, bh) - client.bottom / 2;
-        if (page > 0) SetCurrentPage(m_nCurrentPage + page, false);
+        if (page > 0) SetCurrentPage(m_currentPage + page, false);
     }
     UpdateScrollRange();
     PositionPages();
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    ::InvalidateRect(m_handle, nullptr, TRUE);
 }
 
 void CPreviewView::SetZoomStateBase(UINT state, UINT page, POINT point) {
-    if (state == m_nZoomState) return;
-    m_nZoomState = state;
+    if (state == m_zoomState) return;
+    m_zoomState = state;
     DoZoom(page, point);
 }
 
@@ -427,85 +427,85 @@ void CPreviewView::OnLButtonDown(UINT, CPoint point) {
     POINT p = point;
     UINT page = 0;
     if (!FindPageRect(p, page)) return;
-    SetZoomStateBase((m_nZoomState + 1) % 3, page, p);
+    SetZoomStateBase((m_zoomState + 1) % 3, page, p);
 }
 
 void CPreviewView::OnZoomIn() {
-    if (m_nZoomState < 2) SetZoomStateBase(m_nZoomState + 1, 0, POINT{ -1, -1 });
+    if (m_zoomState < 2) SetZoomStateBase(m_zoomState + 1, 0, POINT{ -1, -1 });
 }
 
 void CPreviewView::OnZoomOut() {
-    if (m_nZoomState > 0) SetZoomStateBase(m_nZoomState - 1, 0, POINT{ -1, -1 });
+    if (m_zoomState > 0) SetZoomStateBase(m_zoomState - 1, 0, POINT{ -1, -1 });
 }
 
-void CPreviewView::OnUpdateZoomIn(CCmdUI* ui) { ui->Enable(m_nZoomState < 2); }
-void CPreviewView::OnUpdateZoomOut(CCmdUI* ui) { ui->Enable(m_nZoomState > 0); }
+void CPreviewView::OnUpdateZoomIn(CCmdUI* ui) { ui->Enable(m_zoomState < 2); }
+void CPreviewView::OnUpdateZoomOut(CCmdUI* ui) { ui->Enable(m_zoomState > 0); }
 
 // ---- Paging and printing
 
 // One page or two side by side, whole pages only.
 void CPreviewView::OnNumPageChange() {
-    m_nZoomOutPages = m_nZoomOutPages == 1 && m_nMaxPages > 1 ? 2 : 1;
-    if (m_nZoomState == 0) m_nPages = m_nZoomOutPages;
-    SetCurrentPage(m_nCurrentPage, true);
+    m_zoomOutPages = m_zoomOutPages == 1 && m_maxPages > 1 ? 2 : 1;
+    if (m_zoomState == 0) m_shownPages = m_zoomOutPages;
+    SetCurrentPage(m_currentPage, true);
 }
 
-void CPreviewView::OnNextPage() { SetCurrentPage(m_nCurrentPage + 1, true); }
+void CPreviewView::OnNextPage() { SetCurrentPage(m_currentPage + 1, true); }
 
 void CPreviewView::OnPrevPage() {
-    if (m_nCurrentPage > 1) SetCurrentPage(m_nCurrentPage - 1, true);
+    if (m_currentPage > 1) SetCurrentPage(m_currentPage - 1, true);
 }
 
 void CPreviewView::OnUpdateNextPage(CCmdUI* ui) {
-    ui->Enable(m_pPreviewInfo && m_nCurrentPage + m_nPages - 1 < m_pPreviewInfo->GetMaxPage());
+    ui->Enable(m_previewInfo && m_currentPage + m_shownPages - 1 < m_previewInfo->GetMaxPage());
 }
 
 void CPreviewView::OnUpdatePrevPage(CCmdUI* ui) {
-    ui->Enable(m_pPreviewInfo && m_nCurrentPage > m_pPreviewInfo->GetMinPage());
+    ui->Enable(m_previewInfo && m_currentPage > m_previewInfo->GetMinPage());
 }
 
 void CPreviewView::OnPreviewPrint() {
-    CView* view = m_pPrintView;
+    CView* view = m_printView;
     OnPreviewClose();
-    if (view && view->m_hWnd) view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    if (view && view->m_handle) view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
 }
 
 // ---- Drawing
 
 void CPreviewView::OnDraw(CDC* dc) {
-    if (!m_pPrintView || !m_pPreviewInfo || !m_hPrinterDC) return;
-    const int horzRes = ::GetDeviceCaps(m_hPrinterDC, HORZRES), vertRes = ::GetDeviceCaps(m_hPrinterDC, VERTRES);
-    const int physW = std::max(horzRes, ::GetDeviceCaps(m_hPrinterDC, PHYSICALWIDTH));
-    const int physH = std::max(vertRes, ::GetDeviceCaps(m_hPrinterDC, PHYSICALHEIGHT));
-    const int offX = ::GetDeviceCaps(m_hPrinterDC, PHYSICALOFFSETX), offY = ::GetDeviceCaps(m_hPrinterDC, PHYSICALOFFSETY);
-    const int mmX = ::GetDeviceCaps(m_hPrinterDC, HORZSIZE), mmY = ::GetDeviceCaps(m_hPrinterDC, VERTSIZE);
-    const UINT shown = std::min(m_nPages, m_nMaxPages);
+    if (!m_printView || !m_previewInfo || !m_printerDC) return;
+    const int horzRes = ::GetDeviceCaps(m_printerDC, HORZRES), vertRes = ::GetDeviceCaps(m_printerDC, VERTRES);
+    const int physW = std::max(horzRes, ::GetDeviceCaps(m_printerDC, PHYSICALWIDTH));
+    const int physH = std::max(vertRes, ::GetDeviceCaps(m_printerDC, PHYSICALHEIGHT));
+    const int offX = ::GetDeviceCaps(m_printerDC, PHYSICALOFFSETX), offY = ::GetDeviceCaps(m_printerDC, PHYSICALOFFSETY);
+    const int mmX = ::GetDeviceCaps(m_printerDC, HORZSIZE), mmY = ::GetDeviceCaps(m_printerDC, VERTSIZE);
+    const UINT shown = std::min(m_shownPages, m_maxPages);
     for (UINT i = 0; i < shown; ++i) {
-        const UINT pageNumber = m_nCurrentPage + i;
-        if (pageNumber > m_pPreviewInfo->GetMaxPage()) break;
-        const RECT& r = m_pPageInfo[i].rectScreen;
+        const UINT pageNumber = m_currentPage + i;
+        if (pageNumber > m_previewInfo->GetMaxPage()) break;
+        const RECT& r = m_pageRecords[i].screenRect;
         // Paper with its shadow.
         RECT shadow = { r.left + kShadow, r.top + kShadow, r.right + kShadow, r.bottom + kShadow };
-        ::FillRect(dc->m_hDC, &shadow, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-        ::FillRect(dc->m_hDC, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        ::FrameRect(dc->m_hDC, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        ::FillRect(dc->m_handle, &shadow, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        ::FillRect(dc->m_handle, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::FrameRect(dc->m_handle, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
 
         // The printable area's frame in hundredths of a millimetre for the metafile.
         const RECT frame = { 0, 0, MulDiv(horzRes, mmX * 100, std::max(1, horzRes)),
                              MulDiv(vertRes, mmY * 100, std::max(1, vertRes)) };
-        HDC meta = ::CreateEnhMetaFileA(m_hPrinterDC, nullptr, &frame, nullptr);
+        HDC meta = ::CreateEnhMetaFileA(m_printerDC, nullptr, &frame, nullptr);
         if (!meta) continue;
         CDC page;
         page.Attach(meta);
-        page.m_hAttribDC = m_hPrinterDC;
-        page.m_bPrinting = true;
-        m_pPreviewInfo->m_nCurPage = pageNumber;
-        m_pPreviewInfo->m_bContinuePrinting = true;
-        m_pPrintView->OnPrepareDC(&page, m_pPreviewInfo);
-        const bool draw = m_pPreviewInfo->m_bContinuePrinting;
+        page.m_measureDC = m_printerDC;
+        page.m_printing = true;
+        m_previewInfo->m_currentPage = pageNumber;
+        m_previewInfo->m_continuePrinting = true;
+        m_printView->OnPrepareDC(&page, m_previewInfo);
+        const bool draw = m_previewInfo->m_continuePrinting;
         if (draw) {
-            m_pPreviewInfo->m_rectDraw = { 0, 0, horzRes, vertRes };
-            m_pPrintView->OnPrint(&page, m_pPreviewInfo);
+            m_previewInfo->m_drawArea = { 0, 0, horzRes, vertRes };
+            m_printView->OnPrint(&page, m_previewInfo);
         }
         page.Detach();
         HENHMETAFILE picture = ::CloseEnhMetaFile(meta);
@@ -514,10 +514,10 @@ void CPreviewView::OnDraw(CDC* dc) {
             const int w = r.right - r.left, h = r.bottom - r.top;
             const RECT to = { r.left + MulDiv(offX, w, physW), r.top + MulDiv(offY, h, physH),
                               r.left + MulDiv(offX + horzRes, w, physW), r.top + MulDiv(offY + vertRes, h, physH) };
-            const int saved = ::SaveDC(dc->m_hDC);
-            ::IntersectClipRect(dc->m_hDC, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
-            ::PlayEnhMetaFile(dc->m_hDC, picture, &to);
-            ::RestoreDC(dc->m_hDC, saved);
+            const int saved = ::SaveDC(dc->m_handle);
+            ::IntersectClipRect(dc->m_handle, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+            ::PlayEnhMetaFile(dc->m_handle, picture, &to);
+            ::RestoreDC(dc->m_handle, saved);
         }
         ::DeleteEnhMetaFile(picture);
     }

@@ -11,13 +11,13 @@
 
 // What the frame looked like before the preview, to put back on Close.
 struct CPrintPreviewState {
-    HMENU hMenu = nullptr;
-    std::vector<HWND> hiddenWindows;   // bars and the client the preview hid
-    HWND hWndMainPane = nullptr;       // the frame's main pane, renumbered while hidden
-    CView* pViewActiveOld = nullptr;
-    HACCEL hAccelTable = nullptr;
+    HMENU menu = nullptr;
+    std::vector<HWND> hiddenWindows;  // bars and the client the preview hid
+    HWND mainPane = nullptr;          // the frame's main pane, renumbered while hidden
+    CView* previousView = nullptr;
+    HACCEL accelerators = nullptr;
     // Called by the frame's close (the preview closes instead of the frame).
-    void (*lpfnCloseProc)(CFrameWnd* frame) = nullptr;
+    void (*closeHandler)(CFrameWnd* frame) = nullptr;
 };
 
 // Commands of the preview bar.
@@ -39,10 +39,10 @@ public:
     // pixels), the screen-over-printer ratio (cx / cy; cx 0 means not yet worked out)
     // and the ratio of the zoomed-out layout.
     struct PageInfo {
-        RECT rectScreen;
-        SIZE sizeUnscaled;
-        SIZE sizeScaleRatio;
-        SIZE sizeZoomOutRatio;
+        RECT screenRect;
+        SIZE printerSize;
+        SIZE scaleRatio;
+        SIZE zoomOutRatio;
     };
 
     // Takes the run: the print view's preparation and beginning of printing against
@@ -56,22 +56,22 @@ public:
     void OnActivateView(bool activate, CView* activateView, CView* deactivateView) override;
 
     // 0 whole pages, 1 and 2 zoomed in.
-    UINT m_nZoomState = 0;
-    UINT m_nZoomOutPages = 1;
-    UINT m_nPages = 1;
-    UINT m_nCurrentPage = 1;
+    UINT m_zoomState = 0;
+    UINT m_zoomOutPages = 1;
+    UINT m_shownPages = 1;
+    UINT m_currentPage = 1;
     // The page records: the library's two, or an array a subclass puts in their place
     // (it owns that one).
-    PageInfo* m_pPageInfo;
-    PageInfo m_pageInfoArray[2]{};
-    UINT m_nMaxPages = 2;
-    CPrintInfo* m_pPreviewInfo = nullptr;
-    CView* m_pPrintView = nullptr;
-    CView* m_pOrigView = nullptr;
-    CDialogBar* m_pToolBar = nullptr;
-    CPrintPreviewState* m_pPreviewState = nullptr;
-    HDC m_hPrinterDC = nullptr;
-    bool m_bBegun = false;  // the print view began its run
+    PageInfo* m_pageRecords;
+    PageInfo m_builtInPages[2]{};
+    UINT m_maxPages = 2;
+    CPrintInfo* m_previewInfo = nullptr;
+    CView* m_printView = nullptr;
+    CView* m_originalView = nullptr;
+    CDialogBar* m_previewBar = nullptr;
+    CPrintPreviewState* m_previewState = nullptr;
+    HDC m_printerDC = nullptr;
+    bool m_printingBegun = false;  // the print view began its run
     // The scroll position in zoomed states (client pixels).
     POINT m_scrollPos{};
 

@@ -106,11 +106,11 @@ public:
         DestroyWindow();
     }
     void ShowPage(UINT page) {
-        if (!m_hWnd) return;
+        if (!m_handle) return;
         char text[32];
         std::snprintf(text, sizeof text, "Page %u", page);
         SetDlgItemText(kStatusPage, text);
-        ::UpdateWindow(m_hWnd);
+        ::UpdateWindow(m_handle);
     }
     static bool userAbort;
     static CPrintingDialog* current;
@@ -132,7 +132,7 @@ BOOL CALLBACK PrintAbortProc(HDC, int) {
             break;
         }
         CPrintingDialog* status = CPrintingDialog::current;
-        if (status && status->m_hWnd && ::IsDialogMessageA(status->m_hWnd, &msg)) continue;
+        if (status && status->m_handle && ::IsDialogMessageA(status->m_handle, &msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
@@ -144,114 +144,114 @@ BOOL CALLBACK PrintAbortProc(HDC, int) {
 // ---- CPrintDialog
 
 CPrintDialog::CPrintDialog(bool printSetupOnly, DWORD flags, CWnd* parent) : CCommonDialog(parent) {
-    std::memset(&m_pd, 0, sizeof m_pd);
-    m_pd.lStructSize = sizeof m_pd;
-    m_pd.Flags = flags;
-    if (printSetupOnly) m_pd.Flags = (flags | PD_PRINTSETUP) & ~PD_RETURNDC;
-    else m_pd.Flags |= PD_RETURNDC;
-    m_pd.nMinPage = m_pd.nFromPage = 1;
-    m_pd.nMaxPage = m_pd.nToPage = kUnknownPageCount;
-    m_pd.nCopies = 1;
-    m_pParentWnd = parent;
+    std::memset(&m_options, 0, sizeof m_options);
+    m_options.lStructSize = sizeof m_options;
+    m_options.Flags = flags;
+    if (printSetupOnly) m_options.Flags = (flags | PD_PRINTSETUP) & ~PD_RETURNDC;
+    else m_options.Flags |= PD_RETURNDC;
+    m_options.nMinPage = m_options.nFromPage = 1;
+    m_options.nMaxPage = m_options.nToPage = kUnknownPageCount;
+    m_options.nCopies = 1;
+    m_parentWindow = parent;
 }
 
 // The device names and mode belong to whoever handed them in (the application); only
 // the DC is the dialog's.
 CPrintDialog::~CPrintDialog() {
-    if (m_pd.hDC) ::DeleteDC(m_pd.hDC);
+    if (m_options.hDC) ::DeleteDC(m_options.hDC);
 }
 
 INT_PTR CPrintDialog::DoModal() {
     HWND top = nullptr;
-    m_pd.hwndOwner = CWnd::GetSafeOwner_(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, &top);
-    m_pd.hInstance = ModuleInstance();
-    if (m_pd.hDC) {
-        ::DeleteDC(m_pd.hDC);
-        m_pd.hDC = nullptr;
+    m_options.hwndOwner = CWnd::GetSafeOwner_(m_parentWindow ? m_parentWindow->m_handle : nullptr, &top);
+    m_options.hInstance = ModuleInstance();
+    if (m_options.hDC) {
+        ::DeleteDC(m_options.hDC);
+        m_options.hDC = nullptr;
     }
     CWinApp* app = CurrentApp();
     if (app) app->EnableModeless(false);
-    const BOOL ok = ::PrintDlgA(&m_pd);
+    const BOOL ok = ::PrintDlgA(&m_options);
     if (app) app->EnableModeless(true);
-    m_nLastError = ok ? 0 : ::CommDlgExtendedError();
+    m_lastError = ok ? 0 : ::CommDlgExtendedError();
     return ok ? IDOK : IDCANCEL;
 }
 
 bool CPrintDialog::GetDefaults() {
-    const DWORD flags = m_pd.Flags;
-    m_pd.Flags = (flags | PD_RETURNDEFAULT) & ~PD_RETURNDC;
-    m_pd.hwndOwner = nullptr;
-    m_pd.hDevMode = m_pd.hDevNames = nullptr;
-    const BOOL ok = ::PrintDlgA(&m_pd);
-    m_nLastError = ok ? 0 : ::CommDlgExtendedError();
-    m_pd.Flags = flags;
+    const DWORD flags = m_options.Flags;
+    m_options.Flags = (flags | PD_RETURNDEFAULT) & ~PD_RETURNDC;
+    m_options.hwndOwner = nullptr;
+    m_options.hDevMode = m_options.hDevNames = nullptr;
+    const BOOL ok = ::PrintDlgA(&m_options);
+    m_lastError = ok ? 0 : ::CommDlgExtendedError();
+    m_options.Flags = flags;
     return ok != FALSE;
 }
 
 HDC CPrintDialog::CreatePrinterDC() {
-    if (!m_pd.hDevNames) return nullptr;
+    if (!m_options.hDevNames) return nullptr;
     const CString driver = GetDriverName(), device = GetDeviceName(), port = GetPortName();
-    const DEVMODEA* mode = m_pd.hDevMode ? static_cast<const DEVMODEA*>(::GlobalLock(m_pd.hDevMode)) : nullptr;
+    const DEVMODEA* mode = m_options.hDevMode ? static_cast<const DEVMODEA*>(::GlobalLock(m_options.hDevMode)) : nullptr;
     HDC dc = ::CreateDCA(driver.IsEmpty() ? nullptr : driver.c_str(), device, port.IsEmpty() ? nullptr : port.c_str(),
                          mode);
-    if (m_pd.hDevMode) ::GlobalUnlock(m_pd.hDevMode);
+    if (m_options.hDevMode) ::GlobalUnlock(m_options.hDevMode);
     return dc;
 }
 
-CString CPrintDialog::GetDriverName() const { return DevNamesField(m_pd.hDevNames, 0); }
-CString CPrintDialog::GetDeviceName() const { return DevNamesField(m_pd.hDevNames, 1); }
-CString CPrintDialog::GetPortName() const { return DevNamesField(m_pd.hDevNames, 2); }
+CString CPrintDialog::GetDriverName() const { return DevNamesField(m_options.hDevNames, 0); }
+CString CPrintDialog::GetDeviceName() const { return DevNamesField(m_options.hDevNames, 1); }
+CString CPrintDialog::GetPortName() const { return DevNamesField(m_options.hDevNames, 2); }
 
 // ---- CPrintInfo
 
-CPrintInfo::CPrintInfo() : m_pPD(new CPrintDialog(false)) {}
+CPrintInfo::CPrintInfo() : m_dialog(new CPrintDialog(false)) {}
 
-CPrintInfo::~CPrintInfo() { delete m_pPD; }
+CPrintInfo::~CPrintInfo() { delete m_dialog; }
 
 UINT CPrintInfo::GetFromPage() const {
-    return m_pPD->PrintRange() ? std::max<UINT>(m_pPD->m_pd.nFromPage, GetMinPage()) : GetMinPage();
+    return m_dialog->PrintRange() ? std::max<UINT>(m_dialog->m_options.nFromPage, GetMinPage()) : GetMinPage();
 }
 
 UINT CPrintInfo::GetToPage() const {
-    return m_pPD->PrintRange() ? std::min<UINT>(m_pPD->m_pd.nToPage, GetMaxPage()) : GetMaxPage();
+    return m_dialog->PrintRange() ? std::min<UINT>(m_dialog->m_options.nToPage, GetMaxPage()) : GetMaxPage();
 }
 
 // ---- The application's printer
 
 void CWinApp::SelectPrinter(HGLOBAL devNames, HGLOBAL devMode) {
-    if (m_hDevNames && m_hDevNames != devNames) ::GlobalFree(m_hDevNames);
-    if (m_hDevMode && m_hDevMode != devMode) ::GlobalFree(m_hDevMode);
-    m_hDevNames = devNames;
-    m_hDevMode = devMode;
+    if (m_deviceNames && m_deviceNames != devNames) ::GlobalFree(m_deviceNames);
+    if (m_deviceMode && m_deviceMode != devMode) ::GlobalFree(m_deviceMode);
+    m_deviceNames = devNames;
+    m_deviceMode = devMode;
 }
 
 bool CWinApp::UpdatePrinterSelection(bool noPrinterAlert) {
-    if (m_hDevNames) return true;
+    if (m_deviceNames) return true;
     CPrintDialog dialog(true);
     if (!dialog.GetDefaults()) {
         if (noPrinterAlert) ShowAppMessage(IDS_LIB_NO_PRINTER, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    SelectPrinter(dialog.m_pd.hDevNames, dialog.m_pd.hDevMode);
+    SelectPrinter(dialog.m_options.hDevNames, dialog.m_options.hDevMode);
     return true;
 }
 
 bool CWinApp::GetPrinterDeviceDefaults(PRINTDLGA* pd) {
     if (!UpdatePrinterSelection(false)) return false;
-    pd->hDevNames = m_hDevNames;
-    pd->hDevMode = m_hDevMode;
+    pd->hDevNames = m_deviceNames;
+    pd->hDevMode = m_deviceMode;
     return true;
 }
 
 INT_PTR CWinApp::DoPrintDialog(CPrintDialog* dialog) {
     UpdatePrinterSelection(false);
-    dialog->m_pd.hDevNames = m_hDevNames;
-    dialog->m_pd.hDevMode = m_hDevMode;
+    dialog->m_options.hDevNames = m_deviceNames;
+    dialog->m_options.hDevMode = m_deviceMode;
     const INT_PTR result = dialog->DoModal();
     // The dialog may hand back new blocks (another printer chosen): they become the
     // application's, and the old ones are freed.
-    SelectPrinter(dialog->m_pd.hDevNames, dialog->m_pd.hDevMode);
-    if (result != IDOK && dialog->m_nLastError == PDERR_NODEFAULTPRN) {
+    SelectPrinter(dialog->m_options.hDevNames, dialog->m_options.hDevMode);
+    if (result != IDOK && dialog->m_lastError == PDERR_NODEFAULTPRN) {
         ShowAppMessage(IDS_LIB_NO_PRINTER, MB_OK | MB_ICONEXCLAMATION);
     }
     return result;
@@ -265,23 +265,23 @@ void CWinApp::OnFilePrintSetup() {
 HDC CreateDirectPrinterDC(CPrintDialog* dialog) {
     CWinApp* app = CurrentApp();
     if (!app) return nullptr;
-    if (!app->m_strShellPrinter.IsEmpty()) {
+    if (!app->m_shellPrinter.IsEmpty()) {
         // Printing to a named printer: the system finds its driver from the name; the
         // driver and port the shell passed only serve when it does not.
-        HDC dc = ::CreateDCA(nullptr, app->m_strShellPrinter, nullptr, nullptr);
+        HDC dc = ::CreateDCA(nullptr, app->m_shellPrinter, nullptr, nullptr);
         if (dc) return dc;
-        HGLOBAL names = MakeDevNames(app->m_strShellDriver, app->m_strShellPrinter, app->m_strShellPort);
+        HGLOBAL names = MakeDevNames(app->m_shellDriver, app->m_shellPrinter, app->m_shellPort);
         if (!names) return nullptr;
-        HGLOBAL savedNames = dialog->m_pd.hDevNames, savedMode = dialog->m_pd.hDevMode;
-        dialog->m_pd.hDevNames = names;
-        dialog->m_pd.hDevMode = nullptr;
+        HGLOBAL savedNames = dialog->m_options.hDevNames, savedMode = dialog->m_options.hDevMode;
+        dialog->m_options.hDevNames = names;
+        dialog->m_options.hDevMode = nullptr;
         dc = dialog->CreatePrinterDC();
-        dialog->m_pd.hDevNames = savedNames;
-        dialog->m_pd.hDevMode = savedMode;
+        dialog->m_options.hDevNames = savedNames;
+        dialog->m_options.hDevMode = savedMode;
         ::GlobalFree(names);
         return dc;
     }
-    if (!app->GetPrinterDeviceDefaults(&dialog->m_pd)) return nullptr;
+    if (!app->GetPrinterDeviceDefaults(&dialog->m_options)) return nullptr;
     return dialog->CreatePrinterDC();
 }
 
@@ -290,32 +290,32 @@ HDC CreateDirectPrinterDC(CPrintDialog* dialog) {
 bool CView::DoPreparePrinting(CPrintInfo* info) {
     CWinApp* app = CurrentApp();
     if (!app) return false;
-    CPrintDialog* dialog = info->m_pPD;
-    if (info->m_bPreview || info->m_bDirect) {
-        if (dialog->m_pd.hDC) ::DeleteDC(dialog->m_pd.hDC);
-        dialog->m_pd.hDC = info->m_bDirect ? CreateDirectPrinterDC(dialog)
-                                           : (app->GetPrinterDeviceDefaults(&dialog->m_pd)
+    CPrintDialog* dialog = info->m_dialog;
+    if (info->m_preview || info->m_direct) {
+        if (dialog->m_options.hDC) ::DeleteDC(dialog->m_options.hDC);
+        dialog->m_options.hDC = info->m_direct ? CreateDirectPrinterDC(dialog)
+                                           : (app->GetPrinterDeviceDefaults(&dialog->m_options)
                                                   ? dialog->CreatePrinterDC() : nullptr);
         // A preview that cannot start says so itself.
-        if (!dialog->m_pd.hDC && !info->m_bPreview) {
+        if (!dialog->m_options.hDC && !info->m_preview) {
             ShowAppMessage(IDS_LIB_NO_PRINTER, MB_OK | MB_ICONEXCLAMATION);
         }
     } else {
-        dialog->m_pd.nFromPage = static_cast<WORD>(info->GetMinPage());
-        dialog->m_pd.nToPage = static_cast<WORD>(info->GetMaxPage());
+        dialog->m_options.nFromPage = static_cast<WORD>(info->GetMinPage());
+        dialog->m_options.nToPage = static_cast<WORD>(info->GetMaxPage());
         if (app->DoPrintDialog(dialog) != IDOK) return false;
     }
-    return dialog->m_pd.hDC != nullptr;
+    return dialog->m_options.hDC != nullptr;
 }
 
 void CView::OnFilePrint() {
     CWinApp* app = CurrentApp();
     CPrintInfo info;
-    info.m_bDirect = app && app->m_bShellPrinting;
+    info.m_direct = app && app->m_shellPrinting;
     if (!OnPreparePrinting(&info)) return;
 
     CString output;
-    if (info.m_pPD->PrintToFile() && !info.m_bDirect) {
+    if (info.m_dialog->PrintToFile() && !info.m_direct) {
         CFileDialog ask(false, "prn", "output.prn", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                         "Printer Files (*.prn)|*.prn|All Files (*.*)|*.*||", this);
         ask.SetTitle("Print to File");
@@ -324,18 +324,18 @@ void CView::OnFilePrint() {
     }
 
     CDC dc;
-    dc.Attach(info.m_pPD->m_pd.hDC);
-    info.m_pPD->m_pd.hDC = nullptr;  // the CDC deletes it
-    dc.m_bPrinting = true;
-    info.m_rectDraw = { 0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES) };
-    dc.DPtoLP(&info.m_rectDraw);
+    dc.Attach(info.m_dialog->m_options.hDC);
+    info.m_dialog->m_options.hDC = nullptr;  // the CDC deletes it
+    dc.m_printing = true;
+    info.m_drawArea = { 0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES) };
+    dc.DPtoLP(&info.m_drawArea);
 
     CString title;
-    if (m_pDocument) {
-        title = m_pDocument->GetTitle();
+    if (m_document) {
+        title = m_document->GetTitle();
     } else {
         char text[64] = "";
-        ::GetWindowTextA(m_hWnd, text, sizeof text);
+        ::GetWindowTextA(m_handle, text, sizeof text);
         title = text;
     }
     if (title.GetLength() > 31) title = title.Left(31);
@@ -347,46 +347,46 @@ void CView::OnFilePrint() {
     OnBeginPrinting(&dc, &info);
 
     CWnd* main = CurrentMainWindow();
-    const bool mainWasEnabled = main && main->m_hWnd && main->IsWindowEnabled();
+    const bool mainWasEnabled = main && main->m_handle && main->IsWindowEnabled();
     if (mainWasEnabled) main->EnableWindow(false);
     CPrintingDialog::userAbort = false;
-    CString appName = app && app->m_pszAppName ? CString(app->m_pszAppName) : CString("Printing");
+    CString appName = app && app->m_appName ? CString(app->m_appName) : CString("Printing");
     auto* status = new CPrintingDialog(main, appName, title);
     CPrintingDialog::current = status;
-    ::SetAbortProc(dc.m_hDC, PrintAbortProc);
+    ::SetAbortProc(dc.m_handle, PrintAbortProc);
 
     bool failed = false;
-    if (::StartDocA(dc.m_hDC, &docInfo) <= 0) {
+    if (::StartDocA(dc.m_handle, &docInfo) <= 0) {
         failed = true;
     } else {
-        for (info.m_nCurPage = info.GetFromPage(); info.m_nCurPage <= info.GetToPage(); ++info.m_nCurPage) {
-            info.m_bContinuePrinting = true;
+        for (info.m_currentPage = info.GetFromPage(); info.m_currentPage <= info.GetToPage(); ++info.m_currentPage) {
+            info.m_continuePrinting = true;
             OnPrepareDC(&dc, &info);
-            if (!info.m_bContinuePrinting) break;
-            status->ShowPage(info.m_nCurPage);
-            PrintAbortProc(dc.m_hDC, 0);
+            if (!info.m_continuePrinting) break;
+            status->ShowPage(info.m_currentPage);
+            PrintAbortProc(dc.m_handle, 0);
             if (CPrintingDialog::userAbort) break;
-            if (::StartPage(dc.m_hDC) <= 0) {
+            if (::StartPage(dc.m_handle) <= 0) {
                 failed = true;
                 break;
             }
-            info.m_rectDraw = { 0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES) };
-            dc.DPtoLP(&info.m_rectDraw);
+            info.m_drawArea = { 0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES) };
+            dc.DPtoLP(&info.m_drawArea);
             OnPrint(&dc, &info);
-            if (::EndPage(dc.m_hDC) <= 0 || !PrintAbortProc(dc.m_hDC, 0)) {
+            if (::EndPage(dc.m_handle) <= 0 || !PrintAbortProc(dc.m_handle, 0)) {
                 failed = failed || !CPrintingDialog::userAbort;
                 break;
             }
-            if (info.m_nCurPage == 0xffff) break;
+            if (info.m_currentPage == 0xffff) break;
         }
-        if (!failed && !CPrintingDialog::userAbort) ::EndDoc(dc.m_hDC);
-        else ::AbortDoc(dc.m_hDC);
+        if (!failed && !CPrintingDialog::userAbort) ::EndDoc(dc.m_handle);
+        else ::AbortDoc(dc.m_handle);
     }
 
     OnEndPrinting(&dc, &info);
     if (mainWasEnabled) main->EnableWindow(true);
     CPrintingDialog::current = nullptr;
-    if (status->m_hWnd) status->DestroyWindow();
+    if (status->m_handle) status->DestroyWindow();
     delete status;
     dc.DeleteDC();
     if (failed) ShowAppMessage(IDS_LIB_PRINT_FAILED, MB_OK | MB_ICONEXCLAMATION);

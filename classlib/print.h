@@ -14,26 +14,26 @@ public:
                           CWnd* parent = nullptr);
     ~CPrintDialog() override;
 
-    PRINTDLGA m_pd;
+    PRINTDLGA m_options;
 
-    // IDOK or IDCANCEL; on IDOK with PD_RETURNDC the printer's DC is in m_pd.hDC.
+    // IDOK or IDCANCEL; on IDOK with PD_RETURNDC the printer's DC is in m_options.hDC.
     INT_PTR DoModal() override;
     // The default printer without a dialog; false when there is none.
     bool GetDefaults();
-    // A DC for the printer that m_pd's device names and mode describe (null when they
+    // A DC for the printer that m_options's device names and mode describe (null when they
     // name none); the caller deletes it.
     HDC CreatePrinterDC();
 
     CString GetDeviceName() const;
     CString GetDriverName() const;
     CString GetPortName() const;
-    bool PrintToFile() const { return (m_pd.Flags & PD_PRINTTOFILE) != 0; }
-    bool PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
-    int GetFromPage() const { return m_pd.nFromPage; }
-    int GetToPage() const { return m_pd.nToPage; }
+    bool PrintToFile() const { return (m_options.Flags & PD_PRINTTOFILE) != 0; }
+    bool PrintRange() const { return (m_options.Flags & PD_PAGENUMS) != 0; }
+    int GetFromPage() const { return m_options.nFromPage; }
+    int GetToPage() const { return m_options.nToPage; }
 
     // The last extended error of the common dialogs after DoModal or GetDefaults.
-    DWORD m_nLastError = 0;
+    DWORD m_lastError = 0;
 };
 
 // One print or preview run, handed to every print virtual of the view.
@@ -43,20 +43,20 @@ struct CPrintInfo {
     CPrintInfo(const CPrintInfo&) = delete;
     CPrintInfo& operator=(const CPrintInfo&) = delete;
 
-    CPrintDialog* m_pPD;
-    bool m_bDirect = false;            // no dialog: the kept or default printer (or a named one)
-    bool m_bPreview = false;
-    bool m_bContinuePrinting = true;   // OnPrepareDC clears it to end the run before this page
-    UINT m_nCurPage = 1;
-    UINT m_nNumPreviewPages = 0;       // 0: the application's number
-    CString m_strPageDesc;             // preview status text: "Page %u" and "Pages %u-%u"
-    void* m_lpUserData = nullptr;
-    RECT m_rectDraw{};                 // the printable area of the page, logical units
+    CPrintDialog* m_dialog;
+    bool m_direct = false;           // no dialog: the kept or default printer (or a named one)
+    bool m_preview = false;
+    bool m_continuePrinting = true;  // OnPrepareDC clears it to end the run before this page
+    UINT m_currentPage = 1;
+    UINT m_previewPageCount = 0;     // 0: the application's number
+    CString m_pageStatus;            // preview status text: "Page %u" and "Pages %u-%u"
+    void* m_userData = nullptr;
+    RECT m_drawArea{};               // the printable area of the page, logical units
 
-    void SetMinPage(UINT page) { m_pPD->m_pd.nMinPage = static_cast<WORD>(page); }
-    void SetMaxPage(UINT page) { m_pPD->m_pd.nMaxPage = static_cast<WORD>(page); }
-    UINT GetMinPage() const { return m_pPD->m_pd.nMinPage; }
-    UINT GetMaxPage() const { return m_pPD->m_pd.nMaxPage; }
+    void SetMinPage(UINT page) { m_dialog->m_options.nMinPage = static_cast<WORD>(page); }
+    void SetMaxPage(UINT page) { m_dialog->m_options.nMaxPage = static_cast<WORD>(page); }
+    UINT GetMinPage() const { return m_dialog->m_options.nMinPage; }
+    UINT GetMaxPage() const { return m_dialog->m_options.nMaxPage; }
     // The pages of the run: the dialog's range when one was chosen, else all of them.
     UINT GetFromPage() const;
     UINT GetToPage() const;

@@ -11,10 +11,10 @@ constexpr DWORD kMaxProfileValue = 4096;
 
 void CWinApp::SetRegistryKey(const char* company) {
     registryKey_ = company;
-    m_pszRegistryKey = registryKey_;
-    if (m_pszAppName) {
-        profileName_ = m_pszAppName;
-        m_pszProfileName = profileName_;
+    m_registryKey = registryKey_;
+    if (m_appName) {
+        profileName_ = m_appName;
+        m_profileName = profileName_;
     }
 }
 
@@ -25,13 +25,13 @@ void CWinApp::SetRegistryKey(UINT companyId) {
 }
 
 HKEY CWinApp::GetAppRegistryKey() {
-    if (!m_pszRegistryKey || !m_pszProfileName) return nullptr;
+    if (!m_registryKey || !m_profileName) return nullptr;
     HKEY software = nullptr, company = nullptr, app = nullptr;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_WRITE | KEY_READ, &software) == ERROR_SUCCESS) {
         DWORD disposition;
-        if (::RegCreateKeyExA(software, m_pszRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+        if (::RegCreateKeyExA(software, m_registryKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                               KEY_WRITE | KEY_READ, nullptr, &company, &disposition) == ERROR_SUCCESS) {
-            ::RegCreateKeyExA(company, m_pszProfileName, 0, nullptr, REG_OPTION_NON_VOLATILE,
+            ::RegCreateKeyExA(company, m_profileName, 0, nullptr, REG_OPTION_NON_VOLATILE,
                               KEY_WRITE | KEY_READ, nullptr, &app, &disposition);
             ::RegCloseKey(company);
         }
@@ -52,10 +52,10 @@ HKEY CWinApp::GetSectionKey(const char* section) {
 }
 
 CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) {
-    if (!m_pszRegistryKey) {
+    if (!m_registryKey) {
         char text[kMaxProfileValue];
         DWORD n = ::GetPrivateProfileStringA(section, entry, defaultValue ? defaultValue : "", text,
-                                             sizeof text, m_pszProfileName);
+                                             sizeof text, m_profileName);
         return CString(text, static_cast<int>(n));
     }
     HKEY key = GetSectionKey(section);
@@ -76,8 +76,8 @@ CString CWinApp::GetProfileString(const char* section, const char* entry, const 
 }
 
 bool CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
-    if (!m_pszRegistryKey) {
-        return ::WritePrivateProfileStringA(section, entry, value, m_pszProfileName) != FALSE;
+    if (!m_registryKey) {
+        return ::WritePrivateProfileStringA(section, entry, value, m_profileName) != FALSE;
     }
     HKEY key = GetSectionKey(section);
     if (!key) return false;
@@ -101,36 +101,36 @@ bool CWinApp::WriteProfileString(const char* section, const char* entry, const c
 }
 
 void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
-    delete m_pRecentFileList;
-    m_pRecentFileList = nullptr;
+    delete m_recentFiles;
+    m_recentFiles = nullptr;
     if (maxRecentFiles == 0) return;
     if (maxRecentFiles > CMD_RECENT_LAST - CMD_RECENT_FIRST + 1) {
         maxRecentFiles = CMD_RECENT_LAST - CMD_RECENT_FIRST + 1;
     }
-    m_pRecentFileList = new CRecentFileList(0, "Recent File List", "File%d", static_cast<int>(maxRecentFiles));
-    m_pRecentFileList->ReadList();
+    m_recentFiles = new CRecentFileList(0, "Recent File List", "File%d", static_cast<int>(maxRecentFiles));
+    m_recentFiles->ReadList();
 }
 
 void CWinApp::SaveStdProfileSettings() {
-    if (m_pRecentFileList) m_pRecentFileList->WriteList();
+    if (m_recentFiles) m_recentFiles->WriteList();
 }
 
 void CWinApp::AddToRecentFileList(const char* path) {
-    if (m_pRecentFileList) m_pRecentFileList->Add(path);
+    if (m_recentFiles) m_recentFiles->Add(path);
 }
 
 bool CWinApp::OnOpenRecentFile(UINT id) {
-    if (!m_pRecentFileList) return false;
+    if (!m_recentFiles) return false;
     int index = static_cast<int>(id - CMD_RECENT_FIRST);
-    if (index < 0 || index >= m_pRecentFileList->GetCount()) return false;
-    CString path = (*m_pRecentFileList)[index];
-    if (!OpenDocumentFile(path)) m_pRecentFileList->Remove(index);
+    if (index < 0 || index >= m_recentFiles->GetCount()) return false;
+    CString path = (*m_recentFiles)[index];
+    if (!OpenDocumentFile(path)) m_recentFiles->Remove(index);
     return true;
 }
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui) {
-    if (m_pRecentFileList) {
-        m_pRecentFileList->UpdateMenu(ui);
+    if (m_recentFiles) {
+        m_recentFiles->UpdateMenu(ui);
     } else {
         ui->Enable(false);
     }

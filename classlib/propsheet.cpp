@@ -9,16 +9,16 @@ IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
 CPropertyPage::CPropertyPage() : CPropertyPage(0, 0) {}
 
-CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId, nullptr), m_psp{} {
-    m_psp.dwSize = sizeof m_psp;
-    m_psp.dwFlags = PSP_DEFAULT;
-    m_psp.hInstance = ResourceModule();
-    m_psp.pszTemplate = MAKEINTRESOURCEA(templateId);
-    m_psp.pfnDlgProc = PageProc;
-    m_psp.lParam = reinterpret_cast<LPARAM>(this);
+CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId, nullptr), m_pageOptions{} {
+    m_pageOptions.dwSize = sizeof m_pageOptions;
+    m_pageOptions.dwFlags = PSP_DEFAULT;
+    m_pageOptions.hInstance = ResourceModule();
+    m_pageOptions.pszTemplate = MAKEINTRESOURCEA(templateId);
+    m_pageOptions.pfnDlgProc = PageProc;
+    m_pageOptions.lParam = reinterpret_cast<LPARAM>(this);
     if (captionId != 0 && caption_.LoadString(captionId)) {
-        m_psp.dwFlags |= PSP_USETITLE;
-        m_psp.pszTitle = caption_;
+        m_pageOptions.dwFlags |= PSP_USETITLE;
+        m_pageOptions.pszTitle = caption_;
     }
 }
 
@@ -62,7 +62,7 @@ bool CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     default: return CDialog::OnNotify(wParam, lParam, result);
     }
     // The sheet reads the answer from the dialog's result word as well as from the call.
-    ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, r);
+    ::SetWindowLongPtrA(m_handle, DWLP_MSGRESULT, r);
     if (result) *result = r;
     return true;
 }
@@ -73,27 +73,27 @@ BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)
     ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
 END_MESSAGE_MAP()
 
-CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT startPage) : m_psh{}, parent_(parent) {
+CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT startPage) : m_sheetOptions{}, parent_(parent) {
     caption_.LoadString(captionId);
-    m_psh.dwSize = sizeof m_psh;
-    m_psh.nStartPage = startPage;
+    m_sheetOptions.dwSize = sizeof m_sheetOptions;
+    m_sheetOptions.nStartPage = startPage;
 }
 
 CPropertySheet::CPropertySheet(const char* caption, CWnd* parent, UINT startPage)
-    : m_psh{}, parent_(parent), caption_(caption ? caption : "") {
-    m_psh.dwSize = sizeof m_psh;
-    m_psh.nStartPage = startPage;
+    : m_sheetOptions{}, parent_(parent), caption_(caption ? caption : "") {
+    m_sheetOptions.dwSize = sizeof m_sheetOptions;
+    m_sheetOptions.nStartPage = startPage;
 }
 
 CPropertySheet::~CPropertySheet() {
-    if (m_hWnd) DestroyWindow();
+    if (m_handle) DestroyWindow();
 }
 
 bool CPropertySheet::BuildHeader(std::vector<HPROPSHEETPAGE>* handles) {
     for (CPropertyPage* page : pages_) {
         page->sheet_ = this;
         page->firstActivation_ = true;
-        HPROPSHEETPAGE h = ::CreatePropertySheetPageA(&page->m_psp);
+        HPROPSHEETPAGE h = ::CreatePropertySheetPageA(&page->m_pageOptions);
         if (!h) {
             for (HPROPSHEETPAGE made : *handles) ::DestroyPropertySheetPage(made);
             handles->clear();
@@ -101,12 +101,12 @@ bool CPropertySheet::BuildHeader(std::vector<HPROPSHEETPAGE>* handles) {
         }
         handles->push_back(h);
     }
-    m_psh.dwFlags = (m_psh.dwFlags & ~(PSH_PROPSHEETPAGE | PSH_WIZARD)) | PSH_MODELESS;
-    m_psh.hInstance = ResourceModule();
-    m_psh.pszCaption = caption_;
-    m_psh.nPages = static_cast<UINT>(handles->size());
-    m_psh.phpage = handles->data();
-    if (m_psh.nStartPage >= m_psh.nPages) m_psh.nStartPage = 0;
+    m_sheetOptions.dwFlags = (m_sheetOptions.dwFlags & ~(PSH_PROPSHEETPAGE | PSH_WIZARD)) | PSH_MODELESS;
+    m_sheetOptions.hInstance = ResourceModule();
+    m_sheetOptions.pszCaption = caption_;
+    m_sheetOptions.nPages = static_cast<UINT>(handles->size());
+    m_sheetOptions.phpage = handles->data();
+    if (m_sheetOptions.nStartPage >= m_sheetOptions.nPages) m_sheetOptions.nStartPage = 0;
     return true;
 }
 
@@ -114,24 +114,24 @@ bool CPropertySheet::Create(CWnd* parent, DWORD, DWORD) {
     INITCOMMONCONTROLSEX init = { sizeof init, ICC_WIN95_CLASSES };
     ::InitCommonControlsEx(&init);
     if (parent) parent_ = parent;
-    if (!m_psh.hwndParent) m_psh.hwndParent = parent_ ? parent_->m_hWnd : nullptr;
+    if (!m_sheetOptions.hwndParent) m_sheetOptions.hwndParent = parent_ ? parent_->m_handle : nullptr;
     std::vector<HPROPSHEETPAGE> handles;
     if (!BuildHeader(&handles)) return false;
     applied_ = false;
     HookWindowCreation(this);
-    const HWND sheet = reinterpret_cast<HWND>(::PropertySheetA(&m_psh));
+    const HWND sheet = reinterpret_cast<HWND>(::PropertySheetA(&m_sheetOptions));
     UnhookWindowCreation();
     if (!sheet || sheet == reinterpret_cast<HWND>(-1)) {
-        if (m_hWnd) Detach();
+        if (m_handle) Detach();
         return false;
     }
     return true;
 }
 
 INT_PTR CPropertySheet::DoModal() {
-    HWND owner = CWnd::GetSafeOwner_(parent_ ? parent_->m_hWnd : nullptr, nullptr);
+    HWND owner = CWnd::GetSafeOwner_(parent_ ? parent_->m_handle : nullptr, nullptr);
     const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
-    m_psh.hwndParent = owner;
+    m_sheetOptions.hwndParent = owner;
     if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
     INT_PTR result = -1;
     if (Create(nullptr)) {
@@ -139,20 +139,20 @@ INT_PTR CPropertySheet::DoModal() {
         result = Result();
     }
     if (owner && ownerWasEnabled) ::EnableWindow(owner, TRUE);
-    if (owner && m_hWnd && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(owner);
-    if (m_hWnd) DestroyWindow();
+    if (owner && m_handle && ::GetActiveWindow() == m_handle) ::SetActiveWindow(owner);
+    if (m_handle) DestroyWindow();
     return result;
 }
 
 bool CPropertySheet::ContinueModal() {
     // After OK or Cancel the sheet has no current page while its window still exists.
-    return CWnd::ContinueModal() && m_hWnd && ::SendMessageA(m_hWnd, PSM_GETCURRENTPAGEHWND, 0, 0) != 0;
+    return CWnd::ContinueModal() && m_handle && ::SendMessageA(m_handle, PSM_GETCURRENTPAGEHWND, 0, 0) != 0;
 }
 
 bool CPropertySheet::PreTranslateMessage(MSG* msg) {
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return false;
-    if (!m_hWnd || (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))) return false;
-    return ::SendMessageA(m_hWnd, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(msg)) != 0;
+    if (!m_handle || (msg->hwnd != m_handle && !::IsChild(m_handle, msg->hwnd))) return false;
+    return ::SendMessageA(m_handle, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(msg)) != 0;
 }
 
 LRESULT CPropertySheet::HandleInitDialog(WPARAM, LPARAM) {
@@ -165,11 +165,11 @@ bool CPropertySheet::OnInitDialog() { return true; }
 
 void CPropertySheet::AddPage(CPropertyPage* page) {
     pages_.push_back(page);
-    if (!m_hWnd) return;
+    if (!m_handle) return;
     page->sheet_ = this;
     page->firstActivation_ = true;
-    if (HPROPSHEETPAGE h = ::CreatePropertySheetPageA(&page->m_psp)) {
-        if (!::SendMessageA(m_hWnd, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(h))) ::DestroyPropertySheetPage(h);
+    if (HPROPSHEETPAGE h = ::CreatePropertySheetPageA(&page->m_pageOptions)) {
+        if (!::SendMessageA(m_handle, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(h))) ::DestroyPropertySheetPage(h);
     }
 }
 
@@ -186,15 +186,15 @@ void CPropertySheet::RemovePage(CPropertyPage* page) {
 
 void CPropertySheet::RemovePage(int index) {
     if (index < 0 || index >= GetPageCount()) return;
-    if (m_hWnd) ::SendMessageA(m_hWnd, PSM_REMOVEPAGE, static_cast<WPARAM>(index), 0);
+    if (m_handle) ::SendMessageA(m_handle, PSM_REMOVEPAGE, static_cast<WPARAM>(index), 0);
     pages_.erase(pages_.begin() + index);
 }
 
 int CPropertySheet::GetActiveIndex() const {
-    if (!m_hWnd) return static_cast<int>(m_psh.nStartPage);
-    const HWND current = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, PSM_GETCURRENTPAGEHWND, 0, 0));
+    if (!m_handle) return static_cast<int>(m_sheetOptions.nStartPage);
+    const HWND current = reinterpret_cast<HWND>(::SendMessageA(m_handle, PSM_GETCURRENTPAGEHWND, 0, 0));
     for (size_t i = 0; i < pages_.size(); ++i)
-        if (current && pages_[i]->m_hWnd == current) return static_cast<int>(i);
+        if (current && pages_[i]->m_handle == current) return static_cast<int>(i);
     return -1;
 }
 
@@ -205,14 +205,14 @@ CPropertyPage* CPropertySheet::GetActivePage() const {
 
 bool CPropertySheet::SetActivePage(int index) {
     if (index < 0 || index >= GetPageCount()) return false;
-    if (!m_hWnd) {
-        m_psh.nStartPage = static_cast<UINT>(index);
+    if (!m_handle) {
+        m_sheetOptions.nStartPage = static_cast<UINT>(index);
         return true;
     }
-    return ::SendMessageA(m_hWnd, PSM_SETCURSEL, static_cast<WPARAM>(index), 0) != 0;
+    return ::SendMessageA(m_handle, PSM_SETCURSEL, static_cast<WPARAM>(index), 0) != 0;
 }
 
 void CPropertySheet::SetTitle(const char* title) {
     caption_ = title ? title : "";
-    if (m_hWnd) ::SendMessageA(m_hWnd, PSM_SETTITLEA, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(caption_)));
+    if (m_handle) ::SendMessageA(m_handle, PSM_SETTITLEA, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(caption_)));
 }

@@ -15,7 +15,7 @@ public:
     CPropertyPage();
     explicit CPropertyPage(UINT templateId, UINT captionId = 0);
 
-    PROPSHEETPAGEA m_psp;
+    PROPSHEETPAGEA m_pageOptions;
 
     // The first activation loads the controls (initialisation); later ones reload them.
     virtual bool OnSetActive();
@@ -48,7 +48,7 @@ public:
     explicit CPropertySheet(const char* caption, CWnd* parent = nullptr, UINT startPage = 0);
     ~CPropertySheet() override;
 
-    PROPSHEETHEADERA m_psh;
+    PROPSHEETHEADERA m_sheetOptions;
 
     virtual INT_PTR DoModal();
     // Modeless sheet; shown at once.

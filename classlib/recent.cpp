@@ -7,7 +7,7 @@
 #include <cstdio>
 
 CRecentFileList::CRecentFileList(UINT start, const char* section, const char* entryFormat, int size)
-    : m_nStart(start), m_strSectionName(section), m_strEntryFormat(entryFormat), size_(size > 0 ? size : 1) {}
+    : m_commandOffset(start), m_section(section), m_entryFormat(entryFormat), size_(size > 0 ? size : 1) {}
 
 void CRecentFileList::Add(const char* path) {
     if (!path || !*path) return;
@@ -31,8 +31,8 @@ void CRecentFileList::ReadList() {
     if (!app) return;
     for (int i = 0; i < size_; ++i) {
         char entry[32];
-        std::snprintf(entry, sizeof entry, m_strEntryFormat, i + 1);
-        CString name = app->GetProfileString(m_strSectionName, entry, "");
+        std::snprintf(entry, sizeof entry, m_entryFormat, i + 1);
+        CString name = app->GetProfileString(m_section, entry, "");
         if (name.IsEmpty() || name.GetLength() >= MAX_PATH) continue;
         bool repeated = std::any_of(names_.begin(), names_.end(),
                                     [&name](const CString& s) { return s.CompareNoCase(name) == 0; });
@@ -45,33 +45,33 @@ void CRecentFileList::WriteList() {
     if (!app) return;
     for (int i = 0; i < size_; ++i) {
         char entry[32];
-        std::snprintf(entry, sizeof entry, m_strEntryFormat, i + 1);
+        std::snprintf(entry, sizeof entry, m_entryFormat, i + 1);
         if (i < GetCount()) {
-            app->WriteProfileString(m_strSectionName, entry, names_[static_cast<size_t>(i)]);
+            app->WriteProfileString(m_section, entry, names_[static_cast<size_t>(i)]);
         } else {
-            app->WriteProfileString(m_strSectionName, entry, nullptr);
+            app->WriteProfileString(m_section, entry, nullptr);
         }
     }
 }
 
 void CRecentFileList::UpdateMenu(CCmdUI* ui) {
-    CMenu* menu = ui->m_pMenu;
+    CMenu* menu = ui->m_menu;
     if (!menu) return;
     if (names_.empty()) {
         ui->Enable(false);
         return;
     }
-    UINT first = ui->m_nIndex;
-    for (int i = 0; i < size_; ++i) menu->DeleteMenu(ui->m_nID + static_cast<UINT>(i), MF_BYCOMMAND);
+    UINT first = ui->m_index;
+    for (int i = 0; i < size_; ++i) menu->DeleteMenu(ui->m_id + static_cast<UINT>(i), MF_BYCOMMAND);
     for (int i = 0; i < GetCount(); ++i) {
         CString name = names_[static_cast<size_t>(i)];
         name.Replace("&", "&&");   // shown literally, not as a mnemonic
         CString text;
         text.Format("&%d %s", i + 1, name.c_str());
         menu->InsertMenu(first + static_cast<UINT>(i), MF_BYPOSITION | MF_STRING,
-                         CMD_RECENT_FIRST + m_nStart + static_cast<UINT>(i), text);
+                         CMD_RECENT_FIRST + m_commandOffset + static_cast<UINT>(i), text);
     }
-    ui->m_nIndex = first + static_cast<UINT>(GetCount()) - 1;
-    ui->m_nIndexMax = menu->GetMenuItemCount();
-    ui->m_bEnableChanged = true;
+    ui->m_index = first + static_cast<UINT>(GetCount()) - 1;
+    ui->m_itemCount = menu->GetMenuItemCount();
+    ui->m_enableChanged = true;
 }

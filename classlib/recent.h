@@ -23,9 +23,9 @@ public:
     // Lists the names in the menu in place of the item of the first recent-file command.
     virtual void UpdateMenu(CCmdUI* ui);
 
-    UINT m_nStart;
-    CString m_strSectionName;
-    CString m_strEntryFormat;
+    UINT m_commandOffset;
+    CString m_section;
+    CString m_entryFormat;
 
 private:
     int size_;

@@ -15,11 +15,11 @@ bool CObject::IsKindOf(const CRuntimeClass* cls) const {
 }
 
 CObject* CRuntimeClass::CreateObject() const {
-    return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
+    return m_createObject ? m_createObject() : nullptr;
 }
 
 bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
-    for (const CRuntimeClass* c = this; c; c = c->m_pBaseClass) {
+    for (const CRuntimeClass* c = this; c; c = c->m_baseClass) {
         if (c == base) return true;
     }
     return false;
@@ -36,8 +36,8 @@ bool CException::GetErrorMessage(char* buffer, UINT size, UINT* helpId) const {
 }
 
 CFileException::CFileException(int cause, LONG osError, const char* fileName)
-    : m_cause(cause), m_lOsError(osError), m_strFileName{} {
-    if (fileName) lstrcpynA(m_strFileName, fileName, MAX_PATH);
+    : m_cause(cause), m_systemError(osError), m_fileName{} {
+    if (fileName) lstrcpynA(m_fileName, fileName, MAX_PATH);
 }
 
 bool CFileException::GetErrorMessage(char* buffer, UINT size, UINT* helpId) const {
@@ -50,7 +50,7 @@ bool CFileException::GetErrorMessage(char* buffer, UINT size, UINT* helpId) cons
     default: break;
     }
     CString text;
-    FormatResourceString(text, id, m_strFileName);
+    FormatResourceString(text, id, m_fileName);
     lstrcpynA(buffer, text, static_cast<int>(size));
     if (helpId) *helpId = id;
     return true;

@@ -6,11 +6,11 @@
 #include "classlib/base.h"
 
 struct CRuntimeClass {
-    const char* m_lpszClassName;
-    int m_nObjectSize;
-    UINT m_wSchema;
-    CObject* (*m_pfnCreateObject)();
-    CRuntimeClass* m_pBaseClass;
+    const char* m_className;
+    int m_objectSize;
+    UINT m_schema;
+    CObject* (*m_createObject)();
+    CRuntimeClass* m_baseClass;
 
     // A new object of this class, or null when the class cannot be made by name
     // or memory ran out.
@@ -78,8 +78,8 @@ public:
     bool GetErrorMessage(char* buffer, UINT size, UINT* helpId = nullptr) const override;
 
     int m_cause;
-    LONG m_lOsError;
-    char m_strFileName[MAX_PATH];
+    LONG m_systemError;
+    char m_fileName[MAX_PATH];
 };
 
 class CMemoryException : public CException {

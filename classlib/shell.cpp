@@ -11,25 +11,25 @@
 #include <vector>
 
 bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
-    switch (info.m_nShellCommand) {
+    switch (info.m_shellCommand) {
     case CCommandLineInfo::FileNew:
         if (!OnCmdMsg(ID_FILE_NEW, ROUTE_COMMAND, nullptr, nullptr)) OnFileNew();
-        return m_pMainWnd != nullptr;
+        return m_mainWindow != nullptr;
     case CCommandLineInfo::FileOpen:
-        return OpenDocumentFile(info.m_strFileName) != nullptr;
+        return OpenDocumentFile(info.m_fileName) != nullptr;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
         // A program started to print ends when the page is out: false ends start-up.
-        if (info.m_nShellCommand == CCommandLineInfo::FilePrint) {
-            PrintDocumentForShell(info.m_strFileName, "", "", "");
+        if (info.m_shellCommand == CCommandLineInfo::FilePrint) {
+            PrintDocumentForShell(info.m_fileName, "", "", "");
         } else {
-            PrintDocumentForShell(info.m_strFileName, info.m_strPrinterName, info.m_strDriverName,
-                                  info.m_strPortName);
+            PrintDocumentForShell(info.m_fileName, info.m_printerName, info.m_driverName,
+                                  info.m_portName);
         }
         return false;
     case CCommandLineInfo::FileDDE:
         // The shell sends the command by DDE; the window stays hidden until then.
-        m_nCmdShow = SW_HIDE;
+        m_showCommand = SW_HIDE;
         return true;
     case CCommandLineInfo::AppUnregister:
         UnregisterShellFileTypes();
@@ -41,15 +41,15 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
 }
 
 void CWinApp::RegisterShellFileTypes(bool compatible) {
-    if (m_pDocManager) m_pDocManager->RegisterShellFileTypes(compatible);
+    if (m_docManager) m_docManager->RegisterShellFileTypes(compatible);
 }
 
 void CWinApp::UnregisterShellFileTypes() {
-    if (m_pDocManager) m_pDocManager->UnregisterShellFileTypes();
+    if (m_docManager) m_docManager->UnregisterShellFileTypes();
 }
 
 bool CWinApp::OnDDECommand(char* command) {
-    return m_pDocManager && m_pDocManager->OnDDECommand(command);
+    return m_docManager && m_docManager->OnDDECommand(command);
 }
 
 bool CDocManager::OnDDECommand(char* command) {
@@ -70,9 +70,9 @@ bool CDocManager::OnDDECommand(char* command) {
         CDocument* doc = app ? app->OpenDocumentFile(c.arguments[0].c_str()) : nullptr;
         if (!doc) continue;
         done = true;
-        if (open && app->m_pMainWnd) {
-            CWnd* main = app->m_pMainWnd;
-            if (!main->IsWindowVisible()) main->ShowWindow(app->m_nCmdShow == SW_HIDE ? SW_SHOWNORMAL : app->m_nCmdShow);
+        if (open && app->m_mainWindow) {
+            CWnd* main = app->m_mainWindow;
+            if (!main->IsWindowVisible()) main->ShowWindow(app->m_showCommand == SW_HIDE ? SW_SHOWNORMAL : app->m_showCommand);
             if (main->IsIconic()) main->ShowWindow(SW_RESTORE);
         }
     }
@@ -83,9 +83,9 @@ bool CWinApp::PrintDocumentForShell(const char* path, const char* printer, const
                                    const char* port) {
     // A document already open stays open: find it before opening.
     CDocument* open = nullptr;
-    if (m_pDocManager) {
-        for (POSITION t = m_pDocManager->GetFirstDocTemplatePosition(); t && !open;) {
-            CDocTemplate* tmpl = m_pDocManager->GetNextDocTemplate(t);
+    if (m_docManager) {
+        for (POSITION t = m_docManager->GetFirstDocTemplatePosition(); t && !open;) {
+            CDocTemplate* tmpl = m_docManager->GetNextDocTemplate(t);
             for (POSITION d = tmpl->GetFirstDocPosition(); d && !open;) {
                 CDocument* doc = tmpl->GetNextDoc(d);
                 if (lstrcmpiA(doc->GetPathName(), path) == 0) open = doc;
@@ -97,13 +97,13 @@ bool CWinApp::PrintDocumentForShell(const char* path, const char* printer, const
     POSITION pos = doc->GetFirstViewPosition();
     CView* view = pos ? doc->GetNextView(pos) : nullptr;
     if (view) {
-        m_bShellPrinting = true;
-        m_strShellPrinter = printer ? printer : "";
-        m_strShellDriver = driver ? driver : "";
-        m_strShellPort = port ? port : "";
+        m_shellPrinting = true;
+        m_shellPrinter = printer ? printer : "";
+        m_shellDriver = driver ? driver : "";
+        m_shellPort = port ? port : "";
         view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
-        m_bShellPrinting = false;
-        m_strShellPrinter = m_strShellDriver = m_strShellPort = "";
+        m_shellPrinting = false;
+        m_shellPrinter = m_shellDriver = m_shellPort = "";
     }
     if (!open) doc->OnCloseDocument();
     return true;

@@ -27,8 +27,8 @@ void ReadInfo(const std::vector<CSplitterWnd::CRowColInfo>& infos, int index, in
         cur = min = 0;
         return;
     }
-    cur = infos[static_cast<size_t>(index)].nCurSize;
-    min = infos[static_cast<size_t>(index)].nMinSize;
+    cur = infos[static_cast<size_t>(index)].currentSize;
+    min = infos[static_cast<size_t>(index)].minSize;
 }
 
 }  // namespace
@@ -45,43 +45,43 @@ CSplitterWnd::~CSplitterWnd() {
 bool CSplitterWnd::Create(CWnd* parent, int maxRows, int maxCols, SIZE sizeMin, CCreateContext* context,
                           DWORD style, UINT id) {
     // One row of one or two columns is what the splitter lays out and tracks.
-    if (context == nullptr || context->m_pNewViewClass == nullptr || maxRows != 1 || maxCols < 1 || maxCols > 2) {
+    if (context == nullptr || context->m_newViewClass == nullptr || maxRows != 1 || maxCols < 1 || maxCols > 2) {
         return false;
     }
-    m_pDynamicViewClass = context->m_pNewViewClass;
-    m_nMaxRows = maxRows;
-    m_nMaxCols = maxCols;
-    m_pRowInfo.assign(static_cast<size_t>(maxRows), CRowColInfo{static_cast<int>(sizeMin.cy), -1, 0});
-    m_pColInfo.assign(static_cast<size_t>(maxCols), CRowColInfo{static_cast<int>(sizeMin.cx), -1, 0});
-    m_bHasHScroll = (style & WS_HSCROLL) != 0;
-    m_bHasVScroll = (style & WS_VSCROLL) != 0;
-    m_bDynamic = (style & SPLITTER_DYNAMIC) != 0;
+    m_paneViewClass = context->m_newViewClass;
+    m_maxRows = maxRows;
+    m_maxColumns = maxCols;
+    m_rowInfo.assign(static_cast<size_t>(maxRows), CRowColInfo{static_cast<int>(sizeMin.cy), -1, 0});
+    m_columnInfo.assign(static_cast<size_t>(maxCols), CRowColInfo{static_cast<int>(sizeMin.cx), -1, 0});
+    m_hasHorzScroll = (style & WS_HSCROLL) != 0;
+    m_hasVertScroll = (style & WS_VSCROLL) != 0;
+    m_dynamic = (style & SPLITTER_DYNAMIC) != 0;
     // The splitter keeps the scroll bars for its panes: it has none of its own.
     DWORD windowStyle = style & ~(WS_HSCROLL | WS_VSCROLL);
     if (!CWnd::CreateEx(0, ChildWindowClass(), nullptr, windowStyle, CRect(0, 0, 0, 0), parent, id)) {
         return false;
     }
-    m_nRows = m_nCols = 1;
-    if (m_bHasHScroll && !CreateScrollBarCtrl(SBS_HORZ, IDW_SPLIT_HSCROLL_FIRST)) return false;
-    if (m_bHasVScroll && !CreateScrollBarCtrl(SBS_VERT, IDW_SPLIT_VSCROLL_FIRST)) return false;
-    if (m_bHasHScroll && m_bHasVScroll && !CreateScrollBarCtrl(SBS_SIZEBOX | WS_DISABLED, IDW_SPLIT_SIZE_BOX)) {
+    m_rows = m_columns = 1;
+    if (m_hasHorzScroll && !CreateScrollBarCtrl(SBS_HORZ, IDW_SPLIT_HSCROLL_FIRST)) return false;
+    if (m_hasVertScroll && !CreateScrollBarCtrl(SBS_VERT, IDW_SPLIT_VSCROLL_FIRST)) return false;
+    if (m_hasHorzScroll && m_hasVertScroll && !CreateScrollBarCtrl(SBS_SIZEBOX | WS_DISABLED, IDW_SPLIT_SIZE_BOX)) {
         return false;
     }
     AttachScrollBar(IDW_SPLIT_HSCROLL_FIRST);
     AttachScrollBar(IDW_SPLIT_VSCROLL_FIRST);
-    if (!CreateView(0, 0, m_pDynamicViewClass, sizeMin, context)) return false;
+    if (!CreateView(0, 0, m_paneViewClass, sizeMin, context)) return false;
     RecalcLayout();
     return true;
 }
 
 bool CSplitterWnd::CreateScrollBarCtrl(DWORD style, UINT id) {
-    HWND bar = ::CreateWindowExA(0, "SCROLLBAR", nullptr, style | WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, m_hWnd,
+    HWND bar = ::CreateWindowExA(0, "SCROLLBAR", nullptr, style | WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, m_handle,
                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), ModuleInstance(), nullptr);
     return bar != nullptr;
 }
 
 void CSplitterWnd::AttachScrollBar(UINT id) {
-    HWND hwnd = ::GetDlgItem(m_hWnd, static_cast<int>(id));
+    HWND hwnd = ::GetDlgItem(m_handle, static_cast<int>(id));
     if (hwnd == nullptr || FromHandlePermanent(hwnd)) return;
     auto* bar = new CScrollBar;
     bar->Attach(hwnd);
@@ -89,10 +89,10 @@ void CSplitterWnd::AttachScrollBar(UINT id) {
 }
 
 void CSplitterWnd::DestroyScrollBar(UINT id) {
-    HWND hwnd = ::GetDlgItem(m_hWnd, static_cast<int>(id));
+    HWND hwnd = ::GetDlgItem(m_handle, static_cast<int>(id));
     if (hwnd == nullptr) return;
     auto found = std::find_if(m_scrollBars.begin(), m_scrollBars.end(),
-                              [hwnd](CScrollBar* bar) { return bar->m_hWnd == hwnd; });
+                              [hwnd](CScrollBar* bar) { return bar->m_handle == hwnd; });
     if (found != m_scrollBars.end()) {
         (*found)->Detach();
         delete *found;
@@ -105,7 +105,7 @@ CScrollBar* CSplitterWnd::GetPaneScrollBar(const CWnd* pane, int bar) const {
     int row = 0, col = 0;
     if (!IsChildPane(const_cast<CWnd*>(pane), &row, &col)) return nullptr;
     UINT id = bar == SB_HORZ ? IDW_SPLIT_HSCROLL_FIRST + col : IDW_SPLIT_VSCROLL_FIRST + row;
-    return dynamic_cast<CScrollBar*>(FromHandlePermanent(::GetDlgItem(m_hWnd, static_cast<int>(id))));
+    return dynamic_cast<CScrollBar*>(FromHandlePermanent(::GetDlgItem(m_handle, static_cast<int>(id))));
 }
 
 bool CSplitterWnd::CreateView(int row, int col, CRuntimeClass* viewClass, SIZE initSize, CCreateContext* context) {
@@ -131,7 +131,7 @@ void CSplitterWnd::DeleteView(int row, int col) {
     if (active) {
         CFrameWnd* frame = GetParentFrame();
         CWnd* other = nullptr;
-        for (int c = 0; c < m_nCols && !other; ++c) {
+        for (int c = 0; c < m_columns && !other; ++c) {
             if (c != col) other = GetPane(row, c);
         }
         if (frame && other && other->IsKindOf(RUNTIME_CLASS(CView))) frame->SetActiveView(static_cast<CView*>(other));
@@ -139,47 +139,47 @@ void CSplitterWnd::DeleteView(int row, int col) {
 }
 
 CWnd* CSplitterWnd::GetPane(int row, int col) const {
-    if (!m_hWnd) return nullptr;
-    return FromHandlePermanent(::GetDlgItem(m_hWnd, IdFromRowCol(row, col)));
+    if (!m_handle) return nullptr;
+    return FromHandlePermanent(::GetDlgItem(m_handle, IdFromRowCol(row, col)));
 }
 
 bool CSplitterWnd::IsChildPane(CWnd* wnd, int* row, int* col) const {
-    if (wnd == nullptr || !wnd->m_hWnd || ::GetParent(wnd->m_hWnd) != m_hWnd) return false;
+    if (wnd == nullptr || !wnd->m_handle || ::GetParent(wnd->m_handle) != m_handle) return false;
     int id = wnd->GetDlgCtrlID() - AFX_IDW_PANE_FIRST;
-    if (id < 0 || id / 16 >= m_nRows || id % 16 >= m_nCols) return false;
+    if (id < 0 || id / 16 >= m_rows || id % 16 >= m_columns) return false;
     if (row) *row = id / 16;
     if (col) *col = id % 16;
     return true;
 }
 
 void CSplitterWnd::GetColumnInfo(int col, int& cur, int& min) const {
-    ReadInfo(m_pColInfo, col, cur, min);
+    ReadInfo(m_columnInfo, col, cur, min);
 }
 
 bool CSplitterWnd::SplitColumn(int cxBefore) {
-    if (m_nCols >= m_nMaxCols || m_nCols != 1) return false;
+    if (m_columns >= m_maxColumns || m_columns != 1) return false;
     CWnd* first = GetPane(0, 0);
     CCreateContext context;
-    context.m_pNewViewClass = m_pDynamicViewClass;
-    context.m_pCurrentFrame = GetParentFrame();
+    context.m_newViewClass = m_paneViewClass;
+    context.m_currentFrame = GetParentFrame();
     if (first && first->IsKindOf(RUNTIME_CLASS(CView))) {
-        context.m_pLastView = static_cast<CView*>(first);
-        context.m_pCurrentDoc = context.m_pLastView->GetDocument();
+        context.m_lastView = static_cast<CView*>(first);
+        context.m_currentDocument = context.m_lastView->GetDocument();
     }
-    m_pColInfo[0].nIdealSize = cxBefore;
-    m_nCols = 2;
+    m_columnInfo[0].idealSize = cxBefore;
+    m_columns = 2;
     UINT scrollId = IDW_SPLIT_HSCROLL_FIRST + 1;
-    if (m_bHasHScroll) {
+    if (m_hasHorzScroll) {
         if (!CreateScrollBarCtrl(SBS_HORZ, scrollId)) {
-            m_nCols = 1;
+            m_columns = 1;
             return false;
         }
         AttachScrollBar(scrollId);
     }
     CRect inside = InsideRect();
-    CSize size(std::max(0, static_cast<int>(inside.right) - cxBefore - m_cxSplitter), inside.Height());
-    if (!CreateView(0, 1, m_pDynamicViewClass, size, &context)) {
-        m_nCols = 1;
+    CSize size(std::max(0, static_cast<int>(inside.right) - cxBefore - m_splitBarWidth), inside.Height());
+    if (!CreateView(0, 1, m_paneViewClass, size, &context)) {
+        m_columns = 1;
         DestroyScrollBar(scrollId);
         RecalcLayout();
         return false;
@@ -191,34 +191,34 @@ bool CSplitterWnd::SplitColumn(int cxBefore) {
 }
 
 void CSplitterWnd::DeleteColumn(int colDelete) {
-    if (m_nCols < 2 || colDelete < 0 || colDelete >= m_nCols) return;
+    if (m_columns < 2 || colDelete < 0 || colDelete >= m_columns) return;
     DeleteView(0, colDelete);
     // The remaining pane becomes the first column; the first column's scroll bar stays.
     if (colDelete == 0) {
         if (CWnd* pane = GetPane(0, 1)) pane->SetDlgCtrlID(IdFromRowCol(0, 0));
-        m_pColInfo[0].nCurSize = m_pColInfo[1].nCurSize;
+        m_columnInfo[0].currentSize = m_columnInfo[1].currentSize;
     }
     DestroyScrollBar(IDW_SPLIT_HSCROLL_FIRST + 1);
-    m_nCols = 1;
+    m_columns = 1;
     RecalcLayout();
 }
 
 CRect CSplitterWnd::InsideRect() const {
     CRect rect;
     GetClientRect(&rect);
-    if (m_bHasVScroll) rect.right -= ::GetSystemMetrics(SM_CXVSCROLL);
-    if (m_bHasHScroll) rect.bottom -= ::GetSystemMetrics(SM_CYHSCROLL);
+    if (m_hasVertScroll) rect.right -= ::GetSystemMetrics(SM_CXVSCROLL);
+    if (m_hasHorzScroll) rect.bottom -= ::GetSystemMetrics(SM_CYHSCROLL);
     if (rect.right < rect.left) rect.right = rect.left;
     if (rect.bottom < rect.top) rect.bottom = rect.top;
     return rect;
 }
 
 int CSplitterWnd::ColumnLeft(int col) const {
-    return col == 0 ? 0 : m_pColInfo[0].nCurSize + m_cxSplitter;
+    return col == 0 ? 0 : m_columnInfo[0].currentSize + m_splitBarWidth;
 }
 
 void CSplitterWnd::RecalcLayout() {
-    if (!m_hWnd) return;
+    if (!m_handle) return;
     CRect client;
     GetClientRect(&client);
     CRect inside = InsideRect();
@@ -227,15 +227,15 @@ void CSplitterWnd::RecalcLayout() {
 
     // Column widths: the first keeps its ideal size within what leaves the second
     // its minimum.
-    if (m_nCols == 1) {
-        m_pColInfo[0].nCurSize = inside.Width();
+    if (m_columns == 1) {
+        m_columnInfo[0].currentSize = inside.Width();
     } else {
-        int ideal = m_pColInfo[0].nIdealSize >= 0 ? m_pColInfo[0].nIdealSize : inside.Width() / 2;
-        int width = std::clamp(ideal, 0, std::max(0, static_cast<int>(inside.Width()) - m_cxSplitter));
-        m_pColInfo[0].nCurSize = width;
-        m_pColInfo[1].nCurSize = std::max(0, static_cast<int>(inside.Width()) - width - m_cxSplitter);
+        int ideal = m_columnInfo[0].idealSize >= 0 ? m_columnInfo[0].idealSize : inside.Width() / 2;
+        int width = std::clamp(ideal, 0, std::max(0, static_cast<int>(inside.Width()) - m_splitBarWidth));
+        m_columnInfo[0].currentSize = width;
+        m_columnInfo[1].currentSize = std::max(0, static_cast<int>(inside.Width()) - width - m_splitBarWidth);
     }
-    m_pRowInfo[0].nCurSize = inside.Height();
+    m_rowInfo[0].currentSize = inside.Height();
 
     HDWP defer = ::BeginDeferWindowPos(8);
     auto place = [&](HWND hwnd, const CRect& r) {
@@ -244,24 +244,24 @@ void CSplitterWnd::RecalcLayout() {
                                      std::max(0, static_cast<int>(r.Height())), SWP_NOZORDER | SWP_NOACTIVATE);
         }
     };
-    for (int col = 0; col < m_nCols; ++col) {
+    for (int col = 0; col < m_columns; ++col) {
         int left = ColumnLeft(col);
-        CRect pane(left, inside.top, left + m_pColInfo[static_cast<size_t>(col)].nCurSize, inside.bottom);
-        if (CWnd* wnd = GetPane(0, col)) place(wnd->m_hWnd, pane);
-        if (m_bHasHScroll) {
+        CRect pane(left, inside.top, left + m_columnInfo[static_cast<size_t>(col)].currentSize, inside.bottom);
+        if (CWnd* wnd = GetPane(0, col)) place(wnd->m_handle, pane);
+        if (m_hasHorzScroll) {
             CRect bar(pane.left, inside.bottom, pane.right, inside.bottom + cyHScroll);
             // The split box sits at the left end of the first column's scroll bar
             // while another column can be made.
-            if (col == 0 && m_bDynamic && m_nCols < m_nMaxCols) bar.left += m_cxSplitterGap;
-            place(::GetDlgItem(m_hWnd, static_cast<int>(IDW_SPLIT_HSCROLL_FIRST + col)), bar);
+            if (col == 0 && m_dynamic && m_columns < m_maxColumns) bar.left += m_splitBoxWidth;
+            place(::GetDlgItem(m_handle, static_cast<int>(IDW_SPLIT_HSCROLL_FIRST + col)), bar);
         }
     }
-    if (m_bHasVScroll) {
-        place(::GetDlgItem(m_hWnd, static_cast<int>(IDW_SPLIT_VSCROLL_FIRST)),
+    if (m_hasVertScroll) {
+        place(::GetDlgItem(m_handle, static_cast<int>(IDW_SPLIT_VSCROLL_FIRST)),
               CRect(inside.right, inside.top, inside.right + cxVScroll, inside.bottom));
     }
-    if (m_bHasHScroll && m_bHasVScroll) {
-        place(::GetDlgItem(m_hWnd, IDW_SPLIT_SIZE_BOX),
+    if (m_hasHorzScroll && m_hasVertScroll) {
+        place(::GetDlgItem(m_handle, IDW_SPLIT_SIZE_BOX),
               CRect(inside.right, inside.bottom, client.right, client.bottom));
     }
     if (defer) ::EndDeferWindowPos(defer);
@@ -271,10 +271,10 @@ void CSplitterWnd::RecalcLayout() {
 void CSplitterWnd::GetHitRect(int ht, CRect& rect) {
     CRect inside = InsideRect();
     if (ht == hitSplitBox) {
-        rect.SetRect(0, inside.bottom, m_cxSplitterGap, inside.bottom + ::GetSystemMetrics(SM_CYHSCROLL));
+        rect.SetRect(0, inside.bottom, m_splitBoxWidth, inside.bottom + ::GetSystemMetrics(SM_CYHSCROLL));
     } else if (ht == hitColumnBarFirst) {
-        int left = m_pColInfo[0].nCurSize;
-        rect.SetRect(left, inside.top, left + m_cxSplitter, inside.bottom);
+        int left = m_columnInfo[0].currentSize;
+        rect.SetRect(left, inside.top, left + m_splitBarWidth, inside.bottom);
     } else {
         rect.SetRectEmpty();
     }
@@ -283,11 +283,11 @@ void CSplitterWnd::GetHitRect(int ht, CRect& rect) {
 int CSplitterWnd::HitTest(CPoint point) const {
     auto* self = const_cast<CSplitterWnd*>(this);
     CRect rect;
-    if (m_bDynamic && m_bHasHScroll && m_nCols < m_nMaxCols) {
+    if (m_dynamic && m_hasHorzScroll && m_columns < m_maxColumns) {
         self->GetHitRect(hitSplitBox, rect);
         if (rect.PtInRect(point)) return hitSplitBox;
     }
-    if (m_nCols > 1) {
+    if (m_columns > 1) {
         self->GetHitRect(hitColumnBarFirst, rect);
         if (rect.PtInRect(point)) return hitColumnBarFirst;
     }
@@ -310,18 +310,18 @@ void CSplitterWnd::OnDrawSplitter(CDC* dc, SplitterPart type, const CRect& rect)
 
 void CSplitterWnd::OnPaint() {
     PAINTSTRUCT ps;
-    HDC hdc = ::BeginPaint(m_hWnd, &ps);
+    HDC hdc = ::BeginPaint(m_handle, &ps);
     CDC* dc = CDC::FromHandle(hdc);
     CRect rect;
-    if (m_bDynamic && m_bHasHScroll && m_nCols < m_nMaxCols) {
+    if (m_dynamic && m_hasHorzScroll && m_columns < m_maxColumns) {
         GetHitRect(hitSplitBox, rect);
         OnDrawSplitter(dc, partSplitBox, rect);
     }
-    if (m_nCols > 1) {
+    if (m_columns > 1) {
         GetHitRect(hitColumnBarFirst, rect);
         OnDrawSplitter(dc, partSplitBar, rect);
     }
-    ::EndPaint(m_hWnd, &ps);
+    ::EndPaint(m_handle, &ps);
 }
 
 void CSplitterWnd::OnSize(UINT type, int cx, int cy) {
@@ -344,82 +344,82 @@ BOOL CSplitterWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
 }
 
 void CSplitterWnd::DrawTracker() {
-    if (m_rectTracker.IsRectEmpty()) return;
-    HDC hdc = ::GetDCEx(m_hWnd, nullptr, DCX_CACHE | DCX_PARENTCLIP);
-    if (hdc == nullptr) hdc = ::GetDC(m_hWnd);
-    ::PatBlt(hdc, m_rectTracker.left, m_rectTracker.top, m_rectTracker.Width(), m_rectTracker.Height(), DSTINVERT);
-    ::ReleaseDC(m_hWnd, hdc);
-    m_bTrackerShown = !m_bTrackerShown;
+    if (m_trackerRect.IsRectEmpty()) return;
+    HDC hdc = ::GetDCEx(m_handle, nullptr, DCX_CACHE | DCX_PARENTCLIP);
+    if (hdc == nullptr) hdc = ::GetDC(m_handle);
+    ::PatBlt(hdc, m_trackerRect.left, m_trackerRect.top, m_trackerRect.Width(), m_trackerRect.Height(), DSTINVERT);
+    ::ReleaseDC(m_handle, hdc);
+    m_trackerShown = !m_trackerShown;
 }
 
 void CSplitterWnd::StartTracking(int ht) {
     if (ht != hitSplitBox && ht != hitColumnBarFirst) return;
     CRect inside = InsideRect();
     // Limits first: an overriding GetHitRect may narrow them.
-    m_rectLimit = inside;
-    m_rectLimit.right = std::max<LONG>(m_rectLimit.left, inside.right - m_cxSplitter);
-    GetHitRect(ht, m_rectTracker);
+    m_trackLimit = inside;
+    m_trackLimit.right = std::max<LONG>(m_trackLimit.left, inside.right - m_splitBarWidth);
+    GetHitRect(ht, m_trackerRect);
     // Tracking draws a bar the full height of the panes.
-    m_rectTracker.top = inside.top;
-    m_rectTracker.bottom = inside.bottom;
-    m_rectTracker.right = m_rectTracker.left + m_cxSplitter;
-    m_htTrack = ht;
-    m_bTracking = true;
+    m_trackerRect.top = inside.top;
+    m_trackerRect.bottom = inside.bottom;
+    m_trackerRect.right = m_trackerRect.left + m_splitBarWidth;
+    m_trackedHit = ht;
+    m_tracking = true;
     SetCapture();
     SetFocus();
     DrawTracker();
 }
 
 void CSplitterWnd::StopTracking(bool accept) {
-    if (!m_bTracking) return;
-    if (m_bTrackerShown) DrawTracker();
-    m_bTracking = false;
-    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (!m_tracking) return;
+    if (m_trackerShown) DrawTracker();
+    m_tracking = false;
+    if (::GetCapture() == m_handle) ::ReleaseCapture();
     if (!accept) return;
     CRect inside = InsideRect();
-    int x = m_rectTracker.left;
-    if (m_htTrack == hitSplitBox) {
+    int x = m_trackerRect.left;
+    if (m_trackedHit == hitSplitBox) {
         // Far enough in from both ends for two panes of their minimum widths.
-        if (x >= m_pColInfo[0].nMinSize && inside.right - x - m_cxSplitter >= m_pColInfo[1].nMinSize) SplitColumn(x);
-    } else if (m_htTrack == hitColumnBarFirst) {
-        if (x < m_pColInfo[0].nMinSize) {
+        if (x >= m_columnInfo[0].minSize && inside.right - x - m_splitBarWidth >= m_columnInfo[1].minSize) SplitColumn(x);
+    } else if (m_trackedHit == hitColumnBarFirst) {
+        if (x < m_columnInfo[0].minSize) {
             DeleteColumn(0);
-        } else if (inside.right - x - m_cxSplitter < m_pColInfo[1].nMinSize) {
+        } else if (inside.right - x - m_splitBarWidth < m_columnInfo[1].minSize) {
             DeleteColumn(1);
         } else {
-            m_pColInfo[0].nIdealSize = x;
+            m_columnInfo[0].idealSize = x;
             RecalcLayout();
         }
     }
 }
 
 void CSplitterWnd::OnLButtonDown(UINT flags, CPoint point) {
-    if (m_bTracking) return;
+    if (m_tracking) return;
     int ht = HitTest(point);
     if (ht == hitSplitBox || ht == hitColumnBarFirst) {
         StartTracking(ht);
         // A bar moves with the point where it was taken; from the split box a new
         // bar starts at the pointer.
-        m_ptTrackOffset = CPoint(ht == hitSplitBox ? 0 : point.x - m_rectTracker.left, 0);
+        m_trackOffset = CPoint(ht == hitSplitBox ? 0 : point.x - m_trackerRect.left, 0);
         return;
     }
     CWnd::OnLButtonDown(flags, point);
 }
 
 void CSplitterWnd::OnMouseMove(UINT flags, CPoint point) {
-    if (!m_bTracking) {
+    if (!m_tracking) {
         CWnd::OnMouseMove(flags, point);
         return;
     }
-    int x = std::clamp<int>(point.x - m_ptTrackOffset.x, m_rectLimit.left, m_rectLimit.right);
-    if (x == m_rectTracker.left) return;
-    if (m_bTrackerShown) DrawTracker();
-    m_rectTracker.OffsetRect(x - m_rectTracker.left, 0);
+    int x = std::clamp<int>(point.x - m_trackOffset.x, m_trackLimit.left, m_trackLimit.right);
+    if (x == m_trackerRect.left) return;
+    if (m_trackerShown) DrawTracker();
+    m_trackerRect.OffsetRect(x - m_trackerRect.left, 0);
     DrawTracker();
 }
 
 void CSplitterWnd::OnLButtonUp(UINT flags, CPoint point) {
-    if (m_bTracking) {
+    if (m_tracking) {
         StopTracking(true);
         return;
     }
@@ -433,9 +433,9 @@ void CSplitterWnd::OnCancelMode() {
 
 void CSplitterWnd::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
     // A column's scroll bar scrolls the panes of that column.
-    HWND from = bar ? bar->m_hWnd : nullptr;
+    HWND from = bar ? bar->m_handle : nullptr;
     int col = from ? ::GetDlgCtrlID(from) - static_cast<int>(IDW_SPLIT_HSCROLL_FIRST) : 0;
-    for (int row = 0; row < m_nRows; ++row) {
+    for (int row = 0; row < m_rows; ++row) {
         if (CWnd* pane = GetPane(row, col)) {
             pane->SendMessage(WM_HSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(from));
         }
@@ -444,9 +444,9 @@ void CSplitterWnd::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
 
 void CSplitterWnd::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
     // The row's scroll bar scrolls every pane of the row.
-    HWND from = bar ? bar->m_hWnd : nullptr;
+    HWND from = bar ? bar->m_handle : nullptr;
     int row = from ? ::GetDlgCtrlID(from) - static_cast<int>(IDW_SPLIT_VSCROLL_FIRST) : 0;
-    for (int col = 0; col < m_nCols; ++col) {
+    for (int col = 0; col < m_columns; ++col) {
         if (CWnd* pane = GetPane(row, col)) {
             pane->SendMessage(WM_VSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(from));
         }
@@ -487,7 +487,7 @@ void CSplitterWnd::SetActivePane(int row, int col, CWnd* wnd) {
 }
 
 bool CSplitterWnd::CanActivateNext(bool) {
-    return m_nRows * m_nCols > 1;
+    return m_rows * m_columns > 1;
 }
 
 void CSplitterWnd::ActivateNext(bool previous) {
@@ -496,10 +496,10 @@ void CSplitterWnd::ActivateNext(bool previous) {
         SetActivePane(0, 0);
         return;
     }
-    int count = m_nRows * m_nCols;
-    int index = row * m_nCols + col;
+    int count = m_rows * m_columns;
+    int index = row * m_columns + col;
     index = (index + (previous ? count - 1 : 1)) % count;
-    SetActivePane(index / m_nCols, index % m_nCols);
+    SetActivePane(index / m_columns, index % m_columns);
 }
 
 // The view's side: its scroll bars are the splitter's shared ones, and the
@@ -519,5 +519,5 @@ bool CView::OnNextPaneCmd(UINT id) {
 
 void CView::OnUpdateNextPaneMenu(CCmdUI* ui) {
     auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
-    ui->Enable(splitter != nullptr && splitter->CanActivateNext(ui->m_nID == CMD_PREVIOUS_PANE));
+    ui->Enable(splitter != nullptr && splitter->CanActivateNext(ui->m_id == CMD_PREVIOUS_PANE));
 }

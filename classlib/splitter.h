@@ -23,9 +23,9 @@ public:
         hitColumnBarFirst = 0x40,  // the bar after the first column
     };
     struct CRowColInfo {
-        int nMinSize;
-        int nIdealSize;
-        int nCurSize;
+        int minSize;
+        int idealSize;
+        int currentSize;
     };
 
     CSplitterWnd();
@@ -59,7 +59,7 @@ public:
     CWnd* GetPane(int row, int col) const;
     int IdFromRowCol(int row, int col) const { return AFX_IDW_PANE_FIRST + row * 16 + col; }
     bool IsChildPane(CWnd* wnd, int* row, int* col) const;
-    int GetColumnCount() const { return m_nCols; }
+    int GetColumnCount() const { return m_columns; }
     void GetColumnInfo(int col, int& cur, int& min) const;
     // The shared scroll bar a pane's SB_HORZ or SB_VERT calls reach, or null.
     CScrollBar* GetPaneScrollBar(const CWnd* pane, int bar) const;
@@ -85,26 +85,26 @@ protected:
     void DestroyScrollBar(UINT id);
     void DrawTracker();
 
-    CRuntimeClass* m_pDynamicViewClass = nullptr;
-    int m_nMaxRows = 1;
-    int m_nMaxCols = 1;
-    int m_nRows = 0;
-    int m_nCols = 0;
-    std::vector<CRowColInfo> m_pColInfo;
-    std::vector<CRowColInfo> m_pRowInfo;
-    int m_cxSplitter = 7;      // the bar between panes
-    int m_cySplitter = 7;
-    int m_cxSplitterGap = 7;   // the split box beside a scroll bar
-    int m_cySplitterGap = 7;
-    bool m_bHasHScroll = false;
-    bool m_bHasVScroll = false;
-    bool m_bDynamic = false;
-    bool m_bTracking = false;
-    int m_htTrack = hitNothing;
-    CRect m_rectTracker;       // the tracking bar, client coordinates
-    CRect m_rectLimit;         // where the tracking bar may go
-    CPoint m_ptTrackOffset;
-    bool m_bTrackerShown = false;
-    std::vector<CScrollBar*> m_scrollBars;   // attached to the shared bars
+    CRuntimeClass* m_paneViewClass = nullptr;
+    int m_maxRows = 1;
+    int m_maxColumns = 1;
+    int m_rows = 0;
+    int m_columns = 0;
+    std::vector<CRowColInfo> m_columnInfo;
+    std::vector<CRowColInfo> m_rowInfo;
+    int m_splitBarWidth = 7;                // the bar between panes
+    int m_splitBarHeight = 7;
+    int m_splitBoxWidth = 7;                // the split box beside a scroll bar
+    int m_splitBoxHeight = 7;
+    bool m_hasHorzScroll = false;
+    bool m_hasVertScroll = false;
+    bool m_dynamic = false;
+    bool m_tracking = false;
+    int m_trackedHit = hitNothing;
+    CRect m_trackerRect;                    // the tracking bar, client coordinates
+    CRect m_trackLimit;                     // where the tracking bar may go
+    CPoint m_trackOffset;
+    bool m_trackerShown = false;
+    std::vector<CScrollBar*> m_scrollBars;  // attached to the shared bars
     DECLARE_MESSAGE_MAP()
 };

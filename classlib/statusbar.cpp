@@ -30,18 +30,18 @@ int TextWidth(HWND wnd, const char* text) {
 }  // namespace
 
 CStatusBar::CStatusBar() {
-    m_cyTopBorder = 2;
+    m_topBorder = 2;
 }
 
 bool CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
     ::InitCommonControls();
-    m_dwStyle = style & BAR_STYLE_MASK;
+    m_barStyle = style & BAR_STYLE_MASK;
     DWORD windowStyle = (style & ~BAR_STYLE_MASK) | CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NODIVIDER | CCS_NORESIZE;
     if (!CWnd::CreateEx(0, STATUSCLASSNAMEA, nullptr, windowStyle, CRect(0, 0, 100, 20), parent, id)) {
         return false;
     }
-    m_pOwner = parent;
-    if (parent && parent->IsFrameWnd()) m_pDockSite = static_cast<CFrameWnd*>(parent);
+    m_barOwner = parent;
+    if (parent && parent->IsFrameWnd()) m_dockSite = static_cast<CFrameWnd*>(parent);
     SetFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)), false);
     return true;
 }
@@ -53,7 +53,7 @@ bool CStatusBar::SetIndicators(const UINT* ids, int count) {
         Pane pane{ids ? ids[i] : ID_SEPARATOR, PANE_NORMAL, 0, CString()};
         if (pane.id != ID_SEPARATOR) {
             if (!pane.text.LoadString(pane.id)) return false;
-            pane.width = TextWidth(m_hWnd, pane.text);
+            pane.width = TextWidth(m_handle, pane.text);
         }
         m_panes.push_back(pane);
     }
@@ -106,7 +106,7 @@ void CStatusBar::SetPaneStyle(int index, UINT style) {
 }
 
 void CStatusBar::SendPaneText(int index) {
-    if (!m_hWnd) return;
+    if (!m_handle) return;
     const Pane& pane = m_panes[static_cast<size_t>(index)];
     // A disabled pane keeps its text but shows none.
     const char* shown = (pane.style & PANE_DISABLED) ? "" : static_cast<const char*>(pane.text);
@@ -115,7 +115,7 @@ void CStatusBar::SendPaneText(int index) {
 }
 
 void CStatusBar::UpdateAllPanes() {
-    if (!m_hWnd || m_panes.empty()) return;
+    if (!m_handle || m_panes.empty()) return;
     CRect client;
     GetClientRect(&client);
     int fixed = 0;
@@ -136,27 +136,27 @@ void CStatusBar::UpdateAllPanes() {
 
 CSize CStatusBar::CalcFixedLayout(bool stretch, bool horz) {
     CSize size = CControlBar::CalcFixedLayout(stretch, horz);
-    HDC dc = ::GetDC(m_hWnd);
+    HDC dc = ::GetDC(m_handle);
     HGDIOBJ old = ::SelectObject(dc, GetFont() ? static_cast<HGDIOBJ>(GetFont()) : ::GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRICA metrics{};
     ::GetTextMetricsA(dc, &metrics);
     ::SelectObject(dc, old);
-    ::ReleaseDC(m_hWnd, dc);
+    ::ReleaseDC(m_handle, dc);
     int borders[3] = {0, 2, 2};
     SendMessage(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
-    size.cy += metrics.tmHeight + 2 * borders[1] + 4 + m_cyTopBorder + m_cyBottomBorder;
+    size.cy += metrics.tmHeight + 2 * borders[1] + 4 + m_topBorder + m_bottomBorder;
     return size;
 }
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) {
     CBarCmdUI state;
-    state.m_pOther = this;
-    state.m_nIndexMax = static_cast<UINT>(GetCount());
+    state.m_control = this;
+    state.m_itemCount = static_cast<UINT>(GetCount());
     for (int i = 0; i < GetCount(); ++i) {
         UINT id = m_panes[static_cast<size_t>(i)].id;
         if (id == ID_SEPARATOR) continue;
-        state.m_nIndex = static_cast<UINT>(i);
-        state.m_nID = id;
+        state.m_index = static_cast<UINT>(i);
+        state.m_id = id;
         // Indicators have no commands: no handler leaves them as they are.
         state.DoUpdate(target, false);
     }

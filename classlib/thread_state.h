@@ -4,12 +4,12 @@
 #include "classlib/base.h"
 
 struct ThreadState {
-    MSG lastSentMsg{};               // the message being handled (for Default)
-    CFrameWnd* routingFrame = nullptr;  // the frame routing the current command
-    CWnd* wndInit = nullptr;         // the object waiting for its window's creation
+    MSG lastSentMsg{};                   // the message being handled (for Default)
+    CFrameWnd* routingFrame = nullptr;   // the frame routing the current command
+    CWnd* windowBeingCreated = nullptr;  // the object waiting for its window's creation
     HHOOK createHook = nullptr;
-    CWinThread* thread = nullptr;    // the thread object running the message loop
-    POINT lastCursorPos{ -1, -1 };   // for telling real mouse moves from repeats
+    CWinThread* thread = nullptr;        // the thread object running the message loop
+    POINT lastCursorPos{ -1, -1 };       // for telling real mouse moves from repeats
     UINT lastMouseMsg = 0;
     int waitCursorCount = 0;
     HCURSOR waitCursorRestore = nullptr;

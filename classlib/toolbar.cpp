@@ -22,41 +22,41 @@ void ButtonFromStyle(UINT style, TBBUTTON& b) {
 }  // namespace
 
 CToolBar::CToolBar() {
-    m_cxLeftBorder = m_cxRightBorder = 1;
-    m_cyTopBorder = m_cyBottomBorder = 1;
+    m_leftBorder = m_rightBorder = 1;
+    m_topBorder = m_bottomBorder = 1;
 }
 
 CToolBar::~CToolBar() {
-    if (m_hWnd) DestroyWindow();
-    if (m_hbmImageWell) ::DeleteObject(m_hbmImageWell);
+    if (m_handle) DestroyWindow();
+    if (m_buttonImages) ::DeleteObject(m_buttonImages);
 }
 
 bool CToolBar::Create(CWnd* parent, DWORD style, UINT id) {
-    return CreateEx(parent, 0, style, CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder), id);
+    return CreateEx(parent, 0, style, CRect(m_leftBorder, m_topBorder, m_rightBorder, m_bottomBorder), id);
 }
 
 bool CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, CRect borders, UINT id) {
     ::InitCommonControls();
     SetBorders(borders.left, borders.top, borders.right, borders.bottom);
-    m_dwStyle = style & BAR_STYLE_MASK;
+    m_barStyle = style & BAR_STYLE_MASK;
     DWORD windowStyle = (style & ~BAR_STYLE_MASK) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NOMOVEY |
                         CCS_NODIVIDER | CCS_NORESIZE;
-    if (m_dwStyle & BAR_TOOLTIPS) windowStyle |= TBSTYLE_TOOLTIPS;
+    if (m_barStyle & BAR_TOOLTIPS) windowStyle |= TBSTYLE_TOOLTIPS;
     if (!CWnd::CreateEx(0, TOOLBARCLASSNAME, nullptr, windowStyle, CRect(0, 0, 100, 100), parent, id)) {
         return false;
     }
-    m_pOwner = parent;
-    if (parent && parent->IsFrameWnd()) m_pDockSite = static_cast<CFrameWnd*>(parent);
+    m_barOwner = parent;
+    if (parent && parent->IsFrameWnd()) m_dockSite = static_cast<CFrameWnd*>(parent);
     SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
-    SendMessage(TB_SETBITMAPSIZE, 0, MAKELONG(m_sizeImage.cx, m_sizeImage.cy));
-    SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(m_sizeButton.cx, m_sizeButton.cy));
+    SendMessage(TB_SETBITMAPSIZE, 0, MAKELONG(m_imageSize.cx, m_imageSize.cy));
+    SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(m_buttonSize.cx, m_buttonSize.cy));
     return true;
 }
 
 void CToolBar::SetSizes(SIZE button, SIZE image) {
-    m_sizeButton = button;
-    m_sizeImage = image;
-    if (m_hWnd) {
+    m_buttonSize = button;
+    m_imageSize = image;
+    if (m_handle) {
         SendMessage(TB_SETBITMAPSIZE, 0, MAKELONG(image.cx, image.cy));
         SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(button.cx, button.cy));
         Invalidate();
@@ -75,39 +75,39 @@ bool CToolBar::LoadBitmap(const char* resourceName) {
 }
 
 bool CToolBar::SetBitmap(HBITMAP bitmap) {
-    if (m_hbmImageWell && m_hbmImageWell != bitmap) ::DeleteObject(m_hbmImageWell);
-    m_hbmImageWell = bitmap;
+    if (m_buttonImages && m_buttonImages != bitmap) ::DeleteObject(m_buttonImages);
+    m_buttonImages = bitmap;
     ApplyBitmap();
     return true;
 }
 
 void CToolBar::ApplyBitmap() {
-    if (!m_hWnd || !m_hbmImageWell) return;
+    if (!m_handle || !m_buttonImages) return;
     BITMAP info{};
-    ::GetObjectA(m_hbmImageWell, sizeof info, &info);
-    int count = m_sizeImage.cx > 0 ? info.bmWidth / m_sizeImage.cx : 0;
+    ::GetObjectA(m_buttonImages, sizeof info, &info);
+    int count = m_imageSize.cx > 0 ? info.bmWidth / m_imageSize.cx : 0;
     TBREPLACEBITMAP replace{};
     replace.hInstOld = nullptr;
     replace.nIDOld = 0;
     // The control keeps one image well: the first call adds it, later calls replace it.
     static_assert(sizeof(UINT_PTR) >= sizeof(HBITMAP));
-    if (GetProp(m_hWnd, "ClasslibWell") == nullptr) {
-        TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(m_hbmImageWell)};
+    if (GetProp(m_handle, "ClasslibWell") == nullptr) {
+        TBADDBITMAP add{nullptr, reinterpret_cast<UINT_PTR>(m_buttonImages)};
         SendMessage(TB_ADDBITMAP, count, reinterpret_cast<LPARAM>(&add));
-        ::SetPropA(m_hWnd, "ClasslibWell", m_hbmImageWell);
+        ::SetPropA(m_handle, "ClasslibWell", m_buttonImages);
     } else {
-        replace.nIDOld = reinterpret_cast<UINT_PTR>(GetProp(m_hWnd, "ClasslibWell"));
+        replace.nIDOld = reinterpret_cast<UINT_PTR>(GetProp(m_handle, "ClasslibWell"));
         replace.hInstNew = nullptr;
-        replace.nIDNew = reinterpret_cast<UINT_PTR>(m_hbmImageWell);
+        replace.nIDNew = reinterpret_cast<UINT_PTR>(m_buttonImages);
         replace.nButtons = count;
         SendMessage(TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(&replace));
-        ::SetPropA(m_hWnd, "ClasslibWell", m_hbmImageWell);
+        ::SetPropA(m_handle, "ClasslibWell", m_buttonImages);
     }
     Invalidate();
 }
 
 bool CToolBar::SetButtons(const UINT* ids, int count) {
-    if (!m_hWnd || count < 0) return false;
+    if (!m_handle || count < 0) return false;
     while (SendMessage(TB_BUTTONCOUNT) > 0) SendMessage(TB_DELETEBUTTON, 0);
     int image = 0;
     for (int i = 0; i < count; ++i) {
@@ -126,7 +126,7 @@ bool CToolBar::SetButtons(const UINT* ids, int count) {
 }
 
 int CToolBar::GetCount() const {
-    return m_hWnd ? static_cast<int>(SendMessage(TB_BUTTONCOUNT)) : 0;
+    return m_handle ? static_cast<int>(SendMessage(TB_BUTTONCOUNT)) : 0;
 }
 
 int CToolBar::CommandToIndex(UINT id) const {
@@ -201,9 +201,9 @@ std::vector<CToolBar::Item> CToolBar::ReadItems() const {
         } else {
             RECT r{};
             item.width = SendMessage(TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r)) && r.right > r.left
-                ? static_cast<int>(r.right - r.left) : m_sizeButton.cx;
+                ? static_cast<int>(r.right - r.left) : m_buttonSize.cx;
             // A drop-down's arrow widens it; the control knows by how much.
-            item.width = std::max<int>(item.width, m_sizeButton.cx);
+            item.width = std::max<int>(item.width, m_buttonSize.cx);
         }
         items.push_back(item);
     }
@@ -215,7 +215,7 @@ CSize CToolBar::WrapLayout(int width, bool commit) {
     int x = 0;
     int rowWidth = 0;
     int maxWidth = 0;
-    int height = items.empty() ? 0 : m_sizeButton.cy;
+    int height = items.empty() ? 0 : m_buttonSize.cy;
     std::vector<bool> wrap(items.size(), false);
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
@@ -225,7 +225,7 @@ CSize CToolBar::WrapLayout(int width, bool commit) {
             if (separator) {
                 // A separator at the end of a row becomes the gap between rows.
                 wrap[i] = true;
-                height += m_sizeButton.cy + item.width * 2 / 3;
+                height += m_buttonSize.cy + item.width * 2 / 3;
                 maxWidth = std::max(maxWidth, rowWidth);
                 x = rowWidth = 0;
                 continue;
@@ -233,7 +233,7 @@ CSize CToolBar::WrapLayout(int width, bool commit) {
             size_t last = i;
             while (last > 0 && items[last - 1].width == 0) --last;
             if (last > 0) wrap[last - 1] = true;
-            height += m_sizeButton.cy;
+            height += m_buttonSize.cy;
             maxWidth = std::max(maxWidth, rowWidth);
             x = rowWidth = 0;
         }
@@ -258,15 +258,15 @@ CSize CToolBar::WrapLayout(int width, bool commit) {
         }
         SendMessage(TB_AUTOSIZE);
     }
-    return CSize(maxWidth + m_cxLeftBorder + m_cxRightBorder, height + m_cyTopBorder + m_cyBottomBorder);
+    return CSize(maxWidth + m_leftBorder + m_rightBorder, height + m_topBorder + m_bottomBorder);
 }
 
 CSize CToolBar::LayoutFor(int length, DWORD mode) {
     CSize borders(0, 0);
-    if (m_dwStyle & BAR_BORDER_LEFT) borders.cx += 2;
-    if (m_dwStyle & BAR_BORDER_RIGHT) borders.cx += 2;
-    if (m_dwStyle & BAR_BORDER_TOP) borders.cy += 2;
-    if (m_dwStyle & BAR_BORDER_BOTTOM) borders.cy += 2;
+    if (m_barStyle & BAR_BORDER_LEFT) borders.cx += 2;
+    if (m_barStyle & BAR_BORDER_RIGHT) borders.cx += 2;
+    if (m_barStyle & BAR_BORDER_TOP) borders.cy += 2;
+    if (m_barStyle & BAR_BORDER_BOTTOM) borders.cy += 2;
     bool commit = true;
     CSize size;
     if (mode & LM_DOCKED_VERT) {
@@ -275,7 +275,7 @@ CSize CToolBar::LayoutFor(int length, DWORD mode) {
     } else if (mode & LM_DOCKED_HORZ) {
         size = WrapLayout(32767, commit);
     } else if (mode & LM_MRUWIDTH) {
-        size = WrapLayout(m_nMRUWidth - m_cxLeftBorder - m_cxRightBorder, commit);
+        size = WrapLayout(m_lastFloatingWidth - m_leftBorder - m_rightBorder, commit);
     } else if (mode & LM_LENGTHY) {
         // The layout whose height comes nearest the length asked for, the wider on a tie.
         CSize best = WrapLayout(32767, false);
@@ -287,7 +287,7 @@ CSize CToolBar::LayoutFor(int length, DWORD mode) {
                 bestWidth = width;
             }
             // Next: the widest wrap narrower than this one.
-            int next = s.cx - m_cxLeftBorder - m_cxRightBorder - 1;
+            int next = s.cx - m_leftBorder - m_rightBorder - 1;
             if (next >= width) next = width - 1;
             width = next;
         }
@@ -295,9 +295,9 @@ CSize CToolBar::LayoutFor(int length, DWORD mode) {
     } else if (mode & LM_FULL_LENGTH) {
         size = WrapLayout(32767, commit);
     } else {
-        size = WrapLayout(std::max(0, length - static_cast<int>(m_cxLeftBorder + m_cxRightBorder + borders.cx)), commit);
+        size = WrapLayout(std::max(0, length - static_cast<int>(m_leftBorder + m_rightBorder + borders.cx)), commit);
     }
-    if (mode & LM_REMEMBER) m_nMRUWidth = size.cx;
+    if (mode & LM_REMEMBER) m_lastFloatingWidth = size.cx;
     return CSize(size.cx + borders.cx, size.cy + borders.cy);
 }
 
@@ -311,10 +311,10 @@ CSize CToolBar::CalcFixedLayout(bool stretch, bool horz) {
 }
 
 CSize CToolBar::CalcDynamicLayout(int length, DWORD mode) {
-    if ((mode & (LM_DOCKED_HORZ | LM_DOCKED_VERT)) && !(m_dwStyle & BAR_SIZE_VARIABLE)) {
+    if ((mode & (LM_DOCKED_HORZ | LM_DOCKED_VERT)) && !(m_barStyle & BAR_SIZE_VARIABLE)) {
         return CalcFixedLayout((mode & LM_FULL_LENGTH) != 0, (mode & LM_HORZ) != 0);
     }
-    if (!(m_dwStyle & BAR_SIZE_VARIABLE) && !(mode & (LM_DOCKED_HORZ | LM_DOCKED_VERT))) {
+    if (!(m_barStyle & BAR_SIZE_VARIABLE) && !(mode & (LM_DOCKED_HORZ | LM_DOCKED_VERT))) {
         // A fixed bar floats in one row, or one column when upright.
         return LayoutFor(-1, (mode & LM_HORZ) ? (LM_HORZ | LM_DOCKED_HORZ) : LM_DOCKED_VERT);
     }
@@ -323,15 +323,15 @@ CSize CToolBar::CalcDynamicLayout(int length, DWORD mode) {
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) {
     CBarCmdUI state;
-    state.m_pOther = this;
+    state.m_control = this;
     int count = GetCount();
-    state.m_nIndexMax = static_cast<UINT>(count);
+    state.m_itemCount = static_cast<UINT>(count);
     for (int i = 0; i < count; ++i) {
         TBBUTTON b{};
         if (!SendMessage(TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b))) continue;
         if (b.fsStyle & TBSTYLE_SEP) continue;
-        state.m_nIndex = static_cast<UINT>(i);
-        state.m_nID = static_cast<UINT>(b.idCommand);
+        state.m_index = static_cast<UINT>(i);
+        state.m_id = static_cast<UINT>(b.idCommand);
         state.DoUpdate(target, disableIfNoHandler);
     }
 }
@@ -344,7 +344,7 @@ int CToolBar::OnToolHitTest(CPoint point, TOOLINFO* info) const {
         return -1;
     }
     if (info) {
-        info->hwnd = m_hWnd;
+        info->hwnd = m_handle;
         info->uId = static_cast<UINT_PTR>(b.idCommand);
         SendMessage(TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&info->rect));
         info->lpszText = LPSTR_TEXTCALLBACKA;

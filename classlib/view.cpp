@@ -21,7 +21,7 @@ END_MESSAGE_MAP()
 CView::CView() = default;
 
 CView::~CView() {
-    if (m_pDocument) m_pDocument->RemoveView(this);
+    if (m_document) m_document->RemoveView(this);
 }
 
 bool CView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -42,7 +42,7 @@ bool CView::Create(const char* className, const char* windowName, DWORD style, c
 int CView::OnCreate(LPCREATESTRUCT cs) {
     if (CWnd::OnCreate(cs) == -1) return -1;
     auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
-    if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
+    if (context && context->m_currentDocument) context->m_currentDocument->AddView(this);
     return 0;
 }
 
@@ -56,7 +56,7 @@ void CView::PostNcDestroy() { delete this; }
 
 bool CView::OnCmdMsg(UINT id, int code, void* extra, CommandHandlerInfo* handlerInfo) {
     if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return true;
-    return m_pDocument && m_pDocument->OnCmdMsg(id, code, extra, handlerInfo);
+    return m_document && m_document->OnCmdMsg(id, code, extra, handlerInfo);
 }
 
 void CView::OnPaint() {
@@ -88,18 +88,18 @@ void CView::OnUpdate(CView* sender, LPARAM, CObject*) {
 
 // A document whose length is unknown prints one page unless the view says otherwise.
 void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
-    if (info && !info->m_bPreview && info->GetMaxPage() == kUnknownPageCount) {
-        info->m_bContinuePrinting = info->m_nCurPage == 1;
+    if (info && !info->m_preview && info->GetMaxPage() == kUnknownPageCount) {
+        info->m_continuePrinting = info->m_currentPage == 1;
     }
 }
 
 void CView::OnActivateView(bool activate, CView* activateView, CView*) {
     if (activate && activateView == this) {
         CFrameWnd* frame = GetParentFrame();
-        if (frame && frame->GetActiveView() == this && ::GetFocus() != m_hWnd) {
+        if (frame && frame->GetActiveView() == this && ::GetFocus() != m_handle) {
             // The focus follows only within the active top-level window.
             CWnd* top = GetTopLevelParent();
-            if (top && top->m_hWnd == ::GetActiveWindow()) SetFocus();
+            if (top && top->m_handle == ::GetActiveWindow()) SetFocus();
         }
     }
 }

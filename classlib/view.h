@@ -9,7 +9,7 @@ public:
     CView();
     ~CView() override;
 
-    CDocument* GetDocument() const { return m_pDocument; }
+    CDocument* GetDocument() const { return m_document; }
     bool PreCreateWindow(CREATESTRUCT& cs) override;
     bool Create(const char* className, const char* windowName, DWORD style, const RECT& rect,
                 CWnd* parent, UINT id, CCreateContext* context = nullptr) override;
@@ -54,6 +54,6 @@ protected:
     void OnUpdateNextPaneMenu(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
-    CDocument* m_pDocument = nullptr;
+    CDocument* m_document = nullptr;
     friend class CDocument;
 };

@@ -26,7 +26,7 @@ thread_local TempHandleMap<CWnd, HWND> tempWnds;
 
 void HookWindowCreation(CWnd* wnd) {
     ThreadState* state = CurrentThreadState();
-    state->wndInit = wnd;
+    state->windowBeingCreated = wnd;
     if (!state->createHook) {
         state->createHook = ::SetWindowsHookExA(WH_CBT, CreationHook, nullptr, ::GetCurrentThreadId());
     }
@@ -38,7 +38,7 @@ void UnhookWindowCreation() {
         ::UnhookWindowsHookEx(state->createHook);
         state->createHook = nullptr;
     }
-    state->wndInit = nullptr;
+    state->windowBeingCreated = nullptr;
 }
 
 namespace {
@@ -46,7 +46,7 @@ namespace {
 // Answers the enabled state of a command without changing any menu item.
 class TestCmdUI : public CCmdUI {
 public:
-    void Enable(bool on) override { enabled = on; m_bEnableChanged = true; }
+    void Enable(bool on) override { enabled = on; m_enableChanged = true; }
     void SetCheck(int) override {}
     void SetText(const char*) override {}
     bool enabled = true;
@@ -58,14 +58,14 @@ public:
 // before that window gets any message.
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
     ThreadState* state = CurrentThreadState();
-    if (code == HCBT_CREATEWND && state->wndInit) {
-        CWnd* wnd = state->wndInit;
-        state->wndInit = nullptr;
+    if (code == HCBT_CREATEWND && state->windowBeingCreated) {
+        CWnd* wnd = state->windowBeingCreated;
+        state->windowBeingCreated = nullptr;
         HWND hwnd = reinterpret_cast<HWND>(wParam);
         wnd->Attach(hwnd);
         auto old = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LibraryWindowProc)));
-        if (old != LibraryWindowProc) wnd->m_pfnSuper = old;
+        if (old != LibraryWindowProc) wnd->m_ownWindowProc = old;
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -94,7 +94,7 @@ LRESULT CallWindowHandler(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPA
 }
 
 void FreeTemporaryObjects() {
-    tempWnds.Clear([](CWnd* w) { w->m_hWnd = nullptr; });
+    tempWnds.Clear([](CWnd* w) { w->m_handle = nullptr; });
     FreeTemporaryGdiObjects();
     FreeTemporaryMenus();
 }
@@ -187,13 +187,13 @@ END_MESSAGE_MAP()
 
 CWnd::CWnd() = default;
 
-CWnd::CWnd(HWND hwnd) : m_hWnd(hwnd) {}
+CWnd::CWnd(HWND hwnd) : m_handle(hwnd) {}
 
 CWnd::~CWnd() {
-    if (m_hWnd && !m_bTemporary && FromHandlePermanent(m_hWnd) == this) {
-        ::DestroyWindow(m_hWnd);
+    if (m_handle && !m_temporary && FromHandlePermanent(m_handle) == this) {
+        ::DestroyWindow(m_handle);
     }
-    if (m_hWnd && FromHandlePermanent(m_hWnd) == this) Detach();
+    if (m_handle && FromHandlePermanent(m_handle) == this) Detach();
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
@@ -210,19 +210,19 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
 
 bool CWnd::Attach(HWND hwnd) {
     if (!hwnd) return false;
-    m_hWnd = hwnd;
+    m_handle = hwnd;
     permanentWnds[hwnd] = this;
     return true;
 }
 
 HWND CWnd::Detach() {
-    HWND hwnd = m_hWnd;
+    HWND hwnd = m_handle;
     if (hwnd) {
         auto found = permanentWnds.find(hwnd);
         if (found != permanentWnds.end() && found->second == this) permanentWnds.erase(found);
     }
-    m_hWnd = nullptr;
-    m_pfnSuper = nullptr;
+    m_handle = nullptr;
+    m_ownWindowProc = nullptr;
     return hwnd;
 }
 
@@ -230,17 +230,17 @@ bool CWnd::SubclassWindow(HWND hwnd) {
     if (!Attach(hwnd)) return false;
     auto old = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LibraryWindowProc)));
-    if (old != LibraryWindowProc) m_pfnSuper = old;
+    if (old != LibraryWindowProc) m_ownWindowProc = old;
     return true;
 }
 
 bool CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
-    HWND item = ::GetDlgItem(parent->m_hWnd, static_cast<int>(id));
+    HWND item = ::GetDlgItem(parent->m_handle, static_cast<int>(id));
     return item && SubclassWindow(item);
 }
 
 HWND CWnd::UnsubclassWindow() {
-    if (m_pfnSuper) ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    if (m_ownWindowProc) ::SetWindowLongPtrA(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_ownWindowProc));
     return Detach();
 }
 
@@ -258,7 +258,7 @@ bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
                     const RECT& rect, CWnd* parent, UINT id, LPVOID param) {
     return CreateEx(exStyle, className, windowName, style, rect.left, rect.top,
                     rect.right - rect.left, rect.bottom - rect.top,
-                    parent ? parent->m_hWnd : nullptr,
+                    parent ? parent->m_handle : nullptr,
                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), param);
 }
 
@@ -292,8 +292,8 @@ bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
 }
 
 bool CWnd::DestroyWindow() {
-    if (!m_hWnd) return false;
-    return ::DestroyWindow(m_hWnd) != FALSE;
+    if (!m_handle) return false;
+    return ::DestroyWindow(m_handle) != FALSE;
 }
 
 void CWnd::PostNcDestroy() {}
@@ -305,8 +305,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (m_pfnSuper) return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
-    return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+    if (m_ownWindowProc) return ::CallWindowProcA(m_ownWindowProc, m_handle, message, wParam, lParam);
+    return ::DefWindowProcA(m_handle, message, wParam, lParam);
 }
 
 LRESULT CWnd::Default() {
@@ -336,7 +336,7 @@ bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
             if (dis->CtlType != ODT_MENU) child = dis->hwndItem;
         } else {
             auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
-            if (mis->CtlType != ODT_MENU) child = ::GetDlgItem(m_hWnd, static_cast<int>(mis->CtlID));
+            if (mis->CtlType != ODT_MENU) child = ::GetDlgItem(m_handle, static_cast<int>(mis->CtlID));
         }
         taken = child && ReflectLastMsg(child, &r);
         if (taken) r = TRUE;
@@ -357,7 +357,7 @@ bool CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         // An accelerator of a command that is disabled does nothing.
         if (code == 1) {
             TestCmdUI state;
-            state.m_nID = id;
+            state.m_id = id;
             OnCmdMsg(id, ROUTE_UPDATE_UI, &state, nullptr);
             if (!state.enabled) return true;
         }
@@ -417,8 +417,8 @@ int CWnd::RunModalLoop(DWORD flags) {
     bool idle = true;
     LONG idleCount = 0;
     bool showIdle = (flags & MODAL_SHOW_WHEN_IDLE) && !(GetStyle() & WS_VISIBLE);
-    HWND parent = ::GetParent(m_hWnd);
-    m_nFlags |= WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON;
+    HWND parent = ::GetParent(m_handle);
+    m_windowFlags |= WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON;
     MSG msg;
     for (;;) {
         while (idle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -428,7 +428,7 @@ int CWnd::RunModalLoop(DWORD flags) {
                 showIdle = false;
             }
             if (!(flags & MODAL_NO_ENTER_IDLE) && parent && idleCount == 0) {
-                ::SendMessageA(parent, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(m_hWnd));
+                ::SendMessageA(parent, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(m_handle));
             }
             if ((flags & MODAL_NO_KICK_IDLE) || !SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++)) {
                 idle = false;
@@ -439,11 +439,11 @@ int CWnd::RunModalLoop(DWORD flags) {
             if (!PumpOneMessage()) {
                 // The quit goes on to the outer loop.
                 ::PostQuitMessage(0);
-                m_nFlags &= ~(WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON);
+                m_windowFlags &= ~(WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON);
                 return -1;
             }
             if (!ContinueModal()) goto done;
-            const MSG* current = CurrentUiThread() ? &CurrentUiThread()->m_msgCur : &msg;
+            const MSG* current = CurrentUiThread() ? &CurrentUiThread()->m_currentMessage : &msg;
             if (CountsAsIdleMessage(current)) {
                 idle = true;
                 idleCount = 0;
@@ -451,16 +451,16 @@ int CWnd::RunModalLoop(DWORD flags) {
         } while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
     }
 done:
-    m_nFlags &= ~(WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON);
-    return m_nModalResult;
+    m_windowFlags &= ~(WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON);
+    return m_modalResult;
 }
 
-bool CWnd::ContinueModal() { return (m_nFlags & WINDOW_MODAL_GOES_ON) != 0; }
+bool CWnd::ContinueModal() { return (m_windowFlags & WINDOW_MODAL_GOES_ON) != 0; }
 
 void CWnd::EndModalLoop(int result) {
-    m_nModalResult = result;
-    if (m_nFlags & WINDOW_MODAL_GOES_ON) {
-        m_nFlags &= ~WINDOW_MODAL_GOES_ON;
+    m_modalResult = result;
+    if (m_windowFlags & WINDOW_MODAL_GOES_ON) {
+        m_windowFlags &= ~WINDOW_MODAL_GOES_ON;
         PostMessage(WM_NULL);   // wakes the loop up
     }
 }
@@ -470,9 +470,9 @@ HWND CWnd::GetSafeOwner_(HWND parent, HWND* topLevel) {
     if (!owner) {
         CFrameWnd* frame = CurrentThreadState()->routingFrame;
         if (frame) {
-            owner = frame->m_hWnd;
+            owner = frame->m_handle;
         } else if (CWnd* main = CurrentMainWindow()) {
-            owner = main->m_hWnd;
+            owner = main->m_handle;
         }
     }
     // Pop-up windows cannot be owned by child windows.
@@ -484,10 +484,10 @@ HWND CWnd::GetSafeOwner_(HWND parent, HWND* topLevel) {
     return owner;
 }
 
-CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_handle)); }
 
 CFrameWnd* CWnd::GetParentFrame() const {
-    for (HWND up = ::GetParent(m_hWnd); up; up = ::GetParent(up)) {
+    for (HWND up = ::GetParent(m_handle); up; up = ::GetParent(up)) {
         CWnd* wnd = FromHandlePermanent(up);
         if (wnd && wnd->IsFrameWnd()) return static_cast<CFrameWnd*>(wnd);
     }
@@ -495,24 +495,24 @@ CFrameWnd* CWnd::GetParentFrame() const {
 }
 
 CWnd* CWnd::GetTopLevelParent() const {
-    HWND top = m_hWnd;
+    HWND top = m_handle;
     for (HWND up = ::GetParent(top); up; up = ::GetParent(up)) top = up;
     return FromHandle(top);
 }
 
-CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
+CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_handle, id)); }
 
 CWnd* CWnd::GetDescendantWindow(int id, bool onlyPermanent) const {
-    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetTopWindow(m_handle); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
         if (::GetDlgCtrlID(child) == id) {
             CWnd* wnd = onlyPermanent ? FromHandlePermanent(child) : FromHandle(child);
             if (wnd) return wnd;
         }
     }
-    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetTopWindow(m_handle); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
         CWnd probe(child);
         CWnd* found = probe.GetDescendantWindow(id, onlyPermanent);
-        probe.m_hWnd = nullptr;
+        probe.m_handle = nullptr;
         if (found) return found;
     }
     return nullptr;
@@ -520,7 +520,7 @@ CWnd* CWnd::GetDescendantWindow(int id, bool onlyPermanent) const {
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, bool deep,
                                     bool onlyPermanent) {
-    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetTopWindow(m_handle); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
         if (CWnd* wnd = FromHandlePermanent(child)) {
             CallWindowHandler(wnd, child, message, wParam, lParam);
         } else if (!onlyPermanent) {
@@ -529,7 +529,7 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
         if (deep && ::GetTopWindow(child)) {
             CWnd probe(child);
             probe.SendMessageToDescendants(message, wParam, lParam, deep, onlyPermanent);
-            probe.m_hWnd = nullptr;
+            probe.m_handle = nullptr;
         }
     }
 }
@@ -537,15 +537,15 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 void CWnd::RepositionBars(UINT idFirst, UINT idLast, UINT idLeftOver, UINT flags, RECT* rectParam,
                           const RECT* rectClient, bool stretch) {
     SizeParentParams layout{};
-    layout.bStretch = stretch;
+    layout.stretch = stretch;
     if (rectClient) {
         layout.rect = *rectClient;
     } else {
-        ::GetClientRect(m_hWnd, &layout.rect);
+        ::GetClientRect(m_handle, &layout.rect);
     }
-    layout.hDWP = (flags & layoutQueryOnly) ? nullptr : ::BeginDeferWindowPos(8);
+    layout.deferred = (flags & layoutQueryOnly) ? nullptr : ::BeginDeferWindowPos(8);
     HWND leftOver = nullptr;
-    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = ::GetTopWindow(m_handle); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
         UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
         if (id == idLeftOver) {
             leftOver = child;
@@ -576,10 +576,10 @@ void CWnd::RepositionBars(UINT idFirst, UINT idLast, UINT idLeftOver, UINT flags
         }
         if (r.right < r.left) r.right = r.left;
         if (r.bottom < r.top) r.bottom = r.top;
-        layout.hDWP = ::DeferWindowPos(layout.hDWP, leftOver, nullptr, r.left, r.top, r.right - r.left,
+        layout.deferred = ::DeferWindowPos(layout.deferred, leftOver, nullptr, r.left, r.top, r.right - r.left,
                                        r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
     }
-    if (layout.hDWP) ::EndDeferWindowPos(layout.hDWP);
+    if (layout.deferred) ::EndDeferWindowPos(layout.deferred);
 }
 
 namespace {
@@ -597,35 +597,35 @@ bool ModifyStyleWord(HWND hwnd, int index, DWORD remove, DWORD add, UINT swpFlag
 }  // namespace
 
 bool CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
-    return ModifyStyleWord(m_hWnd, GWL_STYLE, remove, add, swpFlags);
+    return ModifyStyleWord(m_handle, GWL_STYLE, remove, add, swpFlags);
 }
 
-void CWnd::ScreenToClient(RECT* r) const { ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(r), 2); }
+void CWnd::ScreenToClient(RECT* r) const { ::MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(r), 2); }
 
-void CWnd::ClientToScreen(RECT* r) const { ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(r), 2); }
+void CWnd::ClientToScreen(RECT* r) const { ::MapWindowPoints(m_handle, nullptr, reinterpret_cast<POINT*>(r), 2); }
 
 void CWnd::GetWindowText(CString& text) const {
     int n = GetWindowTextLength();
     char* buffer = text.GetBufferSetLength(n + 1);
-    ::GetWindowTextA(m_hWnd, buffer, n + 1);
+    ::GetWindowTextA(m_handle, buffer, n + 1);
     text.ReleaseBuffer();
 }
 
-CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_handle)); }
 
-bool CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : nullptr) != FALSE; }
+bool CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_handle, menu ? menu->m_handle : nullptr) != FALSE; }
 
-CMenu* CWnd::GetSystemMenu(bool revert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, revert)); }
+CMenu* CWnd::GetSystemMenu(bool revert) const { return CMenu::FromHandle(::GetSystemMenu(m_handle, revert)); }
 
-CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_handle)); }
 
-CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
+CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_handle)); }
 
-int CWnd::ReleaseDC(CDC* dc) { return dc ? ::ReleaseDC(m_hWnd, dc->m_hDC) : 0; }
+int CWnd::ReleaseDC(CDC* dc) { return dc ? ::ReleaseDC(m_handle, dc->m_handle) : 0; }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
-    HWND center = alternateOwner ? alternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
-    if (GetStyle() & WS_CHILD) center = ::GetParent(m_hWnd);
+    HWND center = alternateOwner ? alternateOwner->m_handle : ::GetWindow(m_handle, GW_OWNER);
+    if (GetStyle() & WS_CHILD) center = ::GetParent(m_handle);
     RECT area;
     if (center) {
         ::GetWindowRect(center, &area);
@@ -633,7 +633,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
         ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
     }
     RECT mine;
-    ::GetWindowRect(m_hWnd, &mine);
+    ::GetWindowRect(m_handle, &mine);
     int x = (area.left + area.right) / 2 - (mine.right - mine.left) / 2;
     int y = (area.top + area.bottom) / 2 - (mine.bottom - mine.top) / 2;
     if (GetStyle() & WS_CHILD) {
@@ -642,19 +642,19 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
         x = p.x;
         y = p.y;
     }
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(m_handle, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The scroll functions reach a shared scroll-bar control when the window has one
 // (a pane of a splitter), else the window's own scroll bars.
 int CWnd::GetScrollPos(int bar) const {
     if (CScrollBar* ctrl = GetScrollBarCtrl(bar)) return ctrl->GetScrollPos();
-    return ::GetScrollPos(m_hWnd, bar);
+    return ::GetScrollPos(m_handle, bar);
 }
 
 int CWnd::SetScrollPos(int bar, int pos, bool redraw) {
     if (CScrollBar* ctrl = GetScrollBarCtrl(bar)) return ctrl->SetScrollPos(pos, redraw);
-    return ::SetScrollPos(m_hWnd, bar, pos, redraw);
+    return ::SetScrollPos(m_handle, bar, pos, redraw);
 }
 
 void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const {
@@ -662,7 +662,7 @@ void CWnd::GetScrollRange(int bar, int* minPos, int* maxPos) const {
         ctrl->GetScrollRange(minPos, maxPos);
         return;
     }
-    ::GetScrollRange(m_hWnd, bar, minPos, maxPos);
+    ::GetScrollRange(m_handle, bar, minPos, maxPos);
 }
 
 void CWnd::SetScrollRange(int bar, int minPos, int maxPos, bool redraw) {
@@ -670,13 +670,13 @@ void CWnd::SetScrollRange(int bar, int minPos, int maxPos, bool redraw) {
         ctrl->SetScrollRange(minPos, maxPos, redraw);
         return;
     }
-    ::SetScrollRange(m_hWnd, bar, minPos, maxPos, redraw);
+    ::SetScrollRange(m_handle, bar, minPos, maxPos, redraw);
 }
 
 bool CWnd::SetScrollInfo(int bar, SCROLLINFO* info, bool redraw) {
     info->cbSize = sizeof(SCROLLINFO);
     if (CScrollBar* ctrl = GetScrollBarCtrl(bar)) return ctrl->SetScrollInfo(info, redraw);
-    ::SetScrollInfo(m_hWnd, bar, info, redraw);
+    ::SetScrollInfo(m_handle, bar, info, redraw);
     return true;
 }
 
@@ -684,7 +684,7 @@ bool CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) {
     info->cbSize = sizeof(SCROLLINFO);
     info->fMask = mask;
     if (CScrollBar* ctrl = GetScrollBarCtrl(bar)) return ctrl->GetScrollInfo(info, mask);
-    return ::GetScrollInfo(m_hWnd, bar, info) != FALSE;
+    return ::GetScrollInfo(m_handle, bar, info) != FALSE;
 }
 
 void CWnd::ShowScrollBar(UINT bar, bool show) {
@@ -692,7 +692,7 @@ void CWnd::ShowScrollBar(UINT bar, bool show) {
         ctrl->ShowScrollBar(show);
         return;
     }
-    ::ShowScrollBar(m_hWnd, static_cast<int>(bar), show);
+    ::ShowScrollBar(m_handle, static_cast<int>(bar), show);
 }
 
 // Default handlers.
@@ -720,11 +720,11 @@ void CWnd::OnNcPaint() { Default(); }
 BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar* bar) {
-    if (bar && ReflectLastMsg(bar->m_hWnd)) return;
+    if (bar && ReflectLastMsg(bar->m_handle)) return;
     Default();
 }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar* bar) {
-    if (bar && ReflectLastMsg(bar->m_hWnd)) return;
+    if (bar && ReflectLastMsg(bar->m_handle)) return;
     Default();
 }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
@@ -771,7 +771,7 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
 
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT mis) {
     if (mis->CtlType != ODT_MENU) {
-        HWND child = ::GetDlgItem(m_hWnd, static_cast<int>(mis->CtlID));
+        HWND child = ::GetDlgItem(m_handle, static_cast<int>(mis->CtlID));
         if (child && ReflectLastMsg(child)) return;
     }
     Default();
@@ -781,15 +781,15 @@ void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT mis) {
 // handle and may delete itself (PostNcDestroy).
 void CWnd::OnNcDestroy() {
     if (CWinThread* thread = CurrentUiThread()) {
-        if (thread->m_pMainWnd == this) {
+        if (thread->m_mainWindow == this) {
             ::PostQuitMessage(0);
-            thread->m_pMainWnd = nullptr;
+            thread->m_mainWindow = nullptr;
         }
     }
     Default();
-    if (m_pfnSuper &&
-        reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == LibraryWindowProc) {
-        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    if (m_ownWindowProc &&
+        reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_handle, GWLP_WNDPROC)) == LibraryWindowProc) {
+        ::SetWindowLongPtrA(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_ownWindowProc));
     }
     Detach();
     PostNcDestroy();

@@ -10,7 +10,7 @@
 
 class CScrollBar;
 
-// Window flags of the library (CWnd::m_nFlags).
+// Window flags of the library (CWnd::m_windowFlags).
 #define WINDOW_IN_MODAL_LOOP  0x0001  // the window runs RunModalLoop
 #define WINDOW_MODAL_GOES_ON  0x0002  // ... and the loop goes on
 
@@ -21,10 +21,10 @@ class CScrollBar;
 
 // How a parent lays out its bars (RepositionBars).
 struct SizeParentParams {
-    HDWP hDWP;          // null when only measuring
-    RECT rect;          // the room left for the next bar and the client
-    SIZE sizeTotal;     // the room the bars took
-    BOOL bStretch;
+    HDWP deferred;  // null when only measuring
+    RECT rect;      // the room left for the next bar and the client
+    SIZE usedSize;  // the room the bars took
+    BOOL stretch;
 };
 
 class CWnd : public CCmdTarget {
@@ -34,10 +34,10 @@ public:
     explicit CWnd(HWND hwnd);
     ~CWnd() override;
 
-    HWND m_hWnd = nullptr;
-    operator HWND() const { return m_hWnd; }
-    HWND GetSafeHwnd() const { return m_hWnd; }
-    bool operator==(const CWnd& other) const { return m_hWnd == other.m_hWnd; }
+    HWND m_handle = nullptr;
+    operator HWND() const { return m_handle; }
+    HWND GetSafeHwnd() const { return m_handle; }
+    bool operator==(const CWnd& other) const { return m_handle == other.m_handle; }
 
     // The object attached to hwnd; FromHandle makes a temporary object (deleted at
     // idle time) when none is attached.
@@ -84,8 +84,8 @@ public:
     int RunModalLoop(DWORD flags = 0);
     virtual bool ContinueModal();
     virtual void EndModalLoop(int result);
-    int m_nFlags = 0;
-    int m_nModalResult = 0;
+    int m_windowFlags = 0;
+    int m_modalResult = 0;
 
     // The window that owns message boxes and dialogs when none is given: the
     // frame routing the current command, else the main window; its top-level
@@ -100,11 +100,11 @@ public:
     CWnd* GetDescendantWindow(int id, bool onlyPermanent = false) const;
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
                                   bool deep = true, bool onlyPermanent = false);
-    CWnd* GetWindow(UINT cmd) const { return FromHandle(::GetWindow(m_hWnd, cmd)); }
-    CWnd* GetLastActivePopup() const { return FromHandle(::GetLastActivePopup(m_hWnd)); }
-    bool IsChild(const CWnd* wnd) const { return ::IsChild(m_hWnd, wnd->GetSafeHwnd()) != FALSE; }
-    int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-    int SetDlgCtrlID(int id) { return static_cast<int>(::SetWindowLongPtrA(m_hWnd, GWLP_ID, id)); }
+    CWnd* GetWindow(UINT cmd) const { return FromHandle(::GetWindow(m_handle, cmd)); }
+    CWnd* GetLastActivePopup() const { return FromHandle(::GetLastActivePopup(m_handle)); }
+    bool IsChild(const CWnd* wnd) const { return ::IsChild(m_handle, wnd->GetSafeHwnd()) != FALSE; }
+    int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_handle); }
+    int SetDlgCtrlID(int id) { return static_cast<int>(::SetWindowLongPtrA(m_handle, GWLP_ID, id)); }
 
     // Lays out the bars of this window (each child answers FrameLayoutMessage) and gives
     // the child idLeftOver the rest of the client area.
@@ -116,71 +116,71 @@ public:
     enum LayoutFlags { layoutQueryOnly = 0x1, layoutAddInset = 0x2, layoutNoLeftOver = 0x4 };
 
     // Styles.
-    DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
-    DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
+    DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_handle, GWL_STYLE)); }
+    DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_handle, GWL_EXSTYLE)); }
     bool ModifyStyle(DWORD remove, DWORD add, UINT swpFlags = 0);
 
     // Thin wrappers of the window functions.
-    LRESULT SendMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::SendMessageA(m_hWnd, m, w, l); }
-    bool PostMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::PostMessageA(m_hWnd, m, w, l) != FALSE; }
-    bool ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd) != FALSE; }
-    void UpdateWindow() { ::UpdateWindow(m_hWnd); }
-    void Invalidate(bool erase = true) { ::InvalidateRect(m_hWnd, nullptr, erase); }
-    void InvalidateRect(const RECT* r, bool erase = true) { ::InvalidateRect(m_hWnd, r, erase); }
-    void InvalidateRgn(HRGN rgn, bool erase = true) { ::InvalidateRgn(m_hWnd, rgn, erase); }
-    void ValidateRect(const RECT* r) { ::ValidateRect(m_hWnd, r); }
+    LRESULT SendMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::SendMessageA(m_handle, m, w, l); }
+    bool PostMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::PostMessageA(m_handle, m, w, l) != FALSE; }
+    bool ShowWindow(int cmd) { return ::ShowWindow(m_handle, cmd) != FALSE; }
+    void UpdateWindow() { ::UpdateWindow(m_handle); }
+    void Invalidate(bool erase = true) { ::InvalidateRect(m_handle, nullptr, erase); }
+    void InvalidateRect(const RECT* r, bool erase = true) { ::InvalidateRect(m_handle, r, erase); }
+    void InvalidateRgn(HRGN rgn, bool erase = true) { ::InvalidateRgn(m_handle, rgn, erase); }
+    void ValidateRect(const RECT* r) { ::ValidateRect(m_handle, r); }
     bool RedrawWindow(const RECT* r = nullptr, HRGN rgn = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE) {
-        return ::RedrawWindow(m_hWnd, r, rgn, flags) != FALSE;
+        return ::RedrawWindow(m_handle, r, rgn, flags) != FALSE;
     }
-    bool GetUpdateRect(RECT* r, bool erase = false) { return ::GetUpdateRect(m_hWnd, r, erase) != FALSE; }
-    void GetClientRect(RECT* r) const { ::GetClientRect(m_hWnd, r); }
-    void GetWindowRect(RECT* r) const { ::GetWindowRect(m_hWnd, r); }
-    void ScreenToClient(POINT* p) const { ::ScreenToClient(m_hWnd, p); }
+    bool GetUpdateRect(RECT* r, bool erase = false) { return ::GetUpdateRect(m_handle, r, erase) != FALSE; }
+    void GetClientRect(RECT* r) const { ::GetClientRect(m_handle, r); }
+    void GetWindowRect(RECT* r) const { ::GetWindowRect(m_handle, r); }
+    void ScreenToClient(POINT* p) const { ::ScreenToClient(m_handle, p); }
     void ScreenToClient(RECT* r) const;
-    void ClientToScreen(POINT* p) const { ::ClientToScreen(m_hWnd, p); }
+    void ClientToScreen(POINT* p) const { ::ClientToScreen(m_handle, p); }
     void ClientToScreen(RECT* r) const;
-    void MoveWindow(int x, int y, int w, int h, bool repaint = true) { ::MoveWindow(m_hWnd, x, y, w, h, repaint); }
+    void MoveWindow(int x, int y, int w, int h, bool repaint = true) { ::MoveWindow(m_handle, x, y, w, h, repaint); }
     void MoveWindow(const RECT* r, bool repaint = true) {
         MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, repaint);
     }
     bool SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
-        return ::SetWindowPos(m_hWnd, after ? after->m_hWnd : nullptr, x, y, cx, cy, flags) != FALSE;
+        return ::SetWindowPos(m_handle, after ? after->m_handle : nullptr, x, y, cx, cy, flags) != FALSE;
     }
-    void SetWindowText(const char* text) { ::SetWindowTextA(m_hWnd, text); }
-    int GetWindowText(char* buffer, int size) const { return ::GetWindowTextA(m_hWnd, buffer, size); }
+    void SetWindowText(const char* text) { ::SetWindowTextA(m_handle, text); }
+    int GetWindowText(char* buffer, int size) const { return ::GetWindowTextA(m_handle, buffer, size); }
     void GetWindowText(CString& text) const;
-    int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
+    int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_handle); }
     void SetFont(HFONT font, bool redraw = true) { SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw); }
     HFONT GetFont() const { return reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)); }
-    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr) { return ::SetTimer(m_hWnd, id, elapse, proc); }
-    bool KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id) != FALSE; }
-    CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr) { return ::SetTimer(m_handle, id, elapse, proc); }
+    bool KillTimer(UINT_PTR id) { return ::KillTimer(m_handle, id) != FALSE; }
+    CWnd* SetFocus() { return FromHandle(::SetFocus(m_handle)); }
     static CWnd* GetFocus() { return FromHandle(::GetFocus()); }
     static CWnd* GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
-    CWnd* SetActiveWindow() { return FromHandle(::SetActiveWindow(m_hWnd)); }
+    CWnd* SetActiveWindow() { return FromHandle(::SetActiveWindow(m_handle)); }
     static CWnd* GetForegroundWindow() { return FromHandle(::GetForegroundWindow()); }
-    bool SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd) != FALSE; }
-    void BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
-    CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+    bool SetForegroundWindow() { return ::SetForegroundWindow(m_handle) != FALSE; }
+    void BringWindowToTop() { ::BringWindowToTop(m_handle); }
+    CWnd* SetCapture() { return FromHandle(::SetCapture(m_handle)); }
     static CWnd* GetCapture() { return FromHandle(::GetCapture()); }
     static CWnd* GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
     static CWnd* WindowFromPoint(POINT p) { return FromHandle(::WindowFromPoint(p)); }
-    bool IsWindowVisible() const { return ::IsWindowVisible(m_hWnd) != FALSE; }
-    bool IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd) != FALSE; }
-    bool EnableWindow(bool enable = true) { return ::EnableWindow(m_hWnd, enable) != FALSE; }
-    bool IsIconic() const { return ::IsIconic(m_hWnd) != FALSE; }
-    bool IsZoomed() const { return ::IsZoomed(m_hWnd) != FALSE; }
+    bool IsWindowVisible() const { return ::IsWindowVisible(m_handle) != FALSE; }
+    bool IsWindowEnabled() const { return ::IsWindowEnabled(m_handle) != FALSE; }
+    bool EnableWindow(bool enable = true) { return ::EnableWindow(m_handle, enable) != FALSE; }
+    bool IsIconic() const { return ::IsIconic(m_handle) != FALSE; }
+    bool IsZoomed() const { return ::IsZoomed(m_handle) != FALSE; }
     CMenu* GetMenu() const;
     bool SetMenu(CMenu* menu);
-    void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
+    void DrawMenuBar() { ::DrawMenuBar(m_handle); }
     CMenu* GetSystemMenu(bool revert) const;
     CDC* GetDC();
     CDC* GetWindowDC();
     int ReleaseDC(CDC* dc);
-    void DragAcceptFiles(bool accept = true) { ::DragAcceptFiles(m_hWnd, accept); }
+    void DragAcceptFiles(bool accept = true) { ::DragAcceptFiles(m_handle, accept); }
     int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK) {
-        return ::MessageBoxA(m_hWnd, text, caption, type);
+        return ::MessageBoxA(m_handle, text, caption, type);
     }
     void CenterWindow(CWnd* alternateOwner = nullptr);
     int GetScrollPos(int bar) const;
@@ -191,7 +191,7 @@ public:
     bool GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL);
     void ShowScrollBar(UINT bar, bool show = true);
     void ScrollWindow(int dx, int dy, const RECT* scroll = nullptr, const RECT* clip = nullptr) {
-        ::ScrollWindow(m_hWnd, dx, dy, scroll, clip);
+        ::ScrollWindow(m_handle, dx, dy, scroll, clip);
     }
 
 protected:
@@ -264,10 +264,10 @@ protected:
     static const MsgMap* GetThisMessageMap();
     const MsgMap* GetMessageMap() const override;
 
-    WNDPROC m_pfnSuper = nullptr;   // the window's own procedure behind the library's
+    WNDPROC m_ownWindowProc = nullptr;  // the window's own procedure behind the library's
 
 public:
-    bool m_bTemporary = false;      // made by FromHandle; freed at idle time
+    bool m_temporary = false;  // made by FromHandle; freed at idle time
 
     friend LRESULT CALLBACK LibraryWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK CreationHook(int, WPARAM, LPARAM);
@@ -360,6 +360,6 @@ bool PumpOneMessage();
 #define ON_WM_DROPFILES() { WM_DROPFILES, 0, 0, 0, nullptr, MAP_THUNK(MAP_TARGET->OnDropFiles(reinterpret_cast<HDROP>(c.wParam))) },
 #define ON_WM_DRAWCLIPBOARD() { WM_DRAWCLIPBOARD, 0, 0, 0, nullptr, MAP_THUNK(MAP_TARGET->OnDrawClipboard()) },
 #define ON_WM_CHANGECBCHAIN() { WM_CHANGECBCHAIN, 0, 0, 0, nullptr, MAP_THUNK(MAP_TARGET->OnChangeCbChain(reinterpret_cast<HWND>(c.wParam), reinterpret_cast<HWND>(c.lParam))) },
-#define ON_WM_MDIACTIVATE() { WM_MDIACTIVATE, 0, 0, 0, nullptr, MAP_THUNK(MAP_TARGET->OnMDIActivate(reinterpret_cast<HWND>(c.lParam) == MAP_TARGET->m_hWnd, CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)), CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)))) },
+#define ON_WM_MDIACTIVATE() { WM_MDIACTIVATE, 0, 0, 0, nullptr, MAP_THUNK(MAP_TARGET->OnMDIActivate(reinterpret_cast<HWND>(c.lParam) == MAP_TARGET->m_handle, CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)), CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)))) },
 #define ON_WM_QUERYENDSESSION() { WM_QUERYENDSESSION, 0, 0, 0, nullptr, MAP_THUNK(c.result = MAP_TARGET->OnQueryEndSession()) },
 #define ON_WM_ENDSESSION() { WM_ENDSESSION, 0, 0, 0, nullptr, MAP_THUNK(MAP_TARGET->OnEndSession(static_cast<BOOL>(c.wParam))) },

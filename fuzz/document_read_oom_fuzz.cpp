@@ -1,9 +1,10 @@
 // Reads a document while the Nth heap request fails (N from the first two bytes). Every
-// path ends without a crash or a leak; a read that succeeds, or ends in the same code as
-// a read with memory to spare, opens the same document: saved, it gives the same bytes
-// as the document opened with memory to spare. (A table too large for memory opens with
-// its header rows alone and a warning, which a worse warning of the same file may hide:
-// such reads only keep their objects.)
+// path ends without a crash or a leak, and a starved read either fails for want of
+// memory or gives what a read with memory to spare gives: the same code and the same
+// document, which saved gives the same bytes. A memory failure never makes a smaller
+// document under a normal code. (One loss is allowed: a table too large for memory opens
+// with its header rows alone and warning 4, so such a read has the worse of the normal
+// code and 4, and keeps its objects.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -66,15 +67,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResultCode full = 0, starved = 0;
     EngineDocument* a = ReadBytes(data + 2, uint32_t(size - 2), &full, 0);
     EngineDocument* b = ReadBytes(data + 2, uint32_t(size - 2), &starved, failAt);
-    if (b && (starved == kResultOK || starved == full)) {
+    if (!b) {
+        if (starved != kResultOutOfMemory && starved != full) abort();
+    } else {
         if (!a || Objects(a) != Objects(b)) abort();
-        if (starved == full && DocumentPageCount(a) > 0 && !fuzz_round_trip::TableCut(a, b)) {
-            uint32_t lengthA = 0, lengthB = 0;
-            void* bytesA = Saved(a, &lengthA);
-            void* bytesB = Saved(b, &lengthB);
-            if (!bytesA || !bytesB || lengthA != lengthB || std::memcmp(bytesA, bytesB, lengthA) != 0) abort();
-            FreeMemory(bytesA);
-            FreeMemory(bytesB);
+        if (fuzz_round_trip::TableCut(a, b)) {
+            if (starved != KeepWorstError(full, kResultRecordLong)) abort();
+        } else {
+            if (starved != full) abort();
+            if (DocumentPageCount(a) > 0) {
+                uint32_t lengthA = 0, lengthB = 0;
+                void* bytesA = Saved(a, &lengthA);
+                void* bytesB = Saved(b, &lengthB);
+                if (!bytesA || !bytesB || lengthA != lengthB || std::memcmp(bytesA, bytesB, lengthA) != 0) abort();
+                FreeMemory(bytesA);
+                FreeMemory(bytesB);
+            }
         }
     }
     FreeEngineDocument(a);

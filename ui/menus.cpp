@@ -502,8 +502,8 @@ ResultCode BuildMenuBarFromStream(const uint8_t* bytes, uint32_t length) {
     }
     RebuildAccelerators();
     InsertRecentFilePlace();
-    if (CWnd* main = CurrentMainWindow(); main && main->m_hWnd && GetMenu(main->m_hWnd) == base) {
-        DrawMenuBar(main->m_hWnd);
+    if (CWnd* main = CurrentMainWindow(); main && main->m_handle && GetMenu(main->m_handle) == base) {
+        DrawMenuBar(main->m_handle);
     }
     if (state.hasTextRows) CmdStateAddItem({ kOwnerTextPalette, 0, 0 }, kTextStyleRow);
     return state.incomplete ? 2 : kResultOK;

@@ -181,7 +181,7 @@ void ShowContextMenu(bool overEmptySpace, bool overObject) {
     CmdStateRefreshNow();
     ContextMenuLayout layout = BuildContextMenu(overEmptySpace, overObject);
     CWnd* main = CurrentMainWindow();
-    if (layout.items > 0 && main && main->m_hWnd) {
+    if (layout.items > 0 && main && main->m_handle) {
         POINT pointer;
         GetCursorPos(&pointer);
         RECT work{};
@@ -190,7 +190,7 @@ void ShowContextMenu(bool overEmptySpace, bool overObject) {
         // The choice runs before the copies leave the registry: a posted command would
         // find their slots free.
         const UINT chosen = UINT(TrackPopupMenu(layout.menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
-                                                at.x, at.y, 0, main->m_hWnd, nullptr));
+                                                at.x, at.y, 0, main->m_handle, nullptr));
         if (chosen) main->SendMessage(WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     }
     FreeContextMenu(&layout);

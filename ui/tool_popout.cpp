@@ -87,7 +87,7 @@ void ToolPopoutWnd::Place() {
     ++anchorX;
     if (placement == kPopoutBelow) anchorY = r.top - 1;
     // Every placement shows the strip: the caller's loop runs while it is visible.
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
+    ::SetWindowPos(m_handle, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
     hotCell = 0;
 }
 
@@ -123,9 +123,9 @@ void ToolPopoutWnd::DrawCell(HDC dc, HDC icons, int x, int y, int32_t tool, bool
 
 void ToolPopoutWnd::OnPaint() {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(m_hWnd, &ps);
+    HDC dc = BeginPaint(m_handle, &ps);
     RECT client;
-    ::GetClientRect(m_hWnd, &client);
+    ::GetClientRect(m_handle, &client);
     const int w = client.right, h = client.bottom;
     Frame(dc, 0, 0, w - 1, h - 1, COLOR_BTNHIGHLIGHT, COLOR_BTNTEXT);
     Frame(dc, 1, 1, w - 3, h - 3, COLOR_3DLIGHT, COLOR_BTNSHADOW);
@@ -148,26 +148,26 @@ void ToolPopoutWnd::OnPaint() {
         DeleteDC(icons);
     }
     if (bitmap) DeleteObject(bitmap);
-    EndPaint(m_hWnd, &ps);
+    EndPaint(m_handle, &ps);
 }
 
 void ToolPopoutWnd::OnMouseMove(UINT, CPoint point) {
     const int cell = HitTest({ point.x, point.y });
     if (cell == hotCell) return;
     hotCell = cell;
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ::RedrawWindow(m_handle, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void ToolPopoutWnd::OnShowWindow(BOOL show, UINT) {
     if (!show) return;
-    ::SetCapture(m_hWnd);
-    ::SetFocus(m_hWnd);
+    ::SetCapture(m_handle);
+    ::SetFocus(m_handle);
 }
 
 void ToolPopoutWnd::OnActivate(UINT state, CWnd*, BOOL) {
     if (state == WA_INACTIVE) return;
-    ::SetCapture(m_hWnd);
-    ::SetFocus(m_hWnd);
+    ::SetCapture(m_handle);
+    ::SetFocus(m_handle);
 }
 
 LRESULT ToolPopoutWnd::OnIdlePass(WPARAM, LPARAM) {
@@ -189,8 +189,8 @@ bool ToolPopoutWnd::PreTranslateMessage(MSG* msg) {
         return true;
     }
     MSG waiting;
-    if (keepIdling && !PeekMessageA(&waiting, m_hWnd, 0, 0, PM_NOREMOVE)) {
-        ::PostMessageA(m_hWnd, kPopoutIdleMessage, 0, 0);
+    if (keepIdling && !PeekMessageA(&waiting, m_handle, 0, 0, PM_NOREMOVE)) {
+        ::PostMessageA(m_handle, kPopoutIdleMessage, 0, 0);
     }
     return false;
 }

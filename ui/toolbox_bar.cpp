@@ -74,9 +74,9 @@ int32_t RunPopout(CMainFrame* frame, int32_t group, const PopoutSide& side) {
     popout.anchorX = side.anchor.x;
     popout.anchorY = side.anchor.y;
     popout.placement = side.placement;
-    if (!popout.CreatePopout(frame->m_hWnd)) return -1;
+    if (!popout.CreatePopout(frame->m_handle)) return -1;
     popout.Place();
-    while (popout.m_hWnd && IsWindowVisible(popout.m_hWnd)) {
+    while (popout.m_handle && IsWindowVisible(popout.m_handle)) {
         MSG msg;
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -139,7 +139,7 @@ void RunToolboxCommand(CMainFrame* frame, UINT id) {
 
 void UpdateToolboxCommand(CMainFrame* frame, CCmdUI* cmdUI) {
     const int32_t current = frame->m_currentToolboxButton;
-    switch (cmdUI->m_nID) {
+    switch (cmdUI->m_id) {
     case ID_TOOL_POINT: cmdUI->SetCheck(current == 3); break;
     case ID_TOOL_COMPASS: cmdUI->SetCheck(current == 4); break;
     case ID_TOOL_TEXT: cmdUI->SetCheck(current == 9); break;
@@ -174,14 +174,14 @@ void ToolboxDropDown(CMainFrame* frame, const NMTOOLBARA* note, CToolBar* bar) {
     const UINT button = UINT(note->iItem);
     if (button != ID_TOOL_ARROW && button != ID_TOOL_STRAIGHTEDGE && button != ID_TOOL_CUSTOM) return;
     if (!bar) bar = frame->m_toolbox;
-    if (!bar || !bar->m_hWnd) return;
+    if (!bar || !bar->m_handle) return;
     SketchScope scope(gEngine.frontSketch);
 
     int32_t selItem = 0, selMember = 0;
     GetToolboxSelection(&selItem, &selMember);
     RECT rect{};
     bar->SendMessage(TB_GETRECT, button, reinterpret_cast<LPARAM>(&rect));
-    MapWindowPoints(bar->m_hWnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    MapWindowPoints(bar->m_handle, nullptr, reinterpret_cast<POINT*>(&rect), 2);
     ToolList* list = nullptr;
     int32_t toolIndex = 0;
     const bool customCurrent = button == ID_TOOL_CUSTOM && GetCurrentCustomTool(&list, &toolIndex);
@@ -223,12 +223,12 @@ void ToolboxDropDown(CMainFrame* frame, const NMTOOLBARA* note, CToolBar* bar) {
     if (opened) {
         RECT client{}, parent{}, main{};
         bar->GetClientRect(&client);
-        ::GetWindowRect(::GetParent(bar->m_hWnd), &parent);
+        ::GetWindowRect(::GetParent(bar->m_handle), &parent);
         frame->GetWindowRect(&main);
         const PopoutSide side = ChoosePopoutSide(rect, client.right - client.left, parent.left,
                                                  (main.left + main.right) / 2);
         if (button == ID_TOOL_CUSTOM) {
-            chosen = ShowCustomToolPopup(side.menuAt.x, side.menuAt.y, side.menuFlags | TPM_LEFTBUTTON, frame->m_hWnd);
+            chosen = ShowCustomToolPopup(side.menuAt.x, side.menuAt.y, side.menuFlags | TPM_LEFTBUTTON, frame->m_handle);
             frame->SetActiveWindow();
         } else {
             const int32_t group = button == ID_TOOL_ARROW ? kArrowItem : kStraightItem;
@@ -275,7 +275,7 @@ bool IsToolboxVisible() {
 
 void SetToolboxHidden(bool hidden) {
     auto* frame = dynamic_cast<CMainFrame*>(CurrentMainWindow());
-    if (!frame || !frame->m_toolbox || !frame->m_toolbox->m_hWnd) return;
+    if (!frame || !frame->m_toolbox || !frame->m_toolbox->m_handle) return;
     if (frame->IsToolboxVisible() == !hidden) return;
     frame->ShowControlBar(frame->m_toolbox, !hidden, false);
 }
@@ -284,7 +284,7 @@ void SetToolboxHidden(bool hidden) {
 // and the group buttons' images, follow it.
 void RefreshToolboxBar() {
     auto* frame = dynamic_cast<CMainFrame*>(CurrentMainWindow());
-    if (!frame || !frame->m_toolbox || !frame->m_toolbox->m_hWnd) return;
+    if (!frame || !frame->m_toolbox || !frame->m_toolbox->m_handle) return;
     int32_t item = 0, member = 0, tool = 0, argument = 0;
     bool current = false, members = false;
     GetToolboxSelection(&item, &member);
@@ -302,7 +302,7 @@ void RefreshToolboxBar() {
 }
 
 void SetBarButtonImage(CToolBar* bar, UINT command, int image) {
-    if (!bar->m_hWnd) return;
+    if (!bar->m_handle) return;
     const int index = bar->CommandToIndex(command);
     if (index < 0) return;
     UINT id = 0, style = 0;

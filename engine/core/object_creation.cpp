@@ -233,7 +233,12 @@ SketchObject* ConstructObjectWithTemplate(const ConstructRequest* r) {
             return nullptr;
         }
     }
-    if (!r->label) InitObjectLabel(object);
+    // An object whose first label (a button's caption) found no memory would stand
+    // without it: the construction fails as for any other want of memory.
+    if (!r->label && InitObjectLabel(object) != 0) {
+        DestroyObject(object, false, true);
+        return nullptr;
+    }
     if (r->link) LinkObjectIntoSketch(object, kNotLinked);
     if (r->undo) return RecordNewObjectUndo(object, r->link, *outFlags);
     return object;

@@ -44,7 +44,16 @@ bool MapParameterToUnit(double v, double from, double to, int32_t mode, double* 
     volatile double span = to - from;
     volatile double quotient = offset / span;
     const double u = quotient;
-    if (!std::isfinite(u)) return false;
+    if (!std::isfinite(u)) {
+        // Not repeating, an infinite value lies beyond one end of a finite range and
+        // sticks to it as any value outside does. From finite numbers an infinite
+        // quotient is only an overflow, and a range of no width has no ends.
+        if (mode == kColorNoRepeat && std::isinf(v) && std::isinf(u) && span != 0) {
+            *t = u > 0 ? 1 : 0;
+            return true;
+        }
+        return false;
+    }
     double n = std::floor(u);
     double r = u - n;
     if (mode == kColorNoRepeat) {

@@ -597,6 +597,11 @@ ResultCode ReadDocumentBody(StreamHandle stream, EngineDocument* document, bool*
                    DocumentMenuCount(document) == 0 && others == 0) {
             // Nothing at all was read: there is no document to show.
             rc = kResultOtherVersion;
+        } else if (rc == kResultOK && DocumentPageCount(document) == 0) {
+            // Menus or sections of other types alone are no sketch either: opened, such
+            // a document would show nothing, and its save would hold nothing this reader
+            // takes back.
+            rc = kResultNoSketches;
         }
     }
     if (IsWarningResult(rc)) {

@@ -1334,10 +1334,16 @@ ResultCode ReadLegacyObject(LegacyReader& r, int32_t index, bool* end) {
             const int32_t length = static_cast<int32_t>(d.textLength);
             auto withWidth = LaterForms().layout.plainTextWithWidth;
             LayoutNode* text = withWidth ? withWidth(d.text, length, boxWidth) : LayoutFromPlainText(d.text, length, 1);
-            if (text) {
+            // The layout is made only from memory: without it the caption would open empty.
+            if (!text) {
                 SetObjectTextLayout(nullptr, &caption);
-                caption.layout = text;
+                FreePtrList(&list);
+                FreePtrList(&data);
+                FreeClassData(&d);
+                return kResultOutOfMemory;
             }
+            SetObjectTextLayout(nullptr, &caption);
+            caption.layout = text;
         }
         extra = &caption;
     } else if (newClass == kClassTable) {
@@ -1375,12 +1381,15 @@ ResultCode ReadLegacyObject(LegacyReader& r, int32_t index, bool* end) {
         calculation.display.displayMode = d.measureText[0] ? kDisplayCurrentLabel : kDisplayOriginalName;
         extra = &calculation;
     }
+    const uint64_t failedBefore = FailedAllocCount();
     SketchObject* made = ConstructObjectEx(&t, extra, list, data, nullptr, nullptr, false);
     if (!made) {
         FreeClassData(&d);
-        // A calculation also fails when its old expression does not compile; every
-        // other construction fails only for want of memory.
-        return newClass == kClassCalculation ? kResultSkippedObject : kResultOutOfMemory;
+        // A calculation also fails when its old expression does not compile: that one
+        // is left out. Any construction that ran short of memory on the way (compiling
+        // included) is out of memory, not an object this reader cannot make.
+        const bool memoryFailed = FailedAllocCount() != failedBefore;
+        return newClass == kClassCalculation && !memoryFailed ? kResultSkippedObject : kResultOutOfMemory;
     }
     made->textStyle = style;
     if (HasValueDisplay(made)) {
@@ -1396,7 +1405,7 @@ ResultCode ReadLegacyObject(LegacyReader& r, int32_t index, bool* end) {
     RecomputeObject(made, nullptr, true);
     if (made->objectClass == kClassActionButton) {
         // Older buttons kept no caption: they take the one of their type and targets.
-        GetObjectLabel(made, kLabelSequence);
+        if (const int32_t code = GetObjectLabel(made, kLabelSequence)) result = KeepWorstError(result, code);
         ActionButtonFrameMetrics(made);
     }
     if (d.partial) result = KeepWorstError(result, kResultSkippedObject);

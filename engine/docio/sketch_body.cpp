@@ -87,11 +87,15 @@ ReadState* gReading = nullptr;
 // stand for whatever installed font has that number, and be written back as a font
 // record of its own. It becomes the default font, with the warning of a record not
 // understood.
+int16_t DefaultFont(ReadState& st) {
+    if (st.defaultFont < 0) st.defaultFont = st.ops->findFont(st.model, 0, nullptr);
+    return static_cast<int16_t>(st.defaultFont);
+}
+
 int16_t MapFileFont(ReadState& st, uint32_t fileNumber) {
     if (fileNumber < st.fonts.count) return st.fonts.items[fileNumber];
-    if (st.defaultFont < 0) st.defaultFont = st.ops->findFont(st.model, 0, nullptr);
     st.Keep(kResultLongerRecord);
-    return static_cast<int16_t>(st.defaultFont);
+    return DefaultFont(st);
 }
 
 // Numbers from a file: 0 when outside 1..count.
@@ -197,6 +201,10 @@ ResultCode ReadSketchLevelRecord(ReadState& st, uint32_t tag, const uint8_t* p, 
                 for (int i = 0; i < 10; ++i) e.fields[i] = static_cast<int16_t>(fields[i]);
                 e.fields[0] = MapFileFont(st, fields[0]);
             } else {
+                // A damaged entry still takes its place, so that later indexes stay right.
+                // It inherits all but its font, which is the default one: font 0 would
+                // be written back as a font record of its own.
+                e.fields[0] = DefaultFont(st);
                 rc = kResultLongerRecord;
             }
             if (!st.styles.Append(e)) return kResultOutOfMemory;

@@ -206,6 +206,8 @@ int32_t DocOptionsRun(int32_t flag) {
         FreePageSnapshot();
         FreeToolSnapshot();
         gDocument = nullptr;
+        // The command does nothing without its snapshot; a menu item that silently opens
+        // no dialog would look broken, so the user is told why.
         ShowAlertByCode(kResultOutOfMemory, 0);
         return 0;
     }

@@ -191,6 +191,9 @@ ResultCode StartAlongPath(Motion* m) {
     AlongPathData& d = m->data.alongPath;
     if (!d.row || !Exists(d.path)) return kAlertNoPath;
     if (d.endMode == kEndOnceAcross) {
+        // Once across runs from the end it moves away from: backward it starts at the
+        // high end. Started at the low end it would wrap past its end at once and,
+        // coming down from the top, never reach it again.
         d.t = d.reverse ? d.high : d.low;
         d.endT = d.reverse ? d.low : d.high;
     } else {

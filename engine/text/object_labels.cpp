@@ -433,8 +433,11 @@ int32_t GenerateObjectLabel(SketchObject* object, int32_t level, const char* giv
             break;
     }
     object->label.level = made;
-    StoreLabelText(object, text, propagate);
-    return 0;
+    // Without memory for the text the label is empty: it has no level then, so that a
+    // later request makes it again, and the caller hears of the failure.
+    const int32_t stored = StoreLabelText(object, text, propagate);
+    if (stored != 0) object->label.level = kLabelNone;
+    return stored;
 }
 
 // ---- Storing and reading
@@ -500,8 +503,7 @@ int32_t StoreLabelText(SketchObject* object, const char* text, bool propagate) {
 int32_t SetObjectLabel(SketchObject* object, const char* text, bool eraseFirst) {
     if (eraseFirst) StoreLabelText(object, "", false);
     object->label.level = kLabelNone;
-    GenerateObjectLabel(object, kLabelGiven, text, true, false);
-    return 0;
+    return GenerateObjectLabel(object, kLabelGiven, text, true, false);
 }
 
 const char* GetObjectLabel(SketchObject* object, int32_t level, char* buffer, uint32_t* length) {
@@ -511,8 +513,9 @@ const char* GetObjectLabel(SketchObject* object, int32_t level, char* buffer, ui
     return buffer;
 }
 
-void GetObjectLabel(SketchObject* object, int32_t level) {
-    if (object->label.level < level) GenerateObjectLabel(object, level, nullptr, true, false);
+int32_t GetObjectLabel(SketchObject* object, int32_t level) {
+    if (object->label.level >= level) return 0;
+    return GenerateObjectLabel(object, level, nullptr, true, false);
 }
 
 void GetObjectLabelText(const SketchObject* object, char* buffer, uint32_t size) {
@@ -548,15 +551,17 @@ uint32_t FormatNounAndLabel(SketchObject* object, int32_t level, char* destinati
 
 // ---- Creation
 
-void InitObjectLabelWith(SketchObject* object, bool propagate) {
+int32_t InitObjectLabelWith(SketchObject* object, bool propagate) {
     object->label.pathParameter = kLabelNotPlaced;
     object->label.offsetX = kLabelRightRoom;
     object->label.offsetY = kLabelBelowRoom;
     object->labelPlace.width = -1;
-    if (TextFamilyOf(object) < 5 && object->hidden < 2) GenerateObjectLabel(object, kLabelNumbered, nullptr, propagate, false);
+    if (TextFamilyOf(object) < 5 && object->hidden < 2)
+        return GenerateObjectLabel(object, kLabelNumbered, nullptr, propagate, false);
+    return 0;
 }
 
-void InitObjectLabel(SketchObject* object) { InitObjectLabelWith(object, false); }
+int32_t InitObjectLabel(SketchObject* object) { return InitObjectLabelWith(object, false); }
 
 // ---- Showing
 

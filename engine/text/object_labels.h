@@ -37,8 +37,8 @@ int32_t LabelSequenceOfObject(const SketchObject* object);
 // around label generation and put it back.
 void CopyAutoLabelState(const LabelSequence* from, LabelSequence* to);
 
-// Makes the label at least level L. Answers 0, or a code handed up by a derivation
-// step; a failure to store the text is not part of it.
+// Makes the label at least level L. Answers 0, a code handed up by a derivation step,
+// or 100 when the text found no memory (the label is then empty, at level 0).
 int32_t GenerateObjectLabel(SketchObject* object, int32_t level, const char* given, bool propagate,
                             bool imagesOnly);
 bool DeriveLabelFromParents(SketchObject* object, char* text, int32_t* code, bool imagesOnly);
@@ -56,7 +56,8 @@ int32_t ParentLabelRange(const SketchObject* object, int32_t* first, int32_t* la
 // Stores a label text (0, or 100 when a long text finds no memory: the label is then
 // empty).
 int32_t StoreLabelText(SketchObject* object, const char* text, bool propagate);
-// A typed label (level 7), propagated to what is named after it.
+// A typed label (level 7), propagated to what is named after it; 0, or 100 when the
+// text found no memory.
 int32_t SetObjectLabel(SketchObject* object, const char* text, bool eraseFirst);
 // The label text, generated first up to `level` (with propagation); NUL-terminated in
 // `buffer` (kLabelBufferSize bytes). Answers the buffer.
@@ -103,7 +104,7 @@ public:
 };
 
 // The label at creation: with propagation when the object is already in its sketch.
-void InitObjectLabelWith(SketchObject* object, bool propagate);
+int32_t InitObjectLabelWith(SketchObject* object, bool propagate);
 
 // The label text of a function plot, "y=f(x)" or the like, appended to the buffer
 // (size bytes); answers the characters appended.

@@ -34,11 +34,13 @@ namespace {
 int32_t gGoOn = 1;          // the Cancel button clears it; every update answers it
 bool gBusyCursor = false;
 uint32_t gPauseForTest = 0;
+bool gHoldForTest = false;  // with its window open, a task waits until cancelled or released
 
-// Lets messages through for a while (see PauseBusyUpdatesForTest).
-void PauseForTest() {
-    const DWORD end = GetTickCount() + gPauseForTest;
-    while (static_cast<int32_t>(GetTickCount() - end) < 0) {
+// Lets messages through for a while (see PauseBusyUpdatesForTest). The settings are read
+// again each time round, so the hook can end a pause while it runs.
+void PauseForTest(bool windowOpen) {
+    const DWORD start = GetTickCount();
+    while (gGoOn && ((windowOpen && gHoldForTest) || GetTickCount() - start < gPauseForTest)) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!PumpOneMessage()) {
@@ -59,7 +61,7 @@ void OpenProgressWindow(HWND* window, const char* title, int32_t maximum, bool c
         delete dialog;
         return;
     }
-    *window = dialog->m_hWnd;
+    *window = dialog->m_handle;
     dialog->ShowWindow(SW_SHOW);
     dialog->UpdateWindow();
     dialog->BeginWaitCursor();
@@ -116,11 +118,14 @@ BusyTask* BeginBusyTask(int32_t kind, uint32_t progressMaximum, bool cancelable)
     return task;
 }
 
-void PauseBusyUpdatesForTest(uint32_t ms) { gPauseForTest = ms; }
+void PauseBusyUpdatesForTest(uint32_t ms, bool hold) {
+    gPauseForTest = ms;
+    gHoldForTest = hold;
+}
 
 bool UpdateBusyTask(BusyTask* task, uint32_t position) {
     if (!task) return gGoOn != 0;
-    if (gPauseForTest) PauseForTest();
+    if (gPauseForTest || (gHoldForTest && task->window)) PauseForTest(task->window != nullptr);
     switch (BusyStageFor(task->startTick, TickCount(), task->window != nullptr)) {
     case BusyStage::kOpenWindow: {
         gBusyCursor = false;
@@ -142,7 +147,7 @@ bool UpdateBusyTask(BusyTask* task, uint32_t position) {
     case BusyStage::kNothing:
         break;
     }
-    if (gPauseForTest && task->window) PauseForTest();
+    if ((gPauseForTest || gHoldForTest) && task->window) PauseForTest(true);
     return gGoOn != 0;
 }
 

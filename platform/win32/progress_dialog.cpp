@@ -18,7 +18,7 @@ void ProgressDialog::DoDataExchange(CDataExchange* dx) {
 bool ProgressDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(title);
-    HWND cancel = ::GetDlgItem(m_hWnd, IDCANCEL);
+    HWND cancel = ::GetDlgItem(m_handle, IDCANCEL);
     if (maximum <= 0) {
         bar.ShowWindow(SW_HIDE);
         if (cancelable && cancel) {

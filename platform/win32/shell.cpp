@@ -192,7 +192,7 @@ bool RunCommandDialog(int32_t kind, void* record, DialogChangeFn change, int32_t
     // this dialog) stays disabled while this one runs and is given back the focus after.
     HWND outer = GetActiveWindow();
     const CWnd* outerObject = outer ? CWnd::FromHandlePermanent(outer) : nullptr;
-    if (!outerObject || (outerObject->m_nFlags & WINDOW_IN_MODAL_LOOP) == 0) outer = nullptr;
+    if (!outerObject || (outerObject->m_windowFlags & WINDOW_IN_MODAL_LOOP) == 0) outer = nullptr;
     CWinApp* app = CurrentApp();
     if (outer) {
         EnableWindow(outer, FALSE);

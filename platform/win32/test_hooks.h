@@ -24,5 +24,7 @@ using NewToolNameScript = bool (*)(char* name);
 void ScriptNewToolNameForTest(NewToolNameScript script);
 // Makes every update of a busy task first let `ms` milliseconds of messages through
 // (and again once its progress window is open), so that a short operation lasts long
-// enough to see and cancel its progress window; 0 (the default) turns it off.
-void PauseBusyUpdatesForTest(uint32_t ms);
+// enough to see and cancel its progress window; 0 (the default) turns it off. With `hold`,
+// once the window is open every update waits until the task is cancelled or this is
+// called again: a test meets the window however slowly it looks at it.
+void PauseBusyUpdatesForTest(uint32_t ms, bool hold = false);

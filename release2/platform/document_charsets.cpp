@@ -11,6 +11,7 @@
 #include "engine/text/code_tables.h"
 #include "engine/text/layout.h"
 #include "engine/text/object_labels.h"
+#include "engine/text/object_text.h"
 
 void ConvertHeapStringCharset(char** text, int32_t source) {
     if (!*text) return;
@@ -70,7 +71,15 @@ SketchObject* ConvertTableTexts(SketchObject* table, int32_t source, int32_t tar
 
 SketchObject* ConvertLayoutObjectTexts(SketchObject* object, int32_t source, int32_t target) {
     CaptionData* caption = ClassData<CaptionData>(object);
-    if (caption->layout) ConvertLayoutTexts(caption->layout, source, target);
+    if (caption->layout && ConvertLayoutTexts(caption->layout, source, target)) {
+        // The box was measured on the text as read; the converted one measures otherwise,
+        // and the box is saved with the text. A hidden value keeps the box it was read
+        // with, as the reader leaves it.
+        const ScreenRect read = object->bounds;
+        MarkLayoutSubtreeDirty(caption->layout);
+        RelayoutObjectText(object, false);
+        if (object->objectClass != kClassCaption && object->hidden != kShown) object->bounds = read;
+    }
     return ConvertObjectLabel(object, source, target);
 }
 

@@ -68,7 +68,7 @@ public:
 protected:
     LRESULT OnKickIdle(WPARAM, LPARAM count) {
         kicks.push_back(static_cast<LONG>(count));
-        sawModalFlag = (m_nFlags & WINDOW_IN_MODAL_LOOP) != 0;
+        sawModalFlag = (m_windowFlags & WINDOW_IN_MODAL_LOOP) != 0;
         if (static_cast<int>(kicks.size()) == endAfter) EndModalLoop(7);
         return TRUE;
     }
@@ -85,7 +85,7 @@ TEST(MessageLoop, IdleCountsRiseAndStartAgainAfterInput) {
     IdleApp app;
     CWnd target;
     ASSERT_TRUE(target.CreateEx(0, nullptr, "target", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
-    app.target = target.m_hWnd;
+    app.target = target.m_handle;
     classlib_test::DrainMessages();
     EXPECT_EQ(app.Run(), 17);   // WM_QUIT ends the loop with its exit code
     // 0..4, then the posted message, then 0..3 (other input may restart it earlier).
@@ -102,7 +102,7 @@ TEST(MessageLoop, PreTranslationGoesFromThreadThroughTheWindowsUpToTheMainWindow
     IdleApp app;
     auto* frame = new LoggingFrame;
     ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW));
-    app.m_pMainWnd = frame;
+    app.m_mainWindow = frame;
     LoggingChild outer, inner;
     outer.name = "outer";
     inner.name = "inner";
@@ -114,7 +114,7 @@ TEST(MessageLoop, PreTranslationGoesFromThreadThroughTheWindowsUpToTheMainWindow
         SCOPED_TRACE(consume);
         outer.consume = consume;
         appLog.Clear();
-        ::PostMessageA(inner.m_hWnd, WM_KEYDOWN, 'A', 0);
+        ::PostMessageA(inner.m_handle, WM_KEYDOWN, 'A', 0);
         // Other messages of the windows may come first.
         for (int i = 0; i < 100 && appLog.entries.empty(); ++i) ASSERT_TRUE(app.PumpMessage());
         EXPECT_EQ(appLog.Joined(), consume ? "thread inner outer" : "thread inner outer frame inner-dispatched");
@@ -123,7 +123,7 @@ TEST(MessageLoop, PreTranslationGoesFromThreadThroughTheWindowsUpToTheMainWindow
     bool quit = false;
     for (int i = 0; i < 100 && !quit; ++i) quit = !app.PumpMessage();
     EXPECT_TRUE(quit);   // WM_QUIT is reported
-    EXPECT_EQ(app.m_msgCur.wParam, 3u);
+    EXPECT_EQ(app.m_currentMessage.wParam, 3u);
     frame->DestroyWindow();
     classlib_test::DrainMessages();
 }
@@ -135,7 +135,7 @@ TEST(MessageLoop, ModalLoopKicksIdleAndKeepsTheModalFlag) {
     EXPECT_EQ(wnd.RunModalLoop(), 7);
     EXPECT_EQ(wnd.kicks, (std::vector<LONG>{ 0, 1, 2 }));
     EXPECT_TRUE(wnd.sawModalFlag);
-    EXPECT_EQ(wnd.m_nFlags & (WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON), 0);
+    EXPECT_EQ(wnd.m_windowFlags & (WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON), 0);
 
     // A quit while the loop runs ends it and stays queued for the outer loop.
     wnd.kicks.clear();
@@ -151,9 +151,9 @@ TEST(MessageLoop, SafeOwnerIsTheMainWindowsLastActivePopup) {
     CWinApp app("owner");
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW));
-    app.m_pMainWnd = frame;
+    app.m_mainWindow = frame;
     HWND top = nullptr;
-    EXPECT_EQ(CWnd::GetSafeOwner_(nullptr, &top), frame->m_hWnd);
+    EXPECT_EQ(CWnd::GetSafeOwner_(nullptr, &top), frame->m_handle);
     EXPECT_EQ(top, nullptr);
     frame->DestroyWindow();
     classlib_test::DrainMessages();
@@ -203,10 +203,10 @@ TEST(CommandLine, SwitchesAndNames) {
         }
         SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
         if (c.args.empty()) info.ParseParam("", false, true);
-        EXPECT_EQ(info.m_nShellCommand, c.command);
-        EXPECT_EQ(info.m_strFileName, c.file);
-        EXPECT_EQ(info.m_bShowSplash, c.splash);
-        EXPECT_EQ(info.m_strPrinterName, c.printer);
+        EXPECT_EQ(info.m_shellCommand, c.command);
+        EXPECT_EQ(info.m_fileName, c.file);
+        EXPECT_EQ(info.m_showSplash, c.splash);
+        EXPECT_EQ(info.m_printerName, c.printer);
     }
 }
 
@@ -248,11 +248,11 @@ TEST_F(RecentFiles, FourMostRecentKeptInTheRegistryAtExit) {
         CWinApp app("Recent");
         app.SetRegistryKey("ClassLibTests");
         app.LoadStdProfileSettings(4);
-        ASSERT_NE(app.m_pRecentFileList, nullptr);
+        ASSERT_NE(app.m_recentFiles, nullptr);
         for (const char* name : { "C:\\1.yrn", "C:\\2.yrn", "C:\\3.yrn", "C:\\4.yrn", "C:\\5.yrn", "c:\\3.YRN" }) {
             app.AddToRecentFileList(name);
         }
-        CRecentFileList& list = *app.m_pRecentFileList;
+        CRecentFileList& list = *app.m_recentFiles;
         ASSERT_EQ(list.GetCount(), 4);
         EXPECT_EQ(list[0], "c:\\3.YRN");   // a repeat moves to the front, not in twice
         EXPECT_EQ(list[1], "C:\\5.yrn");
@@ -266,7 +266,7 @@ TEST_F(RecentFiles, FourMostRecentKeptInTheRegistryAtExit) {
     app.WriteProfileString("Recent File List", "File2", overlong.c_str());
     app.WriteProfileString("Recent File List", "File3", "");
     app.LoadStdProfileSettings(4);
-    CRecentFileList& list = *app.m_pRecentFileList;
+    CRecentFileList& list = *app.m_recentFiles;
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list[0], "c:\\3.YRN");
     EXPECT_EQ(list[1], "C:\\2.yrn");

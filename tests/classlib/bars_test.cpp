@@ -63,14 +63,14 @@ public:
     int hitSeen = 0;
     void StartResize(int hitTest, CPoint point) override {
         hitSeen = hitTest;
-        m_bDragging = false;
-        m_nHitTest = hitTest;
+        m_dragging = false;
+        m_sizingEdge = hitTest;
         InitLoop();
         CRect rect;
-        m_pBar->GetWindowRect(&rect);
-        CSize size = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
-        m_rectRequestedSize = m_rectActualSize = CRect(rect.TopLeft(), size);
-        m_ptStart = point;
+        m_bar->GetWindowRect(&rect);
+        CSize size = m_bar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
+        m_requestedRect = m_actualRect = CRect(rect.TopLeft(), size);
+        m_stretchPoint = point;
         Stretch(point);
         Track();
     }
@@ -96,10 +96,10 @@ protected:
         frame->DockControlBar(&toolBar, IDW_DOCK_TOP);
     }
     void TearDown() override {
-        if (frame && frame->m_hWnd) frame->DestroyWindow();
+        if (frame && frame->m_handle) frame->DestroyWindow();
     }
     CMiniDockFrameWnd* FloatingFrame() {
-        return dynamic_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(::GetParent(toolBar.m_hWnd))));
+        return dynamic_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(::GetParent(toolBar.m_handle))));
     }
     CRect ClientRectIn(const CWnd& wnd, const CWnd& of) {
         CRect r;
@@ -130,7 +130,7 @@ TEST_F(Bars, DockOnEachSideTakesThatEdgeAndWrapsWhenUpright) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dockBar);
         frame->DockControlBar(&toolBar, c.dockBar);
-        EXPECT_EQ(::GetParent(toolBar.m_hWnd), ::GetDlgItem(frame->m_hWnd, static_cast<int>(c.dockBar)));
+        EXPECT_EQ(::GetParent(toolBar.m_handle), ::GetDlgItem(frame->m_handle, static_cast<int>(c.dockBar)));
         EXPECT_FALSE(toolBar.IsFloating());
         CRect bar = ClientRectIn(toolBar, *frame);
         if (c.upright) {
@@ -156,7 +156,7 @@ TEST_F(Bars, DockOnEachSideTakesThatEdgeAndWrapsWhenUpright) {
         // Only the side holding the bar takes room.
         int thick = 0;
         for (UINT id = IDW_DOCK_TOP; id <= IDW_DOCK_BOTTOM; ++id) {
-            CRect dock = ClientRectIn(*CWnd::FromHandle(::GetDlgItem(frame->m_hWnd, static_cast<int>(id))), *frame);
+            CRect dock = ClientRectIn(*CWnd::FromHandle(::GetDlgItem(frame->m_handle, static_cast<int>(id))), *frame);
             if (id != c.dockBar) thick += (id == IDW_DOCK_TOP || id == IDW_DOCK_BOTTOM) ? dock.Height() : dock.Width();
         }
         EXPECT_EQ(thick, 0);
@@ -172,9 +172,9 @@ TEST_F(Bars, FloatingBarLivesInAMiniFrameThatHidesWithIt) {
     CRect rect;
     mini->GetWindowRect(&rect);
     EXPECT_EQ(rect.TopLeft(), CPoint(200, 150));
-    EXPECT_EQ(::GetWindow(mini->m_hWnd, GW_OWNER), frame->m_hWnd);
+    EXPECT_EQ(::GetWindow(mini->m_handle, GW_OWNER), frame->m_handle);
     // The top dock bar gave its room back.
-    CRect top = ClientRectIn(*CWnd::FromHandle(::GetDlgItem(frame->m_hWnd, IDW_DOCK_TOP)), *frame);
+    CRect top = ClientRectIn(*CWnd::FromHandle(::GetDlgItem(frame->m_handle, IDW_DOCK_TOP)), *frame);
     EXPECT_EQ(top.Height(), 0);
 
     frame->ShowControlBar(&toolBar, false, false);
@@ -187,10 +187,10 @@ TEST_F(Bars, FloatingBarLivesInAMiniFrameThatHidesWithIt) {
     // The close box hides the bar, not the frame's contents.
     mini->SendMessage(WM_CLOSE);
     EXPECT_FALSE(mini->IsWindowVisible());
-    EXPECT_TRUE(::IsWindow(mini->m_hWnd));
+    EXPECT_TRUE(::IsWindow(mini->m_handle));
     frame->ShowControlBar(&toolBar, true, false);
 
-    HWND miniHwnd = mini->m_hWnd;
+    HWND miniHwnd = mini->m_handle;
     frame->DockControlBar(&toolBar, IDW_DOCK_BOTTOM);
     EXPECT_FALSE(toolBar.IsFloating());
     EXPECT_FALSE(::IsWindow(miniHwnd));
@@ -211,10 +211,10 @@ TEST_F(Bars, MiniFrameCornersSizeOnlyWithoutTheFourSidedStyle) {
 
 TEST_F(Bars, DockContextSubclassResizesTheFloatingBar) {
     auto* context = new ResizeContext(&toolBar);
-    delete toolBar.m_pDockContext;
-    toolBar.m_pDockContext = context;
+    delete toolBar.m_dockContext;
+    toolBar.m_dockContext = context;
     // Three buttons a row: two rows.
-    toolBar.m_nMRUWidth = 3 * 27 + 2;
+    toolBar.m_lastFloatingWidth = 3 * 27 + 2;
     frame->FloatControlBar(&toolBar, CPoint(100, 100));
     CMiniDockFrameWnd* mini = FloatingFrame();
     ASSERT_NE(mini, nullptr);
@@ -259,7 +259,7 @@ TEST_F(Bars, SeparatorMakesRoomForAControlWhoseNotificationsReachTheFrame) {
     EXPECT_EQ(image, 120);
 
     HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, slot.left, slot.top, slot.Width(),
-                                  slot.Height(), toolBar.m_hWnd, reinterpret_cast<HMENU>(kCombo), nullptr, nullptr);
+                                  slot.Height(), toolBar.m_handle, reinterpret_cast<HMENU>(kCombo), nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
     ::SetWindowTextA(edit, "12");
     EXPECT_EQ(frame->editChanges, 1);
@@ -324,7 +324,7 @@ TEST_F(Bars, StatusBarShowsPromptsAndButtonFlyBy) {
     CPoint over = button.CenterPoint();
     toolBar.ClientToScreen(&over);
     ASSERT_TRUE(::SetCursorPos(over.x, over.y));
-    MSG move{ toolBar.m_hWnd, WM_MOUSEMOVE, 0, 0, 0, over };
+    MSG move{ toolBar.m_handle, WM_MOUSEMOVE, 0, 0, 0, over };
     toolBar.PreTranslateMessage(&move);
     EXPECT_EQ(statusBar.GetPaneText(0), CString("Prompt 103"));
 }

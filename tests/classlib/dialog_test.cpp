@@ -36,12 +36,12 @@ protected:
     LRESULT OnKickIdle(WPARAM, LPARAM count) {
         if (counts.empty()) {
             visibleAtFirstKick = IsWindowVisible();
-            modalFlagAtFirstKick = (m_nFlags & WINDOW_IN_MODAL_LOOP) != 0;
+            modalFlagAtFirstKick = (m_windowFlags & WINDOW_IN_MODAL_LOOP) != 0;
             ownerEnabledAtFirstKick = ::IsWindowEnabled(owner) != FALSE;
         }
         counts.push_back(count);
         if (count == 2 && counts.size() == 3) {
-            ::PostMessageA(::GetDlgItem(m_hWnd, kFirstEdit), WM_KEYDOWN, VK_RETURN, 1);
+            ::PostMessageA(::GetDlgItem(m_handle, kFirstEdit), WM_KEYDOWN, VK_RETURN, 1);
         }
         return count < 2 ? TRUE : FALSE;
     }
@@ -66,8 +66,8 @@ TEST(Dialog, ModalRunShowsOnIdleKicksIdleAndEndsOnTheDefaultButton) {
     EXPECT_TRUE(dialog.modalFlagAtFirstKick);
     EXPECT_FALSE(dialog.ownerEnabledAtFirstKick);
     EXPECT_TRUE(::IsWindowEnabled(owner.hwnd));
-    EXPECT_EQ(dialog.m_hWnd, nullptr);
-    EXPECT_EQ(dialog.m_nFlags & (WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON), 0);
+    EXPECT_EQ(dialog.m_handle, nullptr);
+    EXPECT_EQ(dialog.m_windowFlags & (WINDOW_IN_MODAL_LOOP | WINDOW_MODAL_GOES_ON), 0);
     EXPECT_STREQ(dialog.text, "typed");   // loaded at start, saved back by OK
 }
 
@@ -88,13 +88,13 @@ protected:
     void DoDataExchange(CDataExchange* dx) override {
         ExchangeText(dx, kFirstEdit, first, sizeof first);
         ExchangeText(dx, kSecondEdit, second, sizeof second);
-        if (!dx->m_bSaveAndValidate) return;
+        if (!dx->m_saving) return;
         if (mode == Mode::kPrepared) {
             dx->PrepareEditCtrl(kSecondEdit);
             dx->Fail();
         }
         if (mode == Mode::kUnprepared) {
-            dx->m_hWndLastControl = nullptr;
+            dx->m_lastControl = nullptr;
             dx->Fail();
         }
     }
@@ -105,7 +105,7 @@ TEST(Dialog, AFailedExchangeFocusesThePreparedEditOrMovesNothing) {
     ASSERT_TRUE(dialog.Create(kTemplate));
     dialog.ShowWindow(SW_SHOW);
     dialog.SetForegroundWindow();
-    HWND first = ::GetDlgItem(dialog.m_hWnd, kFirstEdit), second = ::GetDlgItem(dialog.m_hWnd, kSecondEdit);
+    HWND first = ::GetDlgItem(dialog.m_handle, kFirstEdit), second = ::GetDlgItem(dialog.m_handle, kSecondEdit);
     EXPECT_EQ(dialog.GetDefID(), IDOK);
 
     ::SetFocus(first);
@@ -127,9 +127,9 @@ TEST(Dialog, AFailedExchangeFocusesThePreparedEditOrMovesNothing) {
     EXPECT_STREQ(dialog.first, "changed");
 
     // A modeless dialog ended by a command hides; its window stays until destroyed.
-    ::SendMessageA(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    ::SendMessageA(dialog.m_handle, WM_COMMAND, IDCANCEL, 0);
     EXPECT_FALSE(dialog.IsWindowVisible());
-    EXPECT_TRUE(::IsWindow(dialog.m_hWnd));
+    EXPECT_TRUE(::IsWindow(dialog.m_handle));
     dialog.DestroyWindow();
 }
 
@@ -148,7 +148,7 @@ TEST(Dialog, MenuOwnerDrawIsNeverReflectedToAControl) {
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_BUTTON;
     dis.CtlID = IDOK;
-    dis.hwndItem = button.m_hWnd;
+    dis.hwndItem = button.m_handle;
     dialog.SendMessage(WM_DRAWITEM, IDOK, reinterpret_cast<LPARAM>(&dis));
     EXPECT_EQ(button.drawn, 1);
     // A menu item carries the menu in hwndItem and 0 for the control: it stays with the

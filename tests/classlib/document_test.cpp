@@ -141,7 +141,7 @@ class TestTemplate : public CMultiDocTemplate {
 public:
     TestTemplate()
         : CMultiDocTemplate(129, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChild), RUNTIME_CLASS(TestView)) {
-        m_strDocStrings = "\nSketch\nSketch\nVelmora Document (*.yrn)\n.yrn\nVelmora.Document\nVelmora Document";
+        m_docStrings = "\nSketch\nSketch\nVelmora Document (*.yrn)\n.yrn\nVelmora.Document\nVelmora Document";
     }
 
 protected:
@@ -186,19 +186,19 @@ protected:
         ASSERT_TRUE(main_->Create(nullptr, "App", WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | WS_HSCROLL | WS_VSCROLL));
         // Left hidden: hiding a shown top-level window makes the X driver wait for
         // a window manager that Xvfb does not have.
-        app_->m_pMainWnd = main_;
+        app_->m_mainWindow = main_;
     }
     void TearDown() override {
-        if (app_->m_pMainWnd) {
+        if (app_->m_mainWindow) {
             app_->CloseAllDocuments(false);
-            app_->m_pMainWnd->DestroyWindow();
+            app_->m_mainWindow->DestroyWindow();
         }
         classlib_test::DrainMessages();
         delete app_;
     }
     int ChildCount() const {
         int n = 0;
-        for (HWND h = ::GetTopWindow(main_->m_hWndMDIClient); h; h = ::GetNextWindow(h, GW_HWNDNEXT)) ++n;
+        for (HWND h = ::GetTopWindow(main_->m_mdiClient); h; h = ::GetNextWindow(h, GW_HWNDNEXT)) ++n;
         return n;
     }
 
@@ -209,7 +209,7 @@ protected:
 
 TEST_F(Documents, NewDocumentMakesChildFrameAndView) {
     // The MDI client took the frame's scroll bars.
-    EXPECT_TRUE(::GetWindowLongA(main_->m_hWndMDIClient, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_TRUE(::GetWindowLongA(main_->m_mdiClient, GWL_STYLE) & WS_HSCROLL);
     EXPECT_FALSE(main_->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
 
     CDocument* doc = app_->OpenDocumentFile(nullptr);
@@ -231,7 +231,7 @@ TEST_F(Documents, NewDocumentMakesChildFrameAndView) {
     main_->GetWindowText(title);
     EXPECT_EQ(title, "App - Sketch1");
     // The menu bar is the active document's, with its Window pop-up.
-    EXPECT_EQ(::GetMenu(main_->m_hWnd), static_cast<TestDoc*>(doc)->menu);
+    EXPECT_EQ(::GetMenu(main_->m_handle), static_cast<TestDoc*>(doc)->menu);
 
     app_->OnCmdMsg(ID_FILE_NEW, ROUTE_COMMAND, nullptr, nullptr);
     EXPECT_EQ(main_->GetActiveDocument()->GetTitle(), "Sketch2");
@@ -270,7 +270,7 @@ TEST_F(Documents, BarNotificationsTakeTheCommandRoad) {
     CRect r(0, 0, 10, 10);
     ASSERT_TRUE(bar.Create("STATIC", nullptr, WS_CHILD, r, main_, AFX_IDW_TOOLBAR));
     NMTOOLBARA notify{};
-    notify.hdr = { bar.m_hWnd, AFX_IDW_TOOLBAR, static_cast<UINT>(TBN_DROPDOWN) };
+    notify.hdr = { bar.m_handle, AFX_IDW_TOOLBAR, static_cast<UINT>(TBN_DROPDOWN) };
     docLog.Clear();
     EXPECT_EQ(main_->SendMessage(WM_NOTIFY, AFX_IDW_TOOLBAR, reinterpret_cast<LPARAM>(&notify)), TBDDRET_DEFAULT);
     EXPECT_EQ(docLog.Joined(), "doc-dropdown:" + std::to_string(AFX_IDW_TOOLBAR));
@@ -323,30 +323,30 @@ TEST_F(Documents, ClosingTheMainWindowAsksEveryDocumentAndCancelKeepsAll) {
     docLog.Clear();
     main_->SendMessage(WM_CLOSE);
     EXPECT_EQ(docLog.Joined(), "save-prompt:a.yrn");
-    EXPECT_TRUE(::IsWindow(main_->m_hWnd));
+    EXPECT_TRUE(::IsWindow(main_->m_handle));
     EXPECT_EQ(liveDocs, 2);
 
     saveAnswer = true;
     docLog.Clear();
-    HWND hwnd = main_->m_hWnd;
+    HWND hwnd = main_->m_handle;
     main_->SendMessage(WM_CLOSE);
     EXPECT_EQ(docLog.Joined(), "save-prompt:a.yrn save-prompt:b.yrn");
     EXPECT_FALSE(::IsWindow(hwnd));
     EXPECT_EQ(liveDocs, 0);
-    EXPECT_EQ(app_->m_pMainWnd, nullptr);
+    EXPECT_EQ(app_->m_mainWindow, nullptr);
     MSG msg;
     EXPECT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));   // the quit road
 }
 
 TEST_F(Documents, LastChildClosedRestoresTheFrameMenu) {
     HMENU frameMenu = ::CreateMenu();
-    main_->m_hMenuDefault = frameMenu;
+    main_->m_defaultMenu = frameMenu;
     CDocument* doc = app_->OpenDocumentFile("C:\\m.yrn");
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(::GetMenu(main_->m_hWnd), static_cast<TestDoc*>(doc)->menu);
+    EXPECT_EQ(::GetMenu(main_->m_handle), static_cast<TestDoc*>(doc)->menu);
     HMENU docMenu = static_cast<TestDoc*>(doc)->menu;
     doc->OnCloseDocument();
-    EXPECT_EQ(::GetMenu(main_->m_hWnd), frameMenu);
+    EXPECT_EQ(::GetMenu(main_->m_handle), frameMenu);
     ::DestroyMenu(docMenu);
 }
 
@@ -371,17 +371,17 @@ TEST_F(Documents, DroppedFilesOpenInOrderAndOverlongNamesAreSkipped) {
 
 TEST_F(Documents, ShellDdeOpensTheNamedDocuments) {
     app_->recordOnly = true;
-    app_->m_atomApp = ::GlobalAddAtomA("ClassLibTestApp");
-    app_->m_atomSystemTopic = ::GlobalAddAtomA("system");
+    app_->m_appAtom = ::GlobalAddAtomA("ClassLibTestApp");
+    app_->m_systemTopicAtom = ::GlobalAddAtomA("system");
     DdeClient client;
     ASSERT_TRUE(client.CreateEx(0, nullptr, "dde client", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
     // A conversation about another topic is not answered.
     ATOM otherTopic = ::GlobalAddAtomA("other");
-    main_->SendMessage(WM_DDE_INITIATE, reinterpret_cast<WPARAM>(client.m_hWnd),
-                       MAKELPARAM(app_->m_atomApp, otherTopic));
+    main_->SendMessage(WM_DDE_INITIATE, reinterpret_cast<WPARAM>(client.m_handle),
+                       MAKELPARAM(app_->m_appAtom, otherTopic));
     EXPECT_EQ(client.acks, 0);
-    main_->SendMessage(WM_DDE_INITIATE, reinterpret_cast<WPARAM>(client.m_hWnd),
-                       MAKELPARAM(app_->m_atomApp, app_->m_atomSystemTopic));
+    main_->SendMessage(WM_DDE_INITIATE, reinterpret_cast<WPARAM>(client.m_handle),
+                       MAKELPARAM(app_->m_appAtom, app_->m_systemTopicAtom));
     ASSERT_EQ(client.acks, 1);
     char name[64] = {};
     ::GlobalGetAtomNameA(client.ackedApp, name, sizeof name);
@@ -391,7 +391,7 @@ TEST_F(Documents, ShellDdeOpensTheNamedDocuments) {
     HGLOBAL data = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof command);
     std::memcpy(::GlobalLock(data), command, sizeof command);
     ::GlobalUnlock(data);
-    ASSERT_TRUE(main_->PostMessage(WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(client.m_hWnd),
+    ASSERT_TRUE(main_->PostMessage(WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(client.m_handle),
                                    ::PackDDElParam(WM_DDE_EXECUTE, 0, reinterpret_cast<UINT_PTR>(data))));
     EXPECT_TRUE(classlib_test::PumpUntil([&] { return client.acks == 2; }));
     EXPECT_EQ(app_->opened, (std::vector<std::string>{ "C:\\dde one.yrn", "C:\\two.yrn" }));

@@ -65,7 +65,7 @@ TEST(FileDialog, NamesAreCheckedByTheHookAndARefusedNameKeepsItOpen) {
     char folder[MAX_PATH];
     ASSERT_NE(::GetTempPathA(sizeof folder, folder), 0u);
     CheckingDialog dialog(false, "yrn", nullptr, OFN_HIDEREADONLY, "Velmora Document (*.yrn)|*.yrn|All Files (*.*)|*.*|");
-    dialog.m_ofn.lpstrInitialDir = folder;
+    dialog.m_options.lpstrInitialDir = folder;
     driver = Driver{};
     driver.names = { "refused.yrn", "accepted.yrn" };
     UINT_PTR timer = ::SetTimer(nullptr, 0, 50, DriveDialog);
@@ -82,13 +82,13 @@ TEST(FileDialog, NamesAreCheckedByTheHookAndARefusedNameKeepsItOpen) {
 TEST(FileDialog, SeveralChosenFilesComeAsFullPaths) {
     CFileDialog dialog(true, nullptr, nullptr, OFN_ALLOWMULTISELECT);
     const char several[] = "C:\\dir\0a.yrn\0b.yr4\0";
-    std::memcpy(dialog.m_ofn.lpstrFile, several, sizeof several);
+    std::memcpy(dialog.m_options.lpstrFile, several, sizeof several);
     std::vector<std::string> paths;
     for (POSITION pos = dialog.GetStartPosition(); pos;) paths.push_back(dialog.GetNextPathName(pos).c_str());
     EXPECT_EQ(paths, (std::vector<std::string>{ "C:\\dir\\a.yrn", "C:\\dir\\b.yr4" }));
 
     const char one[] = "C:\\dir\\only.yrn\0";
-    std::memcpy(dialog.m_ofn.lpstrFile, one, sizeof one);
+    std::memcpy(dialog.m_options.lpstrFile, one, sizeof one);
     paths.clear();
     for (POSITION pos = dialog.GetStartPosition(); pos;) paths.push_back(dialog.GetNextPathName(pos).c_str());
     EXPECT_EQ(paths, (std::vector<std::string>{ "C:\\dir\\only.yrn" }));

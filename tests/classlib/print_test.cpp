@@ -26,9 +26,9 @@ TEST(PrintRun, TheDialogsRangeIsKeptInsideTheDocumentsPages) {
         EXPECT_EQ(info.GetMaxPage(), kUnknownPageCount);
         info.SetMinPage(c.min);
         info.SetMaxPage(c.max);
-        info.m_pPD->m_pd.Flags = c.range ? (info.m_pPD->m_pd.Flags | PD_PAGENUMS) : (info.m_pPD->m_pd.Flags & ~PD_PAGENUMS);
-        info.m_pPD->m_pd.nFromPage = c.from;
-        info.m_pPD->m_pd.nToPage = c.to;
+        info.m_dialog->m_options.Flags = c.range ? (info.m_dialog->m_options.Flags | PD_PAGENUMS) : (info.m_dialog->m_options.Flags & ~PD_PAGENUMS);
+        info.m_dialog->m_options.nFromPage = c.from;
+        info.m_dialog->m_options.nToPage = c.to;
         EXPECT_EQ(info.GetFromPage(), c.first);
         EXPECT_EQ(info.GetToPage(), c.last);
     }
@@ -39,15 +39,15 @@ TEST(PrintRun, AnUnknownLengthPrintsOnePageUnlessTheViewSaysMore) {
     CDC dc;
     CPrintInfo info;
     for (UINT page : { 1u, 2u }) {
-        info.m_nCurPage = page;
-        info.m_bContinuePrinting = true;
+        info.m_currentPage = page;
+        info.m_continuePrinting = true;
         view.OnPrepareDC(&dc, &info);
-        EXPECT_EQ(info.m_bContinuePrinting, page == 1) << page;
+        EXPECT_EQ(info.m_continuePrinting, page == 1) << page;
     }
     info.SetMaxPage(5);
-    info.m_bContinuePrinting = true;
+    info.m_continuePrinting = true;
     view.OnPrepareDC(&dc, &info);
-    EXPECT_TRUE(info.m_bContinuePrinting);
+    EXPECT_TRUE(info.m_continuePrinting);
     view.OnPrepareDC(&dc, nullptr);  // painting: nothing to do
 }
 

@@ -28,7 +28,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override {
         ExchangeText(dx, kEdit, text);
-        if (dx->m_bSaveAndValidate && refuse) {
+        if (dx->m_saving && refuse) {
             dx->PrepareEditCtrl(kEdit);
             dx->Fail();
         }
@@ -45,7 +45,7 @@ public:
 protected:
     LRESULT OnKickIdle(WPARAM, LPARAM count) {
         ++kicks;
-        modalFlag = (m_nFlags & WINDOW_IN_MODAL_LOOP) != 0;
+        modalFlag = (m_windowFlags & WINDOW_IN_MODAL_LOOP) != 0;
         if (count == 2) PostMessage(PSM_PRESSBUTTON, PSBTN_OK);
         return count < 2 ? TRUE : FALSE;
     }
@@ -57,7 +57,7 @@ BEGIN_MESSAGE_MAP(KickSheet, CPropertySheet)
 END_MESSAGE_MAP()
 
 int TabCount(const CPropertySheet& sheet) {
-    HWND tabs = reinterpret_cast<HWND>(::SendMessageA(sheet.m_hWnd, PSM_GETTABCONTROL, 0, 0));
+    HWND tabs = reinterpret_cast<HWND>(::SendMessageA(sheet.m_handle, PSM_GETTABCONTROL, 0, 0));
     return static_cast<int>(::SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
 }
 
@@ -70,7 +70,7 @@ TEST(Sheets, AModalSheetRunsInTheLibrarysLoopAndEndsOnOk) {
     EXPECT_GE(sheet.kicks, 3);
     EXPECT_TRUE(sheet.modalFlag);
     EXPECT_EQ(first.applies, 1);
-    EXPECT_EQ(sheet.m_hWnd, nullptr);
+    EXPECT_EQ(sheet.m_handle, nullptr);
 }
 
 TEST(Sheets, PagesChangeWhileOpenAndReloadWhenShownAgain) {
@@ -81,15 +81,15 @@ TEST(Sheets, PagesChangeWhileOpenAndReloadWhenShownAgain) {
     ASSERT_TRUE(sheet.Create());
     EXPECT_EQ(TabCount(sheet), 2);
     char text[32] = "";
-    ::GetDlgItemTextA(first.m_hWnd, kEdit, text, sizeof text);
+    ::GetDlgItemTextA(first.m_handle, kEdit, text, sizeof text);
     EXPECT_STREQ(text, "start");
 
-    ::SetDlgItemTextA(first.m_hWnd, kEdit, "typed");
+    ::SetDlgItemTextA(first.m_handle, kEdit, "typed");
     ASSERT_TRUE(sheet.SetActivePage(1));
     EXPECT_EQ(first.text, "typed");   // leaving a page saves it
     first.text = "changed elsewhere";
     ASSERT_TRUE(sheet.SetActivePage(0));
-    ::GetDlgItemTextA(first.m_hWnd, kEdit, text, sizeof text);
+    ::GetDlgItemTextA(first.m_handle, kEdit, text, sizeof text);
     EXPECT_STREQ(text, "changed elsewhere");   // shown again: reloaded
 
     sheet.AddPage(&third);
@@ -111,17 +111,17 @@ TEST(Sheets, APageRefusingItsValuesKeepsTheSheetOpen) {
     first.refuse = true;
     sheet.SetActivePage(1);
     EXPECT_EQ(sheet.GetActivePage(), &first);
-    sheet.m_nFlags |= WINDOW_MODAL_GOES_ON;
-    ::SendMessageA(sheet.m_hWnd, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    sheet.m_windowFlags |= WINDOW_MODAL_GOES_ON;
+    ::SendMessageA(sheet.m_handle, PSM_PRESSBUTTON, PSBTN_OK, 0);
     PumpUntil([] { return false; }, 100);
     EXPECT_TRUE(sheet.ContinueModal());   // still open on the refusing page
     EXPECT_EQ(sheet.GetActivePage(), &first);
 
     first.refuse = false;
-    ::SendMessageA(sheet.m_hWnd, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    ::SendMessageA(sheet.m_handle, PSM_PRESSBUTTON, PSBTN_OK, 0);
     PumpUntil([&] { return !sheet.ContinueModal(); }, 2000);
     EXPECT_FALSE(sheet.ContinueModal());
-    EXPECT_TRUE(::IsWindow(sheet.m_hWnd));   // ended, not yet destroyed
+    EXPECT_TRUE(::IsWindow(sheet.m_handle));   // ended, not yet destroyed
     EXPECT_EQ(sheet.Result(), IDOK);
     sheet.DestroyWindow();
 }

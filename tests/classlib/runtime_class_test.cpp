@@ -30,7 +30,7 @@ TEST(RuntimeClass, KindsAndCreationByClass) {
     EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(RtBase)));
     EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CObject)));
     EXPECT_FALSE(made->IsKindOf(RUNTIME_CLASS(RtAbstract)));
-    EXPECT_STREQ(made->GetRuntimeClass()->m_lpszClassName, "RtDerived");
+    EXPECT_STREQ(made->GetRuntimeClass()->m_className, "RtDerived");
     EXPECT_EQ(static_cast<RtDerived*>(made)->value, 7);
     delete made;
     // A class without dynamic creation cannot be made by name.

@@ -50,15 +50,15 @@ protected:
     void SetUp() override {
         frame = new SplitFrame;
         CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(PaneView);
+        context.m_newViewClass = RUNTIME_CLASS(PaneView);
         ASSERT_TRUE(frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400), nullptr, nullptr, 0,
                                   &context));
     }
     void TearDown() override {
-        if (frame && frame->m_hWnd) frame->DestroyWindow();
+        if (frame && frame->m_handle) frame->DestroyWindow();
     }
     PaneView* Pane(int col) { return dynamic_cast<PaneView*>(frame->splitter.GetPane(0, col)); }
-    HWND Bar(UINT id) { return ::GetDlgItem(frame->splitter.m_hWnd, static_cast<int>(id)); }
+    HWND Bar(UINT id) { return ::GetDlgItem(frame->splitter.m_handle, static_cast<int>(id)); }
     CPoint Center(int ht) {
         CRect rect;
         frame->splitter.GetHitRect(ht, rect);

@@ -29,7 +29,7 @@ public:
 
 protected:
     BOOL OnNcCreate(LPCREATESTRUCT cs) {
-        wndLog.Add(std::string("nccreate:") + (m_hWnd ? "attached" : "detached"));
+        wndLog.Add(std::string("nccreate:") + (m_handle ? "attached" : "detached"));
         return CWnd::OnNcCreate(cs);
     }
     int OnCreate(LPCREATESTRUCT cs) {
@@ -82,16 +82,16 @@ TEST(WindowCreation, HookAttachesBeforeTheFirstMessage) {
         HookedWnd wnd;
         ASSERT_TRUE(wnd.CreateEx(0, c.cls, c.name, WS_POPUP, 0, 0, 50, 20, nullptr, nullptr));
         EXPECT_EQ(wndLog.Joined(), std::string("nccreate:attached create:") + c.name);
-        EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
+        EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_handle), &wnd);
         // Default() reaches the window's own procedure: the text is kept.
         wnd.SetWindowText("changed");
         CString text;
         wnd.GetWindowText(text);
         EXPECT_EQ(text, "changed");
-        HWND hwnd = wnd.m_hWnd;
+        HWND hwnd = wnd.m_handle;
         wnd.DestroyWindow();
         EXPECT_FALSE(::IsWindow(hwnd));
-        EXPECT_EQ(wnd.m_hWnd, nullptr);
+        EXPECT_EQ(wnd.m_handle, nullptr);
         EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
     }
 }
@@ -212,22 +212,22 @@ TEST(MessageMaps, NotificationsReflectToTheirControlElseReachTheParent) {
     CWnd ranged;
     ASSERT_TRUE(ranged.Create("BUTTON", "ranged", WS_CHILD, r, &parent, 115));
 
-    NMHDR plainNotify{ plain.m_hWnd, 101, static_cast<UINT>(NM_CLICK) };
-    NMHDR reflectNotify{ reflecting.m_hWnd, 102, static_cast<UINT>(NM_CLICK) };
+    NMHDR plainNotify{ plain.m_handle, 101, static_cast<UINT>(NM_CLICK) };
+    NMHDR reflectNotify{ reflecting.m_handle, 102, static_cast<UINT>(NM_CLICK) };
     DRAWITEMSTRUCT draw{};
     draw.CtlType = ODT_TAB;
     draw.CtlID = 103;
     draw.itemID = 4;
-    draw.hwndItem = tabs.m_hWnd;
+    draw.hwndItem = tabs.m_handle;
     MEASUREITEMSTRUCT measure{};
     measure.CtlType = ODT_BUTTON;
     measure.CtlID = 102;
 
     struct Case { const char* name; UINT message; WPARAM wParam; LPARAM lParam; LRESULT result; const char* log; };
     const Case cases[] = {
-        { "command to parent", WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), reinterpret_cast<LPARAM>(plain.m_hWnd), 1, "parent-clicked" },
-        { "command reflected", WM_COMMAND, MAKEWPARAM(102, BN_CLICKED), reinterpret_cast<LPARAM>(reflecting.m_hWnd), 1, "child-clicked" },
-        { "command range", WM_COMMAND, MAKEWPARAM(115, BN_CLICKED), reinterpret_cast<LPARAM>(ranged.m_hWnd), 1, "parent-range:115" },
+        { "command to parent", WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), reinterpret_cast<LPARAM>(plain.m_handle), 1, "parent-clicked" },
+        { "command reflected", WM_COMMAND, MAKEWPARAM(102, BN_CLICKED), reinterpret_cast<LPARAM>(reflecting.m_handle), 1, "child-clicked" },
+        { "command range", WM_COMMAND, MAKEWPARAM(115, BN_CLICKED), reinterpret_cast<LPARAM>(ranged.m_handle), 1, "parent-range:115" },
         { "notify to parent", WM_NOTIFY, 101, reinterpret_cast<LPARAM>(&plainNotify), 9, "parent-notify" },
         { "notify reflected", WM_NOTIFY, 102, reinterpret_cast<LPARAM>(&reflectNotify), 7, "child-notify" },
         { "draw reflected", WM_DRAWITEM, 103, reinterpret_cast<LPARAM>(&draw), TRUE, "tab-draw:4" },
@@ -276,7 +276,7 @@ TEST(CommandUi, MenuPopupItemsAskTheirTargets) {
         popup.AppendMenu(MF_STRING, 202, "update handler");
         popup.AppendMenu(MF_STRING, 203, "no handler");
         popup.AppendMenu(MF_STRING, 204, "old text");
-        frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup.m_hMenu), 0);
+        frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup.m_handle), 0);
         auto grayed = [&](UINT id) { return (popup.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
         EXPECT_EQ(grayed(201), !autoEnable);    // enabled only by the automatic pass
         EXPECT_TRUE(grayed(202));

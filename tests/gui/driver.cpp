@@ -3,6 +3,12 @@
 //
 //   figdriver REQUEST...     (the words are joined with spaces)
 //   figdriver -c REQUEST...  (to the test container instead of the program)
+//   figdriver -serve [MS]    (one request a line on standard input, "-c " before a
+//                            container's; each reply is followed by a line of byte 4 and
+//                            the exit code a single request would have had. Where Wine
+//                            itself runs emulated, starting a program costs seconds, so a
+//                            scenario keeps one driver for all its requests. A busy
+//                            program gets MS milliseconds to reply, 10 s by default)
 //   figdriver -shell VERB FILE  (the shell carries out a verb of the file's type, as
 //                               Explorer's menu does; exit code 0 when it took it)
 //   figdriver -mac-caption FILE (writes an older Mac document holding one caption, the
@@ -10,7 +16,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/docio/legacy_writer.h"
@@ -33,6 +43,65 @@ LRESULT CALLBACK DriverWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+HWND ReplyWindow() {
+    static HWND self = nullptr;
+    if (self) return self;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DriverWindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "FigTestDriverWindow";
+    RegisterClassA(&wc);
+    self = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    return self;
+}
+
+// Sends one request; the reply (ending in a line break when it has text) goes to `reply`.
+// 0 with a reply, 2 when no program answers; what went wrong is said on standard error.
+int Ask(bool container, const std::string& request, std::string& reply, UINT flags, UINT timeoutMs) {
+    reply.clear();
+    HWND hook = FindWindowA(container ? kContainerWindowClass : kHookWindowClass, nullptr);
+    if (!hook) {
+        std::fprintf(stderr, "figdriver: no program answers\n");
+        return 2;
+    }
+    gReply.clear();
+    gReplied = false;
+    COPYDATASTRUCT data{ kHookRequest, static_cast<DWORD>(request.size()), const_cast<char*>(request.data()) };
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(hook, WM_COPYDATA, reinterpret_cast<WPARAM>(ReplyWindow()),
+                        reinterpret_cast<LPARAM>(&data), flags, timeoutMs, &result);
+    if (!gReplied) {
+        std::fprintf(stderr, "figdriver: no reply\n");
+        return 2;
+    }
+    reply = gReply;
+    if (!reply.empty() && reply.back() != '\n') reply += '\n';
+    return 0;
+}
+
+// A served request waits for a busy program as long as it is told: on a loaded or emulated
+// machine a program can be seconds without taking its messages, which is no hang.
+int Serve(UINT timeoutMs) {
+    // Bytes as they are: no line-end translation either way.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::string line, reply;
+    int c;
+    while ((c = std::fgetc(stdin)) != EOF) {
+        if (c != '\n') {
+            if (c != '\r') line += char(c);
+            continue;
+        }
+        const bool container = line.rfind("-c ", 0) == 0;
+        const int status = Ask(container, container ? line.substr(3) : line, reply, SMTO_NORMAL, timeoutMs);
+        std::fwrite(reply.data(), 1, reply.size(), stdout);
+        std::fprintf(stdout, "\x04%d\n", status);
+        std::fflush(stdout);
+        line.clear();
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,31 +121,16 @@ int main(int argc, char** argv) {
         return written ? 0 : 1;
     }
     const bool container = argc > 1 && std::string(argv[1]) == "-c";
+    if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "-serve") {
+        return Serve(argc == 3 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 10000);
+    }
     std::string request;
     for (int i = container ? 2 : 1; i < argc; ++i) {
         if (!request.empty()) request += ' ';
         request += argv[i];
     }
-    HWND hook = FindWindowA(container ? kContainerWindowClass : kHookWindowClass, nullptr);
-    if (!hook) {
-        std::fprintf(stderr, "figdriver: no program answers\n");
-        return 2;
-    }
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DriverWindowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "FigTestDriverWindow";
-    RegisterClassA(&wc);
-    HWND self = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    COPYDATASTRUCT data{ kHookRequest, static_cast<DWORD>(request.size()), const_cast<char*>(request.data()) };
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(hook, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&data),
-                        SMTO_ABORTIFHUNG, 10000, &result);
-    if (!gReplied) {
-        std::fprintf(stderr, "figdriver: no reply\n");
-        return 2;
-    }
-    std::fwrite(gReply.data(), 1, gReply.size(), stdout);
-    if (!gReply.empty() && gReply.back() != '\n') std::fputc('\n', stdout);
-    return 0;
+    std::string reply;
+    const int status = Ask(container, request, reply, SMTO_ABORTIFHUNG, 10000);
+    std::fwrite(reply.data(), 1, reply.size(), stdout);
+    return status;
 }

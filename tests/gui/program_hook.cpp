@@ -2,7 +2,8 @@
 // driver's requests about the program's state, and a record of every alert shown. It is
 // linked only into the test build; the program itself has no hook.
 //
-// Requests (one line, words separated by spaces) and their replies:
+// Requests (one line, words separated by spaces) and their replies; the request's first
+// word is its name, and each is one row of kRequestTable at the end of this file:
 //   ping                        pong
 //   docs                        one line per document: title|path|modified|pages|page|saveType
 //   titles                      the main window's title, then each document window's
@@ -12,18 +13,31 @@
 //                               shows (a layout button), or "none"
 //   objects                     the front sketch's objects: class kind type exists hidden x y
 //                               (x y: a point's position, else the centre of its bounds)
+//   table-rows                  the rows in use of each of the front sketch's tables
 //   lit                         the positions of the front sketch's highlighted objects
 //   tool                        the current tool's number
+//   tool-folder                 the tool folder's documents listed so far, one name a line
 //   alerts                      every alert shown so far: caption|text
 //   front                       "main" when the main window is the foreground window and
 //                               not minimised, else "other"
+//   mainvisible                 "1" when the main window is shown, else "0"
 //   viewpoint X Y               the screen point of sketch point (X, Y) in the front view
 //   tabs                        the front window's tab strip: width|shown|tab texts
 //   viewbottom                  the screen y below the front view (its scroll bar's top)
+//   child-frame                 the active document window's screen rectangle:
+//                               left top right bottom, or "none"
 //   toolbutton ID               the screen point at the middle of the toolbox button of
 //                               command ID, or "none" when the bar does not show it (the
 //                               in-place toolbox while a sketch is active in place)
 //   command ID                  posts the command to the main frame
+//   redraw                      redraws the front sketch's views
+//   line-style S                the front sketch's selected objects take line style S, as
+//                               the line style command sets it
+//   antialias V                 stores anti-aliasing choice V as the preferences would:
+//                               "ok", "refused", or "none" (the program has no choice)
+//   clock freeze T|step MS|release
+//                               freezes the tick count at T, moves it on by MS at each read,
+//                               or gives it back to the system
 //   build-segment X1 Y1 X2 Y2   two free points and the segment between them
 //   dialog                      the front dialog's title, then per control
 //                               id|class|text|left top right bottom|shown|enabled|checked|focus
@@ -36,8 +50,10 @@
 //                               that picks points from the sketch
 //   picks                       the positions of the points it picked, in order
 //   hot                         the position of the object highlighted for a pick, or "none"
-//   busy-pause MS               every update of a long operation lets MS milliseconds of
-//                               messages through first (and again once its window is open)
+//   busy-pause MS [hold]        every update of a long operation lets MS milliseconds of
+//                               messages through first (and again once its window is open);
+//                               with hold, once its window is open it waits until cancelled
+//                               or the next busy-pause
 //   dialog-set ID TEXT          sets a control's text in the front dialog
 //   dialog-click ID             posts a button's click to the front dialog
 //   dialog-select ID INDEX      chooses an item of a combo box in the front dialog
@@ -48,6 +64,7 @@
 //   popup-menu                  the open pop-up menu's items in the same form, or "none"
 //   stream-codes                the built-in menu description's command items in order: the
 //                               menu code and the row it names (-1 for none)
+//   grey-close                  greys the Close item until the engine next refreshes it
 //   select I...                 selects the front sketch's objects by position (none: clears)
 //   selection                   the positions of the selected objects
 //   toolbox                     the frame's toolbox: current button, arrow and straightedge
@@ -57,6 +74,18 @@
 //   popup-rect J                the screen rectangle of item J of the open pop-up menu
 //   opened                      milliseconds from the last press of the primary button to the
 //                               last pop-up window (pop-out or menu) made for the main window
+//   opened-at-press             "1" when that pop-up was made on the press itself, before the
+//                               program took another message from its queue, else "0"
+//   since-press                 milliseconds in the program's clock since that press
+//   idle                        "idle" when no input, posted message or paint waits for the
+//                               program (the X events waiting are read first), else "busy"
+//                               and the kinds waiting
+//   posted                      "waiting" while a posted message waits for the program, else
+//                               "none"
+//   ticks                       the timer ticks the main window has taken (one a second)
+//   splash-times                the picture window's age in milliseconds, then after how many
+//                               its credits first moved (-1 not yet); or "none"
+//   processes                   the file names of the programs of this Wine session
 //   popout                      the open pop-out: group placement members hot, then per cell
 //                               the screen centre; or "none"
 //   frames [I]                  the animation frames the front sketch has run; with I also
@@ -135,15 +164,29 @@
 //                               pop-up menu (submenus too), or "none"
 //   cursor                      the shown cursor: "list-item" (the program's list-line
 //                               cursor), "sizens", "no", "arrow" or "other"
+//   calc                        the open calculator's tokens, then "|" and its caret and
+//                               selection anchor; or "none"
+//   paste-formats               what the engine was last told the clipboard holds: objects,
+//                               text, formatted text, picture (1 or 0 each)
+//   splash                      the splash window: its handle and screen rectangle, the main
+//                               window's, about or splash, colour, credits shown, the next
+//                               credit page and the shown page's baseline; or "none"
+//   inplace                     the sketch active in place: its frame's window and parent, the
+//                               toolbox bar's window and parent, the view's screen rectangle,
+//                               the point tool button's centre and the frame's rectangle; or
+//                               "none"
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classlib/app.h"
@@ -210,10 +253,29 @@ namespace {
 std::vector<std::string> gAlerts;
 HHOOK gCbtHook = nullptr;
 HHOOK gMessageHook = nullptr;
+HWND gHookWindow = nullptr;
 DWORD gButtonDownTime = 0;
 DWORD gPopupMadeTime = 0;
+// Whether the program took a message from its queue after the last primary press, and
+// whether the last pop-up window was made before it did (made on the press itself).
+bool gTookMessageSincePress = false;
+bool gPopupMadeAtPress = false;
+// The main window's timer messages taken so far.
+uint32_t gMainTimerTicks = 0;
+// The picture window (splash or About box): when it was made, and how long after that
+// its credits were first seen to move (-1: not yet), in the program's clock.
+HWND gSplashWindow = nullptr;
+DWORD gSplashMadeTime = 0;
+long gCreditsMovedAfter = -1;
+int32_t gCreditBaseline = kCreditUnplaced;
+
+// Posted to the hook window on a press on the toolbox, so that a loop that goes back to
+// the queue while the button is held always finds a message there (and the message hook
+// sees it do so).
+constexpr UINT kPressMarker = WM_APP + 2;
 
 HWND MainWindow();
+CToolBar* ToolboxInUse();
 
 // Scripted answers of the command dialogs, and what each dialog opened with.
 struct DialogAnswer {
@@ -364,7 +426,19 @@ std::string ClassOf(HWND hwnd) {
 LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND) {
         const CREATESTRUCTA* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
-        if (create && (create->style & WS_POPUP) && MainWindow()) gPopupMadeTime = GetTickCount();
+        if (create && (create->style & WS_POPUP) && MainWindow()) {
+            gPopupMadeTime = GetTickCount();
+            gPopupMadeAtPress = !gTookMessageSincePress;
+        }
+        // The picture window is the one made while its object has no other window.
+        SplashWnd* splash = SplashWnd::Current();
+        HWND made = reinterpret_cast<HWND>(wParam);
+        if (splash && (!splash->m_handle || splash->m_handle == made) && made != gSplashWindow) {
+            gSplashWindow = made;
+            gSplashMadeTime = GetTickCount();
+            gCreditsMovedAfter = -1;
+            gCreditBaseline = kCreditUnplaced;
+        }
     }
     if (code == HCBT_ACTIVATE) {
         HWND hwnd = reinterpret_cast<HWND>(wParam);
@@ -382,17 +456,38 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(gCbtHook, code, wParam, lParam);
 }
 
+// The credits' baseline as each message is taken: placed by the first paint, then moved
+// only by scrolling (which repaints, so the move is seen before it reaches the screen).
+void NoteCreditsMove() {
+    SplashWnd* splash = SplashWnd::Current();
+    if (!splash || !splash->m_handle || splash->m_handle != gSplashWindow || gCreditsMovedAfter >= 0) return;
+    const int32_t baseline = Credits().baseline;
+    if (gCreditBaseline != kCreditUnplaced && baseline != kCreditUnplaced && baseline != gCreditBaseline)
+        gCreditsMovedAfter = long(GetTickCount() - gSplashMadeTime);
+    gCreditBaseline = baseline;
+}
+
 LRESULT CALLBACK MessageProc(int code, WPARAM wParam, LPARAM lParam) {
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-    if (code == HC_ACTION && msg && (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK)) {
-        gButtonDownTime = msg->time;
+    if (code == HC_ACTION && msg) {
+        const bool press = msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK;
+        if (press) gButtonDownTime = msg->time;
+        if (press && wParam == PM_REMOVE) {
+            gTookMessageSincePress = false;
+            CToolBar* toolbox = ToolboxInUse();
+            if (toolbox && toolbox->m_handle == msg->hwnd && gHookWindow) PostMessageA(gHookWindow, kPressMarker, 0, 0);
+        } else {
+            gTookMessageSincePress = true;
+        }
+        if (msg->message == WM_TIMER && wParam == PM_REMOVE && msg->hwnd && msg->hwnd == MainWindow()) ++gMainTimerTicks;
+        NoteCreditsMove();
     }
     return CallNextHookEx(gMessageHook, code, wParam, lParam);
 }
 
 HWND MainWindow() {
     CWinApp* app = CurrentApp();
-    return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+    return app && app->m_mainWindow ? app->m_mainWindow->m_handle : nullptr;
 }
 
 CFernwickDoc* FrontDoc() { return gEngine.frontSketch ? DocumentOfSketch(gEngine.frontSketch) : nullptr; }
@@ -431,7 +526,7 @@ std::string Titles() {
     ForEachDocument([&](CDocument* doc) {
         for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
             CView* view = doc->GetNextView(pos);
-            if (CFrameWnd* frame = view->GetParentFrame()) out << TextOf(frame->m_hWnd) << "\n";
+            if (CFrameWnd* frame = view->GetParentFrame()) out << TextOf(frame->m_handle) << "\n";
         }
     });
     return out.str();
@@ -630,14 +725,14 @@ std::string CaptionLayout(int wanted) {
 
 void BarLine(std::ostringstream& out, const char* name, CControlBar& bar) {
     RECT r{};
-    const bool shown = bar.m_hWnd && IsWindowVisible(bar.m_hWnd);
-    if (bar.m_hWnd) GetWindowRect(bar.m_hWnd, &r);
-    out << name << " " << (shown ? 1 : 0) << " " << (bar.m_hWnd && bar.IsFloating() ? 1 : 0) << " " << r.left << " "
+    const bool shown = bar.m_handle && IsWindowVisible(bar.m_handle);
+    if (bar.m_handle) GetWindowRect(bar.m_handle, &r);
+    out << name << " " << (shown ? 1 : 0) << " " << (bar.m_handle && bar.IsFloating() ? 1 : 0) << " " << r.left << " "
         << r.top << " " << r.right << " " << r.bottom;
-    HWND parent = bar.m_hWnd ? GetParent(bar.m_hWnd) : nullptr;
+    HWND parent = bar.m_handle ? GetParent(bar.m_handle) : nullptr;
     char cls[64] = "";
     if (parent) GetClassNameA(parent, cls, sizeof cls);
-    out << " own " << (bar.m_hWnd && (GetWindowLongA(bar.m_hWnd, GWL_STYLE) & WS_VISIBLE) ? 1 : 0) << " parent " << cls << " "
+    out << " own " << (bar.m_handle && (GetWindowLongA(bar.m_handle, GWL_STYLE) & WS_VISIBLE) ? 1 : 0) << " parent " << cls << " "
         << (parent && (GetWindowLongA(parent, GWL_STYLE) & WS_VISIBLE) ? 1 : 0) << "\n";
 }
 
@@ -653,13 +748,13 @@ void ControlLine(std::ostringstream& out, HWND control, UINT id, bool checked) {
 }
 
 void ButtonLines(std::ostringstream& out, CToolBar& bar) {
-    const int n = bar.m_hWnd ? bar.GetCount() : 0;
+    const int n = bar.m_handle ? bar.GetCount() : 0;
     for (int i = 0; i < n; ++i) {
         const UINT id = bar.GetItemID(i);
         if (id == 0 || (bar.GetButtonStyle(i) & TBSTYLE_SEP)) continue;
         RECT r{};
         bar.GetItemRect(i, &r);
-        MapWindowPoints(bar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        MapWindowPoints(bar.m_handle, nullptr, reinterpret_cast<POINT*>(&r), 2);
         const LRESULT state = bar.SendMessage(TB_GETSTATE, id);
         out << "  " << id << "||" << r.left << " " << r.top << " " << r.right << " " << r.bottom << "|"
             << ((state & TBSTATE_ENABLED) ? 1 : 0) << "|" << ((state & TBSTATE_CHECKED) ? 1 : 0) << "\n";
@@ -672,20 +767,20 @@ std::string Bars() {
     if (!frame) return "";
     TextPaletteBar& palette = frame->m_textPalette;
     BarLine(out, "palette", palette);
-    ControlLine(out, palette.fontName.m_hWnd, kFontComboId, false);
-    ControlLine(out, palette.fontSize.m_hWnd, kSizeComboId, false);
-    ControlLine(out, palette.colorMenu.m_hWnd, kColorMenuButtonId, false);
-    ControlLine(out, palette.swatch.m_hWnd, kColorSwatchId, false);
+    ControlLine(out, palette.fontName.m_handle, kFontComboId, false);
+    ControlLine(out, palette.fontSize.m_handle, kSizeComboId, false);
+    ControlLine(out, palette.colorMenu.m_handle, kColorMenuButtonId, false);
+    ControlLine(out, palette.swatch.m_handle, kColorSwatchId, false);
     ButtonLines(out, palette);
     BarLine(out, "notation", frame->m_notationBar);
     ButtonLines(out, frame->m_notationBar);
     MotionControllerBar& motion = frame->m_motionController;
     BarLine(out, "motion", motion);
-    ControlLine(out, motion.targetButton.m_hWnd, kMotionTargetId, false);
-    ControlLine(out, motion.speedBox ? motion.speedBox->m_hWnd : nullptr, kMotionSpeedBoxId, false);
-    ControlLine(out, motion.spin.m_hWnd, kMotionSpinId, false);
+    ControlLine(out, motion.targetButton.m_handle, kMotionTargetId, false);
+    ControlLine(out, motion.speedBox ? motion.speedBox->m_handle : nullptr, kMotionSpeedBoxId, false);
+    ControlLine(out, motion.spin.m_handle, kMotionSpinId, false);
     ButtonLines(out, motion);
-    out << "  spin-position|" << motion.spinPosition << "|" << (motion.spin.m_hWnd ? motion.spin.SendMessage(UDM_GETPOS32) : 0)
+    out << "  spin-position|" << motion.spinPosition << "|" << (motion.spin.m_handle ? motion.spin.SendMessage(UDM_GETPOS32) : 0)
         << "\n";
     return out.str();
 }
@@ -695,7 +790,7 @@ int AboveMainFrame(HWND window) {
     CMainFrame* frame = TheMainFrame();
     for (HWND w = GetTopWindow(nullptr); w && window; w = GetWindow(w, GW_HWNDNEXT)) {
         if (w == window) return 1;
-        if (frame && w == frame->m_hWnd) return 0;
+        if (frame && w == frame->m_handle) return 0;
     }
     return 0;
 }
@@ -717,20 +812,20 @@ std::string ScriptViewState() {
     if (!frame) return "";
     ScriptViewBar& bar = frame->m_scriptView;
     BarLine(out, "script", bar);
-    if (!bar.m_hWnd) return out.str();
-    HWND floating = GetAncestor(bar.m_hWnd, GA_ROOT);
+    if (!bar.m_handle) return out.str();
+    HWND floating = GetAncestor(bar.m_handle, GA_ROOT);
     RECT fr{};
     char title[128] = "";
-    if (floating && floating != frame->m_hWnd) {
+    if (floating && floating != frame->m_handle) {
         GetWindowRect(floating, &fr);
         GetWindowTextA(floating, title, sizeof title);
     }
     out << "  frame|" << title << "|" << fr.left << " " << fr.top << " " << fr.right << " " << fr.bottom << "|"
         << ((floating && (GetWindowLongA(floating, GWL_STYLE) & MFS_4THICKFRAME)) ? 1 : 0) << "|"
-        << (floating && GetWindow(floating, GW_OWNER) == frame->m_hWnd ? 1 : 0) << "|" << AboveMainFrame(floating) << "\n";
+        << (floating && GetWindow(floating, GW_OWNER) == frame->m_handle ? 1 : 0) << "|" << AboveMainFrame(floating) << "\n";
     for (UINT id : { kScriptCommentId, kScriptStepListId, kScriptApplyLabelId, kScriptNextStepId, kScriptAllStepsId,
                      kScriptStatusId, kScriptHelpId }) {
-        HWND control = GetDlgItem(bar.m_hWnd, int(id));
+        HWND control = GetDlgItem(bar.m_handle, int(id));
         RECT r{};
         char text[512] = "";
         if (control) {
@@ -744,13 +839,13 @@ std::string ScriptViewState() {
             << (control && (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) ? 1 : 0) << "\n";
     }
     CScriptStepListBox& list = bar.stepList;
-    const int count = list.m_hWnd ? list.GetCount() : 0;
-    out << "  rows|" << count << "|" << bar.rowCount << "|" << (list.m_hWnd ? list.GetTopIndex() : 0) << "|"
-        << bar.pressedRow << "|" << (list.m_hWnd ? list.SendMessage(LB_GETHORIZONTALEXTENT) : 0) << "\n";
+    const int count = list.m_handle ? list.GetCount() : 0;
+    out << "  rows|" << count << "|" << bar.rowCount << "|" << (list.m_handle ? list.GetTopIndex() : 0) << "|"
+        << bar.pressedRow << "|" << (list.m_handle ? list.SendMessage(LB_GETHORIZONTALEXTENT) : 0) << "\n";
     for (int i = 0; i < count; ++i) {
         RECT r{};
         list.SendMessage(LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
-        MapWindowPoints(list.m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        MapWindowPoints(list.m_handle, nullptr, reinterpret_cast<POINT*>(&r), 2);
         ToolScriptRow row{};
         DescribeToolScriptRow(i + 1, &row);
         out << "  row " << (i + 1) << "|" << r.left << " " << r.top << " " << r.right << " " << r.bottom << "|"
@@ -783,16 +878,16 @@ CYRNView* FrontView() {
 
 std::string ViewPoint(double x, double y) {
     CYRNView* view = FrontView();
-    if (!view || !view->m_hWnd) return "none";
+    if (!view || !view->m_handle) return "none";
     POINT p = view->SketchToDevicePoint(ScreenPoint{ static_cast<int16_t>(std::lround(x)),
                                                      static_cast<int16_t>(std::lround(y)) });
-    ClientToScreen(view->m_hWnd, &p);
+    ClientToScreen(view->m_handle, &p);
     return std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
 std::string Tabs() {
     CYRNView* view = FrontView();
-    CWnd* parent = view && view->m_hWnd ? CWnd::FromHandlePermanent(GetParent(view->m_hWnd)) : nullptr;
+    CWnd* parent = view && view->m_handle ? CWnd::FromHandlePermanent(GetParent(view->m_handle)) : nullptr;
     if (!parent || !parent->IsKindOf(RUNTIME_CLASS(CYrnSplitter))) return "none";
     auto* splitter = static_cast<CYrnSplitter*>(parent);
     PageTabCtrl* tabs = splitter->TabControl();
@@ -1023,7 +1118,7 @@ std::string Selection() {
 
 CMainFrame* MainFrame() {
     CWinApp* app = CurrentApp();
-    return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+    return app ? dynamic_cast<CMainFrame*>(app->m_mainWindow) : nullptr;
 }
 
 CToolBar* ToolboxInUse();
@@ -1033,8 +1128,8 @@ CToolBar* ToolboxInUse();
 std::string Toolbox() {
     CMainFrame* frame = MainFrame();
     CToolBar* inUse = ToolboxInUse();
-    if (!frame || !inUse || !inUse->m_hWnd) return "none";
-    HWND bar = inUse->m_hWnd;
+    if (!frame || !inUse || !inUse->m_handle) return "none";
+    HWND bar = inUse->m_handle;
     std::ostringstream out;
     int32_t item = 0, member = 0;
     GetToolboxSelection(&item, &member);
@@ -1071,7 +1166,7 @@ std::string Popout() {
         POINT at = PopoutCellOrigin(cell, popout->memberCount, popout->placement);
         at.x += kPopoutCellWidth / 2;
         at.y += kPopoutCellHeight / 2;
-        ClientToScreen(popout->m_hWnd, &at);
+        ClientToScreen(popout->m_handle, &at);
         out << at.x << " " << at.y << "\n";
     }
     return out.str();
@@ -1082,13 +1177,13 @@ std::string Popout() {
 // the next credit page and the shown page's baseline.
 std::string SplashState() {
     SplashWnd* splash = SplashWnd::Current();
-    if (!splash || !splash->m_hWnd) return "none";
+    if (!splash || !splash->m_handle) return "none";
     RECT r{}, f{};
-    GetWindowRect(splash->m_hWnd, &r);
+    GetWindowRect(splash->m_handle, &r);
     if (MainWindow()) GetWindowRect(MainWindow(), &f);
     char text[256];
     std::snprintf(text, sizeof text, "%lu %ld %ld %ld %ld frame %ld %ld %ld %ld %s %d %d %d %d",
-                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(splash->m_hWnd)), r.left, r.top,
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(splash->m_handle)), r.left, r.top,
                   r.right - r.left, r.bottom - r.top, f.left, f.top, f.right - f.left, f.bottom - f.top,
                   splash->m_aboutMode ? "about" : "splash", splash->m_colourDisplay ? 1 : 0,
                   splash->m_creditsShown ? 1 : 0, static_cast<int>(Credits().nextIndex),
@@ -1096,17 +1191,72 @@ std::string SplashState() {
     return text;
 }
 
+// The About box's times in the program's clock: milliseconds since it was made, and
+// after how many its credits first moved (-1: not yet); "none" without the window.
+std::string SplashTimes(std::istringstream&) {
+    SplashWnd* splash = SplashWnd::Current();
+    if (!splash || !splash->m_handle || splash->m_handle != gSplashWindow) return "none";
+    return std::to_string(long(GetTickCount() - gSplashMadeTime)) + " " + std::to_string(gCreditsMovedAfter);
+}
+
+// "idle" once the program has taken in everything sent to it: no input, posted message
+// or paint waiting (asking makes Wine read the X events waiting for this thread, and a
+// second ask, with none left, brings what was drawn to the screen); else "busy" and the
+// kinds waiting (GetQueueStatus bits, hexadecimal).
+std::string QueueIdle(std::istringstream&) {
+    constexpr UINT kinds = QS_INPUT | QS_POSTMESSAGE | QS_PAINT;
+    DWORD waiting = HIWORD(GetQueueStatus(kinds));
+    if (!waiting) waiting = HIWORD(GetQueueStatus(kinds));
+    if (!waiting) return "idle";
+    char text[32];
+    std::snprintf(text, sizeof text, "busy %lx", static_cast<unsigned long>(waiting));
+    return text;
+}
+
+// "waiting" while a posted message (a command, a dialog button's click) waits in the
+// program's queue, else "none": a driver asks until the program has taken its command.
+std::string QueuePosted(std::istringstream&) {
+    return HIWORD(GetQueueStatus(QS_POSTMESSAGE)) ? "waiting" : "none";
+}
+
+// The main window's timer ticks taken so far (its one-second timer): the program's own
+// clock, moving only while its message loop runs.
+std::string MainTimerTicks(std::istringstream&) { return std::to_string(gMainTimerTicks); }
+
+// Milliseconds in the program's clock since the last press of the primary button.
+std::string SincePress(std::istringstream&) { return std::to_string(long(GetTickCount() - gButtonDownTime)); }
+
+// "1" when the last pop-up window was made on the last press itself, before the program
+// took another message from its queue (so not after waiting for a hold); else "0".
+std::string OpenedAtPress(std::istringstream&) { return gPopupMadeAtPress ? "1" : "0"; }
+
+// The programs running in this Wine session (its wineserver): one file name a line, in
+// lower case.
+std::string SessionProcesses(std::istringstream&) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return "none";
+    std::string names;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        for (char* c = entry.szExeFile; *c; ++c) *c = char(std::tolower(static_cast<unsigned char>(*c)));
+        names += std::string(entry.szExeFile) + "\n";
+    }
+    CloseHandle(snapshot);
+    return names;
+}
+
 // The document active in place in a container, if any.
 CFernwickDoc* InPlaceDoc() {
     CWinApp* app = CurrentApp();
-    CDocManager* manager = app ? app->m_pDocManager : nullptr;
+    CDocManager* manager = app ? app->m_docManager : nullptr;
     CFernwickDoc* doc = nullptr;
     for (POSITION t = manager ? manager->GetFirstDocTemplatePosition() : nullptr; t && !doc;) {
         CDocTemplate* tmpl = manager->GetNextDocTemplate(t);
         for (POSITION d = tmpl->GetFirstDocPosition(); d;) {
             CDocument* candidate = tmpl->GetNextDoc(d);
             auto* fern = candidate->IsKindOf(RUNTIME_CLASS(CFernwickDoc)) ? static_cast<CFernwickDoc*>(candidate) : nullptr;
-            if (fern && fern->m_pInPlaceFrame) doc = fern;
+            if (fern && fern->m_inPlaceFrame) doc = fern;
         }
     }
     return doc;
@@ -1115,7 +1265,7 @@ CFernwickDoc* InPlaceDoc() {
 // The toolbox the user sees: the in-place frame's in its container while a sketch is
 // active in place, else the main frame's.
 CToolBar* ToolboxInUse() {
-    if (CFernwickDoc* doc = InPlaceDoc()) return &static_cast<CInPlaceFrame*>(doc->m_pInPlaceFrame)->m_toolbox;
+    if (CFernwickDoc* doc = InPlaceDoc()) return &static_cast<CInPlaceFrame*>(doc->m_inPlaceFrame)->m_toolbox;
     auto* frame = dynamic_cast<CMainFrame*>(CurrentMainWindow());
     return frame ? frame->m_toolbox : nullptr;
 }
@@ -1126,11 +1276,11 @@ CToolBar* ToolboxInUse() {
 std::string InPlaceState() {
     CFernwickDoc* doc = InPlaceDoc();
     if (!doc) return "none";
-    auto* frame = static_cast<CInPlaceFrame*>(doc->m_pInPlaceFrame);
-    HWND bar = frame->m_toolbox.m_hWnd;
+    auto* frame = static_cast<CInPlaceFrame*>(doc->m_inPlaceFrame);
+    HWND bar = frame->m_toolbox.m_handle;
     RECT view{};
     POSITION pos = doc->GetFirstViewPosition();
-    if (CView* v = pos ? doc->GetNextView(pos) : nullptr) GetWindowRect(v->m_hWnd, &view);
+    if (CView* v = pos ? doc->GetNextView(pos) : nullptr) GetWindowRect(v->m_handle, &view);
     RECT button{};
     const int index = bar ? frame->m_toolbox.CommandToIndex(ID_TOOL_POINT) : -1;
     if (index >= 0) {
@@ -1138,20 +1288,20 @@ std::string InPlaceState() {
         MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&button), 2);
     }
     std::ostringstream out;
-    out << reinterpret_cast<uintptr_t>(frame->m_hWnd) << " " << reinterpret_cast<uintptr_t>(GetParent(frame->m_hWnd))
+    out << reinterpret_cast<uintptr_t>(frame->m_handle) << " " << reinterpret_cast<uintptr_t>(GetParent(frame->m_handle))
         << " " << reinterpret_cast<uintptr_t>(bar) << " " << reinterpret_cast<uintptr_t>(bar ? GetParent(bar) : nullptr)
         << " " << RectText(view) << " " << (button.left + button.right) / 2 << " " << (button.top + button.bottom) / 2;
     RECT framePlace{};
-    GetWindowRect(frame->m_hWnd, &framePlace);
+    GetWindowRect(frame->m_handle, &framePlace);
     out << " " << RectText(framePlace);
     return out.str();
 }
 
 std::string StatusText() {
     CMainFrame* frame = MainFrame();
-    if (!frame || !frame->m_statusBar.m_hWnd) return "none";
+    if (!frame || !frame->m_statusBar.m_handle) return "none";
     char text[512] = "";
-    SendMessageA(frame->m_statusBar.m_hWnd, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageA(frame->m_statusBar.m_handle, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
     return text;
 }
 
@@ -1216,10 +1366,10 @@ BOOL CALLBACK FindScrollBar(HWND hwnd, LPARAM data) {
 
 std::string ScrollBarEnd(bool vertical) {
     CYRNView* view = FrontView();
-    CFrameWnd* frame = view && view->m_hWnd ? view->GetParentFrame() : nullptr;
+    CFrameWnd* frame = view && view->m_handle ? view->GetParentFrame() : nullptr;
     if (!frame) return "none";
     BarSearch search{ vertical, nullptr };
-    EnumChildWindows(frame->m_hWnd, FindScrollBar, reinterpret_cast<LPARAM>(&search));
+    EnumChildWindows(frame->m_handle, FindScrollBar, reinterpret_cast<LPARAM>(&search));
     if (!search.found) return "none";
     RECT r;
     GetWindowRect(search.found, &r);
@@ -1230,10 +1380,10 @@ std::string ScrollBarEnd(bool vertical) {
 
 std::string ScrollBars() {
     CYRNView* view = FrontView();
-    CFrameWnd* frame = view && view->m_hWnd ? view->GetParentFrame() : nullptr;
+    CFrameWnd* frame = view && view->m_handle ? view->GetParentFrame() : nullptr;
     if (!frame) return "none";
     std::ostringstream out;
-    EnumChildWindows(frame->m_hWnd, ListScrollBar, reinterpret_cast<LPARAM>(&out));
+    EnumChildWindows(frame->m_handle, ListScrollBar, reinterpret_cast<LPARAM>(&out));
     return out.str();
 }
 
@@ -1297,18 +1447,18 @@ CYrnPreview* OpenPreview() {
 // "zoom Z page C shown N of M vbar MIN MAX|none hbar 0|1 percent P fit F clip C idle S"
 std::string PreviewState() {
     CYrnPreview* p = OpenPreview();
-    if (!p || !p->m_pPreviewInfo) return "none";
+    if (!p || !p->m_previewInfo) return "none";
     std::ostringstream out;
-    out << "zoom " << p->m_nZoomState << " page " << p->m_nCurrentPage << " shown " << p->m_nPages << " of "
-        << p->m_pPreviewInfo->GetMaxPage() << " vbar ";
-    const LONG style = GetWindowLongA(p->m_hWnd, GWL_STYLE);
+    out << "zoom " << p->m_zoomState << " page " << p->m_currentPage << " shown " << p->m_shownPages << " of "
+        << p->m_previewInfo->GetMaxPage() << " vbar ";
+    const LONG style = GetWindowLongA(p->m_handle, GWL_STYLE);
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE;
-    if ((style & WS_VSCROLL) && GetScrollInfo(p->m_hWnd, SB_VERT, &si)) out << si.nMin << " " << si.nMax;
+    if ((style & WS_VSCROLL) && GetScrollInfo(p->m_handle, SB_VERT, &si)) out << si.nMin << " " << si.nMax;
     else out << "none";
     out << " hbar " << ((style & WS_HSCROLL) ? 1 : 0);
-    CYRNView* view = dynamic_cast<CYRNView*>(p->m_pPrintView);
+    CYRNView* view = dynamic_cast<CYRNView*>(p->m_printView);
     if (view) {
         char percent[32];
         std::snprintf(percent, sizeof percent, "%.2f", view->m_printSettings.scalePercent);
@@ -1326,8 +1476,8 @@ std::string PreviewState() {
 // A control of the preview bar: "left top right bottom enabled checked|text".
 std::string PreviewControl(int id) {
     CYrnPreview* p = OpenPreview();
-    if (!p || !p->m_pToolBar || !p->m_pToolBar->m_hWnd) return "none";
-    HWND control = GetDlgItem(p->m_pToolBar->m_hWnd, id);
+    if (!p || !p->m_previewBar || !p->m_previewBar->m_handle) return "none";
+    HWND control = GetDlgItem(p->m_previewBar->m_handle, id);
     if (!control) return "none";
     RECT r;
     GetWindowRect(control, &r);
@@ -1362,438 +1512,601 @@ std::string PrefSheetTabs() {
     return out.str();
 }
 
+// ---- The requests: one small function each, and the table that names them ---------------
+
+// The words of a request after its name.
+using RequestWords = std::istringstream;
+using RequestHandler = std::string (*)(RequestWords& words);
+
+// A request that takes no words, answered by one of the functions above.
+template <std::string (*Reply)()>
+std::string Plain(RequestWords&) {
+    return Reply();
+}
+
+std::string AnswerPing(RequestWords&) { return "pong"; }
+
+// line-style S: the front sketch's selection takes line style S, as the menu sets it.
+std::string AnswerLineStyle(RequestWords& in) {
+    int style = 1;
+    in >> style;
+    Sketch* sketch = gEngine.frontSketch;
+    if (!sketch) return "no sketch";
+    SketchScope scope(sketch);
+    LineStyleCommand((style & 0x7f) | 0x80);
+    if (CFernwickDoc* doc = DocumentOfSketch(sketch)) doc->InvalidateViews(false, true, true);
+    return "ok";
+}
+
+// antialias V: as the preferences would store a new choice.
+std::string AnswerAntialias(RequestWords& in) {
+    int value = 0;
+    in >> value;
+    const auto change = LaterForms().drawing.changeAntiAliasing;
+    if (!change) return "none";
+    if (!change(uint16_t(value))) return "refused";
+    ThePreferences().antiAliasPreference = uint16_t(value);
+    return "ok";
+}
+
+// clock freeze T, clock step MS (each read moves it on), clock release.
+std::string AnswerClock(RequestWords& in) {
+    std::string how;
+    uint32_t value = 0;
+    in >> how >> value;
+    if (how == "freeze") FreezeTickCountForTest(value);
+    else if (how == "step") StepTickCountForTest(value);
+    else ReleaseTickCountForTest();
+    return "ok";
+}
+
+std::string AnswerRedraw(RequestWords&) {
+    Sketch* sketch = gEngine.frontSketch;
+    CFernwickDoc* doc = sketch ? DocumentOfSketch(sketch) : nullptr;
+    if (!doc) return "no sketch";
+    doc->InvalidateViews(false, true, false);
+    return "ok";
+}
+
+std::string AnswerLayoutControl(RequestWords& in) {
+    int id = 0;
+    in >> id;
+    return LayoutControlText(id);
+}
+
+std::string AnswerEditFrame(RequestWords&) {
+    LayoutEditSession* s = gEngine.frontSketch ? gEngine.frontSketch->editSession : nullptr;
+    if (!s) return "none";
+    const ScreenRect r = EditorFrameArea(s);
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
+}
+
+std::string AnswerCaption(RequestWords& in) {
+    int wanted = -1;
+    in >> wanted;
+    return CaptionLayout(wanted);
+}
+
+std::string AnswerPreviewControl(RequestWords& in) {
+    int id = 0;
+    in >> id;
+    return PreviewControl(id);
+}
+
+std::string AnswerPreviewPage(RequestWords& in) {
+    unsigned index = 0;
+    in >> index;
+    CYrnPreview* p = OpenPreview();
+    if (!p || index >= p->m_shownPages || index >= p->m_maxPages) return "none";
+    RECT r = p->m_pageRecords[index].screenRect;
+    MapWindowPoints(p->m_handle, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return RectText(r);
+}
+
+std::string AnswerPrintScale(RequestWords& in) {
+    double percent = 0;
+    in >> percent;
+    Sketch* sketch = gEngine.frontSketch;
+    if (!sketch || !(percent > 0)) return "bad";
+    sketch->printSettings.scalePercent = percent;
+    sketch->printSettings.fitToPage = 0;
+    return "ok";
+}
+
+std::string AnswerBackground(RequestWords& in) {
+    int r = -1, g = -1, b = -1;
+    in >> r >> g >> b;
+    Sketch* sketch = gEngine.frontSketch;
+    if (!sketch || r < 0 || g < 0 || b < 0 || r > 255 || g > 255 || b > 255) return "bad";
+    sketch->settings.palette[kColorSlotBackground] = RGB(r, g, b);
+    InvalidateSketchViews(sketch);
+    return "ok";
+}
+
+std::string AnswerBounds(RequestWords& in) {
+    int wanted = -1;
+    in >> wanted;
+    Sketch* sketch = gEngine.frontSketch;
+    SketchObject* o = sketch ? sketch->firstObject : nullptr;
+    for (int i = 0; o && i < wanted; ++i) o = o->nextInSketch;
+    if (!o || wanted < 0) return "none";
+    return std::to_string(o->bounds.left) + " " + std::to_string(o->bounds.top) + " " +
+           std::to_string(o->bounds.right) + " " + std::to_string(o->bounds.bottom);
+}
+
+std::string AnswerDialogAnswer(RequestWords& in) {
+    DialogAnswer answer{};
+    std::string ok;
+    in >> answer.kind >> ok;
+    answer.ok = ok == "ok";
+    std::string token;
+    while (in >> token) {
+        if (answer.kind == kDialogProperties) answer.settings.push_back(token);
+        else answer.values.push_back(std::atof(token.c_str()));
+    }
+    gDialogAnswers.push_back(answer);
+    return "ok";
+}
+
+std::string AnswerDialogEdit(RequestWords& in) {
+    DialogAnswer answer{};
+    std::string ok, rest, edit;
+    in >> answer.kind >> ok;
+    answer.ok = ok == "ok";
+    std::getline(in, rest);
+    std::istringstream parts(rest);
+    while (std::getline(parts, edit, '/')) {
+        while (!edit.empty() && edit.back() == ' ') edit.pop_back();
+        if (edit.find_first_not_of(' ') != std::string::npos) answer.edits.push_back(edit);
+    }
+    gDialogAnswers.push_back(answer);
+    return "ok";
+}
+
+std::string AnswerUnits(RequestWords&) {
+    Sketch* sketch = gEngine.frontSketch;
+    return std::to_string(sketch ? sketch->settings.distanceUnit : -1) + " " +
+           std::to_string(ThePreferences().sketchSettings.distanceUnit);
+}
+
+std::string AnswerDialogRuns(RequestWords&) {
+    std::string all;
+    for (const std::string& line : gDialogRuns) all += line + "\n";
+    return all;
+}
+
+std::string AnswerTool(RequestWords&) { return std::to_string(CurrentToolId()); }
+
+// The tool folder's documents the scan has listed so far, one name a line.
+std::string AnswerToolFolder(RequestWords&) {
+    std::string names;
+    for (int32_t i = 0; i < ToolFolderFileCount(); ++i) {
+        const char* name = nullptr;
+        ToolFolderFileTools(i, &name);
+        names += std::string(name) + "\n";
+    }
+    return names;
+}
+
+std::string AnswerViewBottom(RequestWords&) {
+    CYRNView* view = FrontView();
+    if (!view || !view->m_handle) return "none";
+    RECT r;
+    GetWindowRect(view->m_handle, &r);
+    return std::to_string(r.bottom);
+}
+
+std::string AnswerToolButton(RequestWords& in) {
+    unsigned id = 0;
+    in >> id;
+    CToolBar* bar = ToolboxInUse();
+    RECT r{}, client{};
+    if (!bar || !bar->m_handle || !bar->SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&r))) return "none";
+    // A button the bar clips away cannot be clicked.
+    GetClientRect(bar->m_handle, &client);
+    POINT p{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+    if (!PtInRect(&client, p)) return "none";
+    ClientToScreen(bar->m_handle, &p);
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+std::string AnswerAlerts(RequestWords&) {
+    std::string all;
+    for (const std::string& line : gAlerts) all += line + "\n";
+    return all;
+}
+
+std::string AnswerFront(RequestWords&) {
+    HWND main = MainWindow();
+    return main && GetForegroundWindow() == main && !IsIconic(main) ? "main" : "other";
+}
+
+std::string AnswerViewPoint(RequestWords& in) {
+    double x = 0, y = 0;
+    in >> x >> y;
+    return ViewPoint(x, y);
+}
+
+std::string AnswerCommand(RequestWords& in) {
+    unsigned id = 0;
+    in >> id;
+    if (!MainWindow()) return "no window";
+    PostMessageA(MainWindow(), WM_COMMAND, id, 0);
+    return "ok";
+}
+
+std::string AnswerFrames(RequestWords& in) {
+    Sketch* sketch = gEngine.frontSketch;
+    if (!sketch) return "none";
+    std::string reply = std::to_string(sketch->motion.frameCount);
+    int wanted = -1;
+    if (in >> wanted) {
+        std::istringstream lines(Objects());
+        std::string line;
+        for (int i = 0; std::getline(lines, line); ++i) {
+            if (i != wanted) continue;
+            std::istringstream fields(line);
+            std::string skip, x, y;
+            for (int k = 0; k < 5; ++k) fields >> skip;
+            fields >> x >> y;
+            reply += " " + x + " " + y;
+        }
+    }
+    return reply;
+}
+
+std::string AnswerBuildButtons(RequestWords& in) {
+    std::string kind;
+    in >> kind;
+    const std::string made = HookBuildButtons(kind);
+    if (CFernwickDoc* doc = DocumentOfSketch(gEngine.frontSketch)) doc->InvalidateViews(false, true, true);
+    return made;
+}
+
+std::string AnswerBuildParameter(RequestWords& in) {
+    double v = 0;
+    in >> v;
+    const std::string made = HookBuildParameter(v);
+    if (made == "ok") {
+        if (CFernwickDoc* doc = DocumentOfSketch(gEngine.frontSketch)) doc->InvalidateViews(false, true, true);
+    }
+    return made;
+}
+
+std::string AnswerBuildSegment(RequestWords& in) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    in >> x1 >> y1 >> x2 >> y2;
+    return BuildSegment(x1, y1, x2, y2);
+}
+
+// The open calculator's tokens, then its caret and selection anchor.
+std::string AnswerCalc(RequestWords&) {
+    if (!CalcEditorActive()) return "none";
+    ExpressionToken tokens[256];
+    const uint32_t n = CalcEditorTokens(tokens, 256);
+    uint32_t caret = 0, anchor = 0;
+    CalcEditorSelection(&caret, &anchor);
+    std::ostringstream out;
+    for (uint32_t i = 0; i < n && i < 256; ++i) out << (i ? " " : "") << tokens[i];
+    out << "|" << caret << " " << anchor;
+    return out.str();
+}
+
+std::string AnswerDialogRect(RequestWords&) {
+    HWND dialog = FrontDialog();
+    RECT r{};
+    return dialog && GetWindowRect(dialog, &r) ? RectText(r) : "none";
+}
+
+std::string AnswerPickDialog(RequestWords&) {
+    PostMessageA(FindWindowA(kHookWindowClass, nullptr), kOpenPickDialog, 0, 0);
+    return "ok";
+}
+
+std::string AnswerPicks(RequestWords&) {
+    std::string all;
+    for (int p : gPicks) AppendWord(all, std::to_string(p));
+    return all.empty() ? "none" : all;
+}
+
+std::string AnswerHot(RequestWords&) {
+    for (SketchObject* o = gEngine.frontSketch ? gEngine.frontSketch->firstObject : nullptr; o; o = o->nextInSketch)
+        if (o->stateFlags & kObjectHot) return std::to_string(PositionOf(o));
+    return "none";
+}
+
+std::string AnswerBusyPause(RequestWords& in) {
+    unsigned ms = 0;
+    std::string hold;
+    in >> ms >> hold;
+    PauseBusyUpdatesForTest(ms, hold == "hold");
+    return "ok";
+}
+
+std::string AnswerDialogSelect(RequestWords& in) {
+    int id = 0, index = 0;
+    in >> id >> index;
+    HWND dialog = FrontDialog();
+    HWND combo = dialog ? DialogControl(dialog, id) : nullptr;
+    if (!combo) return "no control";
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    // What a combo box tells its parent when the user picks an item.
+    SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo));
+    return "ok";
+}
+
+std::string AnswerAddPage(RequestWords& in) {
+    std::string name;
+    std::getline(in, name);
+    if (!name.empty() && name[0] == ' ') name.erase(0, 1);
+    CFernwickDoc* doc = FrontDoc();
+    if (!doc || !doc->Engine()) return "no document";
+    void* item = nullptr;
+    if (AddDocumentItem(doc->Engine(), &item, kDocumentItemPage, doc) != kResultOK || !item) return "failed";
+    if (!name.empty()) SetSketchTitle(static_cast<Sketch*>(item), name.c_str());
+    RebuildPageTabs(doc->Engine());
+    UpdateWindowTitles(doc->Engine());
+    return "ok";
+}
+
+// The control of the front dialog that a request's first word names, and the rest of
+// the request after one blank.
+HWND RequestedControl(RequestWords& in, int* id, std::string* text) {
+    in >> *id;
+    std::getline(in, *text);
+    if (!text->empty() && (*text)[0] == ' ') text->erase(0, 1);
+    HWND dialog = FrontDialog();
+    return dialog ? DialogControl(dialog, *id) : nullptr;
+}
+
+std::string AnswerDialogSet(RequestWords& in) {
+    int id = 0;
+    std::string text;
+    HWND control = RequestedControl(in, &id, &text);
+    if (!control) return "no control";
+    SetWindowTextA(control, text.c_str());
+    return "ok";
+}
+
+std::string AnswerDialogClick(RequestWords& in) {
+    int id = 0;
+    std::string text;
+    HWND control = RequestedControl(in, &id, &text);
+    if (!control) return "no control";
+    // Posted: the click may open a modal loop, which the driver must not wait for.
+    PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    return "ok";
+}
+
+// Greys the Close item (menu code 89, executor 45) until the engine next refreshes it,
+// as the engine would while the command cannot run.
+std::string AnswerGreyClose(RequestWords&) {
+    uint32_t row = 0, slot = 0;
+    if (!MenuCodeToCommandRow(89, &row) || !CmdStateFindItem(row, &slot)) return "none";
+    uint16_t text = 0, variant = 0;
+    int32_t enabled = 0, argument = 0;
+    CmdStateGetItem(slot, &text, &variant, &enabled, &argument);
+    CmdStateSetItem(slot, 0, text, variant, 45, argument);
+    return "ok";
+}
+
+// The active document window's rectangle on the screen: "left top right bottom".
+std::string AnswerChildFrame(RequestWords&) {
+    CMainFrame* frame = TheMainFrame();
+    HWND client = frame ? frame->m_mdiClient : nullptr;
+    HWND child = client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+    if (!child) return "none";
+    RECT r{};
+    GetWindowRect(child, &r);
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
+}
+
+// What the engine was last told the clipboard holds: objects, text, formatted text, picture.
+std::string AnswerPasteFormats(RequestWords&) {
+    const ClipboardAvailability a = CurrentClipboardAvailability();
+    return std::to_string(a.sketchObjects) + " " + std::to_string(a.plainText) + " " +
+           std::to_string(a.formattedText) + " " + std::to_string(a.picture);
+}
+
+std::string AnswerScrollBarEnd(RequestWords& in) {
+    std::string which;
+    in >> which;
+    return ScrollBarEnd(which == "V");
+}
+
+std::string AnswerSymbolGlyph(RequestWords& in) {
+    int code = 0;
+    in >> code;
+    return SymbolGlyph(code);
+}
+
+std::string AnswerToolboxShown(RequestWords&) {
+    CMainFrame* frame = MainFrame();
+    return frame && frame->IsToolboxVisible() ? "1" : "0";
+}
+
+std::string AnswerEditing(RequestWords&) {
+    Sketch* sketch = gEngine.frontSketch;
+    if (!sketch) return "no sketch";
+    SketchScope scope(sketch);
+    return IsCaptionEditing() ? "1" : "0";
+}
+
+std::string AnswerGroupText(RequestWords& in) {
+    int group = -1, item = -1;
+    in >> group >> item;
+    return GroupText(group, item);
+}
+
+std::string AnswerOpened(RequestWords&) { return std::to_string(long(gPopupMadeTime - gButtonDownTime)); }
+
+std::string AnswerMenuRect(RequestWords& in) {
+    int bar = -1, item = -1;
+    in >> bar >> item;
+    HWND main = MainWindow();
+    HMENU menu = main ? GetMenu(main) : nullptr;
+    RECT r{};
+    bool ok = false;
+    if (menu && item < 0) {
+        ok = GetMenuItemRect(main, menu, UINT(bar), &r);
+    } else if (HMENU popup = menu ? GetSubMenu(menu, bar) : nullptr) {
+        ok = GetMenuItemRect(nullptr, popup, UINT(item), &r);
+    }
+    return ok ? RectText(r) : "none";
+}
+
+std::string AnswerPopupRect(RequestWords& in) {
+    int item = -1;
+    in >> item;
+    HMENU menu = OpenPopupMenu();
+    RECT r{};
+    return menu && GetMenuItemRect(nullptr, menu, UINT(item), &r) ? RectText(r) : "none";
+}
+
+std::string AnswerListLines(RequestWords& in) {
+    int id = 0;
+    in >> id;
+    return ListLines(id);
+}
+
+std::string AnswerMenuItemRect(RequestWords& in) {
+    std::string text;
+    std::getline(in >> std::ws, text);
+    return MenuItemRect(text);
+}
+
+std::string AnswerMainVisible(RequestWords&) { return MainWindow() && IsWindowVisible(MainWindow()) ? "1" : "0"; }
+
+std::string AnswerMinimise(RequestWords&) {
+    if (MainWindow()) ShowWindow(MainWindow(), SW_MINIMIZE);
+    return "ok";
+}
+
+// One row per request: its name (the request's first word), then the function that
+// answers it with the words after the name. A new request is a new row.
+struct RequestRow {
+    const char* name;
+    RequestHandler answer;
+};
+
+constexpr RequestRow kRequestTable[] = {
+    //  name              answer
+    { "ping",             AnswerPing },
+    { "docs",             Plain<Docs> },
+    { "titles",           Plain<Titles> },
+    { "labels",           Plain<Labels> },
+    { "layout-control",   AnswerLayoutControl },
+    { "objects",          Plain<Objects> },
+    { "table-rows",       Plain<TableRows> },
+    { "lit",              Plain<LitObjects> },
+    { "tool",             AnswerTool },
+    { "tool-folder",      AnswerToolFolder },
+    { "alerts",           AnswerAlerts },
+    { "front",            AnswerFront },
+    { "mainvisible",      AnswerMainVisible },
+    { "viewpoint",        AnswerViewPoint },
+    { "tabs",             Plain<Tabs> },
+    { "viewbottom",       AnswerViewBottom },
+    { "child-frame",      AnswerChildFrame },
+    { "toolbutton",       AnswerToolButton },
+    { "command",          AnswerCommand },
+    { "redraw",           AnswerRedraw },
+    { "line-style",       AnswerLineStyle },
+    { "antialias",        AnswerAntialias },
+    { "clock",            AnswerClock },
+    { "build-segment",    AnswerBuildSegment },
+    { "dialog",           Plain<DialogControls> },
+    { "sheet",            Plain<PrefSheetTabs> },
+    { "dialog-rect",      AnswerDialogRect },
+    { "pick-dialog",      AnswerPickDialog },
+    { "picks",            AnswerPicks },
+    { "hot",              AnswerHot },
+    { "busy-pause",       AnswerBusyPause },
+    { "dialog-set",       AnswerDialogSet },
+    { "dialog-click",     AnswerDialogClick },
+    { "dialog-select",    AnswerDialogSelect },
+    { "add-page",         AnswerAddPage },
+    { "minimise",         AnswerMinimise },
+    { "menus",            Plain<Menus> },
+    { "popup-menu",       Plain<PopupMenu> },
+    { "stream-codes",     Plain<StreamCodes> },
+    { "grey-close",       AnswerGreyClose },
+    { "select",           Select },
+    { "selection",        Plain<Selection> },
+    { "toolbox",          Plain<Toolbox> },
+    { "menurect",         AnswerMenuRect },
+    { "popup-rect",       AnswerPopupRect },
+    { "opened",           AnswerOpened },
+    { "popout",           Plain<Popout> },
+    { "frames",           AnswerFrames },
+    { "values",           Plain<HookValues> },
+    { "build-parameter",  AnswerBuildParameter },
+    { "status",           Plain<StatusText> },
+    { "undo",             Plain<UndoText> },
+    { "editing",          AnswerEditing },
+    { "group-text",       AnswerGroupText },
+    { "toolbox-shown",    AnswerToolboxShown },
+    { "tooltip",          Plain<ToolTips> },
+    { "symbol-glyph",     AnswerSymbolGlyph },
+    { "scrollbars",       Plain<ScrollBars> },
+    { "scrollbar-end",    AnswerScrollBarEnd },
+    { "colors",           Plain<Colors> },
+    { "preview",          Plain<PreviewState> },
+    { "preview-control",  AnswerPreviewControl },
+    { "preview-page",     AnswerPreviewPage },
+    { "print-scale",      AnswerPrintScale },
+    { "background",       AnswerBackground },
+    { "bounds",           AnswerBounds },
+    { "dialog-answer",    AnswerDialogAnswer },
+    { "dialog-edit",      AnswerDialogEdit },
+    { "units",            AnswerUnits },
+    { "dialog-runs",      AnswerDialogRuns },
+    { "edited-text",      Plain<EditedText> },
+    { "edit-frame",       AnswerEditFrame },
+    { "caption",          AnswerCaption },
+    { "styles",           Plain<Styles> },
+    { "motions",          Plain<Motions> },
+    { "bars",             Plain<Bars> },
+    { "script-view",      Plain<ScriptViewState> },
+    { "buttons",          Plain<HookButtons> },
+    { "build-buttons",    AnswerBuildButtons },
+    { "window",           Plain<HookWindow> },
+    { "list-lines",       AnswerListLines },
+    { "menu-item-rect",   AnswerMenuItemRect },
+    { "cursor",           Plain<CursorName> },
+    { "calc",             AnswerCalc },
+    { "paste-formats",    AnswerPasteFormats },
+    { "splash",           Plain<SplashState> },
+    { "splash-times",     SplashTimes },
+    { "idle",             QueueIdle },
+    { "posted",           QueuePosted },
+    { "ticks",            MainTimerTicks },
+    { "since-press",      SincePress },
+    { "opened-at-press",  OpenedAtPress },
+    { "processes",        SessionProcesses },
+    { "inplace",          Plain<InPlaceState> },
+};
+
+// The first row of a name would hide a second: two rows of one name are a mistake (two
+// changes adding the same request), caught here rather than by a scenario's odd reply.
+constexpr bool RequestNamesDiffer() {
+    for (size_t i = 0; i < std::size(kRequestTable); ++i) {
+        for (size_t j = i + 1; j < std::size(kRequestTable); ++j)
+            if (std::string_view(kRequestTable[i].name) == kRequestTable[j].name) return false;
+    }
+    return true;
+}
+static_assert(RequestNamesDiffer(), "two rows of kRequestTable answer the same request");
+
 std::string Answer(const std::string& request) {
-    std::istringstream in(request);
+    RequestWords in(request);
     std::string verb;
     in >> verb;
-    if (verb == "ping") return "pong";
-    if (verb == "docs") return Docs();
-    if (verb == "line-style") {
-        int style = 1;
-        in >> style;
-        Sketch* sketch = gEngine.frontSketch;
-        if (!sketch) return "no sketch";
-        SketchScope scope(sketch);
-        LineStyleCommand((style & 0x7f) | 0x80);
-        if (CFernwickDoc* doc = DocumentOfSketch(sketch)) doc->InvalidateViews(false, true, true);
-        return "ok";
-    }
-    if (verb == "antialias") {
-        // As the preferences would store a new choice.
-        int value = 0;
-        in >> value;
-        const auto change = LaterForms().drawing.changeAntiAliasing;
-        if (!change) return "none";
-        if (!change(uint16_t(value))) return "refused";
-        ThePreferences().antiAliasPreference = uint16_t(value);
-        return "ok";
-    }
-    if (verb == "clock") {
-        // freeze T, step MS (each read moves it on), release
-        std::string how;
-        uint32_t value = 0;
-        in >> how >> value;
-        if (how == "freeze") FreezeTickCountForTest(value);
-        else if (how == "step") StepTickCountForTest(value);
-        else ReleaseTickCountForTest();
-        return "ok";
-    }
-    if (verb == "redraw") {
-        Sketch* sketch = gEngine.frontSketch;
-        CFernwickDoc* doc = sketch ? DocumentOfSketch(sketch) : nullptr;
-        if (!doc) return "no sketch";
-        doc->InvalidateViews(false, true, false);
-        return "ok";
-    }
-    if (verb == "titles") return Titles();
-    if (verb == "objects") return Objects();
-    if (verb == "lit") return LitObjects();
-    if (verb == "labels") return Labels();
-    if (verb == "layout-control") {
-        int id = 0;
-        in >> id;
-        return LayoutControlText(id);
-    }
-    if (verb == "table-rows") return TableRows();
-    if (verb == "colors") return Colors();
-    if (verb == "styles") return Styles();
-    if (verb == "edited-text") return EditedText();
-    if (verb == "edit-frame") {
-        LayoutEditSession* s = gEngine.frontSketch ? gEngine.frontSketch->editSession : nullptr;
-        if (!s) return "none";
-        const ScreenRect r = EditorFrameArea(s);
-        return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-               std::to_string(r.bottom);
-    }
-    if (verb == "caption") {
-        int wanted = -1;
-        in >> wanted;
-        return CaptionLayout(wanted);
-    }
-    if (verb == "bars") return Bars();
-    if (verb == "script-view") return ScriptViewState();
-    if (verb == "motions") return Motions();
-    if (verb == "preview") return PreviewState();
-    if (verb == "preview-control") {
-        int id = 0;
-        in >> id;
-        return PreviewControl(id);
-    }
-    if (verb == "preview-page") {
-        unsigned index = 0;
-        in >> index;
-        CYrnPreview* p = OpenPreview();
-        if (!p || index >= p->m_nPages || index >= p->m_nMaxPages) return "none";
-        RECT r = p->m_pPageInfo[index].rectScreen;
-        MapWindowPoints(p->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-        return RectText(r);
-    }
-    if (verb == "print-scale") {
-        double percent = 0;
-        in >> percent;
-        Sketch* sketch = gEngine.frontSketch;
-        if (!sketch || !(percent > 0)) return "bad";
-        sketch->printSettings.scalePercent = percent;
-        sketch->printSettings.fitToPage = 0;
-        return "ok";
-    }
-    if (verb == "background") {
-        int r = -1, g = -1, b = -1;
-        in >> r >> g >> b;
-        Sketch* sketch = gEngine.frontSketch;
-        if (!sketch || r < 0 || g < 0 || b < 0 || r > 255 || g > 255 || b > 255) return "bad";
-        sketch->settings.palette[kColorSlotBackground] = RGB(r, g, b);
-        InvalidateSketchViews(sketch);
-        return "ok";
-    }
-    if (verb == "bounds") {
-        int wanted = -1;
-        in >> wanted;
-        Sketch* sketch = gEngine.frontSketch;
-        SketchObject* o = sketch ? sketch->firstObject : nullptr;
-        for (int i = 0; o && i < wanted; ++i) o = o->nextInSketch;
-        if (!o || wanted < 0) return "none";
-        return std::to_string(o->bounds.left) + " " + std::to_string(o->bounds.top) + " " +
-               std::to_string(o->bounds.right) + " " + std::to_string(o->bounds.bottom);
-    }
-    if (verb == "dialog-answer") {
-        DialogAnswer answer{};
-        std::string ok;
-        in >> answer.kind >> ok;
-        answer.ok = ok == "ok";
-        std::string token;
-        while (in >> token) {
-            if (answer.kind == kDialogProperties) answer.settings.push_back(token);
-            else answer.values.push_back(std::atof(token.c_str()));
-        }
-        gDialogAnswers.push_back(answer);
-        return "ok";
-    }
-    if (verb == "dialog-edit") {
-        DialogAnswer answer{};
-        std::string ok, rest, edit;
-        in >> answer.kind >> ok;
-        answer.ok = ok == "ok";
-        std::getline(in, rest);
-        std::istringstream parts(rest);
-        while (std::getline(parts, edit, '/')) {
-            while (!edit.empty() && edit.back() == ' ') edit.pop_back();
-            if (edit.find_first_not_of(' ') != std::string::npos) answer.edits.push_back(edit);
-        }
-        gDialogAnswers.push_back(answer);
-        return "ok";
-    }
-    if (verb == "units") {
-        // The front sketch's distance unit, then that of new sketches.
-        Sketch* sketch = gEngine.frontSketch;
-        return std::to_string(sketch ? sketch->settings.distanceUnit : -1) + " " +
-               std::to_string(ThePreferences().sketchSettings.distanceUnit);
-    }
-    if (verb == "dialog-runs") {
-        std::string all;
-        for (const std::string& line : gDialogRuns) all += line + "\n";
-        return all;
-    }
-    if (verb == "tool") return std::to_string(CurrentToolId());
-    if (verb == "tool-folder") {
-        // The tool folder's documents the scan has listed so far, one name a line.
-        std::string names;
-        for (int32_t i = 0; i < ToolFolderFileCount(); ++i) {
-            const char* name = nullptr;
-            ToolFolderFileTools(i, &name);
-            names += std::string(name) + "\n";
-        }
-        return names;
-    }
-    if (verb == "tabs") return Tabs();
-    if (verb == "viewbottom") {
-        CYRNView* view = FrontView();
-        if (!view || !view->m_hWnd) return "none";
-        RECT r;
-        GetWindowRect(view->m_hWnd, &r);
-        return std::to_string(r.bottom);
-    }
-    if (verb == "toolbutton") {
-        unsigned id = 0;
-        in >> id;
-        CToolBar* bar = ToolboxInUse();
-        RECT r{}, client{};
-        if (!bar || !bar->m_hWnd || !bar->SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&r))) return "none";
-        // A button the bar clips away cannot be clicked.
-        GetClientRect(bar->m_hWnd, &client);
-        POINT p{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
-        if (!PtInRect(&client, p)) return "none";
-        ClientToScreen(bar->m_hWnd, &p);
-        return std::to_string(p.x) + " " + std::to_string(p.y);
-    }
-    if (verb == "alerts") {
-        std::string all;
-        for (const std::string& line : gAlerts) all += line + "\n";
-        return all;
-    }
-    if (verb == "front") {
-        HWND main = MainWindow();
-        return main && GetForegroundWindow() == main && !IsIconic(main) ? "main" : "other";
-    }
-    if (verb == "viewpoint") {
-        double x = 0, y = 0;
-        in >> x >> y;
-        return ViewPoint(x, y);
-    }
-    if (verb == "command") {
-        unsigned id = 0;
-        in >> id;
-        if (!MainWindow()) return "no window";
-        PostMessageA(MainWindow(), WM_COMMAND, id, 0);
-        return "ok";
-    }
-    if (verb == "frames") {
-        Sketch* sketch = gEngine.frontSketch;
-        if (!sketch) return "none";
-        std::string reply = std::to_string(sketch->motion.frameCount);
-        int wanted = -1;
-        if (in >> wanted) {
-            std::istringstream lines(Objects());
-            std::string line;
-            for (int i = 0; std::getline(lines, line); ++i) {
-                if (i != wanted) continue;
-                std::istringstream fields(line);
-                std::string skip, x, y;
-                for (int k = 0; k < 5; ++k) fields >> skip;
-                fields >> x >> y;
-                reply += " " + x + " " + y;
-            }
-        }
-        return reply;
-    }
-    if (verb == "values") return HookValues();
-    if (verb == "buttons") return HookButtons();
-    if (verb == "window") return HookWindow();
-    if (verb == "build-buttons") {
-        std::string kind;
-        in >> kind;
-        const std::string made = HookBuildButtons(kind);
-        if (CFernwickDoc* doc = DocumentOfSketch(gEngine.frontSketch)) doc->InvalidateViews(false, true, true);
-        return made;
-    }
-    if (verb == "build-parameter") {
-        double v = 0;
-        in >> v;
-        const std::string made = HookBuildParameter(v);
-        if (made == "ok") {
-            if (CFernwickDoc* doc = DocumentOfSketch(gEngine.frontSketch)) doc->InvalidateViews(false, true, true);
-        }
-        return made;
-    }
-    if (verb == "build-segment") {
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        in >> x1 >> y1 >> x2 >> y2;
-        return BuildSegment(x1, y1, x2, y2);
-    }
-    if (verb == "dialog") return DialogControls();
-    if (verb == "sheet") return PrefSheetTabs();
-    if (verb == "calc") {
-        // The open calculator's tokens, then its caret and selection anchor.
-        if (!CalcEditorActive()) return "none";
-        ExpressionToken tokens[256];
-        const uint32_t n = CalcEditorTokens(tokens, 256);
-        uint32_t caret = 0, anchor = 0;
-        CalcEditorSelection(&caret, &anchor);
-        std::ostringstream out;
-        for (uint32_t i = 0; i < n && i < 256; ++i) out << (i ? " " : "") << tokens[i];
-        out << "|" << caret << " " << anchor;
-        return out.str();
-    }
-    if (verb == "dialog-rect") {
-        HWND dialog = FrontDialog();
-        RECT r{};
-        return dialog && GetWindowRect(dialog, &r) ? RectText(r) : "none";
-    }
-    if (verb == "pick-dialog") {
-        PostMessageA(FindWindowA(kHookWindowClass, nullptr), kOpenPickDialog, 0, 0);
-        return "ok";
-    }
-    if (verb == "picks") {
-        std::string all;
-        for (int p : gPicks) all += (all.empty() ? "" : " ") + std::to_string(p);
-        return all.empty() ? "none" : all;
-    }
-    if (verb == "hot") {
-        for (SketchObject* o = gEngine.frontSketch ? gEngine.frontSketch->firstObject : nullptr; o; o = o->nextInSketch)
-            if (o->stateFlags & kObjectHot) return std::to_string(PositionOf(o));
-        return "none";
-    }
-    if (verb == "busy-pause") {
-        unsigned ms = 0;
-        in >> ms;
-        PauseBusyUpdatesForTest(ms);
-        return "ok";
-    }
-    if (verb == "dialog-select") {
-        int id = 0, index = 0;
-        in >> id >> index;
-        HWND dialog = FrontDialog();
-        HWND combo = dialog ? DialogControl(dialog, id) : nullptr;
-        if (!combo) return "no control";
-        SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        // What a combo box tells its parent when the user picks an item.
-        SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-        SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo));
-        return "ok";
-    }
-    if (verb == "add-page") {
-        std::string name;
-        std::getline(in, name);
-        if (!name.empty() && name[0] == ' ') name.erase(0, 1);
-        CFernwickDoc* doc = FrontDoc();
-        if (!doc || !doc->Engine()) return "no document";
-        void* item = nullptr;
-        if (AddDocumentItem(doc->Engine(), &item, kDocumentItemPage, doc) != kResultOK || !item) return "failed";
-        if (!name.empty()) SetSketchTitle(static_cast<Sketch*>(item), name.c_str());
-        RebuildPageTabs(doc->Engine());
-        UpdateWindowTitles(doc->Engine());
-        return "ok";
-    }
-    if (verb == "dialog-set" || verb == "dialog-click") {
-        int id = 0;
-        in >> id;
-        std::string text;
-        std::getline(in, text);
-        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-        HWND dialog = FrontDialog();
-        HWND control = dialog ? DialogControl(dialog, id) : nullptr;
-        if (!control) return "no control";
-        if (verb == "dialog-set") {
-            SetWindowTextA(control, text.c_str());
-        } else {
-            // Posted: the click may open a modal loop, which the driver must not wait for.
-            PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
-        }
-        return "ok";
-    }
-    if (verb == "menus") return Menus();
-    if (verb == "popup-menu") return PopupMenu();
-    if (verb == "stream-codes") return StreamCodes();
-    if (verb == "select") return Select(in);
-    if (verb == "selection") return Selection();
-    if (verb == "toolbox") return Toolbox();
-    if (verb == "popout") return Popout();
-    if (verb == "status") return StatusText();
-    if (verb == "undo") return UndoText();
-    if (verb == "tooltip") return ToolTips();
-    if (verb == "scrollbars") return ScrollBars();
-    if (verb == "grey-close") {
-        // Greys the Close item (menu code 89, executor 45) until the engine next refreshes
-        // it, as the engine would while the command cannot run.
-        uint32_t row = 0, slot = 0;
-        if (!MenuCodeToCommandRow(89, &row) || !CmdStateFindItem(row, &slot)) return "none";
-        uint16_t text = 0, variant = 0;
-        int32_t enabled = 0, argument = 0;
-        CmdStateGetItem(slot, &text, &variant, &enabled, &argument);
-        CmdStateSetItem(slot, 0, text, variant, 45, argument);
-        return "ok";
-    }
-    if (verb == "child-frame") {
-        // The active document window's rectangle on the screen: "left top right bottom".
-        CMainFrame* frame = TheMainFrame();
-        HWND client = frame ? frame->m_hWndMDIClient : nullptr;
-        HWND child = client ? reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) : nullptr;
-        if (!child) return "none";
-        RECT r{};
-        GetWindowRect(child, &r);
-        return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-               std::to_string(r.bottom);
-    }
-    if (verb == "paste-formats") {
-        // What the engine was last told the clipboard holds: objects, text, formatted text, picture.
-        const ClipboardAvailability a = CurrentClipboardAvailability();
-        return std::to_string(a.sketchObjects) + " " + std::to_string(a.plainText) + " " +
-               std::to_string(a.formattedText) + " " + std::to_string(a.picture);
-    }
-    if (verb == "scrollbar-end") {
-        std::string which;
-        in >> which;
-        return ScrollBarEnd(which == "V");
-    }
-    if (verb == "symbol-glyph") {
-        int code = 0;
-        in >> code;
-        return SymbolGlyph(code);
-    }
-    if (verb == "toolbox-shown") {
-        CMainFrame* frame = MainFrame();
-        return frame && frame->IsToolboxVisible() ? "1" : "0";
-    }
-    if (verb == "editing") {
-        Sketch* sketch = gEngine.frontSketch;
-        if (!sketch) return "no sketch";
-        SketchScope scope(sketch);
-        return IsCaptionEditing() ? "1" : "0";
-    }
-    if (verb == "group-text") {
-        int group = -1, item = -1;
-        in >> group >> item;
-        return GroupText(group, item);
-    }
-    if (verb == "opened") return std::to_string(long(gPopupMadeTime - gButtonDownTime));
-    if (verb == "menurect") {
-        int bar = -1, item = -1;
-        in >> bar >> item;
-        HWND main = MainWindow();
-        HMENU menu = main ? GetMenu(main) : nullptr;
-        RECT r{};
-        bool ok = false;
-        if (menu && item < 0) {
-            ok = GetMenuItemRect(main, menu, UINT(bar), &r);
-        } else if (HMENU popup = menu ? GetSubMenu(menu, bar) : nullptr) {
-            ok = GetMenuItemRect(nullptr, popup, UINT(item), &r);
-        }
-        return ok ? RectText(r) : "none";
-    }
-    if (verb == "popup-rect") {
-        int item = -1;
-        in >> item;
-        HMENU menu = OpenPopupMenu();
-        RECT r{};
-        return menu && GetMenuItemRect(nullptr, menu, UINT(item), &r) ? RectText(r) : "none";
-    }
-    if (verb == "list-lines") {
-        int id = 0;
-        in >> id;
-        return ListLines(id);
-    }
-    if (verb == "menu-item-rect") {
-        std::string text;
-        std::getline(in >> std::ws, text);
-        return MenuItemRect(text);
-    }
-    if (verb == "cursor") return CursorName();
-    if (verb == "splash") return SplashState();
-    if (verb == "inplace") return InPlaceState();
-    if (verb == "mainvisible") return MainWindow() && IsWindowVisible(MainWindow()) ? "1" : "0";
-    if (verb == "minimise") {
-        if (MainWindow()) ShowWindow(MainWindow(), SW_MINIMIZE);
-        return "ok";
+    for (const RequestRow& row : kRequestTable) {
+        if (verb == row.name) return row.answer(in);
     }
     return "unknown request";
 }
@@ -1803,6 +2116,7 @@ LRESULT CALLBACK HookWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         RunPickDialog();
         return 0;
     }
+    if (message == kPressMarker) return 0;
     if (message != WM_COPYDATA) return DefWindowProcA(hwnd, message, wParam, lParam);
     auto* data = reinterpret_cast<COPYDATASTRUCT*>(lParam);
     if (!data || data->dwData != kHookRequest) return FALSE;
@@ -1825,7 +2139,7 @@ struct HookInstaller {
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = kHookWindowClass;
         RegisterClassA(&wc);
-        CreateWindowExA(0, kHookWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+        gHookWindow = CreateWindowExA(0, kHookWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
         gCbtHook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
         gMessageHook = SetWindowsHookExA(WH_GETMESSAGE, MessageProc, nullptr, GetCurrentThreadId());
         ScriptCommandDialogsForTest(AnswerCommandDialog);

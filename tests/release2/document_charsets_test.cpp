@@ -15,6 +15,7 @@
 #include "engine/text/layout.h"
 #include "engine/text/object_labels.h"
 #include "tests/engine/core/sketch_fixture.h"
+#include "tests/engine/text/plain_caption.h"
 
 namespace {
 
@@ -119,6 +120,52 @@ TEST_F(DocumentCharsets, ReaderConvertsThroughTheLaterReleaseOnly) {
         FreeSketch(read);
     }
     FreeMemory(bytes);
+}
+
+// A caption whose text the conversion changes is measured again: the box saved is the
+// converted text's, so the page saved, opened and saved again gives the same bytes.
+TEST_F(DocumentCharsets, ConvertedCaptionsAreLaidOutAgain) {
+    ASSERT_TRUE(InitStreamTable());
+    SketchObject* c = MakePlainCaption("r\xB9\xB9\xB9");  // each pi becomes two letters
+    ASSERT_NE(c, nullptr);
+    const int32_t macWidth = c->bounds.right - c->bounds.left;
+    auto save = [](Sketch* s) {
+        StreamHandle out = 0;
+        EXPECT_EQ(OpenMemoryStream(0, &out), kResultOK);
+        EXPECT_EQ(WritePageSketch(out, s, false), kResultOK);
+        CloseStream(out);
+        uint32_t length = 0;
+        void* bytes = TakeStreamBytes(out, &length);
+        std::string kept(static_cast<const char*>(bytes), length);
+        FreeMemory(bytes);
+        return kept;
+    };
+    auto open = [](const std::string& bytes, int32_t charset) {
+        StreamHandle in = 0;
+        EXPECT_EQ(OpenMemoryStreamCopy(bytes.data(), uint32_t(bytes.size()), &in), kResultOK);
+        FormatInfo format = kCurrentPageFormat;
+        format.charset = charset;
+        Sketch* read = nullptr;
+        EXPECT_FALSE(IsFatalResult(ReadSketch(in, &read, nullptr, format)));
+        DiscardStream(in);
+        return read;
+    };
+    const std::string mac = save(sketch);
+    LaterReleaseForms forms = {};
+    AddPlatformForms(&forms);
+    InstallLaterForms(forms);
+    Sketch* converted = open(mac, kCharsetMac);
+    ASSERT_NE(converted, nullptr);
+    const SketchObject* caption = converted->firstObject;
+    EXPECT_GT(caption->bounds.right - caption->bounds.left, macWidth);
+    const std::string first = save(converted);
+    Sketch* again = open(first, kCharsetWindows);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->firstObject->bounds.right, caption->bounds.right);
+    EXPECT_TRUE(save(again) == first) << "the second save differs";
+    ResetLaterForms();
+    FreeSketch(again);
+    FreeSketch(converted);
 }
 
 TEST(TraceFadingForms, LaterReleaseFadesInQuarterStepsUntilEveryCycleHasRun) {

@@ -74,10 +74,10 @@ protected:
         dialog_ = new CCalcDialog(31, 35);
         EXPECT_TRUE(dialog_->Create(kCalcTemplate, nullptr));
         dialog_->ShowWindow(SW_SHOW);
-        return dialog_->m_hWnd;
+        return dialog_->m_handle;
     }
     bool Key(UINT message, WPARAM key) {
-        MSG m{ GetDlgItem(dialog_->m_hWnd, kCalcExpression), message, key, 1, 0, {} };
+        MSG m{ GetDlgItem(dialog_->m_handle, kCalcExpression), message, key, 1, 0, {} };
         return dialog_->PreTranslateMessage(&m);
     }
     HWND main_ = nullptr;
@@ -124,8 +124,8 @@ TEST_F(Calculator, TheVariableKeyInsertsTheFormsVariable) {
     Open(kFormYofX);
     dialog_->OnKeypad(1099);
     EXPECT_EQ(Tokens(), std::vector<ExpressionToken>{ 15 });
-    EXPECT_TRUE(Shown(dialog_->m_hWnd, 1099));
-    EXPECT_TRUE(Shown(dialog_->m_hWnd, kCalcFormsButton));
+    EXPECT_TRUE(Shown(dialog_->m_handle, 1099));
+    EXPECT_TRUE(Shown(dialog_->m_handle, kCalcFormsButton));
 }
 
 TEST_F(Calculator, EachKeyStateReachesItsControls) {
@@ -308,7 +308,7 @@ uint32_t HalfSecond() { return 500; }
 
 TEST_F(Calculator, TheEditorRunsOnItsOwnTimerOnlyWhereTheProgramSaysSo) {
     Open(kFormCalculation);
-    EXPECT_FALSE(KillTimer(dialog_->m_hWnd, 2));  // idle steps only
+    EXPECT_FALSE(KillTimer(dialog_->m_handle, 2));  // idle steps only
     dialog_->DestroyWindow();
     delete dialog_;
     dialog_ = nullptr;
@@ -323,6 +323,6 @@ TEST_F(Calculator, TheEditorRunsOnItsOwnTimerOnlyWhereTheProgramSaysSo) {
     Sleep(600);
     dialog_->SendMessage(WM_TIMER, 2, 0);
     EXPECT_NE(CalcEditorCaretShown(), shown);
-    EXPECT_TRUE(KillTimer(dialog_->m_hWnd, 2));
+    EXPECT_TRUE(KillTimer(dialog_->m_handle, 2));
     ResetLaterForms();
 }

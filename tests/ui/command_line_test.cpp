@@ -24,8 +24,8 @@ TEST(CommandLineOptions, ValuesAfterToolFolderAndPreferencesAreConsumed) {
     EXPECT_STREQ(value.c_str(), "Tools");
     ASSERT_TRUE(options.Lookup("pref", value));
     EXPECT_STREQ(value.c_str(), "C:\\p.dat");
-    EXPECT_STREQ(options.m_strFileName.c_str(), "doc.yrn");
-    EXPECT_EQ(options.m_nShellCommand, CCommandLineInfo::FileOpen);
+    EXPECT_STREQ(options.m_fileName.c_str(), "doc.yrn");
+    EXPECT_EQ(options.m_shellCommand, CCommandLineInfo::FileOpen);
 }
 
 TEST(CommandLineOptions, ADocumentAfterMaximiseIsStillOpened) {
@@ -34,7 +34,7 @@ TEST(CommandLineOptions, ADocumentAfterMaximiseIsStillOpened) {
     CString value;
     ASSERT_TRUE(options.Lookup("ma", value));
     EXPECT_STREQ(value.c_str(), "triangle.yrn");
-    EXPECT_STREQ(options.m_strFileName.c_str(), "triangle.yrn");
+    EXPECT_STREQ(options.m_fileName.c_str(), "triangle.yrn");
 }
 
 TEST(CommandLineOptions, SwitchesAloneAreTrueAndNamesAreCaseSensitive) {
@@ -45,7 +45,7 @@ TEST(CommandLineOptions, SwitchesAloneAreTrueAndNamesAreCaseSensitive) {
     EXPECT_STREQ(value.c_str(), "TRUE");
     EXPECT_FALSE(options.Lookup("MD", value));
     EXPECT_FALSE(options.Lookup("t", value));
-    EXPECT_TRUE(options.m_strFileName.IsEmpty());
+    EXPECT_TRUE(options.m_fileName.IsEmpty());
 }
 
 TEST(CommandLineOptions, ToolFolderGetsABackslashOnlyWhenItHasNone) {

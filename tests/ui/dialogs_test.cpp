@@ -121,18 +121,18 @@ public:
     SmartEdit smart;
     bool Open() {
         if (!Create(kFieldsTemplate, nullptr)) return false;
-        smart.Attach(GetDlgItem(kSmart)->m_hWnd, GetFont());
+        smart.Attach(GetDlgItem(kSmart)->m_handle, GetFont());
         ShowWindow(SW_SHOW);
         SetForegroundWindow();
         return true;
     }
-    HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
+    HWND Item(int id) const { return ::GetDlgItem(m_handle, id); }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override {
         CYRNDialog::DoDataExchange(dx);
         bool ok = true;
-        for (auto& [id, field] : fields) ok = ExchangeDialogField(this, id, field, !dx->m_bSaveAndValidate, false, dx) && ok;
+        for (auto& [id, field] : fields) ok = ExchangeDialogField(this, id, field, !dx->m_saving, false, dx) && ok;
         if (!ok) dx->Fail();
     }
 };
@@ -232,7 +232,7 @@ TEST_F(Dialogs, IntegerFieldsRefuseWithTheBoundsMessage) {
         DialogField integer = Whole(kFieldInteger, 20, 50, 10);
         d.fields = { { kInteger, &integer } };
         ASSERT_TRUE(d.Open());
-        gKeepOpen = d.m_hWnd;
+        gKeepOpen = d.m_handle;
         d.UpdateData(false);
         SetWindowTextA(d.Item(kInteger), c.typed);
         {
@@ -259,7 +259,7 @@ TEST_F(Dialogs, ARefusedSaveIsNeitherAppliedNorHalfRead) {
     FieldsDialog d(&integer, CountApply);
     d.fields = { { kInteger, &integer }, { kPlainReal, &real } };
     ASSERT_TRUE(d.Open());
-    gKeepOpen = d.m_hWnd;
+    gKeepOpen = d.m_handle;
     d.UpdateData(false);
     gApplied = 0;
     SetWindowTextA(d.Item(kInteger), "30");
@@ -320,20 +320,20 @@ TEST_F(Dialogs, NumberFieldTypingEnterAndTheSymbolFont) {
     ASSERT_TRUE(e.Open());
     SmartEdit integer("0123456789");
     ASSERT_TRUE(integer.Attach(e.Item(kPlainReal), e.GetFont()));
-    SetFocus(integer.m_hWnd);
-    Type(integer.m_hWnd, "3.7");
-    EXPECT_EQ(TextOf(integer.m_hWnd), "37");
+    SetFocus(integer.m_handle);
+    Type(integer.m_handle, "3.7");
+    EXPECT_EQ(TextOf(integer.m_handle), "37");
     integer.SetValue(2.5);
-    EXPECT_EQ(TextOf(integer.m_hWnd), "2");
+    EXPECT_EQ(TextOf(integer.m_handle), "2");
 
     // With the symbol font "^" is character 217 on the screen and "^" when read.
     HFONT symbol = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 18, "Symbol");
     SmartEdit power;
     ASSERT_TRUE(power.Attach(e.Item(kOwnedText), symbol));
     EXPECT_TRUE(power.symbolCharset);
-    SetFocus(power.m_hWnd);
-    Type(power.m_hWnd, "2^3");
-    EXPECT_EQ(TextOf(power.m_hWnd), std::string("2") + kSymbolCaret + "3");
+    SetFocus(power.m_handle);
+    Type(power.m_handle, "2^3");
+    EXPECT_EQ(TextOf(power.m_handle), std::string("2") + kSymbolCaret + "3");
     double v = 0;
     EXPECT_TRUE(power.Validate(&v, nullptr));
     EXPECT_DOUBLE_EQ(v, 8);
@@ -372,16 +372,16 @@ public:
 
 protected:
     bool OnInitDialog() override {
-        gKeepOpen = m_hWnd;
-        smart.Attach(GetDlgItem(kSmart)->m_hWnd, GetFont());
+        gKeepOpen = m_handle;
+        smart.Attach(GetDlgItem(kSmart)->m_handle, GetFont());
         CYRNDialog::OnInitDialog();
-        ::SetFocus(smart.m_hWnd);
-        ::SetWindowTextA(smart.m_hWnd, "2*(");
+        ::SetFocus(smart.m_handle);
+        ::SetWindowTextA(smart.m_handle, "2*(");
         SetTimer(1, 50, nullptr);
         return false;
     }
     void DoDataExchange(CDataExchange* dx) override {
-        if (!ExchangeDialogField(this, kSmart, &real, !dx->m_bSaveAndValidate, false, dx)) dx->Fail();
+        if (!ExchangeDialogField(this, kSmart, &real, !dx->m_saving, false, dx)) dx->Fail();
     }
     void OnTimer(UINT_PTR id) {
         KillTimer(id);
@@ -391,7 +391,7 @@ protected:
         }
         if (clicked_ != IDCANCEL) SetTimer(2, 1500, nullptr);
         // A real click: the press reaches the button through the message loop.
-        HWND button = ::GetDlgItem(m_hWnd, clicked_);
+        HWND button = ::GetDlgItem(m_handle, clicked_);
         RECT r{};
         ::GetWindowRect(button, &r);
         SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -652,7 +652,7 @@ TEST_F(Dialogs, AStateButtonShrinksItsLayoutUntilItFits) {
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_BUTTON;
-    dis.hwndItem = button.m_hWnd;
+    dis.hwndItem = button.m_handle;
     dis.hDC = dc;
     dis.rcItem = { 0, 0, 200, 40 };
     button.DrawItem(&dis);

@@ -65,7 +65,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartEngine()); }
     static void TearDownTestSuite() { ShutdownEngine(); }
     void SetUp() override {
-        app.m_pDocManager = new CYrnDocManager;
+        app.m_docManager = new CYrnDocManager;
         tmpl = new CYRNDocTemplate(IDR_DOCUMENT, RUNTIME_CLASS(CFernwickDoc), RUNTIME_CLASS(CChildFrame),
                                    RUNTIME_CLASS(CYRNView));
         app.AddDocTemplate(tmpl);
@@ -78,7 +78,7 @@ protected:
     }
     CDocument* Add(const char* title, const char* path = nullptr) {
         auto* doc = new CDocument;
-        doc->m_bAutoDelete = false;
+        doc->m_autoDelete = false;
         doc->SetTitle(title);
         if (path) doc->SetPathName(path, false);
         tmpl->AddDocument(doc);

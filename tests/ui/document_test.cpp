@@ -107,7 +107,7 @@ protected:
         gAlerts.clear();
         gAlertTimer = SetTimer(nullptr, 0, 30, AlertTimer);
         doc_ = new CFernwickDoc;
-        doc_->m_bAutoDelete = false;
+        doc_->m_autoDelete = false;
         ASSERT_TRUE(doc_->OnNewDocument());
     }
     void TearDown() override {
@@ -175,7 +175,7 @@ TEST_F(DocumentTest, ASavedDocumentOpensWithItsOwnFile) {
     ASSERT_TRUE(doc_->DoSave(nullptr, true));
 
     CFernwickDoc reopened;
-    reopened.m_bAutoDelete = false;
+    reopened.m_autoDelete = false;
     ASSERT_TRUE(reopened.OnOpenDocument((folder_ + "mine.yrn").c_str()));
     EXPECT_TRUE(gAlerts.empty());
     ASSERT_NE(reopened.CurrentPage(), nullptr);
@@ -188,7 +188,7 @@ TEST_F(DocumentTest, ARejectedFileLeavesNoDocumentAndSaysWhy) {
     const std::string path = folder_ + "notes.txt";
     WriteFile(path, "not a sketch at all");
     CFernwickDoc rejected;
-    rejected.m_bAutoDelete = false;
+    rejected.m_autoDelete = false;
     EXPECT_FALSE(rejected.OnOpenDocument(path.c_str()));
     EXPECT_EQ(rejected.Engine(), nullptr);
     ASSERT_EQ(gAlerts.size(), 1u);
@@ -263,12 +263,12 @@ struct EnableRecorder : CCmdUI {
     int enabled = -1;
     void Enable(bool on) override {
         enabled = on ? 1 : 0;
-        m_bEnableChanged = true;
+        m_enableChanged = true;
     }
 };
 int EnabledBy(CCmdTarget* target, UINT id) {
     EnableRecorder ui;
-    ui.m_nID = id;
+    ui.m_id = id;
     ui.DoUpdate(target, false);
     return ui.enabled;
 }

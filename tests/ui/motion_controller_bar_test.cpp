@@ -25,8 +25,8 @@ protected:
         bar.LayoutControls();
     }
     void TearDown() override {
-        if (bar.m_hWnd) bar.DestroyWindow();
-        if (frame && frame->m_hWnd) frame->DestroyWindow();
+        if (bar.m_handle) bar.DestroyWindow();
+        if (frame && frame->m_handle) frame->DestroyWindow();
     }
     bool ButtonEnabled(UINT id) { return bar.SendMessage(TB_ISBUTTONENABLED, id) != 0; }
     bool ButtonChecked(UINT id) { return bar.SendMessage(TB_ISBUTTONCHECKED, id) != 0; }

@@ -24,11 +24,11 @@ TEST(NewToolDialog, TheLabelIsTheRequestsOrTheTemplatesWhereOnlyTheNameIsExchang
         dialog.label = "Name of the tool:";
         ASSERT_TRUE(dialog.Create(IDD_NEW_TOOL, nullptr));
         char text[64] = "";
-        GetDlgItemTextA(dialog.m_hWnd, IDC_TOOL_NAME_LABEL, text, sizeof text);
+        GetDlgItemTextA(dialog.m_handle, IDC_TOOL_NAME_LABEL, text, sizeof text);
         EXPECT_EQ(std::string(text), nameOnly ? "Tool Name:" : "Name of the tool:");
-        GetDlgItemTextA(dialog.m_hWnd, IDC_TOOL_NAME, text, sizeof text);
+        GetDlgItemTextA(dialog.m_handle, IDC_TOOL_NAME, text, sizeof text);
         EXPECT_EQ(std::string(text), "Kite");
-        SetDlgItemTextA(dialog.m_hWnd, IDC_TOOL_NAME, "Square");
+        SetDlgItemTextA(dialog.m_handle, IDC_TOOL_NAME, "Square");
         ASSERT_TRUE(dialog.UpdateData(true));
         EXPECT_EQ(std::string(dialog.name.c_str()), "Square");
         dialog.DestroyWindow();

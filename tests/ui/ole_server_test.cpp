@@ -62,7 +62,7 @@ protected:
     static void TearDownTestSuite() { ShutdownEngine(); }
     void SetUp() override {
         doc_ = new CFernwickDoc;
-        doc_->m_bAutoDelete = false;
+        doc_->m_autoDelete = false;
         ASSERT_TRUE(doc_->OnNewDocument());
     }
     void TearDown() override { delete doc_; }
@@ -116,7 +116,7 @@ TEST_F(OleServer, NativeDataRoundTripKeepsTheSketch) {
     ASSERT_GT(bytes.size(), 8u);
 
     CFernwickDoc loaded;
-    loaded.m_bAutoDelete = false;
+    loaded.m_autoDelete = false;
     ASSERT_TRUE(loaded.OnNewDocument());
     EXPECT_EQ(Load(&loaded, bytes), 0);
     ASSERT_NE(loaded.CurrentPage(), nullptr);
@@ -224,7 +224,7 @@ TEST_F(OleServer, SaveCopyAsWritesTheSketchAndLeavesTheEmbedding) {
     GetTempPathA(sizeof temp, temp);
     const std::string path = std::string(temp) + "fig_ole_copy.yrn";
     DeleteFileA(path.c_str());
-    doc_->m_bEmbedded = true;
+    doc_->m_embedded = true;
     AddPoint(doc_->CurrentPage(), 20, 30);
     SetDocumentModified(doc_->m_engine, true);
     ASSERT_TRUE(doc_->IsModified());
@@ -236,7 +236,7 @@ TEST_F(OleServer, SaveCopyAsWritesTheSketchAndLeavesTheEmbedding) {
     EXPECT_TRUE(doc_->IsModified());
 
     CFernwickDoc copy;
-    copy.m_bAutoDelete = false;
+    copy.m_autoDelete = false;
     ASSERT_TRUE(copy.OnOpenDocument(path.c_str()));
     ASSERT_NE(copy.CurrentPage(), nullptr);
     EXPECT_EQ(ObjectCount(copy.CurrentPage()), 1);
@@ -255,7 +255,7 @@ TEST_F(OleServer, CopyPutsTheEmbeddedItemOnTheClipboard) {
         COleTemplateServer server;
         server.ConnectTemplate(clsid, tmpl.get(), false);
         tmpl->AddDocument(doc_);
-        doc_->m_bEmbedded = true;
+        doc_->m_embedded = true;
         AddPoint(doc_->CurrentPage(), 20, 30);
         AddPoint(doc_->CurrentPage(), 70, 40);
         COleServerItem* item = doc_->GetEmbeddedItem();
@@ -280,7 +280,7 @@ TEST_F(OleServer, CopyPutsTheEmbeddedItemOnTheClipboard) {
         contents->Release();
         ReleaseStgMedium(&medium);
         CFernwickDoc pasted;
-        pasted.m_bAutoDelete = false;
+        pasted.m_autoDelete = false;
         ASSERT_TRUE(pasted.OnNewDocument());
         EXPECT_EQ(Load(&pasted, bytes), 0);
         EXPECT_EQ(ObjectCount(pasted.CurrentPage()), 2);

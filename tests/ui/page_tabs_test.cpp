@@ -88,13 +88,13 @@ protected:
         gEngine.frontDocument = document;
         frame = new TabFrame;
         CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(PlainView);
+        context.m_newViewClass = RUNTIME_CLASS(PlainView);
         ASSERT_TRUE(frame->Create(nullptr, "Tabs", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400), nullptr, nullptr, 0,
                                   &context));
         frame->ShowWindow(SW_SHOWNA);
     }
     void TearDown() override {
-        if (frame && frame->m_hWnd) frame->DestroyWindow();
+        if (frame && frame->m_handle) frame->DestroyWindow();
         gEngine.frontDocument = previousFront;
         FreeEngineDocument(document);
     }
@@ -151,7 +151,7 @@ TEST_F(PageTabs, ShownStripFitsItsTabsAndHiddenLeavesTheSizingBox) {
     EXPECT_TRUE(S().TabControl()->IsWindowVisible());
     // The scroll bar starts where the strip ends.
     CRect bar;
-    ::GetWindowRect(::GetDlgItem(S().m_hWnd, IDW_SPLIT_HSCROLL_FIRST), &bar);
+    ::GetWindowRect(::GetDlgItem(S().m_handle, IDW_SPLIT_HSCROLL_FIRST), &bar);
     S().ScreenToClient(&bar);
     EXPECT_EQ(bar.left, S().StripWidth());
 

@@ -87,11 +87,11 @@ protected:
         ThePreferencePageSet().startPage = start;
         auto* sheet = new CPrefDlg(&ThePreferencePageSet(), PreferencesSheetApply);
         EXPECT_TRUE(sheet->Create(nullptr));
-        gSheet = sheet->m_hWnd;
+        gSheet = sheet->m_handle;
         Pump();
         return sheet;
     }
-    HWND Page(CPrefDlg* sheet) { return sheet->GetActivePage()->m_hWnd; }
+    HWND Page(CPrefDlg* sheet) { return sheet->GetActivePage()->m_handle; }
     HWND main_ = nullptr;
 };
 
@@ -109,7 +109,7 @@ TEST_F(PrefSheet, PagesTopicsAndTheRememberedPage) {
             EXPECT_EQ(page->GetHelpTopic(), 21 + i);
             EXPECT_EQ(page->pageIndex, i);
         }
-        HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet->m_hWnd, PSM_GETTABCONTROL, 0, 0));
+        HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet->m_handle, PSM_GETTABCONTROL, 0, 0));
         for (int i = 0; i < c.pages; ++i) {
             char text[32] = "";
             TCITEMA item{};

@@ -75,7 +75,7 @@ protected:
         RegisterMainWindow(nullptr, false, false);
         DestroyWindow(main_);
     }
-    HWND Item(int id) const { return GetDlgItem(page_->m_hWnd, id); }
+    HWND Item(int id) const { return GetDlgItem(page_->m_handle, id); }
 
     HWND main_ = nullptr;
     Record record_{};
@@ -87,7 +87,7 @@ TEST_F(PropPage, LoadsMappedFieldsOnlyAndNotesTheCurrentPage) {
     EXPECT_EQ(TextOf(Item(301)), "3");
     EXPECT_EQ(TextOf(Item(302)), "4");
     // The unmapped field says checked; its control is the page's own business.
-    EXPECT_EQ(IsDlgButtonChecked(page_->m_hWnd, 303), BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(page_->m_handle, 303), BST_UNCHECKED);
     EXPECT_EQ(sheet_->currentPage, 7);
     EXPECT_EQ(page_->GetHelpTopic(), 12);
 }
@@ -134,10 +134,10 @@ TEST(PropSheetConstruction, BothConstructorsShareOneInitialisationAndTheCaptionI
         InstallLaterForms(forms);
         CYRNPropSheet byId(1206u, true, &record, true, NoChange, nullptr, 0);
         CYRNPropSheet byText("Sheet", true, &record, true, NoChange, nullptr, 0);
-        EXPECT_EQ((byId.m_psh.dwFlags & PSH_NOAPPLYNOW) == 0, c.captionIdApply);
-        EXPECT_NE(byText.m_psh.dwFlags & PSH_NOAPPLYNOW, 0u);
+        EXPECT_EQ((byId.m_sheetOptions.dwFlags & PSH_NOAPPLYNOW) == 0, c.captionIdApply);
+        EXPECT_NE(byText.m_sheetOptions.dwFlags & PSH_NOAPPLYNOW, 0u);
         for (CYRNPropSheet* sheet : { &byId, &byText }) {
-            EXPECT_NE(sheet->m_psh.dwFlags & PSH_HASHELP, 0u);
+            EXPECT_NE(sheet->m_sheetOptions.dwFlags & PSH_HASHELP, 0u);
             EXPECT_TRUE(sheet->sketchInteractive);
             EXPECT_TRUE(sheet->interactiveOnActivation);
             EXPECT_TRUE(sheet->hasApplyCallback);

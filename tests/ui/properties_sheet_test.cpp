@@ -68,7 +68,7 @@ TEST_F(PropertiesSheet, ARetargetKeepsTheObjectPageAndOneThatCannotPrepareCancel
     ASSERT_TRUE(sheet.Create(nullptr));
     EXPECT_EQ(sheet.GetPageCount(), 2);
     EXPECT_EQ(sheet.GetActiveIndex(), 1);   // opened on the Label page
-    const std::string first = Title(sheet.m_hWnd);
+    const std::string first = Title(sheet.m_handle);
     EXPECT_EQ(first.rfind("Properties of Point", 0), 0u) << first;
     CPropertyPage* objectPage = sheet.GetPage(0);
 
@@ -77,8 +77,8 @@ TEST_F(PropertiesSheet, ARetargetKeepsTheObjectPageAndOneThatCannotPrepareCancel
     EXPECT_EQ(sheet.GetPage(0), objectPage);
     EXPECT_EQ(sheet.GetPageCount(), 2);
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
-    EXPECT_NE(Title(sheet.m_hWnd), first);
-    EXPECT_NE(::SendMessageA(sheet.m_hWnd, PSM_GETCURRENTPAGEHWND, 0, 0), 0);
+    EXPECT_NE(Title(sheet.m_handle), first);
+    EXPECT_NE(::SendMessageA(sheet.m_handle, PSM_GETCURRENTPAGEHWND, 0, 0), 0);
 
     // The measurement's Value page needs an array the points' sheet has not.
     PropertiesPageSet.pages[kPageObject][1].value.pointer = value;
@@ -87,7 +87,7 @@ TEST_F(PropertiesSheet, ARetargetKeepsTheObjectPageAndOneThatCannotPrepareCancel
     SetAllocFailureAfter(0);
     EXPECT_EQ(PropertiesPageSet.pages[kPageObject], nullptr);
     Pump();
-    EXPECT_EQ(::SendMessageA(sheet.m_hWnd, PSM_GETCURRENTPAGEHWND, 0, 0), 0);   // ended
+    EXPECT_EQ(::SendMessageA(sheet.m_handle, PSM_GETCURRENTPAGEHWND, 0, 0), 0);   // ended
     EXPECT_EQ(sheet.Result(), IDCANCEL);
 }
 
@@ -105,7 +105,7 @@ struct OpenSheet {
         PropertiesFinishPages(false);
         PropertiesFreePages();
     }
-    HWND Page() const { return reinterpret_cast<HWND>(::SendMessageA(sheet->m_hWnd, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+    HWND Page() const { return reinterpret_cast<HWND>(::SendMessageA(sheet->m_handle, PSM_GETCURRENTPAGEHWND, 0, 0)); }
     bool Checked(int id) const { return IsDlgButtonChecked(Page(), id) == BST_CHECKED; }
     bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(Page(), id)) != 0; }
     void Click(int id) const { SendMessageA(GetDlgItem(Page(), id), BM_CLICK, 0, 0); }
@@ -169,7 +169,7 @@ bool gFocusWhileOpen = false;
 void CALLBACK CancelAnimateSheet(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     gFocusWhileOpen = DialogFocusObject() != nullptr;
-    PostMessageA(gRunning->m_hWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    PostMessageA(gRunning->m_handle, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 }
 
 TEST_F(PropertiesSheet, CancelOnTheAnimatePageGivesItsTargetBackHidden) {

@@ -58,11 +58,11 @@ protected:
         ReleaseDC(nullptr, screen);
         CDC dc;
         dc.Attach(meta);
-        dc.m_bPrinting = true;
-        info.m_nCurPage = page;
-        info.m_bContinuePrinting = true;
+        dc.m_printing = true;
+        info.m_currentPage = page;
+        info.m_continuePrinting = true;
         printer.OnPrepareDC(&dc, &info);
-        const bool printed = info.m_bContinuePrinting;
+        const bool printed = info.m_continuePrinting;
         if (printed) printer.OnPrint(&dc, &info);
         dc.Detach();
         HENHMETAFILE file = CloseEnhMetaFile(meta);
@@ -97,7 +97,7 @@ TEST_F(ScriptPrinting, TwoPagesTitleLargerFirstCommentOnlyThere) {
     BeginRun(printer);
     PageRecord one, two, three;
     ASSERT_TRUE(PrintPage(printer, info, 1, &one));
-    EXPECT_EQ(info.m_nNumPreviewPages, 2u);
+    EXPECT_EQ(info.m_previewPageCount, 2u);
     ASSERT_TRUE(printer.m_moreToPrint);
     const int32_t second = printer.m_nextFirstStep;
     ASSERT_GT(second, 2);

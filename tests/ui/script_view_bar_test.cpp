@@ -23,20 +23,20 @@ protected:
         ASSERT_TRUE(bar.CreateBar(frame));
     }
     void TearDown() override {
-        if (bar.m_hWnd) bar.DestroyWindow();
-        if (frame && frame->m_hWnd) frame->DestroyWindow();
+        if (bar.m_handle) bar.DestroyWindow();
+        if (frame && frame->m_handle) frame->DestroyWindow();
     }
-    bool Visible(UINT id) { return (::GetWindowLongA(::GetDlgItem(bar.m_hWnd, int(id)), GWL_STYLE) & WS_VISIBLE) != 0; }
+    bool Visible(UINT id) { return (::GetWindowLongA(::GetDlgItem(bar.m_handle, int(id)), GWL_STYLE) & WS_VISIBLE) != 0; }
     std::string Text(UINT id) {
         char text[256] = "";
-        ::GetDlgItemTextA(bar.m_hWnd, int(id), text, sizeof text);
+        ::GetDlgItemTextA(bar.m_handle, int(id), text, sizeof text);
         return text;
     }
     RECT Rect(UINT id) {
         RECT r{};
-        HWND child = ::GetDlgItem(bar.m_hWnd, int(id));
+        HWND child = ::GetDlgItem(bar.m_handle, int(id));
         ::GetWindowRect(child, &r);
-        ::MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        ::MapWindowPoints(nullptr, bar.m_handle, reinterpret_cast<POINT*>(&r), 2);
         return r;
     }
     CFrameWnd* frame = nullptr;

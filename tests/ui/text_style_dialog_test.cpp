@@ -69,14 +69,14 @@ protected:
         explicit Open(TextStyle* record) : dialog(record) {
             EXPECT_TRUE(dialog.Create(IDD_TEXT_STYLE, nullptr));
             dialog.ShowWindow(SW_SHOW);  // the preview paints only when shown
-            gDialog = dialog.m_hWnd;
+            gDialog = dialog.m_handle;
         }
         ~Open() {
             dialog.DestroyWindow();
             gDialog = nullptr;
         }
-        HWND Item(int id) const { return ::GetDlgItem(dialog.m_hWnd, id); }
-        UINT State(int id) const { return ::IsDlgButtonChecked(dialog.m_hWnd, id); }
+        HWND Item(int id) const { return ::GetDlgItem(dialog.m_handle, id); }
+        UINT State(int id) const { return ::IsDlgButtonChecked(dialog.m_handle, id); }
         void Click(int id) { dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(Item(id))); }
         std::string SizeText() const {
             char text[64] = "";

@@ -38,7 +38,7 @@ public:
 
 int CheckOf(CMainFrame* frame, UINT id) {
     CheckRecorder ui;
-    ui.m_nID = id;
+    ui.m_id = id;
     UpdateToolboxCommand(frame, &ui);
     return ui.checked;
 }
@@ -98,16 +98,16 @@ TEST_F(ToolPopout, ShowsForEveryPlacementAndEndsOnAButton) {
         popout.Place();
         EXPECT_EQ(popout.memberCount, 3);
         EXPECT_EQ(popout.anchorX, 201);
-        EXPECT_TRUE(IsWindowVisible(popout.m_hWnd));
+        EXPECT_TRUE(IsWindowVisible(popout.m_handle));
         EXPECT_EQ(popout.hotCell, 0);
 
         // Over the line (member 3), then the release ends the strip with that choice.
         const POINT at = PopoutCellOrigin(3, 3, placement);
-        SendMessageA(popout.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x + 5, at.y + 5));
+        SendMessageA(popout.m_handle, WM_MOUSEMOVE, 0, MAKELPARAM(at.x + 5, at.y + 5));
         EXPECT_EQ(popout.hotCell, 3);
-        MSG up{ popout.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x + 5, at.y + 5), 0, {} };
+        MSG up{ popout.m_handle, WM_LBUTTONUP, 0, MAKELPARAM(at.x + 5, at.y + 5), 0, {} };
         EXPECT_TRUE(popout.PreTranslateMessage(&up));
-        EXPECT_FALSE(IsWindowVisible(popout.m_hWnd));
+        EXPECT_FALSE(IsWindowVisible(popout.m_handle));
         EXPECT_FALSE(popout.keepIdling);
         EXPECT_EQ(popout.hotCell, 3);
         popout.DestroyWindow();
@@ -121,11 +121,11 @@ TEST_F(ToolPopout, AReleaseOutsideEveryCellChoosesNothing) {
     popout.anchorY = 100;
     ASSERT_TRUE(popout.CreatePopout(nullptr));
     popout.Place();
-    SendMessageA(popout.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 200));
+    SendMessageA(popout.m_handle, WM_MOUSEMOVE, 0, MAKELPARAM(10, 200));
     EXPECT_EQ(popout.hotCell, -1);
-    MSG key{ popout.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {} };
+    MSG key{ popout.m_handle, WM_KEYDOWN, VK_ESCAPE, 0, 0, {} };
     EXPECT_TRUE(popout.PreTranslateMessage(&key));
-    EXPECT_FALSE(IsWindowVisible(popout.m_hWnd));
+    EXPECT_FALSE(IsWindowVisible(popout.m_handle));
     EXPECT_EQ(popout.hotCell, -1);
     popout.DestroyWindow();
 }

@@ -10,7 +10,7 @@ namespace {
 TEST(SketchPreviewPages, TheArrayGrowsOnlyAndTheCountSetsPagesShown) {
     CYrnPreview preview;
     EXPECT_EQ(preview.m_pageCapacity, 1u);
-    EXPECT_EQ(preview.m_pPageInfo, preview.m_pageArray);
+    EXPECT_EQ(preview.m_pageRecords, preview.m_pageArray);
     struct Case { uint32_t count; uint32_t capacity; UINT zoomedOut; };
     const Case cases[] = {
         { 3, 3, 2 },
@@ -20,17 +20,17 @@ TEST(SketchPreviewPages, TheArrayGrowsOnlyAndTheCountSetsPagesShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        preview.m_pageArray[0].sizeScaleRatio.cx = 7;
+        preview.m_pageArray[0].scaleRatio.cx = 7;
         preview.SetPageCount(c.count);
         EXPECT_EQ(preview.m_pageCapacity, c.capacity);
-        EXPECT_EQ(preview.m_nMaxPages, c.capacity);
-        EXPECT_EQ(preview.m_nZoomOutPages, c.zoomedOut);
-        EXPECT_EQ(preview.m_nPages, c.zoomedOut);
-        EXPECT_EQ(preview.m_pageArray[0].sizeScaleRatio.cx, 7);  // copied across
+        EXPECT_EQ(preview.m_maxPages, c.capacity);
+        EXPECT_EQ(preview.m_zoomOutPages, c.zoomedOut);
+        EXPECT_EQ(preview.m_shownPages, c.zoomedOut);
+        EXPECT_EQ(preview.m_pageArray[0].scaleRatio.cx, 7);  // copied across
     }
-    preview.m_nZoomState = 1;
+    preview.m_zoomState = 1;
     preview.SetPageCount(3);
-    EXPECT_EQ(preview.m_nPages, 1u);
+    EXPECT_EQ(preview.m_shownPages, 1u);
 }
 
 }  // namespace

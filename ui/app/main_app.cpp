@@ -106,12 +106,12 @@ CMainApp* TheApp() {
 
 CMainFrame* TheMainFrame() {
     CWinApp* app = CurrentApp();
-    CWnd* main = app ? app->m_pMainWnd : nullptr;
+    CWnd* main = app ? app->m_mainWindow : nullptr;
     return main && main->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(main) : nullptr;
 }
 
 void CMainApp::PublishShellState() {
-    HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    HWND main = m_mainWindow ? m_mainWindow->m_handle : nullptr;
     RegisterMainWindow(main, m_startupComplete != 0, m_menusBuilt != 0);
     InstallServiceDialogs();
 }
@@ -131,8 +131,8 @@ bool CMainApp::InitInstance() {
 
     CString value;
     if (options.Lookup("ma", value)) {
-        m_nCmdShow = SW_SHOWMAXIMIZED;
-    } else if (m_nCmdShow == SW_SHOWMAXIMIZED) {
+        m_showCommand = SW_SHOWMAXIMIZED;
+    } else if (m_showCommand == SW_SHOWMAXIMIZED) {
         m_maximiseChildren = 1;
     }
     if (options.Lookup("md", value)) m_maximiseChildren = 1;
@@ -165,7 +165,7 @@ bool CMainApp::InitInstance() {
     gStartupStage = kStagePlatformServices;
     InstallDrawingPortServices();
     ChooseMathSymbolFont();
-    SplashWnd::EnableSplash(options.m_bShowSplash);
+    SplashWnd::EnableSplash(options.m_showSplash);
 
     m_noCancelPrompt = 0;
     m_menusBuilt = 0;
@@ -182,15 +182,15 @@ bool CMainApp::InitInstance() {
 
     auto* tmpl = new CYRNDocTemplate(IDR_DOCUMENT, RUNTIME_CLASS(CFernwickDoc), RUNTIME_CLASS(CChildFrame),
                                      RUNTIME_CLASS(CYRNView));
-    if (!m_pDocManager) m_pDocManager = new CYrnDocManager;
+    if (!m_docManager) m_docManager = new CYrnDocManager;
     tmpl->SetServerInfo(IDR_SERVER_EMBEDDING, IDR_SERVER_INPLACE, RUNTIME_CLASS(CInPlaceFrame));
     AddDocTemplate(tmpl);
     m_server.ConnectTemplate(kDocumentClassId, tmpl, false);
-    if (options.m_bRunEmbedded || options.m_bRunAutomated) m_server.RegisterAll();
+    if (options.m_runEmbedded || options.m_runAutomated) m_server.RegisterAll();
 
     auto* frame = new CMainFrame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return false;
-    m_pMainWnd = frame;
+    m_mainWindow = frame;
     PublishShellState();
 
     frame->DragAcceptFiles();
@@ -198,10 +198,10 @@ bool CMainApp::InitInstance() {
     RegisterShellFileTypes(true);
     m_server.UpdateRegistry();
 
-    if (options.m_bRunEmbedded || options.m_bRunAutomated) return true;
+    if (options.m_runEmbedded || options.m_runAutomated) return true;
     if (!ProcessShellCommand(options)) return false;
 
-    frame->ShowWindow(m_nCmdShow);
+    frame->ShowWindow(m_showCommand);
     frame->UpdateWindow();
     m_startupComplete = 1;
     PublishShellState();
@@ -237,7 +237,7 @@ bool CMainApp::OnIdle(LONG count) {
         // The engine is gone once the main window closed; the request dies with it.
         const bool closing = reallyQuit != 0;
         OnAppExit();
-        if (closing && m_pMainWnd) ClearAppQuitRequest();
+        if (closing && m_mainWindow) ClearAppQuitRequest();
         return false;
     }
 
@@ -342,7 +342,7 @@ int CMainApp::DoMessageBox(const char* prompt, UINT type, UINT helpId) {
 }
 
 void CMainApp::OnAppAbout() {
-    SplashWnd::Show(m_pMainWnd, true);
+    SplashWnd::Show(m_mainWindow, true);
 }
 
 void StopEngineAndServices() {
@@ -389,8 +389,8 @@ void RegisterDdeAtoms() {
     char name[MAX_PATH];
     std::snprintf(name, sizeof name, "%s", slash ? slash + 1 : chosen);
     if (char* dot = std::strrchr(name, '.')) *dot = '\0';
-    app->m_atomApp = GlobalAddAtomA(name);
-    app->m_atomSystemTopic = GlobalAddAtomA("system");
+    app->m_appAtom = GlobalAddAtomA(name);
+    app->m_systemTopicAtom = GlobalAddAtomA("system");
     if (auto form = LaterForms().shell.registerDocumentType) {
         char templateText[512] = "";
         LoadStringA(ResourceModule(), IDR_DOCUMENT, templateText, sizeof templateText);

@@ -25,7 +25,7 @@ AlertDialog::AlertDialog(CWnd* parent, const char* captionText, const char* mess
 void AlertDialog::DoDataExchange(CDataExchange* dx) {
     CYRNDialog::DoDataExchange(dx);
     ExchangeText(dx, IDC_ALERT_MESSAGE, message);
-    if (!dx->m_bSaveAndValidate) SetWindowText(caption);
+    if (!dx->m_saving) SetWindowText(caption);
 }
 
 namespace {
@@ -45,20 +45,20 @@ void Place(HWND control, const DialogRect& r) {
 
 bool AlertDialog::OnInitDialog() {
     CYRNDialog::OnInitDialog();
-    HWND text = ::GetDlgItem(m_hWnd, IDC_ALERT_MESSAGE);
-    HWND ok = ::GetDlgItem(m_hWnd, IDOK), yes = ::GetDlgItem(m_hWnd, IDYES), cancel = ::GetDlgItem(m_hWnd, IDCANCEL),
-         no = ::GetDlgItem(m_hWnd, IDNO), help = ::GetDlgItem(m_hWnd, ID_HELP);
+    HWND text = ::GetDlgItem(m_handle, IDC_ALERT_MESSAGE);
+    HWND ok = ::GetDlgItem(m_handle, IDOK), yes = ::GetDlgItem(m_handle, IDYES), cancel = ::GetDlgItem(m_handle, IDCANCEL),
+         no = ::GetDlgItem(m_handle, IDNO), help = ::GetDlgItem(m_handle, ID_HELP);
 
     AlertGeometry g{};
     RECT window{};
     GetWindowRect(&window);
     g.window = { window.left, window.top, window.right, window.bottom };
-    g.message = RectOf(text, m_hWnd);
-    g.ok = RectOf(ok, m_hWnd);
-    g.yes = RectOf(yes, m_hWnd);
-    g.cancel = RectOf(cancel, m_hWnd);
-    g.no = RectOf(no, m_hWnd);
-    g.help = RectOf(help, m_hWnd);
+    g.message = RectOf(text, m_handle);
+    g.ok = RectOf(ok, m_handle);
+    g.yes = RectOf(yes, m_handle);
+    g.cancel = RectOf(cancel, m_handle);
+    g.no = RectOf(no, m_handle);
+    g.help = RectOf(help, m_handle);
 
     RECT measured{ 0, 0, g.message.Width(), 0 };
     HDC dc = ::GetDC(text);
@@ -86,7 +86,7 @@ bool AlertDialog::OnInitDialog() {
     // Enter answers the first shown of OK, Yes and Cancel.
     const int defaultId = shown.ok ? IDOK : shown.yes ? IDYES : shown.cancel ? IDCANCEL : IDNO;
     SetDefID(defaultId);
-    ::SetFocus(::GetDlgItem(m_hWnd, defaultId));
+    ::SetFocus(::GetDlgItem(m_handle, defaultId));
     return false;
 }
 

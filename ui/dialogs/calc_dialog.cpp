@@ -127,11 +127,11 @@ CCalcDialog::~CCalcDialog() {
     }
     if (displayFont) DeleteObject(displayFont);
     for (PopupMenuButton*& button : menuButtons) {
-        if (button && button->m_hWnd) button->UnsubclassWindow();
+        if (button && button->m_handle) button->UnsubclassWindow();
         delete button;
         button = nullptr;
     }
-    if (display && display->m_hWnd) display->UnsubclassWindow();
+    if (display && display->m_handle) display->UnsubclassWindow();
     delete display;
     display = nullptr;
     SetCalculatorArea(nullptr);
@@ -146,7 +146,7 @@ bool CCalcDialog::OnInitDialog() {
     char title[256] = "";
     CopyGroupString256(kGroupMotionTexts, titleItem, title);
     SetWindowText(title);
-    SetCalculatorArea(::GetDlgItem(m_hWnd, kCalcExpression));
+    SetCalculatorArea(::GetDlgItem(m_handle, kCalcExpression));
 
     HINSTANCE instance = GetAppInstance();
     for (int id = kFirstKey; id <= kDeleteKey; ++id) {
@@ -162,7 +162,7 @@ bool CCalcDialog::OnInitDialog() {
     for (int i = 0; i < 4; ++i) {
         // Without items of their own they ask the dialog for their menus (id + 2000).
         menuButtons[i] = new PopupMenuButton;
-        menuButtons[i]->Attach(::GetDlgItem(m_hWnd, kMenuButtonIds[i]));
+        menuButtons[i]->Attach(::GetDlgItem(m_handle, kMenuButtonIds[i]));
     }
     display = new StateButton(kCalcDisplay);
     display->SubclassDlgItem(kCalcDisplay, this);
@@ -192,26 +192,26 @@ bool CCalcDialog::OnInitDialog() {
 
 void CCalcDialog::PlaceForCalculation() {
     EnableControl(kCalcFormsButton, false);
-    ::ShowWindow(::GetDlgItem(m_hWnd, kCalcFormsButton), SW_HIDE);
+    ::ShowWindow(::GetDlgItem(m_handle, kCalcFormsButton), SW_HIDE);
     const RECT variable = ControlRect(kVariableKey);
     const RECT point = ControlRect(kPointKey);
     const RECT zero = ControlRect(kFirstKey);
-    ::ShowWindow(::GetDlgItem(m_hWnd, kVariableKey), SW_HIDE);
-    ::SetWindowPos(::GetDlgItem(m_hWnd, kPointKey), nullptr, variable.left, variable.top, variable.right - variable.left,
+    ::ShowWindow(::GetDlgItem(m_handle, kVariableKey), SW_HIDE);
+    ::SetWindowPos(::GetDlgItem(m_handle, kPointKey), nullptr, variable.left, variable.top, variable.right - variable.left,
                    variable.bottom - variable.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    ::SetWindowPos(::GetDlgItem(m_hWnd, kFirstKey), nullptr, zero.left, zero.top, point.right - zero.left,
+    ::SetWindowPos(::GetDlgItem(m_handle, kFirstKey), nullptr, zero.left, zero.top, point.right - zero.left,
                    zero.bottom - zero.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT CCalcDialog::ControlRect(int id) const {
     RECT r{};
-    HWND control = ::GetDlgItem(m_hWnd, id);
-    if (control && ::GetWindowRect(control, &r)) MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    HWND control = ::GetDlgItem(m_handle, id);
+    if (control && ::GetWindowRect(control, &r)) MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
 
 void CCalcDialog::MoveControlEdges(int id, int32_t dTop, int32_t dBottom) {
-    HWND control = ::GetDlgItem(m_hWnd, id);
+    HWND control = ::GetDlgItem(m_handle, id);
     if (!control) return;
     const RECT r = ControlRect(id);
     ::SetWindowPos(control, nullptr, r.left, r.top + dTop, r.right - r.left, r.bottom + dBottom - r.top - dTop,
@@ -257,7 +257,7 @@ void CCalcDialog::RefreshKeys() {
 void CCalcDialog::RefreshDisplay() {
     int32_t status = 0;
     CalcEditorStatus(&status);
-    HWND message = ::GetDlgItem(m_hWnd, kCalcMessage);
+    HWND message = ::GetDlgItem(m_handle, kCalcMessage);
     if (status == kStatusEmptyExpression || status == kStatusTooComplex) {
         if (display) display->ShowWindow(SW_HIDE);
         CString text;
@@ -271,11 +271,11 @@ void CCalcDialog::RefreshDisplay() {
         }
         ::ShowWindow(message, SW_HIDE);
     }
-    ::SetFocus(::GetDlgItem(m_hWnd, kCalcExpression));
+    ::SetFocus(::GetDlgItem(m_handle, kCalcExpression));
 }
 
 bool CCalcDialog::BeginEditorDraw(LayoutDrawState* state, GraphicsPort* port) {
-    HWND area = ::GetDlgItem(m_hWnd, kCalcExpression);
+    HWND area = ::GetDlgItem(m_handle, kCalcExpression);
     editorDC = area ? ::GetDC(area) : nullptr;
     if (!editorDC) return false;
     editorOldFont = SelectObject(editorDC, GetStockObject(DEFAULT_GUI_FONT));
@@ -289,7 +289,7 @@ void CCalcDialog::EndEditorDraw() {
     if (!editorDC) return;
     SetBkMode(editorDC, editorOldMode);
     SelectObject(editorDC, editorOldFont);
-    ::ReleaseDC(::GetDlgItem(m_hWnd, kCalcExpression), editorDC);
+    ::ReleaseDC(::GetDlgItem(m_handle, kCalcExpression), editorDC);
     editorDC = nullptr;
 }
 
@@ -335,7 +335,7 @@ void CCalcDialog::OnKeypad(UINT id) {
 void CCalcDialog::OnOK() {
     // Enter reaches here even while the expression is unfinished; only a valid one may
     // end the dialog, or what was typed would be lost without a word.
-    HWND ok = ::GetDlgItem(m_hWnd, IDOK);
+    HWND ok = ::GetDlgItem(m_handle, IDOK);
     if (!ok || !::IsWindowEnabled(ok)) {
         Beep();
         return;
@@ -344,7 +344,7 @@ void CCalcDialog::OnOK() {
 }
 
 bool CCalcDialog::PreTranslateMessage(MSG* msg) {
-    if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd)) return CYRNDialog::PreTranslateMessage(msg);
+    if (msg->hwnd != m_handle && !::IsChild(m_handle, msg->hwnd)) return CYRNDialog::PreTranslateMessage(msg);
     switch (msg->message) {
     case WM_KEYDOWN: {
         const UINT key = static_cast<UINT>(msg->wParam);
@@ -393,7 +393,7 @@ bool CCalcDialog::PreTranslateMessage(MSG* msg) {
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        HWND area = ::GetDlgItem(m_hWnd, kCalcExpression);
+        HWND area = ::GetDlgItem(m_handle, kCalcExpression);
         if (msg->hwnd != area) break;
         const ScreenPoint at{ static_cast<int16_t>(GET_X_LPARAM(msg->lParam)),
                               static_cast<int16_t>(GET_Y_LPARAM(msg->lParam)) };
@@ -423,14 +423,14 @@ void CCalcDialog::OnObjectPicked(PickApplyFn apply) {
     if (PickSessionApply(apply) != 0) {
         RefreshKeys();
         RefreshDisplay();
-        ::InvalidateRect(::GetDlgItem(m_hWnd, kCalcExpression), nullptr, FALSE);
+        ::InvalidateRect(::GetDlgItem(m_handle, kCalcExpression), nullptr, FALSE);
     }
     FlushPendingRedraw(1);
 }
 
 void CCalcDialog::OnMenuButton(UINT id) {
     const int button = static_cast<int>(id) - kMenuButtonCommand;
-    HWND control = ::GetDlgItem(m_hWnd, button);
+    HWND control = ::GetDlgItem(m_handle, button);
     HMENU menu = CreatePopupMenu();
     if (!control || !menu) {
         if (menu) DestroyMenu(menu);
@@ -447,7 +447,7 @@ void CCalcDialog::OnMenuButton(UINT id) {
     ::GetWindowRect(control, &r);
     menuTracking = true;
     const UINT chosen = static_cast<UINT>(
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_VERTICAL, r.left, r.top, 0, m_hWnd, nullptr));
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_VERTICAL, r.left, r.top, 0, m_handle, nullptr));
     menuTracking = false;
     SetDialogFocusObject(nullptr);
     FlushPendingRedraw(1);
@@ -462,7 +462,7 @@ void CCalcDialog::ChooseMenuItem(int32_t kind, uint32_t item) {
     if (kind == kCalcMenuForms) SetVariableKey(CalcEditorForm());
     RefreshKeys();
     RefreshDisplay();
-    ::InvalidateRect(::GetDlgItem(m_hWnd, kCalcExpression), nullptr, FALSE);
+    ::InvalidateRect(::GetDlgItem(m_handle, kCalcExpression), nullptr, FALSE);
 }
 
 void CCalcDialog::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
@@ -548,7 +548,7 @@ void CCalcDialog::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
         PassWithLayout(mis, layout, form);
         return;
     }
-    if (layout->dirty) MeasureLayoutInMenuFont(layout, m_hWnd);
+    if (layout->dirty) MeasureLayoutInMenuFont(layout, m_handle);
     const MenuItemSize size =
         CalcMenuItemSize(GetSystemMetrics(SM_CXMENUCHECK), layout->width, layout->ascent, layout->descent);
     mis->itemWidth = static_cast<UINT>(size.width);
@@ -587,14 +587,14 @@ void CCalcDialog::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CCalcDialog::OnMouseMove(UINT, CPoint point) {
-    if (!splitterCaptured || ::GetCapture() != m_hWnd) return;
+    if (!splitterCaptured || ::GetCapture() != m_handle) return;
     splitterStart.y += MoveSplitter(point.y - splitterStart.y);
 }
 
 void CCalcDialog::OnLButtonUp(UINT, CPoint) {
     if (!splitterCaptured) return;
     splitterCaptured = false;
-    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (::GetCapture() == m_handle) ::ReleaseCapture();
 }
 
 int32_t CCalcDialog::MoveSplitter(int32_t dy) {
@@ -621,7 +621,7 @@ int32_t CCalcDialog::MoveSplitter(int32_t dy) {
 
 void CCalcDialog::OnSize(UINT type, int cx, int cy) {
     CYRNDialog::OnSize(type, cx, cy);
-    if (!::GetDlgItem(m_hWnd, kCalcExpression)) return;
+    if (!::GetDlgItem(m_handle, kCalcExpression)) return;
     MoveSplitter(0);
     const RECT area = ControlRect(kCalcExpression);
     const ScreenRect editorFrame{ 0, 0, static_cast<int16_t>(area.right - area.left),

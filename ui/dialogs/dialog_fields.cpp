@@ -34,8 +34,8 @@ int ButtonCount(const DialogField* field) { return field->upper >= 0 ? field->up
 // Refuses the field with the focus on its control and its text selected.
 bool Refuse(CDataExchange* dx, HWND control) {
     if (dx) {
-        dx->m_hWndLastControl = control;
-        dx->m_bEditLastControl = true;
+        dx->m_lastControl = control;
+        dx->m_lastControlIsEdit = true;
     }
     SetFocus(control);
     SendMessageA(control, EM_SETSEL, 0, -1);
@@ -100,7 +100,7 @@ bool ExchangeReal(HWND control, DialogField* f, bool loading, bool valueRequired
         double v = f->value.real;
         if (!edit->Validate(&v, dx)) {
             // Silent while the user types or leaves: nothing moves.
-            if (dx) dx->m_hWndLastControl = nullptr;
+            if (dx) dx->m_lastControl = nullptr;
             return false;
         }
         f->value.real = v;
@@ -154,7 +154,7 @@ bool ExchangeOwnedText(HWND control, DialogField* f, bool loading) {
 bool DialogFieldEnabled(CDialog* dialog, int firstId, const DialogField* field) {
     const int count = field->kind == kFieldChoice ? ButtonCount(field) : 1;
     for (int i = 0; i < count; ++i) {
-        HWND control = GetDlgItem(dialog->m_hWnd, firstId + i);
+        HWND control = GetDlgItem(dialog->m_handle, firstId + i);
         if (control && IsWindowEnabled(control)) return true;
     }
     return false;
@@ -163,13 +163,13 @@ bool DialogFieldEnabled(CDialog* dialog, int firstId, const DialogField* field) 
 bool ExchangeDialogField(CDialog* dialog, int firstId, DialogField* f, bool loading, bool valueRequired,
                          CDataExchange* dx) {
     if (firstId == 0) return true;
-    HWND control = GetDlgItem(dialog->m_hWnd, firstId);
+    HWND control = GetDlgItem(dialog->m_handle, firstId);
     bool accepted = true;
     if (control && (loading || DialogFieldEnabled(dialog, firstId, f))) {
         switch (f->kind) {
         case kFieldChoice:
             for (int i = 0; i < ButtonCount(f); ++i) {
-                HWND button = GetDlgItem(dialog->m_hWnd, firstId + i);
+                HWND button = GetDlgItem(dialog->m_handle, firstId + i);
                 if (!button) continue;
                 if (loading) {
                     SendMessageA(button, BM_SETCHECK, i == f->value.integer ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -213,7 +213,7 @@ bool ExchangeDialogField(CDialog* dialog, int firstId, DialogField* f, bool load
     }
     const int count = f->kind == kFieldChoice ? ButtonCount(f) : 1;
     for (int i = 0; i < count; ++i) {
-        HWND c = GetDlgItem(dialog->m_hWnd, firstId + i);
+        HWND c = GetDlgItem(dialog->m_handle, firstId + i);
         if (!c) continue;
         ShowWindow(c, (f->state & kFieldVisible) ? SW_SHOW : SW_HIDE);
         bool enable = (f->state & kFieldEnabled) != 0;

@@ -143,9 +143,9 @@ int CDocOptListBox::TargetAt(CPoint screen, bool autoScroll) const {
     const int count = GetCount();
     if (count <= 0) return -1;
     POINT p = screen;
-    ::ScreenToClient(m_hWnd, &p);
+    ::ScreenToClient(m_handle, &p);
     RECT client{}, last{};
-    ::GetClientRect(m_hWnd, &client);
+    ::GetClientRect(m_handle, &client);
     if (GetItemRect(count - 1, &last) == LB_ERR) return -1;
     const LONG height = last.bottom - last.top;
     const bool below = p.x >= client.left && p.x < client.right && p.y >= last.bottom && p.y < last.bottom + height;
@@ -156,16 +156,16 @@ void CDocOptListBox::InvertBand(int index) {
     const int count = GetCount();
     if (index < 0 || index > count || count == 0) return;
     RECT client{}, item{}, band{};
-    ::GetClientRect(m_hWnd, &client);
+    ::GetClientRect(m_handle, &client);
     const bool end = index == count;
     if (GetItemRect(end ? count - 1 : index, &item) == LB_ERR) return;
     if (!DocOptionsInsertBand(client, item, end, &band)) return;
-    HDC dc = ::GetDC(m_hWnd);
+    HDC dc = ::GetDC(m_handle);
     if (!dc) return;
     HGDIOBJ old = ::SelectObject(dc, HalftoneBrush());
     ::PatBlt(dc, band.left, band.top, band.right - band.left, band.bottom - band.top, PATINVERT);
     ::SelectObject(dc, old);
-    ::ReleaseDC(m_hWnd, dc);
+    ::ReleaseDC(m_handle, dc);
 }
 
 void CDocOptListBox::DrawInsert(int index) {
@@ -253,13 +253,13 @@ void DocOptionsDialog::DoDataExchange(CDataExchange* dx) {
 bool DocOptionsDialog::OnInitDialog() {
     const bool result = CYRNDialog::OnInitDialog();
     list_.MakeDragList();
-    ::SendDlgItemMessageA(m_hWnd, kNameEdit, EM_LIMITTEXT, kPageNameChars, 0);
+    ::SendDlgItemMessageA(m_handle, kNameEdit, EM_LIMITTEXT, kPageNameChars, 0);
     CheckDlgButton(kPagesRadio, PagesView() ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(kToolsRadio, PagesView() ? BST_UNCHECKED : BST_CHECKED);
-    addButton_.Attach(::GetDlgItem(m_hWnd, kAddButton));
+    addButton_.Attach(::GetDlgItem(m_handle, kAddButton));
     RECT group{};
-    ::GetWindowRect(::GetDlgItem(m_hWnd, kLinksGroup), &group);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&group), 2);
+    ::GetWindowRect(::GetDlgItem(m_handle, kLinksGroup), &group);
+    ::MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&group), 2);
     groupTop_ = group.top;
     groupBottom_ = group.bottom;
     SetViewTexts();
@@ -307,7 +307,7 @@ void DocOptionsDialog::SetNameText(const char* text) {
     const bool wasBusy = busy;
     busy = true;
     SetDlgItemText(kNameEdit, text);
-    ::SendDlgItemMessageA(m_hWnd, kNameEdit, EM_SETMODIFY, FALSE, 0);
+    ::SendDlgItemMessageA(m_handle, kNameEdit, EM_SETMODIFY, FALSE, 0);
     busy = wasBusy;
 }
 
@@ -336,7 +336,7 @@ void DocOptionsDialog::FitBrokenLinks(bool shown) {
     if (height == window.bottom - window.top) return;
     // Without the group the dialog is smaller than its template.
     minHeight = height;
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, height,
+    ::SetWindowPos(m_handle, nullptr, 0, 0, window.right - window.left, height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -347,8 +347,8 @@ void DocOptionsDialog::UpdateControls() {
     EnableControl(kAddButton, pages || CustomToolsAvailable(false));
 
     const bool noTools = !pages && count == 0;
-    ::ShowWindow(::GetDlgItem(m_hWnd, kNoToolsText), noTools ? SW_SHOW : SW_HIDE);
-    for (int id : {kList, kNameEdit, kNameLabel}) ::ShowWindow(::GetDlgItem(m_hWnd, id), noTools ? SW_HIDE : SW_SHOW);
+    ::ShowWindow(::GetDlgItem(m_handle, kNoToolsText), noTools ? SW_SHOW : SW_HIDE);
+    for (int id : {kList, kNameEdit, kNameLabel}) ::ShowWindow(::GetDlgItem(m_handle, id), noTools ? SW_HIDE : SW_SHOW);
 
     EnableControl(kRemoveButton, pages ? count > 1 : count >= 1);
     if (pages) {
@@ -363,7 +363,7 @@ void DocOptionsDialog::UpdateControls() {
 
     const bool broken = pages && DocOptionsLinkButtons(document, document->currentPage, false) > 0;
     for (int id : {kLinksGroup, kLinksText, kSelectButtons})
-        ::ShowWindow(::GetDlgItem(m_hWnd, id), broken ? SW_SHOW : SW_HIDE);
+        ::ShowWindow(::GetDlgItem(m_handle, id), broken ? SW_SHOW : SW_HIDE);
     FitBrokenLinks(broken);
 }
 
@@ -393,8 +393,8 @@ void DocOptionsDialog::ApplyName() {
     if (selection < 0 || selection >= LineCount()) return;
     // Only what the user typed: a tool "renamed" to its own name would still count as a
     // change to the document.
-    if (::SendDlgItemMessageA(m_hWnd, kNameEdit, EM_GETMODIFY, 0, 0) == 0) return;
-    ::SendDlgItemMessageA(m_hWnd, kNameEdit, EM_SETMODIFY, FALSE, 0);
+    if (::SendDlgItemMessageA(m_handle, kNameEdit, EM_GETMODIFY, 0, 0) == 0) return;
+    ::SendDlgItemMessageA(m_handle, kNameEdit, EM_SETMODIFY, FALSE, 0);
     char text[kToolNameBytes] = "";
     GetDlgItemText(kNameEdit, text, sizeof text);
     if (PagesView()) DocOptionsRenamePage(Document(), selection, text);
@@ -450,7 +450,7 @@ void DocOptionsDialog::SwitchView(int32_t newView) {
     view = newView;
     SetViewTexts();
     // The addButton's text changed: it draws itself.
-    ::InvalidateRect(::GetDlgItem(m_hWnd, kAddButton), nullptr, TRUE);
+    ::InvalidateRect(::GetDlgItem(m_handle, kAddButton), nullptr, TRUE);
     selection = -1;
     FillList(PagesView() ? CurrentPageIndex(Document()) : toolSelection);
     Invalidate();
@@ -499,9 +499,9 @@ void DocOptionsDialog::RunAddPageMenu() {
     HMENU menu = BuildAddPageMenu(buttonText, pageNames(document), others, &choices);
     if (!menu) return;
     RECT r{};
-    ::GetWindowRect(::GetDlgItem(m_hWnd, kAddButton), &r);
+    ::GetWindowRect(::GetDlgItem(m_handle, kAddButton), &r);
     const UINT chosen = UINT(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY,
-                                              r.left, r.bottom, 0, m_hWnd, nullptr));
+                                              r.left, r.bottom, 0, m_handle, nullptr));
     ::DestroyMenu(menu);
     if (chosen == kBlankPageItem) {
         void* page = nullptr;
@@ -551,9 +551,9 @@ void DocOptionsDialog::RunCopyToolMenu() {
     uint32_t counter = kFirstToolItem;
     if (BuildCustomToolMenu(reinterpret_cast<PopupMenu*>(menu), &model, &counter)) {
         RECT r{};
-        ::GetWindowRect(::GetDlgItem(m_hWnd, kAddButton), &r);
+        ::GetWindowRect(::GetDlgItem(m_handle, kAddButton), &r);
         const UINT chosen = UINT(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY,
-                                                  r.left, r.bottom, 0, m_hWnd, nullptr));
+                                                  r.left, r.bottom, 0, m_handle, nullptr));
         if (chosen) {
             const int32_t before = DocumentToolCount(document);
             ChooseCustomToolFromMenu(chosen, &model, false);

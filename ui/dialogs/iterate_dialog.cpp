@@ -130,8 +130,8 @@ bool IterateDialog::OnInitDialog() {
     const bool result = CYRNDialog::OnInitDialog();
     SetAnchors(kIterateAnchors, false);
     FitGridToContent();
-    display_.Attach(::GetDlgItem(m_hWnd, kDisplayId));
-    structure_.Attach(::GetDlgItem(m_hWnd, kStructureId));
+    display_.Attach(::GetDlgItem(m_handle, kDisplayId));
+    structure_.Attach(::GetDlgItem(m_handle, kStructureId));
     return result;
 }
 
@@ -144,19 +144,19 @@ void IterateDialog::MeasureGrid(HDC dc, int32_t* width, int32_t* height) {
 
 bool IterateDialog::FitGridToContent() {
     int32_t width = 0, height = 0;
-    HDC dc = ::GetDC(m_hWnd);
+    HDC dc = ::GetDC(m_handle);
     if (!dc) return false;
     MeasureGrid(dc, &width, &height);
-    ::ReleaseDC(m_hWnd, dc);
+    ::ReleaseDC(m_handle, dc);
     RECT grid{};
-    ::GetClientRect(::GetDlgItem(m_hWnd, kGridId), &grid);
+    ::GetClientRect(::GetDlgItem(m_handle, kGridId), &grid);
     const int moreWidth = width > grid.right ? width - grid.right : 0;
     const int moreHeight = height > grid.bottom ? height - grid.bottom : 0;
     if (moreWidth == 0 && moreHeight == 0) return false;
     RECT window{};
     GetWindowRect(&window);
     // The anchors place the controls for the new size.
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left + moreWidth,
+    ::SetWindowPos(m_handle, nullptr, 0, 0, window.right - window.left + moreWidth,
                    window.bottom - window.top + moreHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return true;
 }
@@ -179,7 +179,7 @@ void IterateDialog::Grid::DrawItem(LPDRAWITEMSTRUCT dis) {
 void IterateDialog::DoDataExchange(CDataExchange* dx) {
     CYRNDialog::DoDataExchange(dx);
     IterateDialogFields* f = Fields();
-    const bool loading = !dx->m_bSaveAndValidate;
+    const bool loading = !dx->m_saving;
     // The message line is shown whatever the model last did with it.
     f->entry[kIterateMessage].state |= kFieldEnabled;
     bool ok = ExchangeDialogField(this, IDOK, &f->entry[kIterateConfirm], loading, false, dx);
@@ -188,10 +188,10 @@ void IterateDialog::DoDataExchange(CDataExchange* dx) {
     if (!loading) return;
     if (f->entry[kIterateConfirm].state & kFieldEnabled) {
         // Once there is an iteration to build, Enter builds it.
-        ::SendDlgItemMessageA(m_hWnd, IDCANCEL, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        ::SendDlgItemMessageA(m_handle, IDCANCEL, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         SendMessage(DM_SETDEFID, IDOK, 0);
     }
-    ::InvalidateRect(::GetDlgItem(m_hWnd, kGridId), nullptr, FALSE);
+    ::InvalidateRect(::GetDlgItem(m_handle, kGridId), nullptr, FALSE);
 }
 
 void IterateDialog::RunModelCommand(int32_t command) {
@@ -206,7 +206,7 @@ void IterateDialog::ShowModelChange() {
 }
 
 void IterateDialog::OnGridClick() {
-    HWND grid = ::GetDlgItem(m_hWnd, kGridId);
+    HWND grid = ::GetDlgItem(m_handle, kGridId);
     POINT at{};
     ::GetCursorPos(&at);
     ::ScreenToClient(grid, &at);
@@ -217,9 +217,9 @@ void IterateDialog::OnGridClick() {
 void IterateDialog::TrackMenu(HMENU menu, int buttonId) {
     if (!menu) return;
     RECT r{};
-    ::GetWindowRect(::GetDlgItem(m_hWnd, buttonId), &r);
+    ::GetWindowRect(::GetDlgItem(m_handle, buttonId), &r);
     const int chosen = static_cast<int>(
-        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_VERTICAL, r.left, r.top, 0, m_hWnd, nullptr));
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_VERTICAL, r.left, r.top, 0, m_handle, nullptr));
     ::DestroyMenu(menu);
     if (chosen >= kFirstItemId && chosen <= kFirstItemId + kClearCell) RunModelCommand(chosen - kFirstItemId);
 }
@@ -228,7 +228,7 @@ void IterateDialog::OnDisplayMenu() { TrackMenu(BuildIterateDisplayMenu(Fields()
 void IterateDialog::OnStructureMenu() { TrackMenu(BuildIterateStructureMenu(Fields()), kStructureId); }
 
 bool IterateDialog::OverGridCell(const MSG* msg) {
-    HWND grid = ::GetDlgItem(m_hWnd, kGridId);
+    HWND grid = ::GetDlgItem(m_handle, kGridId);
     if (msg->hwnd != grid) return false;
     const ScreenPoint point{ static_cast<int16_t>(GET_X_LPARAM(msg->lParam)), static_cast<int16_t>(GET_Y_LPARAM(msg->lParam)) };
     return IterateGridHitTest(Fields(), point, false, 0, 0);

@@ -34,9 +34,9 @@ bool LabelMultipleDialog::ExchangeRememberedPosition(bool save, DialogCorner* co
 
 void LabelMultipleDialog::DoDataExchange(CDataExchange* dx) {
     auto* r = static_cast<LabelMultipleRecord*>(record);
-    HWND edit = ::GetDlgItem(m_hWnd, kLabelEdit);
-    HWND check = ::GetDlgItem(m_hWnd, kShowCheck);
-    if (dx->m_bSaveAndValidate) {
+    HWND edit = ::GetDlgItem(m_handle, kLabelEdit);
+    HWND check = ::GetDlgItem(m_handle, kShowCheck);
+    if (dx->m_saving) {
         char text[kLabelRecordTextSize] = {};
         ::GetWindowTextA(edit, text, int(sizeof text));
         std::memcpy(r->firstLabel, text, sizeof text);
@@ -65,5 +65,5 @@ void LabelMultipleDialog::DoDataExchange(CDataExchange* dx) {
 }
 
 void LabelMultipleDialog::OnLabelChange() {
-    if (m_hWnd && !loading_) ExchangeWithEngine(true);
+    if (m_handle && !loading_) ExchangeWithEngine(true);
 }

@@ -66,7 +66,7 @@ ParamColorDialog::ParamColorDialog(DialogField* fields, DialogChangeFn apply, bo
       threeValues_(threeValues) {}
 
 ParamColorDialog::~ParamColorDialog() {
-    if (m_hWnd) DestroyWindow();
+    if (m_handle) DestroyWindow();
     if (labelFont_) DeleteObject(labelFont_);
 }
 
@@ -84,12 +84,12 @@ bool ParamColorDialog::OnInitDialog() {
 void ParamColorDialog::LoadControls() {
     DialogField* f = Fields();
     const bool single = SelectedCount() == (threeValues_ ? kOneTargetThreeValues : kOneTargetOneValue);
-    ::ShowWindow(::GetDlgItem(m_hWnd, kSingularLabel), single ? SW_SHOW : SW_HIDE);
-    ::ShowWindow(::GetDlgItem(m_hWnd, kPluralLabel), single ? SW_HIDE : SW_SHOW);
+    ::ShowWindow(::GetDlgItem(m_handle, kSingularLabel), single ? SW_SHOW : SW_HIDE);
+    ::ShowWindow(::GetDlgItem(m_handle, kPluralLabel), single ? SW_HIDE : SW_SHOW);
     const int32_t model = std::clamp(f[kParamColorFieldModel].value.integer, 0, 1);
     const int32_t repeat = std::clamp(f[kParamColorFieldRepeat].value.integer, 0, 2);
-    ::CheckRadioButton(m_hWnd, kFirstModel, kFirstModel + 1, kFirstModel + model);
-    ::CheckRadioButton(m_hWnd, kFirstRepeat, kFirstRepeat + 2, kFirstRepeat + repeat);
+    ::CheckRadioButton(m_handle, kFirstModel, kFirstModel + 1, kFirstModel + model);
+    ::CheckRadioButton(m_handle, kFirstRepeat, kFirstRepeat + 2, kFirstRepeat + repeat);
     if (!threeValues_) {
         if (!labelFont_) {
             TextStyle style{};
@@ -102,8 +102,8 @@ void ParamColorDialog::LoadControls() {
             SendDlgItemMessage(kRightLabels[i], WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_), TRUE);
         }
     }
-    if (!from_.m_hWnd) from_.Attach(::GetDlgItem(m_hWnd, kFromId), GetFont());
-    if (!to_.m_hWnd) to_.Attach(::GetDlgItem(m_hWnd, kToId), GetFont());
+    if (!from_.m_handle) from_.Attach(::GetDlgItem(m_handle, kFromId), GetFont());
+    if (!to_.m_handle) to_.Attach(::GetDlgItem(m_handle, kToId), GetFont());
     loading_ = true;
     from_.SetValue(f[kParamColorFieldFrom].value.real);
     to_.SetValue(f[kParamColorFieldTo].value.real);
@@ -112,17 +112,17 @@ void ParamColorDialog::LoadControls() {
 
 void ParamColorDialog::DoDataExchange(CDataExchange* dx) {
     CYRNDialog::DoDataExchange(dx);
-    if (!dx->m_bSaveAndValidate) {
+    if (!dx->m_saving) {
         LoadControls();
         return;
     }
     DialogField* f = Fields();
-    f[kParamColorFieldModel].value.integer = CheckedIndex(m_hWnd, kFirstModel, 2);
-    f[kParamColorFieldRepeat].value.integer = CheckedIndex(m_hWnd, kFirstRepeat, 3);
+    f[kParamColorFieldModel].value.integer = CheckedIndex(m_handle, kFirstModel, 2);
+    f[kParamColorFieldRepeat].value.integer = CheckedIndex(m_handle, kFirstRepeat, 3);
     double from = f[kParamColorFieldFrom].value.real, to = f[kParamColorFieldTo].value.real;
     if (!from_.Validate(&from, dx) || !to_.Validate(&to, dx)) {
         // A quiet refusal (while the user types) leaves the focus where it is.
-        dx->m_hWndLastControl = nullptr;
+        dx->m_lastControl = nullptr;
         dx->Fail();
     }
     f[kParamColorFieldFrom].value.real = from;
@@ -142,14 +142,14 @@ void ParamColorDialog::CopyRangeText(int editId, int side) {
 }
 
 void ParamColorDialog::OnModelRadio(UINT id) {
-    ::CheckRadioButton(m_hWnd, kFirstModel, kFirstModel + 1, int(id));
+    ::CheckRadioButton(m_handle, kFirstModel, kFirstModel + 1, int(id));
     if (!threeValues_)
-        for (int bar : kBarIds) ::InvalidateRect(::GetDlgItem(m_hWnd, bar), nullptr, FALSE);
+        for (int bar : kBarIds) ::InvalidateRect(::GetDlgItem(m_handle, bar), nullptr, FALSE);
     SilentExchange();
 }
 
 void ParamColorDialog::OnRepeatRadio(UINT id) {
-    ::CheckRadioButton(m_hWnd, kFirstRepeat, kFirstRepeat + 2, int(id));
+    ::CheckRadioButton(m_handle, kFirstRepeat, kFirstRepeat + 2, int(id));
     SilentExchange();
 }
 

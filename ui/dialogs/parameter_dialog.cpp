@@ -41,19 +41,19 @@ bool NewParameterDialog::OnInitDialog() {
     }
     if ((r->units.state & kFieldEnabled) == 0) {
         RECT frame{};
-        ::GetWindowRect(::GetDlgItem(m_hWnd, kUnitsFrame), &frame);
+        ::GetWindowRect(::GetDlgItem(m_handle, kUnitsFrame), &frame);
         const int shrink = frame.bottom - frame.top;
-        for (int id : {kFirstUnit, kFirstUnit + 1, kFirstUnit + 2, kUnitsFrame}) ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
+        for (int id : {kFirstUnit, kFirstUnit + 1, kFirstUnit + 2, kUnitsFrame}) ::ShowWindow(::GetDlgItem(m_handle, id), SW_HIDE);
         static const ControlAnchor kButtonsMoveDown[] = {
             {IDCANCEL, kAnchorMoveY, 0}, {ID_HELP, kAnchorMoveY, 0}, {IDOK, kAnchorMoveY, 0}, {0, 0, 0}};
         SetAnchors(kButtonsMoveDown, false);
         RECT window{};
         GetWindowRect(&window);
         minHeight -= shrink;
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - shrink,
+        ::SetWindowPos(m_handle, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - shrink,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    HWND edit = ::GetDlgItem(m_hWnd, kValueId);
+    HWND edit = ::GetDlgItem(m_handle, kValueId);
     ::SetFocus(edit);
     ::SendMessageA(edit, EM_SETSEL, 0, -1);
     ::SendMessageA(edit, EM_SCROLLCARET, 0, 0);
@@ -67,9 +67,9 @@ void NewParameterDialog::ShowUnitLabel(int radioId) {
 }
 
 void NewParameterDialog::DoDataExchange(CDataExchange* dx) {
-    if (!value.m_hWnd) value.Attach(::GetDlgItem(m_hWnd, kValueId), GetFont());
+    if (!value.m_handle) value.Attach(::GetDlgItem(m_handle, kValueId), GetFont());
     auto* r = static_cast<ParameterDialogRecord*>(record);
-    const bool loading = !dx->m_bSaveAndValidate;
+    const bool loading = !dx->m_saving;
     const bool ok = ExchangeDialogField(this, kValueId, &r->value, loading, true, dx) &&
                     ExchangeDialogField(this, kNameId, &r->name, loading, false, dx) &&
                     ExchangeDialogField(this, kFirstUnit, &r->units, loading, false, dx);
@@ -78,6 +78,6 @@ void NewParameterDialog::DoDataExchange(CDataExchange* dx) {
 }
 
 void NewParameterDialog::OnUnitRadio(UINT id) {
-    ::CheckRadioButton(m_hWnd, kFirstUnit, kFirstUnit + 2, int(id));
+    ::CheckRadioButton(m_handle, kFirstUnit, kFirstUnit + 2, int(id));
     ShowUnitLabel(int(id));
 }

@@ -37,24 +37,24 @@ bool PlotPointsDialog::OnInitDialog() {
 
 void PlotPointsDialog::DoDataExchange(CDataExchange* dx) {
     PlotPointsRecord* r = RecordOf(record);
-    if (dx->m_bSaveAndValidate) {
+    if (dx->m_saving) {
         r->form = IsDlgButtonChecked(kRectangularId) == BST_CHECKED ? 1 : 0;
         double a = r->first, b = r->second;
         // A refused field fails the exchange (Validate does): nothing is plotted.
         if (!first.Validate(&a, dx) || !second.Validate(&b, dx)) {
-            dx->m_hWndLastControl = nullptr;
+            dx->m_lastControl = nullptr;
             dx->Fail();
         }
         r->first = a;
         r->second = b;
         return;
     }
-    ::CheckRadioButton(m_hWnd, kRectangularId, kPolarId, r->form == 1 ? kRectangularId : kPolarId);
+    ::CheckRadioButton(m_handle, kRectangularId, kPolarId, r->form == 1 ? kRectangularId : kPolarId);
     const Sketch* sketch = CurrentSketch() ? CurrentSketch() : gEngine.frontSketch;
     const bool degrees = sketch && sketch->settings.angleUnit != 0;
     SetDlgItemText(kClosingId, r->form == 1 ? ")" : degrees ? "\xB0 )" : "rad )");
-    if (!first.m_hWnd) first.Attach(::GetDlgItem(m_hWnd, kFirstId), GetFont());
-    if (!second.m_hWnd) second.Attach(::GetDlgItem(m_hWnd, kSecondId), GetFont());
+    if (!first.m_handle) first.Attach(::GetDlgItem(m_handle, kFirstId), GetFont());
+    if (!second.m_handle) second.Attach(::GetDlgItem(m_handle, kSecondId), GetFont());
     first.SetValue(r->first);
     second.SetValue(r->second);
 }
@@ -74,11 +74,11 @@ void PlotPointsDialog::OnPlot() {
     first.modified = false;
     second.modified = false;
     UpdateButtons();
-    ::SetFocus(::GetDlgItem(m_hWnd, kFirstId));
+    ::SetFocus(::GetDlgItem(m_handle, kFirstId));
 }
 
 void PlotPointsDialog::OnFormRadio(UINT id) {
-    ::CheckRadioButton(m_hWnd, kRectangularId, kPolarId, int(id));
+    ::CheckRadioButton(m_handle, kRectangularId, kPolarId, int(id));
     ExchangeWithEngine(true);
     ExchangeWithEngine(false);
     UpdateButtons();
@@ -97,14 +97,14 @@ LRESULT PlotPointsDialog::OnGetDefId(WPARAM, LPARAM) {
 }
 
 bool PlotPointsDialog::BothFieldsHoldText() const {
-    return ::GetWindowTextLengthA(::GetDlgItem(m_hWnd, kFirstId)) > 0 &&
-           ::GetWindowTextLengthA(::GetDlgItem(m_hWnd, kSecondId)) > 0;
+    return ::GetWindowTextLengthA(::GetDlgItem(m_handle, kFirstId)) > 0 &&
+           ::GetWindowTextLengthA(::GetDlgItem(m_handle, kSecondId)) > 0;
 }
 
 void PlotPointsDialog::UpdateButtons() {
     const bool ready = BothFieldsHoldText();
-    HWND plot = ::GetDlgItem(m_hWnd, kPlotId);
-    HWND done = ::GetDlgItem(m_hWnd, IDCANCEL);
+    HWND plot = ::GetDlgItem(m_handle, kPlotId);
+    HWND done = ::GetDlgItem(m_handle, IDCANCEL);
     ::EnableWindow(plot, ready);
     ::SendMessageA(plot, BM_SETSTYLE, ready ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
     ::SendMessageA(done, BM_SETSTYLE, ready ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON, TRUE);

@@ -57,7 +57,7 @@ bool PopupMenuButton::Attach(HWND button) {
 }
 
 bool PopupMenuButton::PreTranslateMessage(MSG* msg) {
-    const bool press = msg->message == WM_LBUTTONDOWN && msg->hwnd == m_hWnd;
+    const bool press = msg->message == WM_LBUTTONDOWN && msg->hwnd == m_handle;
     const bool key = msg->message == WM_KEYUP && mnemonic &&
                      static_cast<UINT>(msg->wParam) == static_cast<UINT>(VkKeyScanA(mnemonic) & 0xFF);
     if (!press && !key) return CButton::PreTranslateMessage(msg);
@@ -67,11 +67,11 @@ bool PopupMenuButton::PreTranslateMessage(MSG* msg) {
 
 void PopupMenuButton::Activate() {
     MouseLeftAlone alone;
-    HWND parent = ::GetParent(m_hWnd);
+    HWND parent = ::GetParent(m_handle);
     const UINT_PTR timer = ::SetTimer(nullptr, 0, kIdleTimerMs, ModalIdleTimerProc);
     if (items.empty()) {
         ::SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID() + kParentMenuCommand, 0),
-                       reinterpret_cast<LPARAM>(m_hWnd));
+                       reinterpret_cast<LPARAM>(m_handle));
     } else {
         char title[81] = "";
         GetWindowText(title, sizeof title);
@@ -79,10 +79,10 @@ void PopupMenuButton::Activate() {
         RECT r{};
         GetWindowRect(&r);
         const int chosen = menu ? static_cast<int>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_VERTICAL, r.left, r.top, 0,
-                                                                    m_hWnd, nullptr))
+                                                                    m_handle, nullptr))
                                 : 0;
         if (menu) ::DestroyMenu(menu);
-        if (chosen) ::SendMessageA(parent, WM_COMMAND, MAKEWPARAM(chosen, 0), reinterpret_cast<LPARAM>(m_hWnd));
+        if (chosen) ::SendMessageA(parent, WM_COMMAND, MAKEWPARAM(chosen, 0), reinterpret_cast<LPARAM>(m_handle));
     }
     ::KillTimer(nullptr, timer);
 }

@@ -125,7 +125,7 @@ PrefPageBase* MakePrefPage(int32_t index, UINT templateId, DialogField* f, int32
 
 CPrefDlg::CPrefDlg(PreferencePageSet* set, DialogChangeFn apply)
     : CYRNPropSheet("Preferences", false, set, true, apply, nullptr, 0), pageSet(set) {
-    m_psh.dwFlags |= PSH_HASHELP;
+    m_sheetOptions.dwFlags |= PSH_HASHELP;
     RebuildPages(false);
 }
 
@@ -168,38 +168,38 @@ BEGIN_MESSAGE_MAP(PrefApplyToPage, PrefPageBase)
 END_MESSAGE_MAP()
 
 void PrefApplyToPage::DoDataExchange(CDataExchange* dx) {
-    if (dx->m_bSaveAndValidate) {
+    if (dx->m_saving) {
         PreferencesApplyMode() =
-            ApplyModeOf({ IsChecked(m_hWnd, kApplyThisSketchBox), IsChecked(m_hWnd, kApplyNewSketchesBox) });
+            ApplyModeOf({ IsChecked(m_handle, kApplyThisSketchBox), IsChecked(m_handle, kApplyNewSketchesBox) });
     } else {
         const ApplyToChecks checks = ApplyToChecksOf(PreferencesApplyMode());
-        ::CheckDlgButton(m_hWnd, kApplyThisSketchBox, checks.thisSketch ? BST_CHECKED : BST_UNCHECKED);
-        ::CheckDlgButton(m_hWnd, kApplyNewSketchesBox, checks.newSketches ? BST_CHECKED : BST_UNCHECKED);
+        ::CheckDlgButton(m_handle, kApplyThisSketchBox, checks.thisSketch ? BST_CHECKED : BST_UNCHECKED);
+        ::CheckDlgButton(m_handle, kApplyNewSketchesBox, checks.newSketches ? BST_CHECKED : BST_UNCHECKED);
     }
     PrefPageBase::DoDataExchange(dx);
 }
 
 void PrefApplyToPage::OnApplyToClicked(UINT id) {
-    const ApplyToChecks before{ IsChecked(m_hWnd, kApplyThisSketchBox), IsChecked(m_hWnd, kApplyNewSketchesBox) };
+    const ApplyToChecks before{ IsChecked(m_handle, kApplyThisSketchBox), IsChecked(m_handle, kApplyNewSketchesBox) };
     const ApplyToChecks after = ApplyToAfterClick(before, static_cast<int32_t>(id));
-    if (after.thisSketch != before.thisSketch) ::CheckDlgButton(m_hWnd, kApplyThisSketchBox, BST_CHECKED);
-    if (after.newSketches != before.newSketches) ::CheckDlgButton(m_hWnd, kApplyNewSketchesBox, BST_CHECKED);
+    if (after.thisSketch != before.thisSketch) ::CheckDlgButton(m_handle, kApplyThisSketchBox, BST_CHECKED);
+    if (after.newSketches != before.newSketches) ::CheckDlgButton(m_handle, kApplyNewSketchesBox, BST_CHECKED);
 }
 
 // ---- Units ---------------------------------------------------------------------------
 
 bool PrefUnitPage::OnInitDialog() {
     for (int id : kPrecisionCombos)
-        AddComboItems(::GetDlgItem(m_hWnd, id), kPrecisionItems, std::size(kPrecisionItems));
+        AddComboItems(::GetDlgItem(m_handle, id), kPrecisionItems, std::size(kPrecisionItems));
     return PrefApplyToPage::OnInitDialog();
 }
 
 void PrefUnitPage::DoDataExchange(CDataExchange* dx) {
-    if (!dx->m_bSaveAndValidate) {
+    if (!dx->m_saving) {
         for (int id : kPrecisionCombos)
-            FillWhenEmpty(::GetDlgItem(m_hWnd, id), kPrecisionFallback, std::size(kPrecisionFallback));
-        FillUnitsWhenEmpty(::GetDlgItem(m_hWnd, kDistanceUnitCombo), kFirstDistanceUnitItem);
-        FillUnitsWhenEmpty(::GetDlgItem(m_hWnd, kAngleUnitCombo), kFirstAngleUnitItem);
+            FillWhenEmpty(::GetDlgItem(m_handle, id), kPrecisionFallback, std::size(kPrecisionFallback));
+        FillUnitsWhenEmpty(::GetDlgItem(m_handle, kDistanceUnitCombo), kFirstDistanceUnitItem);
+        FillUnitsWhenEmpty(::GetDlgItem(m_handle, kAngleUnitCombo), kFirstAngleUnitItem);
     }
     PrefApplyToPage::DoDataExchange(dx);
 }
@@ -231,8 +231,8 @@ void PrefColorPage::OnColorButton(UINT id) {
     auto* custom = reinterpret_cast<uint32_t*>(CustomColorArray());
     if (!RunTemplateColorDialog(this, kColorPickerTemplate, &color, custom, kColorPagePickerHelpTopic)) return;
     fields[field].value.integer = static_cast<int32_t>(color & 0xFFFFFF);
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
-    if (HWND button = ::GetDlgItem(m_hWnd, static_cast<int>(id))) ::InvalidateRect(button, nullptr, TRUE);
+    ::InvalidateRect(m_handle, nullptr, TRUE);
+    if (HWND button = ::GetDlgItem(m_handle, static_cast<int>(id))) ::InvalidateRect(button, nullptr, TRUE);
 }
 
 UINT_PTR CALLBACK ColorPickerHelpHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -248,7 +248,7 @@ bool RunTemplateColorDialog(CWnd* owner, int32_t templateId, uint32_t* color, ui
     HWND focus = ::GetFocus();
     CHOOSECOLORA choose{};
     choose.lStructSize = sizeof choose;
-    choose.hwndOwner = owner ? owner->m_hWnd : nullptr;
+    choose.hwndOwner = owner ? owner->m_handle : nullptr;
     choose.hInstance = reinterpret_cast<HWND>(ResourceModule());
     choose.rgbResult = *color & 0xFFFFFF;
     choose.lpCustColors = reinterpret_cast<COLORREF*>(custom);
@@ -271,16 +271,16 @@ bool RunTemplateColorDialog(CWnd* owner, int32_t templateId, uint32_t* color, ui
 // ---- Export --------------------------------------------------------------------------
 
 bool PrefExportPage::OnInitDialog() {
-    AddComboItems(::GetDlgItem(m_hWnd, kQualityCombo), kQualityItems, std::size(kQualityItems));
-    AddComboItems(::GetDlgItem(m_hWnd, kScaleCombo), kScaleItems, std::size(kScaleItems));
+    AddComboItems(::GetDlgItem(m_handle, kQualityCombo), kQualityItems, std::size(kQualityItems));
+    AddComboItems(::GetDlgItem(m_handle, kScaleCombo), kScaleItems, std::size(kScaleItems));
     return PrefPageBase::OnInitDialog();
 }
 
 void PrefExportPage::DoDataExchange(CDataExchange* dx) {
-    if (!dx->m_bSaveAndValidate) {
-        FillNumberedWhenEmpty(::GetDlgItem(m_hWnd, kQualityCombo), kFirstQualityString, kQualityItems,
+    if (!dx->m_saving) {
+        FillNumberedWhenEmpty(::GetDlgItem(m_handle, kQualityCombo), kFirstQualityString, kQualityItems,
                               std::size(kQualityItems));
-        FillNumberedWhenEmpty(::GetDlgItem(m_hWnd, kScaleCombo), kFirstScaleString, kScaleItems,
+        FillNumberedWhenEmpty(::GetDlgItem(m_handle, kScaleCombo), kFirstScaleString, kScaleItems,
                               std::size(kScaleItems));
     }
     PrefPageBase::DoDataExchange(dx);
@@ -299,7 +299,7 @@ void PrefSamplePage::OnMaximumChanged() {
     // would hold the other counts against a number still being typed ("1" of "12000")
     // and refuse them at every keystroke. Leaving the page or OK checks them all.
     char text[64] = "";
-    ::GetDlgItemTextA(m_hWnd, kMaximumSamplesEdit, text, sizeof text);
+    ::GetDlgItemTextA(m_handle, kMaximumSamplesEdit, text, sizeof text);
     DialogField& maximum = fields[kMaximumSamplesField];
     const IntegerReading reading = ReadIntegerField(text, maximum.lower, maximum.upper, maximum.value.integer);
     if (reading.entry != IntegerEntry::kAccepted) return;
@@ -322,13 +322,13 @@ bool PrefSystemPage::OnInitDialog() {
     if (available && fields && fieldCount > kAntiAliasField) {
         if (!available()) {
             fields[kAntiAliasField].state &= ~kFieldVisible;
-            ::ShowWindow(::GetDlgItem(m_hWnd, kAntiAliasLabel), SW_HIDE);
-            ::ShowWindow(::GetDlgItem(m_hWnd, kAntiAliasCombo), SW_HIDE);
-            for (int id : kSymbolFontRow) MoveControlBy(m_hWnd, id, kSymbolFontRowMove);
-            for (int id : kResolutionRow) MoveControlBy(m_hWnd, id, kResolutionRowMove);
+            ::ShowWindow(::GetDlgItem(m_handle, kAntiAliasLabel), SW_HIDE);
+            ::ShowWindow(::GetDlgItem(m_handle, kAntiAliasCombo), SW_HIDE);
+            for (int id : kSymbolFontRow) MoveControlBy(m_handle, id, kSymbolFontRowMove);
+            for (int id : kResolutionRow) MoveControlBy(m_handle, id, kResolutionRowMove);
         } else {
-            ::ShowWindow(::GetDlgItem(m_hWnd, kAntiAliasLabel), SW_SHOW);
-            FillNumberedWhenEmpty(::GetDlgItem(m_hWnd, kAntiAliasCombo), kFirstAntiAliasString, kAntiAliasItems,
+            ::ShowWindow(::GetDlgItem(m_handle, kAntiAliasLabel), SW_SHOW);
+            FillNumberedWhenEmpty(::GetDlgItem(m_handle, kAntiAliasCombo), kFirstAntiAliasString, kAntiAliasItems,
                                   std::size(kAntiAliasItems));
         }
     }
@@ -339,9 +339,9 @@ void PrefSystemPage::DoDataExchange(CDataExchange* dx) {
     PrefPageBase::DoDataExchange(dx);
     if (!fields || fieldCount <= kFontField) return;
     DialogField& font = fields[kFontField];
-    HWND combo = ::GetDlgItem(m_hWnd, kFontCombo);
+    HWND combo = ::GetDlgItem(m_handle, kFontCombo);
     if (!combo) return;
-    if (dx->m_bSaveAndValidate) {
+    if (dx->m_saving) {
         const LRESULT chosen = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
         if (chosen < 0 || !font.value.text || font.upper <= 0) return;
         const LRESULT length = ::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0);
@@ -366,7 +366,7 @@ void PrefSystemPage::OnResetAll() {
     if (sheet && sheet->IsKindOf(RUNTIME_CLASS(CYRNPropSheet))) record = static_cast<CYRNPropSheet*>(sheet)->record;
     PreferencesSystemDefaults(record);
     UpdateData(false);
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    ::InvalidateRect(m_handle, nullptr, TRUE);
 }
 
 void PrefSystemPage::OnEditColorMenu() {

@@ -83,7 +83,7 @@ public:
     using YRNPropPage::YRNPropPage;
 
     bool ExchangeControls(CDataExchange* dx) override {
-        if (dx->m_bSaveAndValidate) {
+        if (dx->m_saving) {
             BeforeSave();
             return YRNPropPage::ExchangeControls(dx);
         }
@@ -99,9 +99,9 @@ public:
         CWnd* parent = GetParent();
         return parent && parent->IsKindOf(RUNTIME_CLASS(CPropDlg)) ? static_cast<CPropDlg*>(parent) : nullptr;
     }
-    HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
+    HWND Item(int id) const { return ::GetDlgItem(m_handle, id); }
     void AttachNumber(SmartEdit& edit, int id) {
-        if (!edit.m_hWnd && Item(id)) edit.Attach(Item(id), GetFont());
+        if (!edit.m_handle && Item(id)) edit.Attach(Item(id), GetFont());
     }
 
     bool loading = false;
@@ -132,8 +132,8 @@ protected:
     void AfterLoad() override {
         const bool parents = fields && (fields[4].state & kFieldEnabled);
         const bool children = fields && (fields[5].state & kFieldEnabled);
-        ::SetDlgItemTextA(m_hWnd, 1015, parents ? NumberedOrOwnText(1393, "Parents") : NumberedOrOwnText(1392, "No Parents"));
-        ::SetDlgItemTextA(m_hWnd, 1016,
+        ::SetDlgItemTextA(m_handle, 1015, parents ? NumberedOrOwnText(1393, "Parents") : NumberedOrOwnText(1392, "No Parents"));
+        ::SetDlgItemTextA(m_handle, 1016,
                           children ? NumberedOrOwnText(1395, "Children") : NumberedOrOwnText(1394, "No Children"));
     }
     LRESULT OnMenuSelect(WPARAM wParam, LPARAM) {
@@ -160,7 +160,7 @@ private:
         menuObjects_.clear();
         HMENU menu = ::CreatePopupMenu();
         char title[81] = "";
-        ::GetDlgItemTextA(m_hWnd, buttonId, title, sizeof title);
+        ::GetDlgItemTextA(m_handle, buttonId, title, sizeof title);
         ::AppendMenuA(menu, MF_STRING | MF_GRAYED, 0, title);
         ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
         for (int32_t i = 0; items && i < count; ++i) {
@@ -172,7 +172,7 @@ private:
         }
         RECT r{};
         ::GetWindowRect(Item(buttonId), &r);
-        const UINT chosen = TrackMenu(menu, m_hWnd, r.left, r.bottom);
+        const UINT chosen = TrackMenu(menu, m_handle, r.left, r.bottom);
         ::DestroyMenu(menu);
         if (!ToolBodyMode()) SetDialogFocusObject(nullptr);
         FlushPendingRedraw(1);
@@ -218,17 +218,17 @@ protected:
     bool ExchangeControls(CDataExchange* dx) override {
         // A reload while the user types keeps the caret where it was.
         DWORD start = 0, end = 0;
-        if (!dx->m_bSaveAndValidate && Item(1064))
+        if (!dx->m_saving && Item(1064))
             ::SendMessageA(Item(1064), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         const bool ok = PropPage::ExchangeControls(dx);
-        if (!dx->m_bSaveAndValidate && Item(1064) && ::GetFocus() == Item(1064))
+        if (!dx->m_saving && Item(1064) && ::GetFocus() == Item(1064))
             ::SendMessageA(Item(1064), EM_SETSEL, start, end);
         return ok;
     }
     void AfterLoad() override {
         if (!fields) return;
         const int32_t item = fields[4].value.integer;
-        if (item >= 80 && item <= 83) ::SetDlgItemTextA(m_hWnd, 1100, GroupText(17, item).c_str());
+        if (item >= 80 && item <= 83) ::SetDlgItemTextA(m_handle, 1100, GroupText(17, item).c_str());
     }
 };
 
@@ -246,22 +246,22 @@ public:
 protected:
     void AfterLoad() override {
         if (!fields) return;
-        ShowItem(m_hWnd, 1144, (fields[1].state & kFieldVisible) != 0);
+        ShowItem(m_handle, 1144, (fields[1].state & kFieldVisible) != 0);
         if (!functionPlot || !object) return;
         const bool angle = PlotHasAngleDomain(object);
         const int32_t unit = CurrentSketchAngleUnit();
         const int32_t caption = !angle ? 30 : unit == kAngleRadians ? 32 : 31;
-        ::SetDlgItemTextA(m_hWnd, 1284, GroupText(17, caption).c_str());
+        ::SetDlgItemTextA(m_handle, 1284, GroupText(17, caption).c_str());
         const std::string suffix = !angle ? "" : unit == kAngleRadians ? GroupText(7, 11) : GroupText(7, 12);
-        ::SetDlgItemTextA(m_hWnd, 1286, suffix.c_str());
-        ::SetDlgItemTextA(m_hWnd, 1287, suffix.c_str());
+        ::SetDlgItemTextA(m_handle, 1286, suffix.c_str());
+        ::SetDlgItemTextA(m_handle, 1287, suffix.c_str());
         // The inequality in the Symbol face: two less-or-equal signs around the variable.
         if (CPropDlg* sheet = Sheet(); sheet && sheet->symbolFont)
             ::SendMessageA(Item(1285), WM_SETFONT, reinterpret_cast<WPARAM>(sheet->symbolFont), TRUE);
-        ::SetDlgItemTextA(m_hWnd, 1285, angle ? "\xA3 q \xA3" : "\xA3 x \xA3");
+        ::SetDlgItemTextA(m_handle, 1285, angle ? "\xA3 q \xA3" : "\xA3 x \xA3");
         if (ToolBodyMode()) {
-            ::SetDlgItemTextA(m_hWnd, 1126, "");
-            ::SetDlgItemTextA(m_hWnd, 1127, "");
+            ::SetDlgItemTextA(m_handle, 1126, "");
+            ::SetDlgItemTextA(m_handle, 1127, "");
         }
     }
 
@@ -287,7 +287,7 @@ public:
     bool OnCommand(WPARAM wParam, LPARAM lParam) override {
         const int id = LOWORD(wParam);
         if (!loading && id >= 1266 && id <= 1268 && HIWORD(wParam) == BN_CLICKED) {
-            ::CheckRadioButton(m_hWnd, 1266, 1268, id);
+            ::CheckRadioButton(m_handle, 1266, 1268, id);
             Save();
             return true;
         }
@@ -298,7 +298,7 @@ protected:
     bool ExchangeControls(CDataExchange* dx) override {
         const bool ok = PropPage::ExchangeControls(dx);
         // The engine's mode 3 (current label) is the third radio; its mode 2 has none.
-        if (fields && dx->m_bSaveAndValidate && Checked(m_hWnd, 1268)) fields[1].value.integer = 3;
+        if (fields && dx->m_saving && Checked(m_handle, 1268)) fields[1].value.integer = 3;
         return ok;
     }
     void AfterLoad() override {
@@ -306,20 +306,20 @@ protected:
         const int32_t mode = fields[1].value.integer;
         for (int id = 1266; id <= 1268; ++id) {
             const int32_t shownMode = id == 1268 ? 3 : id - 1266;
-            ::CheckDlgButton(m_hWnd, id, mode == shownMode ? BST_CHECKED : BST_UNCHECKED);
+            ::CheckDlgButton(m_handle, id, mode == shownMode ? BST_CHECKED : BST_UNCHECKED);
         }
         const bool parameter = ObjectIsParameter(object);
         const bool calculation = object && object->objectClass == kClassCalculation;
         char first[64];
         std::snprintf(first, sizeof first, "&%s", GroupText(17, calculation ? 34 : 33).c_str());
-        ::SetDlgItemTextA(m_hWnd, 1266, first);
-        if (parameter) EnableItem(m_hWnd, 1266, false);
+        ::SetDlgItemTextA(m_handle, 1266, first);
+        if (parameter) EnableItem(m_handle, 1266, false);
         int32_t unitItem = -1;
         if (fields[3].value.integer == 1) unitItem = CurrentSketchAngleUnit() == kAngleRadians ? 5 : 6;
         else if (fields[3].value.integer == 2) unitItem = 2 + CurrentSketchDistanceUnit();
-        ::SetDlgItemTextA(m_hWnd, 1289, unitItem >= 0 ? GroupText(7, unitItem).c_str() : "");
+        ::SetDlgItemTextA(m_handle, 1289, unitItem >= 0 ? GroupText(7, unitItem).c_str() : "");
         const bool valueShown = (fields[2].state & kFieldVisible) != 0;
-        for (int id : { 1290, 1291, 1252, 1289 }) ShowItem(m_hWnd, id, valueShown);
+        for (int id : { 1290, 1291, 1252, 1289 }) ShowItem(m_handle, id, valueShown);
     }
 
 private:
@@ -343,7 +343,7 @@ protected:
     void AfterLoad() override { UpdateSelectAfter(); }
 
 private:
-    void UpdateSelectAfter() { EnableItem(m_hWnd, 1129, Checked(m_hWnd, 1266) || Checked(m_hWnd, 1268)); }
+    void UpdateSelectAfter() { EnableItem(m_handle, 1129, Checked(m_handle, 1266) || Checked(m_handle, 1268)); }
 };
 
 class PropMoveButtonPage : public PropPage {
@@ -367,8 +367,8 @@ protected:
 private:
     void UpdateFollow() {
         const bool instant = ::SendMessageA(Item(1130), CB_GETCURSEL, 0, 0) == 3;
-        EnableItem(m_hWnd, 1266, !instant);
-        EnableItem(m_hWnd, 1267, !instant);
+        EnableItem(m_handle, 1266, !instant);
+        EnableItem(m_handle, 1267, !instant);
     }
 };
 
@@ -406,7 +406,7 @@ public:
             return handled;
         }
         if (!loading && id == 1153 && code == EN_CHANGE) {
-            ::CheckRadioButton(m_hWnd, 1203, 1204, 1204);
+            ::CheckRadioButton(m_handle, 1203, 1204, 1204);
             UpdateChoiceControls();
             Save();
             return true;
@@ -425,9 +425,9 @@ protected:
         chosenPage_ = fields[1].value.integer;
         chosenButton_ = fields[2].value.integer;
         const bool several = PageCount() >= 2;
-        ShowItem(m_hWnd, 1212, !several);
-        for (int id : { 1213, 1214, 1364 }) ShowItem(m_hWnd, id, several);
-        if (!several) EnableItem(m_hWnd, 1203, false);
+        ShowItem(m_handle, 1212, !several);
+        for (int id : { 1213, 1214, 1364 }) ShowItem(m_handle, id, several);
+        if (!several) EnableItem(m_handle, 1203, false);
         ShowChoices();
         UpdateChoiceControls();
     }
@@ -465,18 +465,18 @@ private:
         return text;
     }
     void ShowChoices() {
-        ::SetDlgItemTextA(m_hWnd, 1213, chosenPage_ == 0 ? "(Missing)" : PageName(chosenPage_).c_str());
+        ::SetDlgItemTextA(m_handle, 1213, chosenPage_ == 0 ? "(Missing)" : PageName(chosenPage_).c_str());
         const std::vector<SketchObject*> buttons = PressableButtons();
         const bool hasButton = chosenButton_ >= 1 && chosenButton_ <= static_cast<int32_t>(buttons.size());
-        ::SetDlgItemTextA(m_hWnd, 1214, hasButton ? ButtonName(buttons[size_t(chosenButton_ - 1)]).c_str() : "(None)");
+        ::SetDlgItemTextA(m_handle, 1214, hasButton ? ButtonName(buttons[size_t(chosenButton_ - 1)]).c_str() : "(None)");
         ::InvalidateRect(Item(1213), nullptr, TRUE);
         ::InvalidateRect(Item(1214), nullptr, TRUE);
     }
     void UpdateChoiceControls() {
-        const bool toPage = Checked(m_hWnd, 1203);
-        EnableItem(m_hWnd, 1213, toPage);
-        EnableItem(m_hWnd, 1214, toPage);
-        EnableItem(m_hWnd, 1153, !toPage);
+        const bool toPage = Checked(m_handle, 1203);
+        EnableItem(m_handle, 1213, toPage);
+        EnableItem(m_handle, 1214, toPage);
+        EnableItem(m_handle, 1153, !toPage);
     }
     void ChoosePage() {
         HMENU menu = ::CreatePopupMenu();
@@ -499,7 +499,7 @@ private:
         const int rowHeight = ::GetSystemMetrics(SM_CYMENUSIZE);
         menu_ = kPageMenu;
         shownBefore_ = CurrentPageIndex(Document());
-        const UINT chosen = TrackMenu(menu, m_hWnd, at.x, at.y - current * rowHeight - rowHeight / 2);
+        const UINT chosen = TrackMenu(menu, m_handle, at.x, at.y - current * rowHeight - rowHeight / 2);
         EndMenu();
         ::DestroyMenu(menu);
         if (chosen <= kFirstItem) return;
@@ -520,7 +520,7 @@ private:
         menuButtons_ = buttons;
         shownBefore_ = CurrentPageIndex(Document());
         if (chosenPage_ > 0) GoToPage(Document(), chosenPage_ - 1);
-        const UINT chosen = TrackMenu(menu, m_hWnd, r.left, r.bottom);
+        const UINT chosen = TrackMenu(menu, m_handle, r.left, r.bottom);
         EndMenu();
         ::DestroyMenu(menu);
         if (chosen < kFirstItem) return;
@@ -589,10 +589,10 @@ protected:
         if (!fields) return;
         const bool single = (fields[0].state & kFieldVisible) == 0;
         const bool sequential = !single && fields[0].value.integer == 1;
-        for (int id : { 1333, 1253, 1334 }) ShowItem(m_hWnd, id, sequential);
-        for (int id : { 1335, 1266, 1267, 1268, 1252, 1336 }) ShowItem(m_hWnd, id, !sequential);
-        ShowItem(m_hWnd, 1337, single);
-        if (single) EnableItem(m_hWnd, 1266, false);
+        for (int id : { 1333, 1253, 1334 }) ShowItem(m_handle, id, sequential);
+        for (int id : { 1335, 1266, 1267, 1268, 1252, 1336 }) ShowItem(m_handle, id, !sequential);
+        ShowItem(m_handle, 1337, single);
+        if (single) EnableItem(m_handle, 1266, false);
     }
 
 private:
@@ -611,9 +611,9 @@ public:
             return true;
         }
         if ((id == 1294 || id == 1295) && code == BN_CLICKED) {
-            ::CheckRadioButton(m_hWnd, 1294, 1295, id);
+            ::CheckRadioButton(m_handle, 1294, 1295, id);
             fields[2].value.integer = id == 1295 ? 1 : 0;
-            EnableItem(m_hWnd, 1297, id == 1295);
+            EnableItem(m_handle, 1297, id == 1295);
             Save();
             return true;
         }
@@ -628,10 +628,10 @@ public:
 protected:
     void AfterLoad() override {
         if (!fields) return;
-        EnableItem(m_hWnd, 1281, (fields[0].state & kFieldEnabled) != 0);
+        EnableItem(m_handle, 1281, (fields[0].state & kFieldEnabled) != 0);
         const bool paths = (fields[2].state & kFieldVisible) && (fields[2].state & kFieldEnabled);
-        for (int id = 1294; id <= 1297; ++id) ShowItem(m_hWnd, id, paths);
-        EnableItem(m_hWnd, 1297, Checked(m_hWnd, 1295));
+        for (int id = 1294; id <= 1297; ++id) ShowItem(m_handle, id, paths);
+        EnableItem(m_handle, 1297, Checked(m_handle, 1295));
     }
 };
 
@@ -646,13 +646,13 @@ public:
     bool OnCommand(WPARAM wParam, LPARAM lParam) override {
         const int id = LOWORD(wParam);
         if ((id == 1266 || id == 1267) && HIWORD(wParam) == BN_CLICKED)
-            ::SetDlgItemTextA(m_hWnd, 1308, UnitLabel(id == 1266));
+            ::SetDlgItemTextA(m_handle, 1308, UnitLabel(id == 1266));
         return PropPage::OnCommand(wParam, lParam);
     }
 
 protected:
     void AfterLoad() override {
-        if (fields) ::SetDlgItemTextA(m_hWnd, 1308, UnitLabel(fields[5].value.integer == 0));
+        if (fields) ::SetDlgItemTextA(m_handle, 1308, UnitLabel(fields[5].value.integer == 0));
     }
     static const char* UnitLabel(bool per) {
         return per ? NumberedOrOwnText(1414, "units per") : NumberedOrOwnText(1415, "units each");
@@ -804,7 +804,7 @@ private:
         FillTargets();
         if (fields[6].state & kFieldVisible) {
             const int32_t speed = fields[6].value.integer;
-            ::SetDlgItemTextA(m_hWnd, 1322, GroupText(17, speed >= 0 && speed <= 3 ? speed : 1).c_str());
+            ::SetDlgItemTextA(m_handle, 1322, GroupText(17, speed >= 0 && speed <= 3 ? speed : 1).c_str());
         }
         const uint32_t word = AnimateLayoutWord(Model());
         const int32_t first = AnimateDirectionFirstItem(word);
@@ -812,18 +812,18 @@ private:
         for (int32_t i = 0; i < 4; ++i) direction_.items.push_back(GroupText(17, first + i));
         if (fields[5].state & kFieldVisible) {
             const int32_t d = fields[5].value.integer;
-            ::SetDlgItemTextA(m_hWnd, 1330, GroupText(17, first + (d >= 0 && d <= 3 ? d : 0)).c_str());
+            ::SetDlgItemTextA(m_handle, 1330, GroupText(17, first + (d >= 0 && d <= 3 ? d : 0)).c_str());
         }
         const int32_t rateMode = (fields[9].state & kFieldVisible) ? fields[9].value.integer : -1;
         static const int kLaidOut[] = { 1330, 1329, 1133, 1324, 1312, 1314, 1327, 1326, 1325,
                                         1316, 1318, 1320, 1321, 1309, 1328, 1331, 1332 };
-        for (int id : kLaidOut) ShowItem(m_hWnd, id, AnimateControlShown(id, word, rateMode));
+        for (int id : kLaidOut) ShowItem(m_handle, id, AnimateControlShown(id, word, rateMode));
         // The field's own state decides for the controls that show a field.
         for (int32_t f = 5; f <= 13; ++f) {
             const int32_t id = PropertiesControlIdOf(kPageAnimate, f);
             if (id == 1330 && !AnimateControlShown(1330, word, rateMode)) continue;
-            ShowItem(m_hWnd, id, (fields[f].state & kFieldVisible) != 0);
-            if (id == 1310) ShowItem(m_hWnd, 1311, (fields[f].state & kFieldVisible) != 0);
+            ShowItem(m_handle, id, (fields[f].state & kFieldVisible) != 0);
+            if (id == 1310) ShowItem(m_handle, 1311, (fields[f].state & kFieldVisible) != 0);
         }
         ::InvalidateRect(Item(1322), nullptr, TRUE);
         ::InvalidateRect(Item(1330), nullptr, TRUE);
@@ -832,7 +832,7 @@ private:
     void Grow(bool grow) {
         CWnd* sheet = GetParent();
         if (!sheet) return;
-        HWND tab = reinterpret_cast<HWND>(::SendMessageA(sheet->m_hWnd, PSM_GETTABCONTROL, 0, 0));
+        HWND tab = reinterpret_cast<HWND>(::SendMessageA(sheet->m_handle, PSM_GETTABCONTROL, 0, 0));
         if (!tab) return;
         SheetGrowth g{};
         if (grow) {
@@ -857,15 +857,15 @@ private:
         auto move = [sheet](HWND w, int dx, int dy) {
             RECT r{};
             ::GetWindowRect(w, &r);
-            ::MapWindowPoints(nullptr, sheet->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+            ::MapWindowPoints(nullptr, sheet->m_handle, reinterpret_cast<POINT*>(&r), 2);
             ::SetWindowPos(w, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         };
-        resize(sheet->m_hWnd, g.dx, g.dy);
+        resize(sheet->m_handle, g.dx, g.dy);
         resize(tab, g.dx, g.dy);
-        resize(m_hWnd, g.dx, g.dy);
+        resize(m_handle, g.dx, g.dy);
         for (int id : { IDOK, IDCANCEL, 9 })
-            if (HWND b = ::GetDlgItem(sheet->m_hWnd, id)) move(b, g.dx, g.dy);
-        ::InvalidateRect(sheet->m_hWnd, nullptr, TRUE);
+            if (HWND b = ::GetDlgItem(sheet->m_handle, id)) move(b, g.dx, g.dy);
+        ::InvalidateRect(sheet->m_handle, nullptr, TRUE);
     }
 
     SmartEdit numbers_[5];
@@ -973,7 +973,7 @@ void CPropDlg::BuildPages(int32_t startPage) {
         YRNPropPage* first = pages_.front().get();
         first->fields = set->pages[kPageObject];
         first->object = object;
-        if (first->m_hWnd) first->UpdateData(false);
+        if (first->m_handle) first->UpdateData(false);
     }
     int32_t active = 0;
     for (size_t r = 1; r < std::size(kPageRows); ++r) {
@@ -998,7 +998,7 @@ void CPropDlg::UpdateCaption() {
     char caption[320];
     FormatPropertiesCaption(nounAndLabel.c_str(), label, caption, sizeof caption);
     SetTitle(caption);
-    if (m_hWnd) ::SetWindowTextA(m_hWnd, caption);
+    if (m_handle) ::SetWindowTextA(m_handle, caption);
 }
 
 void CPropDlg::RebuildPages(bool takeDown) {
@@ -1014,7 +1014,7 @@ void CPropDlg::RebuildPages(bool takeDown) {
     if (shown >= 0) set->startPage = shown;
     // Moving to the Object page saves the page being left.
     if (GetActiveIndex() != 0) SetActivePage(0);
-    if (!pages_.empty() && pages_.front()->m_hWnd) pages_.front()->UpdateData(true);
+    if (!pages_.empty() && pages_.front()->m_handle) pages_.front()->UpdateData(true);
     while (GetPageCount() > 1) RemovePage(GetPageCount() - 1);
     pages_.resize(pages_.empty() ? 0 : 1);
 }
@@ -1024,8 +1024,8 @@ void CPropDlg::RetargetFromObjectPage() {
     PropertiesRetarget();
     RebuildPages(false);
     if (YRNPropPage* first = pages_.empty() ? nullptr : pages_.front().get()) {
-        ::InvalidateRect(::GetDlgItem(first->m_hWnd, 1015), nullptr, TRUE);
-        ::InvalidateRect(::GetDlgItem(first->m_hWnd, 1016), nullptr, TRUE);
+        ::InvalidateRect(::GetDlgItem(first->m_handle, 1015), nullptr, TRUE);
+        ::InvalidateRect(::GetDlgItem(first->m_handle, 1016), nullptr, TRUE);
     }
 }
 
@@ -1033,7 +1033,7 @@ void CPropDlg::EndCancelled() {
     // The model could not prepare the picked object's pages: nothing is left to show,
     // and the Object page's fields are gone with the rest.
     if (!pages_.empty()) pages_.front()->fields = nullptr;
-    if (m_hWnd) ::PostMessageA(m_hWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    if (m_handle) ::PostMessageA(m_handle, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 }
 
 void CPropDlg::OnPickMouse(UINT message, POINT screenPoint) {

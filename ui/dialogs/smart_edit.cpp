@@ -22,7 +22,7 @@ constexpr int kTextRoom = 257;
 SmartEdit* gFailedField = nullptr;
 
 bool ParentCancelling(const CWnd* edit) {
-    CWnd* parent = CWnd::FromHandlePermanent(::GetParent(edit->m_hWnd));
+    CWnd* parent = CWnd::FromHandlePermanent(::GetParent(edit->m_handle));
     return parent && parent->IsKindOf(RUNTIME_CLASS(CYRNDialog)) && static_cast<CYRNDialog*>(parent)->Cancelling();
 }
 
@@ -89,7 +89,7 @@ void SmartEdit::OnUpdate() {
     }
     if (notifying) return;
     notifying = true;
-    if (HWND parent = ::GetParent(m_hWnd)) ::SendMessageA(parent, kApplyRequest, 0, 0);
+    if (HWND parent = ::GetParent(m_handle)) ::SendMessageA(parent, kApplyRequest, 0, 0);
     notifying = false;
 }
 
@@ -117,7 +117,7 @@ bool SmartEdit::Validate(double* out, CDataExchange* dx) {
     if (!dx || notifying || ParentCancelling(this)) return false;
     dx->PrepareEditCtrl(GetDlgCtrlID());
     gFailedField = this;
-    EndClickInProgress(m_hWnd);
+    EndClickInProgress(m_handle);
     CString caption, message;
     caption.LoadString(IDS_VALUE_NEEDED);
     message.LoadString(IDS_ENTER_EXPRESSION);
@@ -161,8 +161,8 @@ void SmartEdit::OnKillFocusNotify() {
     // the focus also goes to the dialog itself or to another window while an alert comes
     // and goes.
     HWND next = ::GetFocus();
-    if (!next || !::IsChild(::GetAncestor(m_hWnd, GA_ROOT), next)) return;
-    CWnd* parent = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
+    if (!next || !::IsChild(::GetAncestor(m_handle, GA_ROOT), next)) return;
+    CWnd* parent = CWnd::FromHandlePermanent(::GetParent(m_handle));
     if (!parent) return;
     CDataExchange dx(parent, true);
     float v = 0;

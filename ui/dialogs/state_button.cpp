@@ -14,7 +14,7 @@ StateButton::~StateButton() { FreeLayoutNode(layout); }
 bool StateButton::SetLayout(LayoutNode* tree) {
     if (layout != tree) FreeLayoutNode(layout);
     layout = tree;
-    if (m_hWnd) Invalidate(true);
+    if (m_handle) Invalidate(true);
     return layout != nullptr;
 }
 

@@ -24,10 +24,10 @@ bool AddTableDataDialog::ExchangeRememberedPosition(bool save, DialogCorner* cor
 }
 
 void AddTableDataDialog::DoDataExchange(CDataExchange* dx) {
-    if (!count.m_hWnd) count.Attach(::GetDlgItem(m_hWnd, 1252), GetFont());
-    if (!seconds.m_hWnd) seconds.Attach(::GetDlgItem(m_hWnd, 1253), GetFont());
+    if (!count.m_handle) count.Attach(::GetDlgItem(m_handle, 1252), GetFont());
+    if (!seconds.m_handle) seconds.Attach(::GetDlgItem(m_handle, 1253), GetFont());
     auto* r = static_cast<TableEntryDialogRecord*>(record);
-    const bool loading = !dx->m_bSaveAndValidate;
+    const bool loading = !dx->m_saving;
     const bool ok = ExchangeDialogField(this, 1266, &r->choice, loading, true, dx) &&
                     ExchangeDialogField(this, 1252, &r->count, loading, true, dx) &&
                     ExchangeDialogField(this, 1253, &r->seconds, loading, true, dx);
@@ -38,7 +38,7 @@ void AddTableDataDialog::DoDataExchange(CDataExchange* dx) {
 }
 
 void AddTableDataDialog::OnRadio(UINT id) {
-    ::CheckRadioButton(m_hWnd, 1266, 1267, int(id));
+    ::CheckRadioButton(m_handle, 1266, 1267, int(id));
     ExchangeWithEngine(true);
 }
 
@@ -57,10 +57,10 @@ bool RemoveTableDataDialog::ExchangeRememberedPosition(bool save, DialogCorner* 
 
 void RemoveTableDataDialog::DoDataExchange(CDataExchange* dx) {
     auto* r = static_cast<TableRemoveDialogRecord*>(record);
-    if (!ExchangeDialogField(this, 1366, &r->choice, !dx->m_bSaveAndValidate, true, dx)) dx->Fail();
+    if (!ExchangeDialogField(this, 1366, &r->choice, !dx->m_saving, true, dx)) dx->Fail();
 }
 
 void RemoveTableDataDialog::OnRadio(UINT id) {
-    ::CheckRadioButton(m_hWnd, 1366, 1367, int(id));
+    ::CheckRadioButton(m_handle, 1366, 1367, int(id));
     ExchangeWithEngine(true);
 }

@@ -50,13 +50,13 @@ bool TextStyleDialog::ExchangeRememberedPosition(bool save, DialogCorner* corner
 
 bool TextStyleDialog::OnInitDialog() {
     const bool result = CYRNDialog::OnInitDialog();
-    colourButton.Attach(::GetDlgItem(m_hWnd, kColorButton));
+    colourButton.Attach(::GetDlgItem(m_handle, kColorButton));
     return result;
 }
 
 void TextStyleDialog::DoDataExchange(CDataExchange* dx) {
     CYRNDialog::DoDataExchange(dx);
-    if (!dx->m_bSaveAndValidate) {
+    if (!dx->m_saving) {
         LoadTextStyleControls();
         return;
     }
@@ -67,8 +67,8 @@ void TextStyleDialog::DoDataExchange(CDataExchange* dx) {
 }
 
 void TextStyleDialog::LoadTextStyleControls() {
-    HWND faces = ::GetDlgItem(m_hWnd, kFaceList);
-    HWND sizes = ::GetDlgItem(m_hWnd, kSizeList);
+    HWND faces = ::GetDlgItem(m_handle, kFaceList);
+    HWND sizes = ::GetDlgItem(m_handle, kSizeList);
     ::SendMessageA(faces, CB_RESETCONTENT, 0, 0);
     const FontList& list = TheFontList();
     for (int32_t i = 1; i < list.size; ++i)
@@ -101,14 +101,14 @@ void TextStyleDialog::LoadTextStyleControls() {
 
     for (int id : { kBoldBox, kItalicBox, kUnderlineBox }) {
         const int16_t value = style.field[FieldOfBox(id)];
-        if (value == 0) ::CheckDlgButton(m_hWnd, id, BST_INDETERMINATE);
-        else if (value == 1) ::CheckDlgButton(m_hWnd, id, BST_UNCHECKED);
-        else if (value == 2) ::CheckDlgButton(m_hWnd, id, BST_CHECKED);
+        if (value == 0) ::CheckDlgButton(m_handle, id, BST_INDETERMINATE);
+        else if (value == 1) ::CheckDlgButton(m_handle, id, BST_UNCHECKED);
+        else if (value == 2) ::CheckDlgButton(m_handle, id, BST_CHECKED);
     }
 }
 
 void TextStyleDialog::SaveTextStyleControls(TextStyle* into, CDataExchange* dx) {
-    HWND faces = ::GetDlgItem(m_hWnd, kFaceList);
+    HWND faces = ::GetDlgItem(m_handle, kFaceList);
     const int face = int(::SendMessageA(faces, CB_GETCURSEL, 0, 0));
     if (face >= 0) {
         char name[64] = "";
@@ -118,12 +118,12 @@ void TextStyleDialog::SaveTextStyleControls(TextStyle* into, CDataExchange* dx) 
         }
     }
     for (int id : { kBoldBox, kItalicBox, kUnderlineBox }) {
-        const UINT state = ::IsDlgButtonChecked(m_hWnd, id);
+        const UINT state = ::IsDlgButtonChecked(m_handle, id);
         if (state == BST_UNCHECKED) into->field[FieldOfBox(id)] = 1;
         else if (state == BST_CHECKED) into->field[FieldOfBox(id)] = 2;
     }
     char text[kSizeTextLimit + 1] = "";
-    ::GetDlgItemTextA(m_hWnd, kSizeList, text, sizeof text);
+    ::GetDlgItemTextA(m_handle, kSizeList, text, sizeof text);
     if (text[0] == 0) return;
     float points = 0;
     if (!dx) {
@@ -149,7 +149,7 @@ void TextStyleDialog::OnSizeEdited() {
     if (filtering) return;
     filtering = true;
     char text[kSizeTextLimit + 1] = "";
-    HWND sizes = ::GetDlgItem(m_hWnd, kSizeList);
+    HWND sizes = ::GetDlgItem(m_handle, kSizeList);
     ::GetWindowTextA(sizes, text, sizeof text);
     const size_t keep = DigitPrefixLength(text);
     if (text[keep] != 0) {
@@ -165,7 +165,7 @@ void TextStyleDialog::OnListChoice() { RepaintPreview(); }
 
 void TextStyleDialog::OnStateBox(UINT id) {
     const int box = int(id);
-    const UINT state = ::IsDlgButtonChecked(m_hWnd, box);
+    const UINT state = ::IsDlgButtonChecked(m_handle, box);
     UINT next = BST_UNCHECKED;
     if (opened.field[FieldOfBox(box)] >= 1) {
         // A field the whole selection had set only turns on and off.
@@ -173,7 +173,7 @@ void TextStyleDialog::OnStateBox(UINT id) {
     } else {
         next = state == BST_UNCHECKED ? BST_CHECKED : state == BST_CHECKED ? BST_INDETERMINATE : BST_UNCHECKED;
     }
-    ::CheckDlgButton(m_hWnd, box, next);
+    ::CheckDlgButton(m_handle, box, next);
     RepaintPreview();
 }
 
@@ -184,7 +184,7 @@ void TextStyleDialog::OnColorMenu() {
     GraphicsPort* port = gEngine.frontSketch ? SketchViewPort(gEngine.frontSketch) : nullptr;
     const COLORREF reference = hasColor ? color : port ? port->contrastColor : RGB(0, 0, 0);
     RECT button{};
-    ::GetWindowRect(::GetDlgItem(m_hWnd, kColorButton), &button);
+    ::GetWindowRect(::GetDlgItem(m_handle, kColorButton), &button);
     COLORREF chosen = 0;
     if (ChooseColorFromMenu(POINT{ button.left, button.bottom }, hasColor, reference, reference, &chosen))
         ApplyColor(chosen);
@@ -201,10 +201,10 @@ void TextStyleDialog::ApplyColor(COLORREF color) {
     ColorRefToStyle(color, &overlay);
     OverrideTextStyle(&style, &overlay);
     RepaintPreview();
-    ::InvalidateRect(::GetDlgItem(m_hWnd, kSwatch), nullptr, TRUE);
+    ::InvalidateRect(::GetDlgItem(m_handle, kSwatch), nullptr, TRUE);
 }
 
-void TextStyleDialog::RepaintPreview() { ::InvalidateRect(::GetDlgItem(m_hWnd, kPreview), nullptr, TRUE); }
+void TextStyleDialog::RepaintPreview() { ::InvalidateRect(::GetDlgItem(m_handle, kPreview), nullptr, TRUE); }
 
 void TextStyleDialog::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
     HDC dc = dis->hDC;

@@ -36,11 +36,11 @@ TransformDialogBase::TransformDialogBase(UINT templateId, TransformSettings* set
     : CYRNDialog(templateId, settings, apply, interactive) {}
 
 void TransformDialogBase::AttachNumber(SmartEdit& edit, int id) {
-    if (!edit.m_hWnd) edit.Attach(::GetDlgItem(m_hWnd, id), GetFont());
+    if (!edit.m_handle) edit.Attach(::GetDlgItem(m_handle, id), GetFont());
 }
 
 bool TransformDialogBase::ShowCaption(StateButton& button, int32_t caption) {
-    if (!button.m_hWnd) button.SubclassDlgItem(button.Id(), this);
+    if (!button.m_handle) button.SubclassDlgItem(button.Id(), this);
     return button.SetLayout(TransformDialogCaption(caption, record));
 }
 
@@ -52,13 +52,13 @@ bool TransformDialogBase::ReadField(SmartEdit& edit, int32_t entry, CDataExchang
 }
 
 void TransformDialogBase::ShowControl(int id, bool shown) {
-    if (HWND c = ::GetDlgItem(m_hWnd, id)) ::ShowWindow(c, shown ? SW_SHOW : SW_HIDE);
+    if (HWND c = ::GetDlgItem(m_handle, id)) ::ShowWindow(c, shown ? SW_SHOW : SW_HIDE);
 }
 
 void TransformDialogBase::SetUnitLabel(int id, int32_t group, int32_t item) { SetDlgItemText(id, GroupText(group, item)); }
 
 void TransformDialogBase::TakeRadio(int first, int last, int id) {
-    ::CheckRadioButton(m_hWnd, first, last, id);
+    ::CheckRadioButton(m_handle, first, last, id);
     ExchangeWithEngine(true);
     LoadControls();
 }
@@ -73,7 +73,7 @@ void TransformDialogBase::Accept(bool ok, CDataExchange* dx) {
     accepted = ok;
     if (ok) return;
     // A quiet refusal (while the user types) moves nothing.
-    dx->m_hWndLastControl = nullptr;
+    dx->m_lastControl = nullptr;
     dx->Fail();
 }
 
@@ -127,13 +127,13 @@ void TranslateDialog::LoadControls() {
     const bool distanceMarked = Entry(s, kTfDistanceSource) != 0;
     const bool verticalMarked = Entry(s, kTfVerticalSource) != 0;
     const bool angleMarked = Entry(s, kTfPolarAngleSource) != 0;
-    ::CheckRadioButton(m_hWnd, 1016, 1018, 1016 + (mode >= 0 && mode <= 2 ? mode : 0));
+    ::CheckRadioButton(m_handle, 1016, 1018, 1016 + (mode >= 0 && mode <= 2 ? mode : 0));
     SetUnitLabel(1045, kGroupUnits, DistanceUnit() + 8);
     SetUnitLabel(1046, kGroupUnits, DistanceUnit() + 8);
     SetUnitLabel(1047, kGroupUnits, AngleUnit() + 11);
-    ::CheckRadioButton(m_hWnd, 1041, 1042, distanceMarked ? 1042 : 1041);
-    ::CheckRadioButton(m_hWnd, 1043, 1044, verticalMarked ? 1044 : 1043);
-    ::CheckRadioButton(m_hWnd, 1048, 1049, angleMarked ? 1049 : 1048);
+    ::CheckRadioButton(m_handle, 1041, 1042, distanceMarked ? 1042 : 1041);
+    ::CheckRadioButton(m_handle, 1043, 1044, verticalMarked ? 1044 : 1043);
+    ::CheckRadioButton(m_handle, 1048, 1049, angleMarked ? 1049 : 1048);
 
     const uint8_t modeBit = mode == kTranslateRectangular ? 2 : mode == kTranslateVector ? 4 : 1;
     const uint8_t states = uint8_t((distanceMarked ? 2 : 1) | (angleMarked ? 8 : 4) | (verticalMarked ? 0x20 : 0x10));
@@ -157,20 +157,20 @@ void TranslateDialog::LoadControls() {
 }
 
 void TranslateDialog::DoDataExchange(CDataExchange* dx) {
-    if (!dx->m_bSaveAndValidate) {
+    if (!dx->m_saving) {
         LoadControls();
         return;
     }
     TransformSettings* s = Settings();
     bool ok = true;
     Entry(s, kTfTranslateForm) = CheckedOf(this, 1016, 1018);
-    const bool shown1019 = (::GetWindowLongA(::GetDlgItem(m_hWnd, 1019), GWL_STYLE) & WS_VISIBLE) != 0;
+    const bool shown1019 = (::GetWindowLongA(::GetDlgItem(m_handle, 1019), GWL_STYLE) & WS_VISIBLE) != 0;
     if (IsDlgButtonChecked(1042) != BST_CHECKED && shown1019) ok = ReadField(distance, kTfDistance, dx) && ok;
     Entry(s, kTfDistanceSource) = IsDlgButtonChecked(1042) == BST_CHECKED;
-    const bool shown1030 = (::GetWindowLongA(::GetDlgItem(m_hWnd, 1030), GWL_STYLE) & WS_VISIBLE) != 0;
+    const bool shown1030 = (::GetWindowLongA(::GetDlgItem(m_handle, 1030), GWL_STYLE) & WS_VISIBLE) != 0;
     if (IsDlgButtonChecked(1044) != BST_CHECKED && shown1030) ok = ReadField(vertical, kTfVertical, dx) && ok;
     Entry(s, kTfVerticalSource) = IsDlgButtonChecked(1044) == BST_CHECKED;
-    const bool shown1032 = (::GetWindowLongA(::GetDlgItem(m_hWnd, 1032), GWL_STYLE) & WS_VISIBLE) != 0;
+    const bool shown1032 = (::GetWindowLongA(::GetDlgItem(m_handle, 1032), GWL_STYLE) & WS_VISIBLE) != 0;
     if (IsDlgButtonChecked(1049) != BST_CHECKED && shown1032) ok = ReadField(angle, kTfPolarAngle, dx) && ok;
     Entry(s, kTfPolarAngleSource) = IsDlgButtonChecked(1049) == BST_CHECKED;
     Accept(ok, dx);
@@ -225,7 +225,7 @@ bool CentredTransformDialog::OnInitDialog() {
 void CentredTransformDialog::LoadControls() {
     TransformSettings* s = Settings();
     const bool marked = Entry(s, form_.sourceEntry) != 0;
-    ::CheckRadioButton(m_hWnd, form_.fixedRadio, form_.fixedRadio + 1, form_.fixedRadio + (marked ? 1 : 0));
+    ::CheckRadioButton(m_handle, form_.fixedRadio, form_.fixedRadio + 1, form_.fixedRadio + (marked ? 1 : 0));
     for (int id : form_.fixedControls)
         if (id) ShowControl(id, !marked);
     ShowControl(form_.markedButton, marked);
@@ -238,7 +238,7 @@ void CentredTransformDialog::LoadControls() {
 }
 
 void CentredTransformDialog::DoDataExchange(CDataExchange* dx) {
-    if (!dx->m_bSaveAndValidate) {
+    if (!dx->m_saving) {
         LoadControls();
         return;
     }

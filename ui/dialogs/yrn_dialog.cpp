@@ -50,7 +50,7 @@ void EndPickStep(UINT message, bool beep) {
 
 HWND MdiClientOfMainFrame() {
     CMainFrame* frame = TheMainFrame();
-    return frame ? frame->m_hWndMDIClient : nullptr;
+    return frame ? frame->m_mdiClient : nullptr;
 }
 
 LRESULT CALLBACK PickMouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -58,7 +58,7 @@ LRESULT CALLBACK PickMouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code != HC_ACTION || !gPickTarget) return next;
     const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
     const UINT message = static_cast<UINT>(wParam);
-    HWND target = gPickTarget->Window()->m_hWnd;
+    HWND target = gPickTarget->Window()->m_handle;
     if (info->hwnd == target || IsChild(target, info->hwnd) || gComboListOpen) {
         EndPickStep(message, false);
         return next;
@@ -98,14 +98,14 @@ RememberedPosition& SharedDialogPosition() { return gSharedPosition; }
 
 void RememberDialogWindow(CWnd* window, PositionExchange exchange) {
     RECT r{};
-    if (!GetWindowRect(window->m_hWnd, &r)) return;
+    if (!GetWindowRect(window->m_handle, &r)) return;
     DialogCorner corner{ r.left, r.top };
     exchange(window, true, &corner);
 }
 
 void PlaceDialogWindow(CWnd* window, PositionExchange exchange) {
     RECT w{}, m{}, d{};
-    const bool haveWindow = GetWindowRect(window->m_hWnd, &w) != FALSE;
+    const bool haveWindow = GetWindowRect(window->m_handle, &w) != FALSE;
     HWND main = MainWindow();
     DialogCorner corner{ w.left, w.top };
     if (!exchange(window, false, &corner)) {
@@ -117,7 +117,7 @@ void PlaceDialogWindow(CWnd* window, PositionExchange exchange) {
     if (haveWindow && GetWindowRect(GetDesktopWindow(), &d)) {
         corner = KeepCornerOnDesktop(corner, w.right - w.left, w.bottom - w.top, { d.left, d.top, d.right, d.bottom });
     }
-    SetWindowPos(window->m_hWnd, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window->m_handle, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void LayoutDialogControls(CWnd* dialog, const ControlAnchor* anchors, int32_t* layoutWidth,
@@ -129,11 +129,11 @@ void LayoutDialogControls(CWnd* dialog, const ControlAnchor* anchors, int32_t* l
     bool* exists = new bool[count + 1];
     HWND* controls = new HWND[count + 1];
     for (size_t i = 0; i < count; ++i) {
-        controls[i] = GetDlgItem(dialog->m_hWnd, anchors[i].controlId);
+        controls[i] = GetDlgItem(dialog->m_handle, anchors[i].controlId);
         RECT r{};
         exists[i] = controls[i] && GetWindowRect(controls[i], &r);
         if (exists[i]) {
-            MapWindowPoints(nullptr, dialog->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+            MapWindowPoints(nullptr, dialog->m_handle, reinterpret_cast<POINT*>(&r), 2);
             rects[i] = { r.left, r.top, r.right, r.bottom };
         }
     }
@@ -205,7 +205,7 @@ CYRNDialog::CYRNDialog(UINT templateId, void* editedRecord, DialogChangeFn apply
 CYRNDialog::~CYRNDialog() {
     RemovePickHook(this);
     UnlinkInteractiveDialog(this);
-    if (m_hWnd) DestroyWindow();
+    if (m_handle) DestroyWindow();
     delete[] anchors;
     delete[] noValidateControls;
     if (symbolFont) DeleteObject(symbolFont);
@@ -221,22 +221,22 @@ INT_PTR CYRNDialog::DoModal() {
     HWND owner = PreModal();
     const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
     if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
-    m_nModalResult = -1;
-    m_nFlags |= WINDOW_MODAL_GOES_ON;
-    if (CreateFromTemplate(t, owner) && (m_nFlags & WINDOW_MODAL_GOES_ON)) {
+    m_modalResult = -1;
+    m_windowFlags |= WINDOW_MODAL_GOES_ON;
+    if (CreateFromTemplate(t, owner) && (m_windowFlags & WINDOW_MODAL_GOES_ON)) {
         ShowWindow(SW_SHOWNORMAL);
         UpdateWindow();
         FlushPendingRedraw(1);
         RunModalLoop(MODAL_SHOW_WHEN_IDLE | ((t->style & DS_NOIDLEMSG) ? MODAL_NO_ENTER_IDLE : 0));
     }
-    m_nFlags &= ~WINDOW_MODAL_GOES_ON;
+    m_windowFlags &= ~WINDOW_MODAL_GOES_ON;
     PostModal(owner, ownerWasEnabled);
-    return m_nModalResult;
+    return m_modalResult;
 }
 
 void CYRNDialog::JoinInteractiveChain() {
     SetDialogActiveFlag(false);
-    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    HWND owner = ::GetWindow(m_handle, GW_OWNER);
     if (owner && !::IsWindowEnabled(owner) && sketchInteractive) {
         ::EnableWindow(owner, TRUE);
         PushInteractiveDialog(this);
@@ -278,7 +278,7 @@ void CYRNDialog::OnCancel() {
 bool CYRNDialog::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
         cancelling = msg->wParam == VK_ESCAPE || msg->wParam == VK_F1;
-    } else if (msg->message == WM_LBUTTONDOWN && msg->hwnd != m_hWnd && ::GetParent(msg->hwnd) == m_hWnd) {
+    } else if (msg->message == WM_LBUTTONDOWN && msg->hwnd != m_handle && ::GetParent(msg->hwnd) == m_handle) {
         const int32_t id = ::GetDlgCtrlID(msg->hwnd);
         bool leaving = id == IDCANCEL || id == ID_HELP;
         for (const int32_t* p = noValidateControls; p && *p && !leaving; ++p) leaving = *p == id;
@@ -336,7 +336,7 @@ void CYRNDialog::OnLButtonDown(UINT, CPoint) {
 }
 
 void CYRNDialog::EnableControl(int id, bool enable) {
-    if (HWND control = ::GetDlgItem(m_hWnd, id)) ::EnableWindow(control, enable);
+    if (HWND control = ::GetDlgItem(m_handle, id)) ::EnableWindow(control, enable);
 }
 
 void CYRNDialog::SetAnchors(const ControlAnchor* table, bool sizeGrip) {
@@ -367,13 +367,13 @@ void CYRNDialog::SetAcceptsPicks(bool on) {
 
 bool CYRNDialog::ReadNumberField(int id, float* value, CDataExchange* dx) {
     char text[41] = {};
-    ::GetDlgItemTextA(m_hWnd, id, text, sizeof text);
+    ::GetDlgItemTextA(m_handle, id, text, sizeof text);
     double parsed = 0;
     if (ParseTypedNumber(text, &parsed)) {
         *value = static_cast<float>(parsed);
         return true;
     }
-    if (dx && dx->m_bSaveAndValidate) {
+    if (dx && dx->m_saving) {
         dx->PrepareEditCtrl(id);
         failedControl = id;
         CString message;
@@ -387,7 +387,7 @@ bool CYRNDialog::ReadNumberField(int id, float* value, CDataExchange* dx) {
 void CYRNDialog::WriteNumberField(int id, float value) {
     char text[40];
     FormatNumberText(text, sizeof text, value, false);
-    ::SetDlgItemTextA(m_hWnd, id, text);
+    ::SetDlgItemTextA(m_handle, id, text);
 }
 
 bool CYRNDialog::RequireValue(const void* value, UINT messageId, CDataExchange* dx) {
@@ -421,9 +421,9 @@ void CYRNDialog::OnPaint() {
     if (!hasSizeGrip || !anchors) return;
     const DialogRect g = GripRect();
     RECT r{ g.left, g.top, g.right, g.bottom };
-    HDC dc = ::GetDC(m_hWnd);
+    HDC dc = ::GetDC(m_handle);
     DrawFrameControl(dc, &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
-    ::ReleaseDC(m_hWnd, dc);
+    ::ReleaseDC(m_handle, dc);
 }
 
 void CYRNDialog::OnSizing(UINT, LPRECT) {
@@ -469,8 +469,8 @@ void CYRNDialog::OnActivate(UINT state, CWnd* other, BOOL) {
     if (!sketchInteractive) return;
     RemovePickHook(this);
     pickHook = nullptr;
-    HWND next = other ? other->m_hWnd : nullptr;
-    if (next && (::GetWindow(next, GW_OWNER) == m_hWnd || ::IsChild(m_hWnd, next)) && InteractiveChainHead() == this)
+    HWND next = other ? other->m_handle : nullptr;
+    if (next && (::GetWindow(next, GW_OWNER) == m_handle || ::IsChild(m_handle, next)) && InteractiveChainHead() == this)
         SetDialogActiveFlag(false);
 }
 
@@ -509,7 +509,7 @@ bool PickPressAt(UINT message, POINT screenPoint, SketchObject** object) {
     if (message == WM_MOUSEMOVE) {
         const bool hot = PickSessionHover(under);
         FlushPendingRedraw(1);
-        SetCursor(LoadCursor(TheApp() ? TheApp()->m_hInstance : GetModuleHandleA(nullptr),
+        SetCursor(LoadCursor(TheApp() ? TheApp()->m_instance : GetModuleHandleA(nullptr),
                              MAKEINTRESOURCEA(hot ? IDC_OVER_OBJECT : IDC_SELECT_ARROW)));
         return false;
     }

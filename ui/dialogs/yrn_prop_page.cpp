@@ -19,7 +19,7 @@ YRNPropPage::YRNPropPage(UINT templateId, DialogField* pageFields, SketchObject*
     : CPropertyPage(templateId, 0), pageIndex(index), fieldCount(count), fields(pageFields), object(shown),
       controlIdOf(idOf) {
     // Every page answers the sheet's Help button, which shows its own topic.
-    m_psp.dwFlags |= PSP_HASHELP;
+    m_pageOptions.dwFlags |= PSP_HASHELP;
 }
 
 bool YRNPropPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -35,7 +35,7 @@ bool YRNPropPage::ExchangeControls(CDataExchange* dx) {
     if (CWnd* parent = GetParent(); parent && parent->IsKindOf(RUNTIME_CLASS(CYRNPropSheet)))
         static_cast<CYRNPropSheet*>(parent)->currentPage = pageIndex;
     if (!fields || !controlIdOf) return true;
-    const bool load = !dx->m_bSaveAndValidate;
+    const bool load = !dx->m_saving;
     bool ok = true;
     for (int32_t i = 0; i < fieldCount; ++i) {
         const int32_t id = controlIdOf(pageIndex, i);
@@ -47,11 +47,11 @@ bool YRNPropPage::ExchangeControls(CDataExchange* dx) {
 
 void YRNPropPage::DoDataExchange(CDataExchange* dx) {
     const bool wasLoading = loading;
-    loading = !dx->m_bSaveAndValidate;
+    loading = !dx->m_saving;
     const bool accepted = ExchangeControls(dx);
     loading = wasLoading;
     if (!accepted) dx->Fail();
-    if (!dx->m_bSaveAndValidate) return;
+    if (!dx->m_saving) return;
     CWnd* parent = GetParent();
     if (!parent || !parent->IsKindOf(RUNTIME_CLASS(CYRNPropSheet))) return;
     auto* sheet = static_cast<CYRNPropSheet*>(parent);

@@ -47,8 +47,8 @@ CYRNPropSheet::CYRNPropSheet(const char* caption, bool interactive, void* edited
 
 void CYRNPropSheet::Initialise(bool interactive, void* edited, bool applyEnabled, DialogChangeFn apply,
                                bool withoutApply) {
-    if (withoutApply) m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    m_psh.dwFlags |= PSH_HASHELP;
+    if (withoutApply) m_sheetOptions.dwFlags |= PSH_NOAPPLYNOW;
+    m_sheetOptions.dwFlags |= PSH_HASHELP;
     pickHook = nullptr;
     sketchInteractive = interactive;
     interactiveOnActivation = interactive;
@@ -60,7 +60,7 @@ void CYRNPropSheet::Initialise(bool interactive, void* edited, bool applyEnabled
 CYRNPropSheet::~CYRNPropSheet() {
     RemovePickHook(this);
     UnlinkInteractiveDialog(this);
-    if (m_hWnd) DestroyWindow();
+    if (m_handle) DestroyWindow();
     if (symbolFont) DeleteObject(symbolFont);
 }
 
@@ -74,19 +74,19 @@ INT_PTR CYRNPropSheet::DoModal() {
 bool CYRNPropSheet::OnInitDialog() {
     CPropertySheet::OnInitDialog();
     // OK and Help trade places.
-    HWND ok = ::GetDlgItem(m_hWnd, IDOK), help = ::GetDlgItem(m_hWnd, 9);
+    HWND ok = ::GetDlgItem(m_handle, IDOK), help = ::GetDlgItem(m_handle, 9);
     if (ok && help) {
         RECT a{}, b{};
         ::GetWindowRect(ok, &a);
         ::GetWindowRect(help, &b);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&a), 2);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&b), 2);
+        ::MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&a), 2);
+        ::MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&b), 2);
         ::SetWindowPos(ok, nullptr, b.left, b.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         ::SetWindowPos(help, nullptr, a.left, a.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     PlaceDialogWindow(this, SheetPositionExchange);
     SetDialogActiveFlag(false);
-    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    HWND owner = ::GetWindow(m_handle, GW_OWNER);
     if (owner && !::IsWindowEnabled(owner) && sketchInteractive) {
         ::EnableWindow(owner, TRUE);
         PushInteractiveDialog(this);
@@ -133,7 +133,7 @@ bool CYRNPropSheet::ExchangeWithEngine(bool save) {
 
 void CYRNPropSheet::AddPageWithHelp(CPropertyPage* page, int32_t helpTopic) {
     AddPage(page);
-    page->m_nIDHelp = static_cast<UINT>(helpTopic);
+    page->m_helpId = static_cast<UINT>(helpTopic);
     if (page->IsKindOf(RUNTIME_CLASS(YRNPropPage))) static_cast<YRNPropPage*>(page)->SetHelpTopic(helpTopic);
 }
 

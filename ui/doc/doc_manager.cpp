@@ -72,26 +72,26 @@ bool CYrnDocManager::RunDialog(CYrnFileDialog& dialog, CString& fileName, UINT t
                                CDocTemplate* tmpl) {
     CString title;
     title.LoadString(titleId);
-    dialog.m_ofn.Flags |= OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | flags;
+    dialog.m_options.Flags |= OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | flags;
     dialog.SetTitle(title);
-    if (dialog.m_bOpenFileDialog) {
-        dialog.m_ofn.Flags |= OFN_ALLOWMULTISELECT;
+    if (dialog.m_isOpenDialog) {
+        dialog.m_options.Flags |= OFN_ALLOWMULTISELECT;
         dialog.SetFilter(kOpenFilters);
-        dialog.m_ofn.nFilterIndex = 1;
+        dialog.m_options.nFilterIndex = 1;
     } else {
         CString filter, defaultExt;
-        AppendTemplateFilters(filter, dialog.m_ofn, tmpl, &defaultExt);
+        AppendTemplateFilters(filter, dialog.m_options, tmpl, &defaultExt);
         filter += kHandheldAndWebFilters;
         const LaterShellForms& later = LaterForms().shell;
         if (later.moreSaveFilters) filter += later.moreSaveFilters();
         dialog.SetFilter(filter);
         if (!defaultExt.IsEmpty()) dialog.SetDefaultExt(defaultExt);
         CFernwickDoc* front = FrontDocument();
-        dialog.m_ofn.nFilterIndex = front && front->m_handheldOrigin ? 2 : 1;
+        dialog.m_options.nFilterIndex = front && front->m_handheldOrigin ? 2 : 1;
         // The later release's dialog opens on the type the command chose (Save As HTML
         // chooses the web page) and proposes the name for it.
         if (later.proposeSaveName && front && front->m_saveType != kSaveNative) {
-            dialog.m_ofn.nFilterIndex = static_cast<DWORD>(front->m_saveType) + 1;
+            dialog.m_options.nFilterIndex = static_cast<DWORD>(front->m_saveType) + 1;
             char name[MAX_PATH] = "";
             std::snprintf(name, sizeof name, "%s", static_cast<const char*>(fileName));
             later.proposeSaveName(front->m_saveType, name, sizeof name);
@@ -102,9 +102,9 @@ bool CYrnDocManager::RunDialog(CYrnFileDialog& dialog, CString& fileName, UINT t
     IdleTimerScope idle;
     if (dialog.DoModal() != IDOK) return false;
     fileName = dialog.GetPathName();
-    if (!dialog.m_bOpenFileDialog) {
+    if (!dialog.m_isOpenDialog) {
         if (CFernwickDoc* front = FrontDocument()) {
-            const int32_t type = ChosenSaveType(static_cast<int32_t>(dialog.m_ofn.nFilterIndex), fileName);
+            const int32_t type = ChosenSaveType(static_cast<int32_t>(dialog.m_options.nFilterIndex), fileName);
             front->m_saveType = type;
             if (type == kSaveNative) front->m_handheldOrigin = 0;
         }
@@ -124,7 +124,7 @@ void CYrnDocManager::OnFileOpen() {
     if (!RunDialog(dialog, name, IDS_LIB_OPEN, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, nullptr)) return;
     CWinApp* app = CurrentApp();
     if (!app) return;
-    for (const std::string& path : SelectedPaths(dialog.m_ofn.lpstrFile, dialog.m_ofn.nMaxFile)) {
+    for (const std::string& path : SelectedPaths(dialog.m_options.lpstrFile, dialog.m_options.nMaxFile)) {
         app->OpenDocumentFile(path.c_str());
     }
 }

@@ -171,7 +171,7 @@ void CFernwickDoc::SetActive(bool activate) {
         {
             SketchScope scope(page);
             for (CYRNView* view : ViewsOf(this)) {
-                if (!view->m_port.backDC && view->m_hWnd) view->RebuildCanvas();
+                if (!view->m_port.backDC && view->m_handle) view->RebuildCanvas();
             }
             MakeCurrentSketchFront();
             RefreshVisibleMotionController();
@@ -188,7 +188,7 @@ void CFernwickDoc::SetActive(bool activate) {
         MakeCurrentSketchFront();
         if (page) {
             for (CYRNView* view : ViewsOf(this)) {
-                if (!view->m_hWnd) continue;
+                if (!view->m_handle) continue;
                 if (!ScreenRectIsEmpty(page->dirtyRect)) view->InvalidateSketchRect(&page->dirtyRect, true, false);
             }
         }
@@ -199,7 +199,7 @@ void CFernwickDoc::SetActive(bool activate) {
 void CFernwickDoc::InvalidateViews(bool dirtyOnly, bool updateNow, bool relayout) {
     Sketch* page = CurrentPage();
     for (CYRNView* view : ViewsOf(this)) {
-        if (!view->m_hWnd) continue;
+        if (!view->m_handle) continue;
         bool invalidated = false;
         if (dirtyOnly) {
             if (page) invalidated = view->InvalidateSketchRect(&page->dirtyRect, updateNow, false);
@@ -213,7 +213,7 @@ void CFernwickDoc::InvalidateViews(bool dirtyOnly, bool updateNow, bool relayout
 bool CFernwickDoc::AnyViewNeedsPaint() {
     for (CYRNView* view : ViewsOf(this)) {
         RECT r;
-        if (view->m_hWnd && GetUpdateRect(view->m_hWnd, &r, FALSE)) return true;
+        if (view->m_handle && GetUpdateRect(view->m_handle, &r, FALSE)) return true;
     }
     return false;
 }
@@ -222,7 +222,7 @@ void CFernwickDoc::RepaintPendingRect(bool emptyAfter) {
     Sketch* page = CurrentPage();
     if (!page) return;
     for (CYRNView* view : ViewsOf(this)) {
-        if (view->m_hWnd) view->RepaintPending(true);
+        if (view->m_handle) view->RepaintPending(true);
     }
     if (emptyAfter) ScreenRectSetEmpty(&page->dirtyRect);
 }
@@ -233,7 +233,7 @@ void CFernwickDoc::UpdateVisibleRect() {
 
 void CFernwickDoc::FadeTracesAllViews() {
     for (CYRNView* view : ViewsOf(this)) {
-        if (view->m_hWnd) view->FadeTraces();
+        if (view->m_handle) view->FadeTraces();
     }
 }
 
@@ -247,7 +247,7 @@ bool CFernwickDoc::FreeViewBuffers(int32_t mode, HDC dc) {
 
 void CFernwickDoc::SyncScrollAndInvalidate(bool scrollNow) {
     CYRNView* front = FrontView();
-    if (!front || !front->m_hWnd) return;
+    if (!front || !front->m_handle) return;
     front->ScrollToVisibleRect(CurrentPage(), scrollNow);
     front->UpdateScrollBars();
     InvalidateOtherPanes(front);
@@ -255,14 +255,14 @@ void CFernwickDoc::SyncScrollAndInvalidate(bool scrollNow) {
 
 void CFernwickDoc::SizeFramesToDocument() {
     for (CYRNView* view : ViewsOf(this)) {
-        if (view->m_hWnd) view->SizeFrameToDocument(m_engine);
+        if (view->m_handle) view->SizeFrameToDocument(m_engine);
     }
 }
 
 void CFernwickDoc::UpdateScrollRanges() {
     std::vector<CYRNView*> views = ViewsOf(this);
     Sketch* page = CurrentPage();
-    if (views.empty() || !page || !views.front()->m_hWnd) return;
+    if (views.empty() || !page || !views.front()->m_handle) return;
     CYRNView* first = views.front();
     RECT client;
     first->GetClientRect(&client);
@@ -271,7 +271,7 @@ void CFernwickDoc::UpdateScrollRanges() {
     const PixelRect e = ScrollExtentFor(page->extent, sx, sy, PixelRect{ client.left, client.top, client.right, client.bottom });
     m_scrollExtent = RECT{ e.left, e.top, e.right, e.bottom };
     for (CYRNView* view : views) {
-        if (view->m_hWnd) view->UpdateScrollBars();
+        if (view->m_handle) view->UpdateScrollBars();
     }
 }
 
@@ -306,10 +306,10 @@ HMENU CFernwickDoc::GetDefaultMenu() {
 
 void UpdateFrameTitle(CFernwickDoc* doc) {
     std::vector<CYRNView*> views = ViewsOf(doc);
-    if (views.empty() || !views.front()->m_hWnd) return;
+    if (views.empty() || !views.front()->m_handle) return;
     CWnd* main = CurrentMainWindow();
     HWND titled = nullptr;
-    for (HWND w = GetParent(views.front()->m_hWnd); w && (!main || w != main->m_hWnd); w = GetParent(w)) {
+    for (HWND w = GetParent(views.front()->m_handle); w && (!main || w != main->m_handle); w = GetParent(w)) {
         if (GetWindowTextLengthA(w) > 0) {
             titled = w;
             break;
@@ -356,7 +356,7 @@ void ShowPageInViews(EngineDocument* document, int32_t, int32_t newPageIndex) {
     doc->InvalidateViews(false, true, true);
     UpdateWindowTitles(document);
     for (CYRNView* view : ViewsOf(doc)) {
-        if (!view->m_hWnd) continue;
+        if (!view->m_handle) continue;
         SketchScope scope(doc->CurrentPage());
         ChooseSelectionColor(&view->m_port);
     }

@@ -28,7 +28,7 @@ private:
 template <typename Visit>
 void ForEachDocument(Visit visit) {
     CWinApp* app = CurrentApp();
-    if (!app || !app->m_pDocManager) return;
+    if (!app || !app->m_docManager) return;
     for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
         CDocTemplate* tmpl = app->GetNextDocTemplate(t);
         for (POSITION d = tmpl->GetFirstDocPosition(); d;) visit(tmpl->GetNextDoc(d));

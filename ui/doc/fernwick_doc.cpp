@@ -92,7 +92,7 @@ void CFernwickDoc::OnTextStyleDialog() {
 }
 
 void CFernwickDoc::OnArcSector() {
-    HWND frame = m_mainFrame ? m_mainFrame->m_hWnd : nullptr;
+    HWND frame = m_mainFrame ? m_mainFrame->m_handle : nullptr;
     if (frame) RunArcInteriorCommand(frame, true);
 }
 
@@ -275,8 +275,8 @@ void CFernwickDoc::OnSaveAsWebPage() { SaveAsWebPage(); }
 
 bool CFernwickDoc::DoFileSave() {
     // A document without a file of its own (a copy, a read-only file) asks for a name.
-    if (!m_hasOwnFile || m_strPathName.IsEmpty()) return DoSave(nullptr, true);
-    return DoSave(m_strPathName, true);
+    if (!m_hasOwnFile || m_pathName.IsEmpty()) return DoSave(nullptr, true);
+    return DoSave(m_pathName, true);
 }
 
 bool CFernwickDoc::DoSave(const char* path, bool replace) {
@@ -285,16 +285,16 @@ bool CFernwickDoc::DoSave(const char* path, bool replace) {
     // Saving in place writes the document's own, native form.
     if (!name.IsEmpty()) m_saveType = kSaveNative;
     if (name.IsEmpty()) {
-        name = m_strPathName;
+        name = m_pathName;
         if (replace && name.IsEmpty()) {
             CString extension;
-            if (m_pDocTemplate) m_pDocTemplate->GetDocString(extension, CDocTemplate::filterExt);
-            name = ProposedSaveName(m_strTitle, extension);
+            if (m_docTemplate) m_docTemplate->GetDocString(extension, CDocTemplate::filterExt);
+            name = ProposedSaveName(m_title, extension);
         }
         CWinApp* app = CurrentApp();
         if (!app || !app->DoPromptFileName(name, replace ? IDS_LIB_SAVE_AS : IDS_LIB_SAVE_COPY_AS,
                                            OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN, false,
-                                           m_pDocTemplate)) {
+                                           m_docTemplate)) {
             return false;
         }
         // The dialog has set the save type it chose.
@@ -316,8 +316,8 @@ bool CFernwickDoc::DoSave(const char* path, bool replace) {
 bool CFernwickDoc::SaveModified() {
     if (!IsModified()) return true;
     CString name;
-    if (m_hasOwnFile && !m_strPathName.IsEmpty()) name = m_strPathName;
-    else if (!m_strTitle.IsEmpty()) name = m_strTitle;
+    if (m_hasOwnFile && !m_pathName.IsEmpty()) name = m_pathName;
+    else if (!m_title.IsEmpty()) name = m_title;
     else name.LoadString(IDS_LIB_UNTITLED);
     CString prompt;
     FormatResourceString(prompt, IDS_LIB_SAVE_CHANGES, name);

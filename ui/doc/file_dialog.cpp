@@ -79,37 +79,37 @@ std::string RetypedName(const char* title, const char* pattern) {
 CYrnFileDialog::CYrnFileDialog(bool openDialog) : CFileDialog(openDialog) {}
 
 INT_PTR CYrnFileDialog::DoModal() {
-    if (m_bOpenFileDialog && !m_ofn.lpstrDefExt && (m_ofn.Flags & OFN_FILEMUSTEXIST)) {
-        m_ofn.Flags &= ~OFN_FILEMUSTEXIST;
+    if (m_isOpenDialog && !m_options.lpstrDefExt && (m_options.Flags & OFN_FILEMUSTEXIST)) {
+        m_options.Flags &= ~OFN_FILEMUSTEXIST;
         m_mustExist = true;
     }
     return CFileDialog::DoModal();
 }
 
 int32_t CYrnFileDialog::CurrentFilterIndex() const {
-    HWND combo = m_hWnd ? ::GetDlgItem(m_hWnd, kFileTypeCombo) : nullptr;
+    HWND combo = m_handle ? ::GetDlgItem(m_handle, kFileTypeCombo) : nullptr;
     const LRESULT selection = combo ? ::SendMessageA(combo, CB_GETCURSEL, 0, 0) : CB_ERR;
-    return selection != CB_ERR ? static_cast<int32_t>(selection) + 1 : static_cast<int32_t>(m_ofn.nFilterIndex);
+    return selection != CB_ERR ? static_cast<int32_t>(selection) + 1 : static_cast<int32_t>(m_options.nFilterIndex);
 }
 
 bool CYrnFileDialog::MultipleSelection() const {
-    const char* buffer = m_ofn.lpstrFile;
+    const char* buffer = m_options.lpstrFile;
     if (!buffer || !buffer[0]) return false;
     const size_t first = std::strlen(buffer);
-    return first + 1 < m_ofn.nMaxFile && buffer[first + 1] != '\0';
+    return first + 1 < m_options.nMaxFile && buffer[first + 1] != '\0';
 }
 
 bool CYrnFileDialog::OnFileNameOK() {
-    if (!m_bOpenFileDialog) return CFileDialog::OnFileNameOK();
-    if (MultipleSelection() || m_ofn.lpstrDefExt) return false;
-    const std::string name = m_ofn.lpstrFile ? m_ofn.lpstrFile : "";
+    if (!m_isOpenDialog) return CFileDialog::OnFileNameOK();
+    if (MultipleSelection() || m_options.lpstrDefExt) return false;
+    const std::string name = m_options.lpstrFile ? m_options.lpstrFile : "";
     if (FileExists(name)) return false;
     if (!NameHasExtension(name.c_str())) {
-        const std::string patterns = FilterPatterns(m_ofn.lpstrFilter, CurrentFilterIndex());
+        const std::string patterns = FilterPatterns(m_options.lpstrFilter, CurrentFilterIndex());
         for (const std::string& extension : CompletionExtensions(patterns.c_str())) {
             const std::string candidate = name + extension;
-            if (candidate.size() < m_ofn.nMaxFile && FileExists(candidate)) {
-                std::memcpy(m_ofn.lpstrFile, candidate.c_str(), candidate.size() + 1);
+            if (candidate.size() < m_options.nMaxFile && FileExists(candidate)) {
+                std::memcpy(m_options.lpstrFile, candidate.c_str(), candidate.size() + 1);
                 return false;
             }
         }
@@ -119,15 +119,15 @@ bool CYrnFileDialog::OnFileNameOK() {
     if (!m_mustExist) return false;
     // Let the dialog say that the file does not exist: validate once more with the flag
     // set, then take it out again.
-    m_ofn.Flags |= OFN_FILEMUSTEXIST;
-    ::PostMessageA(m_hWnd, WM_COMMAND, IDOK, 0);
-    ::PostMessageA(m_hWnd, kMustExistRoundDone, 0, 0);
+    m_options.Flags |= OFN_FILEMUSTEXIST;
+    ::PostMessageA(m_handle, WM_COMMAND, IDOK, 0);
+    ::PostMessageA(m_handle, kMustExistRoundDone, 0, 0);
     return true;
 }
 
 LRESULT CYrnFileDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kMustExistRoundDone) {
-        m_ofn.Flags &= ~OFN_FILEMUSTEXIST;
+        m_options.Flags &= ~OFN_FILEMUSTEXIST;
         return 0;
     }
     return CFileDialog::WindowProc(message, wParam, lParam);
@@ -147,7 +147,7 @@ static HWND EditOf(HWND box) {
 
 HWND CYrnFileDialog::FileNameBox() const {
     for (int id : { kFileNameEdit, kFileNameCombo }) {
-        for (HWND owner : { m_hWnd, ::GetParent(m_hWnd) }) {
+        for (HWND owner : { m_handle, ::GetParent(m_handle) }) {
             if (!owner) continue;
             if (HWND box = ::GetDlgItem(owner, id)) return EditOf(box) ? EditOf(box) : box;
         }
@@ -159,7 +159,7 @@ void CYrnFileDialog::OnTypeChange() {
     HWND box = FileNameBox();
     if (!box) return;
     if (!shownNameKnown_) {
-        shownName_ = m_ofn.lpstrFile ? FilePartOf(m_ofn.lpstrFile) : std::string();
+        shownName_ = m_options.lpstrFile ? FilePartOf(m_options.lpstrFile) : std::string();
         shownNameKnown_ = true;
     }
     const std::string text = WindowText(box);
@@ -167,7 +167,7 @@ void CYrnFileDialog::OnTypeChange() {
     if (text.empty() || (lstrcmpiA(text.c_str(), shownName_.c_str()) != 0 && lstrcmpiA(text.c_str(), title.c_str()) != 0)) {
         return;
     }
-    const std::string patterns = FilterPatterns(m_ofn.lpstrFilter, CurrentFilterIndex());
+    const std::string patterns = FilterPatterns(m_options.lpstrFilter, CurrentFilterIndex());
     const std::string first = patterns.substr(0, patterns.find(';'));
     shownName_ = RetypedName(title.c_str(), first.c_str());
     ::SetWindowTextA(box, shownName_.c_str());

@@ -44,7 +44,7 @@ void CFernwickDoc::OnUpdateTextStyleCommand(CCmdUI* ui) {
         has = GetCurrentTextStyle(&style);
     }
     ui->Enable(has);
-    const bool checked = has && TextCommandChecked(ui->m_nID, style);
+    const bool checked = has && TextCommandChecked(ui->m_id, style);
     ui->SetCheck(checked ? 1 : 0);
 }
 

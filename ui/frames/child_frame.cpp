@@ -35,8 +35,8 @@ void CChildFrame::ActivateFrame(int showCommand) {
     // A new frame is the active child as soon as it exists: the first one is the one
     // without a sibling.
     bool firstChild = true;
-    for (HWND w = ::GetWindow(::GetParent(m_hWnd), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-        if (w != m_hWnd && ::GetWindow(w, GW_OWNER) == nullptr) firstChild = false;
+    for (HWND w = ::GetWindow(::GetParent(m_handle), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (w != m_handle && ::GetWindow(w, GW_OWNER) == nullptr) firstChild = false;
     }
     if (firstChild && app && app->m_maximiseChildren) showCommand = SW_SHOWMAXIMIZED;
     CMDIChildWnd::ActivateFrame(showCommand);
@@ -82,7 +82,7 @@ void CChildFrame::OnSize(UINT type, int cx, int cy) {
 }
 
 void CChildFrame::RememberWindowSize() {
-    CWnd* pane = m_splitter.m_hWnd ? m_splitter.GetPane(0, 0) : nullptr;
+    CWnd* pane = m_splitter.m_handle ? m_splitter.GetPane(0, 0) : nullptr;
     if (!pane || !pane->IsKindOf(RUNTIME_CLASS(CYRNView))) return;
     auto* view = static_cast<CYRNView*>(pane);
     CFernwickDoc* doc = view->GetFernwickDoc();

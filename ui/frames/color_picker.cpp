@@ -15,7 +15,7 @@ bool OpenColorPicker(uint32_t* color) {
     HWND focus = GetFocus();
     CHOOSECOLORA choose{};
     choose.lStructSize = sizeof choose;
-    choose.hwndOwner = frame ? frame->m_hWnd : nullptr;
+    choose.hwndOwner = frame ? frame->m_handle : nullptr;
     choose.rgbResult = *color & 0xFFFFFF;
     choose.lpCustColors = CustomColorArray();
     // Without a dialog template of our own: the system's layout is the one users know.

@@ -40,7 +40,7 @@ CInPlaceFrame* CInPlaceFrame::Active() { return gActiveInPlaceFrame; }
 // The container's window is no descendant of the main window, so no idle pass reaches this
 // bar: the main frame's refresh brings it the current button and the group images.
 void CInPlaceFrame::RefreshToolbox(CMainFrame* main) {
-    if (!m_toolbox.m_hWnd) return;
+    if (!m_toolbox.m_handle) return;
     SetBarButtonImage(&m_toolbox, ID_TOOL_ARROW, main->m_arrowVariant);
     SetBarButtonImage(&m_toolbox, ID_TOOL_STRAIGHTEDGE, main->m_straightedgeVariant);
     m_toolbox.OnUpdateCmdUI(this, false);
@@ -59,19 +59,19 @@ int CInPlaceFrame::OnCreate(LPCREATESTRUCT cs) {
 }
 
 bool CInPlaceFrame::OnCreateControlBars(HWND containerFrame, HWND) {
-    if (m_toolbox.m_hWnd) return true;
+    if (m_toolbox.m_handle) return true;
     CWnd* container = CWnd::FromHandle(containerFrame);
     if (!container || !m_toolbox.Create(container, WS_CHILD | WS_VISIBLE | BAR_LEFT, AFX_IDW_TOOLBAR)) return false;
     // The bar lives in the container's window but speaks to this frame.
     m_toolbox.SetBarOwner(this);
-    m_toolbox.SendMessage(TB_SETPARENT, reinterpret_cast<WPARAM>(m_hWnd));
+    m_toolbox.SendMessage(TB_SETPARENT, reinterpret_cast<WPARAM>(m_handle));
     if (!LoadToolboxButtons(&m_toolbox)) return false;
     m_toolbox.SetBarStyle(m_toolbox.GetBarStyle() | BAR_TOOLTIPS | BAR_FLYBY_PROMPTS | BAR_SIZE_VARIABLE);
     // No dock bar lays it out in the container's frame: one button a row, as docked at
     // the left, or every button but the first lies beyond the bar's width.
     const CSize size = m_toolbox.CalcFixedLayout(false, false);
     const RECT place = ClaimLeftBorder(size.cx > 0 ? static_cast<int>(size.cx) : kToolboxWidth);
-    ::SetWindowPos(m_toolbox.m_hWnd, HWND_TOP, place.left, place.top, place.right - place.left,
+    ::SetWindowPos(m_toolbox.m_handle, HWND_TOP, place.left, place.top, place.right - place.left,
                    place.bottom - place.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     return true;
 }

@@ -128,9 +128,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     if (!CreatePalettes()) return -1;
 
     CreateMenuLists();
-    SetMenuAcceleratorTable(&m_hAccelTable);
+    SetMenuAcceleratorTable(&m_accelerators);
     m_timerId = SetTimer(kScreenSaverTimer, 1000);
-    if (!UsesClipboardPolling()) JoinClipboardChain(m_hWnd, &m_clipboardViewer);
+    if (!UsesClipboardPolling()) JoinClipboardChain(m_handle, &m_clipboardViewer);
     SplashWnd::Show(this, false);
 
     m_toolboxLayout = CopyDefaultToolboxLayout();
@@ -167,8 +167,8 @@ bool CMainFrame::CreatePalettes() {
     ShowControlBar(&m_motionController, false, false);
     m_scriptView.EnableDocking(0);
     // The floating Script View is sized from any edge or corner.
-    delete m_scriptView.m_pDockContext;
-    m_scriptView.m_pDockContext = new ScriptViewDockContext(&m_scriptView);
+    delete m_scriptView.m_dockContext;
+    m_scriptView.m_dockContext = new ScriptViewDockContext(&m_scriptView);
     FloatControlBar(&m_scriptView, CPoint(frame.right - 27 - 180, frame.top + 47));
     m_scriptView.CalcDynamicLayout(180, LM_HORZ);
     if (CFrameWnd* floating = m_scriptView.GetParentFrame(); floating && floating != this) {
@@ -187,7 +187,7 @@ bool CMainFrame::CreatePalettes() {
 void CMainFrame::OnDestroy() {
     // The bars going with the window tell the engine nothing from here on.
     m_created = 0;
-    LeaveClipboardChain(m_hWnd, &m_clipboardViewer);
+    LeaveClipboardChain(m_handle, &m_clipboardViewer);
     if (m_timerId) KillTimer(m_timerId);
     m_timerId = 0;
     if (m_toolbox) {
@@ -224,8 +224,8 @@ int CMainFrame::OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message) {
 LRESULT CMainFrame::OnRaiseFloatingBars(WPARAM, LPARAM) {
     for (CControlBar* bar : { static_cast<CControlBar*>(&m_motionController), static_cast<CControlBar*>(&m_textPalette),
                               static_cast<CControlBar*>(&m_notationBar), static_cast<CControlBar*>(&m_scriptView) }) {
-        if (!bar->m_hWnd || !bar->IsFloating() || !(bar->GetStyle() & WS_VISIBLE)) continue;
-        if (HWND floating = ::GetAncestor(bar->m_hWnd, GA_ROOT))
+        if (!bar->m_handle || !bar->IsFloating() || !(bar->GetStyle() & WS_VISIBLE)) continue;
+        if (HWND floating = ::GetAncestor(bar->m_handle, GA_ROOT))
             ::SetWindowPos(floating, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     return 0;
@@ -244,7 +244,7 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
     if (MenuIdleTimerRunning() && !PrimaryButtonDown()) StopMenuIdleTimer();
     // The print preview's keys are the library's own: no engine command reaches a sketch
     // hidden behind it.
-    if (m_lpfnCloseProc) return CMDIFrameWnd::PreTranslateMessage(msg);
+    if (m_closeHandler) return CMDIFrameWnd::PreTranslateMessage(msg);
 
     switch (msg->message) {
     case WM_MBUTTONDOWN:
@@ -339,7 +339,7 @@ bool UsesClipboardPolling() {
 }
 
 bool CMainFrame::IsToolboxVisible() const {
-    return m_toolbox && m_toolbox->m_hWnd && (m_toolbox->GetStyle() & WS_VISIBLE) != 0;
+    return m_toolbox && m_toolbox->m_handle && (m_toolbox->GetStyle() & WS_VISIBLE) != 0;
 }
 
 void CMainFrame::OnTimer(UINT_PTR id) {
@@ -357,7 +357,7 @@ void CMainFrame::OnActivateApp(BOOL active, DWORD threadId) {
     POINT cursor;
     GetCursorPos(&cursor);
     if (active) {
-        if (gEngine.frontSketch && view && view->m_hWnd) {
+        if (gEngine.frontSketch && view && view->m_handle) {
             POINT client = cursor;
             view->ScreenToClient(&client);
             view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
@@ -369,7 +369,7 @@ void CMainFrame::OnActivateApp(BOOL active, DWORD threadId) {
         return;
     }
     EndActivitiesExcept(kKeepExceptToolMask);
-    if (GetMouseState() != 0 && view && view->m_hWnd) {
+    if (GetMouseState() != 0 && view && view->m_handle) {
         POINT client = cursor;
         view->ScreenToClient(&client);
         if (PrimaryButtonDown() && gEngine.frontSketch) {
@@ -382,7 +382,7 @@ void CMainFrame::OnActivateApp(BOOL active, DWORD threadId) {
     // While the program is in the background, a modal sketch-interactive dialog is the
     // only window that takes input, as with any other modal dialog.
     InteractiveDialog* head = InteractiveChainHead();
-    if (head && DialogActiveFlag() && (head->Window()->m_nFlags & WINDOW_IN_MODAL_LOOP)) {
+    if (head && DialogActiveFlag() && (head->Window()->m_windowFlags & WINDOW_IN_MODAL_LOOP)) {
         EnableWindow(false);
         head->Window()->EnableWindow(true);
     }
@@ -406,7 +406,7 @@ void CMainFrame::OnInitMenu(CMenu* menu) {
 
 void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
     CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
-    if (popup && !sysMenu) MarkFontMenu(popup->m_hMenu);
+    if (popup && !sysMenu) MarkFontMenu(popup->m_handle);
 }
 
 void CMainFrame::OnExitMenuLoop(BOOL trackPopup) {
@@ -414,7 +414,7 @@ void CMainFrame::OnExitMenuLoop(BOOL trackPopup) {
         m_activeDocument->m_menuJustClosed = 1;
         if (PrimaryButtonDown()) {
             MSG pending;
-            while (PeekMessageA(&pending, m_hWnd, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) {
+            while (PeekMessageA(&pending, m_handle, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) {
             }
         }
     }
@@ -445,12 +445,12 @@ BOOL CMainFrame::OnHelpInfo(HELPINFO* info) {
     return CMDIFrameWnd::OnHelpInfo(info);
 }
 
-void CMainFrame::OnArcSegment() { RunArcSegmentCommand(m_hWnd); }
+void CMainFrame::OnArcSegment() { RunArcSegmentCommand(m_handle); }
 
 void CMainFrame::OnToolboxCommand(UINT id) { RunToolboxCommand(this, id); }
 
 void CMainFrame::OnAnimateCommand(UINT id) {
-    if (m_motionController.m_hWnd) m_motionController.OnAnimateCommand(id);
+    if (m_motionController.m_handle) m_motionController.OnAnimateCommand(id);
 }
 
 void CMainFrame::OnUpdateToolboxCommand(CCmdUI* cmdUI) { UpdateToolboxCommand(this, cmdUI); }

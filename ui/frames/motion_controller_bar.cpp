@@ -82,7 +82,7 @@ END_MESSAGE_MAP()
 
 MotionControllerBar* TheMotionController() {
     CMainFrame* frame = TheMainFrame();
-    return frame && frame->m_motionController.m_hWnd ? &frame->m_motionController : nullptr;
+    return frame && frame->m_motionController.m_handle ? &frame->m_motionController : nullptr;
 }
 
 MotionControllerBar::MotionControllerBar() {
@@ -99,12 +99,12 @@ MotionControllerBar::MotionControllerBar() {
 MotionControllerBar::~MotionControllerBar() {
     if (symbolFont) DeleteObject(symbolFont);
     if (speedBox) {
-        if (speedBox->m_hWnd) speedBox->DestroyWindow();
+        if (speedBox->m_handle) speedBox->DestroyWindow();
         delete speedBox;
     }
-    if (targetButton.m_hWnd) targetButton.DestroyWindow();
-    if (speedLabel.m_hWnd) speedLabel.DestroyWindow();
-    if (spin.m_hWnd) spin.DestroyWindow();
+    if (targetButton.m_handle) targetButton.DestroyWindow();
+    if (speedLabel.m_handle) speedLabel.DestroyWindow();
+    if (spin.m_handle) spin.DestroyWindow();
 }
 
 bool MotionControllerBar::CreateBar(CFrameWnd* frame, bool largeButtons) {
@@ -131,7 +131,7 @@ int MotionControllerBar::OnCreate(LPCREATESTRUCT cs) {
     const HINSTANCE instance = GetAppInstance();
     const CSize target = large ? CSize(207, 28) : CSize(171, 22);
     HWND button = CreateWindowExA(0, "BUTTON", "", child | BS_OWNERDRAW | WS_DISABLED, 0, 0, target.cx, target.cy,
-                                  m_hWnd, reinterpret_cast<HMENU>(UINT_PTR(kMotionTargetId)), instance, nullptr);
+                                  m_handle, reinterpret_cast<HMENU>(UINT_PTR(kMotionTargetId)), instance, nullptr);
     if (!button || !targetButton.Attach(button)) return -1;
     targetButton.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
 
@@ -149,12 +149,12 @@ int MotionControllerBar::OnCreate(LPCREATESTRUCT cs) {
     speedBox = new (std::nothrow) SmartEdit(allowed, 1);
     if (!speedBox) return -1;
     HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", child | ES_AUTOHSCROLL | WS_DISABLED, 0, 0,
-                                large ? 62 : 54, charHeight + 6, m_hWnd,
+                                large ? 62 : 54, charHeight + 6, m_handle,
                                 reinterpret_cast<HMENU>(UINT_PTR(kMotionSpeedBoxId)), instance, nullptr);
     symbolFont = CreateFontA(large ? -14 : -12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 18, "Symbol");
     if (!edit || !speedBox->Attach(edit, symbolFont ? symbolFont : GuiFont())) return -1;
 
-    HWND updown = CreateWindowExA(0, UPDOWN_CLASSA, nullptr, child | WS_DISABLED, 0, 0, 12, large ? 26 : 20, m_hWnd,
+    HWND updown = CreateWindowExA(0, UPDOWN_CLASSA, nullptr, child | WS_DISABLED, 0, 0, 12, large ? 26 : 20, m_handle,
                                   reinterpret_cast<HMENU>(UINT_PTR(kMotionSpinId)), instance, nullptr);
     if (!updown || !spin.SubclassWindow(updown)) return -1;
     spin.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
@@ -165,7 +165,7 @@ int MotionControllerBar::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void MotionControllerBar::LayoutControls() {
-    if (!speedBox || !speedBox->m_hWnd) return;
+    if (!speedBox || !speedBox->m_handle) return;
     struct Slot { int index; UINT id; CWnd* control; int narrower; int lower; bool bottom; };
     const Slot slots[] = {
         { 0, kMotionTargetId, &targetButton, 0, 1, false },
@@ -199,19 +199,19 @@ CSize MotionControllerBar::CalcDynamicLayout(int length, DWORD mode) {
         TBBUTTON b{};
         if (!SendMessage(TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b)) || (b.fsState & TBSTATE_HIDDEN)) continue;
         const bool separator = (b.fsStyle & TBSTYLE_SEP) != 0;
-        extents.push_back({ separator ? (b.iBitmap > 0 ? b.iBitmap : kPlainSeparatorWidth) : int32_t(m_sizeButton.cx),
+        extents.push_back({ separator ? (b.iBitmap > 0 ? b.iBitmap : kPlainSeparatorWidth) : int32_t(m_buttonSize.cx),
                             separator && b.idCommand == 0 });
         indexes.push_back(i);
     }
-    int32_t borderX = m_cxLeftBorder + m_cxRightBorder, borderY = m_cyTopBorder + m_cyBottomBorder;
-    if (m_dwStyle & BAR_BORDER_LEFT) borderX += 2;
-    if (m_dwStyle & BAR_BORDER_RIGHT) borderX += 2;
-    if (m_dwStyle & BAR_BORDER_TOP) borderY += 2;
-    if (m_dwStyle & BAR_BORDER_BOTTOM) borderY += 2;
+    int32_t borderX = m_leftBorder + m_rightBorder, borderY = m_topBorder + m_bottomBorder;
+    if (m_barStyle & BAR_BORDER_LEFT) borderX += 2;
+    if (m_barStyle & BAR_BORDER_RIGHT) borderX += 2;
+    if (m_barStyle & BAR_BORDER_TOP) borderY += 2;
+    if (m_barStyle & BAR_BORDER_BOTTOM) borderY += 2;
     int32_t width = size.cx, height = size.cy;
     std::unique_ptr<bool[]> rowEnds(new (std::nothrow) bool[extents.size() + 1]);
     if (!rowEnds) return size;
-    form(extents.data(), int32_t(extents.size()), m_sizeButton.cy, borderX, borderY, &width, &height, rowEnds.get());
+    form(extents.data(), int32_t(extents.size()), m_buttonSize.cy, borderX, borderY, &width, &height, rowEnds.get());
     // The control places the buttons in the rows the wrap chose.
     for (size_t k = 0; k < indexes.size(); ++k) {
         TBBUTTON b{};
@@ -240,7 +240,7 @@ void MotionControllerBar::SetItemState(int32_t index, int32_t state) {
 }
 
 void MotionControllerBar::UpdateControl(int32_t index) {
-    if (index < 0 || index >= kMotionBarItemCount || !m_hWnd) return;
+    if (index < 0 || index >= kMotionBarItemCount || !m_handle) return;
     const int32_t state = itemStates[index];
     const bool enabled = state != 2;
     const UINT id = kItemControl[index];
@@ -252,11 +252,11 @@ void MotionControllerBar::UpdateControl(int32_t index) {
     default: {
         CWnd* control = index == 5 ? static_cast<CWnd*>(speedBox) : index == 6 ? static_cast<CWnd*>(&targetButton)
                                                                                : &spin;
-        if (control && control->m_hWnd) control->EnableWindow(enabled);
+        if (control && control->m_handle) control->EnableWindow(enabled);
         // A change in the sketch since the typing began ends the edit: the engine's
         // text is right again.
         if (speedUnderEdit && FrontChangeCount() != changeCountAtEdit) speedUnderEdit = false;
-        if (index == 5 && !speedUnderEdit && speedBox && speedBox->m_hWnd) {
+        if (index == 5 && !speedUnderEdit && speedBox && speedBox->m_handle) {
             speedBoxUpdating = true;
             speedBox->SetWindowText(enabled ? CurrentSpeedRangeText() : "");
             speedBox->modified = false;
@@ -266,7 +266,7 @@ void MotionControllerBar::UpdateControl(int32_t index) {
         break;
     }
     }
-    if (speedBox && speedBox->m_hWnd && ::GetFocus() == speedBox->m_hWnd) speedUnderEdit = true;
+    if (speedBox && speedBox->m_handle && ::GetFocus() == speedBox->m_handle) speedUnderEdit = true;
 }
 
 void MotionControllerBar::FocusMainWindow() {
@@ -308,7 +308,7 @@ void MotionControllerBar::OnVScroll(UINT code, UINT position, CScrollBar*) {
 }
 
 bool MotionControllerBar::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == kMotionSpeedBoxId && speedBox && reinterpret_cast<HWND>(lParam) == speedBox->m_hWnd) {
+    if (LOWORD(wParam) == kMotionSpeedBoxId && speedBox && reinterpret_cast<HWND>(lParam) == speedBox->m_handle) {
         if (HIWORD(wParam) == EN_SETFOCUS) OnSpeedSetFocus();
         else if (HIWORD(wParam) == EN_KILLFOCUS) OnSpeedKillFocus();
     }
@@ -363,13 +363,13 @@ void MotionControllerBar::OnSpeedKillFocus() {
 }
 
 bool MotionControllerBar::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && speedBox && msg->hwnd == speedBox->m_hWnd)
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && speedBox && msg->hwnd == speedBox->m_handle)
         OnSpeedKillFocus();
     return CToolBar::PreTranslateMessage(msg);
 }
 
 void MotionControllerBar::RefreshTargetCaption() {
-    if (!targetButton.m_hWnd) return;
+    if (!targetButton.m_handle) return;
     const int32_t state = itemStates[6];
     int32_t kind = 0, count = 0;
     char noun[256] = "";
@@ -387,7 +387,7 @@ void MotionControllerBar::RefreshTargetCaption() {
     }
     RECT r{};
     targetButton.GetClientRect(&r);
-    HDC dc = ::GetDC(targetButton.m_hWnd);
+    HDC dc = ::GetDC(targetButton.m_handle);
     HGDIOBJ old = dc ? SelectObject(dc, GuiFont()) : nullptr;
     const auto measure = [dc](const std::string& s) {
         SIZE size{};
@@ -398,7 +398,7 @@ void MotionControllerBar::RefreshTargetCaption() {
     const std::string caption = TargetCaption(state, texts, noun, single, r.right - r.left, measure);
     if (dc) {
         SelectObject(dc, old);
-        ::ReleaseDC(targetButton.m_hWnd, dc);
+        ::ReleaseDC(targetButton.m_handle, dc);
     }
     char shown[256] = "";
     targetButton.GetWindowText(shown, sizeof shown);
@@ -485,7 +485,7 @@ void MotionControllerBar::OnTargetMenu() {
         POINT mouse{};
         GetCursorPos(&mouse);
         const POINT at = TargetMenuPlace(mouse);
-        const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_VERTICAL, at.x, at.y, 0, m_hWnd,
+        const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_VERTICAL, at.x, at.y, 0, m_handle,
                                                              nullptr));
         DestroyMenu(menu);
         RestoreHover();
@@ -531,7 +531,7 @@ void RefreshMotionControllerItem(int32_t item, int32_t state) {
     bar->SetItemState(item, state);
     CWnd* control = item == 5 ? static_cast<CWnd*>(bar->speedBox) : item == 6 ? static_cast<CWnd*>(&bar->targetButton)
                                                                            : nullptr;
-    if (control && control->m_hWnd) control->Invalidate(false);
+    if (control && control->m_handle) control->Invalidate(false);
     else bar->Invalidate(false);
 }
 

@@ -60,30 +60,30 @@ BarRect ToBarRect(const RECT& r) { return { r.left, r.top, r.right, r.bottom }; 
 }  // namespace
 
 void ScriptViewDockContext::StartResize(int hitTest, CPoint point) {
-    m_bDragging = false;
-    m_nHitTest = hitTest;
+    m_dragging = false;
+    m_sizingEdge = hitTest;
     InitLoop();
-    const CSize size = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
+    const CSize size = m_bar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
     CRect bar;
-    m_pBar->GetWindowRect(&bar);
+    m_bar->GetWindowRect(&bar);
     bar.right = bar.left + size.cx;
     bar.bottom = bar.top + size.cy;
-    m_rectRequestedSize = m_rectActualSize = m_rectDragHorz = m_rectDragVert = bar;
+    m_requestedRect = m_actualRect = m_dragRectHorz = m_dragRectVert = bar;
     RECT frame = bar;
     ::AdjustWindowRectEx(&frame, WS_CAPTION | WS_THICKFRAME, FALSE, 0);
     ::InflateRect(&frame, -1, -1);
-    m_rectActualFrameSize = m_rectFrameDragHorz = m_rectFrameDragVert = frame;
-    m_sizeFrameBorders = CSize((frame.right - frame.left) - bar.Width(), (frame.bottom - frame.top) - bar.Height());
+    m_actualFrameRect = m_frameRectHorz = m_frameRectVert = frame;
+    m_frameBorders = CSize((frame.right - frame.left) - bar.Width(), (frame.bottom - frame.top) - bar.Height());
     insets_ = RECT{ bar.left - frame.left, bar.top - frame.top, frame.right - bar.right, frame.bottom - bar.bottom };
     requestedFrame_ = ToBarRect(frame);
-    m_ptStart = point;
+    m_stretchPoint = point;
     Stretch(point);
     Track();
 }
 
 void ScriptViewDockContext::Stretch(CPoint point) {
-    const int dx = point.x - m_ptStart.x, dy = point.y - m_ptStart.y;
-    const int h = m_nHitTest;
+    const int dx = point.x - m_stretchPoint.x, dy = point.y - m_stretchPoint.y;
+    const int h = m_sizingEdge;
     const bool left = h == HTLEFT || h == HTTOPLEFT || h == HTBOTTOMLEFT;
     const bool top = h == HTTOP || h == HTTOPLEFT || h == HTTOPRIGHT;
     // The request follows the mouse; what is shown is what the bar's layout allows of it.
@@ -91,15 +91,15 @@ void ScriptViewDockContext::Stretch(CPoint point) {
     else requestedFrame_.right += dx;
     if (top) requestedFrame_.top += dy;
     else requestedFrame_.bottom += dy;
-    const BarRect actual = ToBarRect(m_rectActualFrameSize);
+    const BarRect actual = ToBarRect(m_actualFrameRect);
     const int32_t towardX = left ? requestedFrame_.left - actual.left : requestedFrame_.right - actual.right;
     const int32_t towardY = top ? requestedFrame_.top - actual.top : requestedFrame_.bottom - actual.bottom;
     RECT desktop{};
     ::GetWindowRect(::GetDesktopWindow(), &desktop);
-    const BarRect r = StretchFloatingFrame(h, actual, { m_sizeFrameBorders.cx, m_sizeFrameBorders.cy }, towardX, towardY,
-                                           AskLayout, m_pBar, ToBarRect(desktop));
-    m_rectActualFrameSize = CRect(r.left, r.top, r.right, r.bottom);
-    m_rectActualSize = CRect(r.left + insets_.left, r.top + insets_.top, r.right - insets_.right, r.bottom - insets_.bottom);
-    m_ptStart = point;
+    const BarRect r = StretchFloatingFrame(h, actual, { m_frameBorders.cx, m_frameBorders.cy }, towardX, towardY,
+                                           AskLayout, m_bar, ToBarRect(desktop));
+    m_actualFrameRect = CRect(r.left, r.top, r.right, r.bottom);
+    m_actualRect = CRect(r.left + insets_.left, r.top + insets_.top, r.right - insets_.right, r.bottom - insets_.bottom);
+    m_stretchPoint = point;
     DrawFocusRect();
 }

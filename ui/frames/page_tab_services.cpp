@@ -17,8 +17,8 @@ std::vector<CYrnSplitter*> SplittersOf(CFernwickDoc* doc) {
     std::vector<CYrnSplitter*> splitters;
     for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
         CView* view = doc->GetNextView(pos);
-        if (!view->m_hWnd) continue;
-        CWnd* parent = CWnd::FromHandlePermanent(::GetParent(view->m_hWnd));
+        if (!view->m_handle) continue;
+        CWnd* parent = CWnd::FromHandlePermanent(::GetParent(view->m_handle));
         if (!parent || !parent->IsKindOf(RUNTIME_CLASS(CYrnSplitter))) continue;
         auto* splitter = static_cast<CYrnSplitter*>(parent);
         bool seen = false;
@@ -49,8 +49,8 @@ void RebuildPageTabs(EngineDocument* document) {
 }
 
 void InvalidateOtherPanes(CYRNView* front) {
-    if (!front || !front->m_hWnd) return;
-    CWnd* parent = CWnd::FromHandlePermanent(::GetParent(front->m_hWnd));
+    if (!front || !front->m_handle) return;
+    CWnd* parent = CWnd::FromHandlePermanent(::GetParent(front->m_handle));
     if (!parent || !parent->IsKindOf(RUNTIME_CLASS(CYrnSplitter))) return;
     auto* splitter = static_cast<CYrnSplitter*>(parent);
     for (int col = 0; col < splitter->GetColumnCount(); ++col) {

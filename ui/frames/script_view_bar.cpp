@@ -65,20 +65,20 @@ bool FrameAlive() {
 
 CRect ChildRect(CWnd* parent, UINT id) {
     CRect r;
-    HWND child = ::GetDlgItem(parent->m_hWnd, static_cast<int>(id));
+    HWND child = ::GetDlgItem(parent->m_handle, static_cast<int>(id));
     if (!child) return r;
     ::GetWindowRect(child, &r);
-    ::MapWindowPoints(nullptr, parent->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    ::MapWindowPoints(nullptr, parent->m_handle, reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
 
 void PlaceChild(CWnd* parent, UINT id, const CRect& r) {
-    HWND child = ::GetDlgItem(parent->m_hWnd, static_cast<int>(id));
+    HWND child = ::GetDlgItem(parent->m_handle, static_cast<int>(id));
     if (child) ::SetWindowPos(child, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ShowChild(CWnd* parent, UINT id, bool show) {
-    HWND child = ::GetDlgItem(parent->m_hWnd, static_cast<int>(id));
+    HWND child = ::GetDlgItem(parent->m_handle, static_cast<int>(id));
     if (child) ::ShowWindow(child, show ? SW_SHOWNA : SW_HIDE);
 }
 
@@ -159,7 +159,7 @@ int CScriptStepListBox::ItemFromPt(CPoint point, bool autoScroll) const {
         ClientToScreen(&client);
         point = client;
     }
-    return ::LBItemFromPt(m_hWnd, point, autoScroll);
+    return ::LBItemFromPt(m_handle, point, autoScroll);
 }
 
 int32_t CScriptStepListBox::InsertionRowAt(CPoint screen) const {
@@ -228,7 +228,7 @@ void CScriptStepListBox::InvertBand(int index) {
     const int y = after ? item.bottom : item.top;
     RECT client{};
     GetClientRect(&client);
-    HDC dc = ::GetDC(m_hWnd);
+    HDC dc = ::GetDC(m_handle);
     if (!dc) return;
     if (HBRUSH brush = HalftoneBrush()) {
         HGDIOBJ old = SelectObject(dc, brush);
@@ -236,7 +236,7 @@ void CScriptStepListBox::InvertBand(int index) {
         SelectObject(dc, old);
         DeleteObject(brush);
     }
-    ::ReleaseDC(m_hWnd, dc);
+    ::ReleaseDC(m_handle, dc);
 }
 
 void CScriptStepListBox::DrawInsert(int index) {
@@ -277,7 +277,7 @@ BOOL CScriptStepListBox::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
 
 void CScriptStepListBox::ShowStepUnderPointer(int32_t row) {
     if (!leaveTracked_) {
-        TRACKMOUSEEVENT track{ sizeof track, TME_LEAVE, m_hWnd, 0 };
+        TRACKMOUSEEVENT track{ sizeof track, TME_LEAVE, m_handle, 0 };
         leaveTracked_ = ::TrackMouseEvent(&track) != 0;
     }
     HoverToolScriptRow(row);
@@ -353,7 +353,7 @@ void CScriptStepListBox::OnContextMenu(CWnd*, CPoint point) {
     // The bar owns the menu so that the frame's menu updates leave its items alone; the
     // swatches are drawn by the frame all the same.
     const UINT chosen = menu ? UINT(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
-                                                   point.x, point.y, 0, bar->m_hWnd, nullptr))
+                                                   point.x, point.y, 0, bar->m_handle, nullptr))
                              : 0;
     if (colors) {
         while (GetMenuItemCount(colors) > kColorSwatchCount) RemoveMenu(colors, UINT(kColorSwatchCount), MF_BYPOSITION);
@@ -416,7 +416,7 @@ END_MESSAGE_MAP()
 
 ScriptViewBar* FindScriptView() {
     CMainFrame* frame = TheMainFrame();
-    return frame && frame->m_scriptView.m_hWnd ? &frame->m_scriptView : nullptr;
+    return frame && frame->m_scriptView.m_handle ? &frame->m_scriptView : nullptr;
 }
 
 ScriptViewBar::ScriptViewBar() = default;
@@ -435,11 +435,11 @@ bool ScriptViewBar::CreateBar(CFrameWnd* frame) {
     GetClientRect(&client);
     layoutWidth_ = client.Width();
     layoutHeight_ = client.Height();
-    floatingSize = dockedSize = m_sizeDefault;
+    floatingSize = dockedSize = m_templateSize;
     // The least size: the apply buttons in a row, and the list at its least height.
     const CRect all = ChildRect(this, kScriptAllStepsId);
     const CRect list = ChildRect(this, kScriptStepListId);
-    minimumSize = CSize(all.right + 4, m_sizeDefault.cy - (list.Height() - kScriptListMinHeight));
+    minimumSize = CSize(all.right + 4, m_templateSize.cy - (list.Height() - kScriptListMinHeight));
     return true;
 }
 
@@ -450,7 +450,7 @@ LRESULT ScriptViewBar::OnInitDialog(WPARAM, LPARAM) {
     if (screen) ::ReleaseDC(nullptr, screen);
     rowFont = CreateFontA(-MulDiv(kRowFontPoints, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
                           VARIABLE_PITCH | FF_SWISS, "Arial");
-    HWND list = ::GetDlgItem(m_hWnd, kScriptStepListId);
+    HWND list = ::GetDlgItem(m_handle, kScriptStepListId);
     if (list && stepList.SubclassWindow(list)) {
         stepList.bar = this;
         stepList.MakeDragList();
@@ -461,7 +461,7 @@ LRESULT ScriptViewBar::OnInitDialog(WPARAM, LPARAM) {
         PlaceChild(this, kScriptStepListId, r);
     }
     ShowTool(0, "");
-    if (ScriptPrint* printer = ScriptPrint::CreatePrinter(this)) printerWindow = printer->m_hWnd;
+    if (ScriptPrint* printer = ScriptPrint::CreatePrinter(this)) printerWindow = printer->m_handle;
     return TRUE;
 }
 
@@ -484,7 +484,7 @@ void ScriptViewBar::ShowTool(int32_t count, const char* comment) {
     if (count <= 0) {
         stepList.ResetContent();
         rowCount = 0;
-        ::SetDlgItemTextA(m_hWnd, kScriptCommentId, "Create or choose a custom tool.");
+        ::SetDlgItemTextA(m_handle, kScriptCommentId, "Create or choose a custom tool.");
         settingComment_ = false;
         ShowControls(false);
         const bool wasShown = toolShown;
@@ -493,7 +493,7 @@ void ScriptViewBar::ShowTool(int32_t count, const char* comment) {
         return;
     }
     SetStepCount(count);
-    ::SetDlgItemTextA(m_hWnd, kScriptCommentId, comment ? comment : "");
+    ::SetDlgItemTextA(m_handle, kScriptCommentId, comment ? comment : "");
     settingComment_ = false;
     toolShown = true;
     ShowControls(true);
@@ -501,7 +501,7 @@ void ScriptViewBar::ShowTool(int32_t count, const char* comment) {
 }
 
 void ScriptViewBar::SetStepCount(int32_t count) {
-    if (!stepList.m_hWnd) return;
+    if (!stepList.m_handle) return;
     stepList.SendMessage(WM_SETREDRAW, FALSE);
     stepList.ResetContent();
     stepList.SendMessage(LB_SETHORIZONTALEXTENT, 0);
@@ -517,14 +517,14 @@ void ScriptViewBar::RefreshStatus() {
     bool next = false;
     char text[256] = "";
     ToolPlaybackState(&next, text, sizeof text);
-    if (!next) ::SetDlgItemTextA(m_hWnd, kScriptStatusId, text);
+    if (!next) ::SetDlgItemTextA(m_handle, kScriptStatusId, text);
     ShowChild(this, kScriptStatusId, !next);
     for (UINT id : { kScriptApplyLabelId, kScriptNextStepId, kScriptAllStepsId }) ShowChild(this, id, next);
 }
 
 void ScriptViewBar::SetPressedRow(int32_t row, bool on) {
     pressedRow = on ? row : 0;
-    if (stepList.m_hWnd) {
+    if (stepList.m_handle) {
         stepList.Invalidate();
         stepList.UpdateWindow();
     }
@@ -556,7 +556,7 @@ void ScriptViewBar::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
         return;
     }
     int32_t ascent = 0, descent = 0, width = 0;
-    HWND list = ::GetDlgItem(m_hWnd, kScriptStepListId);
+    HWND list = ::GetDlgItem(m_handle, kScriptStepListId);
     HDC dc = ::GetDC(list);
     if (dc) {
         SketchScope scope(gEngine.frontSketch);
@@ -642,7 +642,7 @@ void ScriptViewBar::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
 // ---- Sizing and the splitter ------------------------------------------------------------
 
 void ScriptViewBar::LayoutForSize(CSize size) {
-    if (!m_hWnd) return;
+    if (!m_handle) return;
     LayoutDialogControls(this, kScriptAnchors, &layoutWidth_, &layoutHeight_, size.cx, size.cy);
 }
 
@@ -689,10 +689,10 @@ void ScriptViewBar::MoveSplitter(int32_t delta) {
 bool ScriptViewBar::PreTranslateMessage(MSG* msg) {
     // The splitter's band reaches over the list's top edge, whose own mouse handling
     // would otherwise take it.
-    if (msg->hwnd == stepList.m_hWnd && !stepList.dragging &&
+    if (msg->hwnd == stepList.m_handle && !stepList.dragging &&
         (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN)) {
         CPoint point(static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam)));
-        ::MapWindowPoints(stepList.m_hWnd, m_hWnd, &point, 1);
+        ::MapWindowPoints(stepList.m_handle, m_handle, &point, 1);
         if (InSplitter(point)) {
             SetCursor(LoadCursor(nullptr, IDC_SIZENS));
             if (msg->message == WM_LBUTTONDOWN) {
@@ -815,8 +815,8 @@ void ShowScriptView(bool show) {
     // Under Wine a floating frame shown while its owner is active can stay beneath it on
     // the screen though it is above it in the window order; a pass through the topmost
     // band restacks it for real.
-    HWND floating = ::GetAncestor(bar->m_hWnd, GA_ROOT);
-    if (floating && floating != frame->m_hWnd) {
+    HWND floating = ::GetAncestor(bar->m_handle, GA_ROOT);
+    if (floating && floating != frame->m_handle) {
         const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
         ::SetWindowPos(floating, HWND_TOPMOST, 0, 0, 0, 0, flags);
         ::SetWindowPos(floating, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
@@ -831,7 +831,7 @@ void SetScriptViewCaption(const char* text) {
     // The floating frame and its dock bar show the same caption; the chain ends at the
     // main frame (a floating frame's parent is its owner).
     CMainFrame* frame = TheMainFrame();
-    for (HWND up = ::GetParent(bar->m_hWnd); up && (!frame || up != frame->m_hWnd); up = ::GetParent(up))
+    for (HWND up = ::GetParent(bar->m_handle); up && (!frame || up != frame->m_handle); up = ::GetParent(up))
         ::SetWindowTextA(up, caption);
 }
 
@@ -841,7 +841,7 @@ void SetScriptViewTool(int32_t rowCount, const char* comment) {
 
 char* GetScriptViewComment() {
     ScriptViewBar* bar = FindScriptView();
-    HWND edit = bar ? ::GetDlgItem(bar->m_hWnd, kScriptCommentId) : nullptr;
+    HWND edit = bar ? ::GetDlgItem(bar->m_handle, kScriptCommentId) : nullptr;
     if (!edit) return nullptr;
     const int length = ::GetWindowTextLengthA(edit);
     auto* text = static_cast<char*>(AllocMemory(size_t(length) + 1, 0));
@@ -857,7 +857,7 @@ void RefreshScriptViewStatus() {
 
 void UpdateScriptStepList(int32_t rowCount, int32_t revealRow) {
     ScriptViewBar* bar = FindScriptView();
-    if (!bar || !bar->stepList.m_hWnd) return;
+    if (!bar || !bar->stepList.m_handle) return;
     if (revealRow) bar->stepList.EnsureStepVisible(revealRow);
     if (rowCount) bar->SetStepCount(rowCount);
     bar->stepList.Invalidate();

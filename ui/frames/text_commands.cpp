@@ -50,7 +50,7 @@ void RunEditorCode(int32_t code, bool shift) {
     FlushPendingRedraw(1);
 }
 
-bool BarShown(const CControlBar& bar) { return bar.m_hWnd && (bar.GetStyle() & WS_VISIBLE) != 0; }
+bool BarShown(const CControlBar& bar) { return bar.m_handle && (bar.GetStyle() & WS_VISIBLE) != 0; }
 
 void DrawSwatchItem(LPDRAWITEMSTRUCT dis) {
     HDC dc = dis->hDC;
@@ -172,7 +172,7 @@ void CMainFrame::OnOverbar(UINT id) {
 void CMainFrame::OnUpdateOverbar(CCmdUI* cmdUI) {
     const LayoutEditSession* editor = FrontEditor();
     cmdUI->Enable(editor && editor->selStart != editor->selEnd);
-    cmdUI->SetCheck(editor && editor->caretStyle.field[kStyleOvermark] == OverbarValue(cmdUI->m_nID) ? 1 : 0);
+    cmdUI->SetCheck(editor && editor->caretStyle.field[kStyleOvermark] == OverbarValue(cmdUI->m_id) ? 1 : 0);
 }
 
 void CMainFrame::OnNotationEdit(UINT id) {
@@ -203,7 +203,7 @@ void CMainFrame::OnSymbolMenu() {
         button = RECT{ cursor.x, cursor.y, cursor.x, cursor.y };
     }
     const UINT chosen = UINT(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
-                                            button.left, button.bottom, 0, m_hWnd, nullptr));
+                                            button.left, button.bottom, 0, m_handle, nullptr));
     DestroyMenu(menu);
     const int32_t code = SymbolEditorCode(chosen);
     if (chosen != 0 && code >= 0) RunEditorCode(code, KeyHeld(VK_SHIFT));
@@ -213,14 +213,14 @@ void CMainFrame::OnSymbolMenu() {
 
 bool CMainFrame::ShowNotationBarWindow(bool show) {
     const bool was = BarShown(m_notationBar);
-    if (!m_notationBar.m_hWnd || was == show) return was;
+    if (!m_notationBar.m_handle || was == show) return was;
     const bool placedByUser = m_notationBar.placedByUser;
-    if (show && !placedByUser && m_textPalette.m_hWnd) {
+    if (show && !placedByUser && m_textPalette.m_handle) {
         RECT palette{};
         m_textPalette.GetWindowRect(&palette);
         const bool floats = m_textPalette.IsFloating();
         RECT dock = palette;
-        if (!floats && m_textPalette.m_pDockBar) m_textPalette.m_pDockBar->GetWindowRect(&dock);
+        if (!floats && m_textPalette.m_dockBar) m_textPalette.m_dockBar->GetWindowRect(&dock);
         const CSize size = m_notationBar.CalcFixedLayout(false, true);
         const NotationPlacement place =
             PlaceNotationBar(floats, { palette.left, palette.top, palette.right, palette.bottom },
@@ -304,7 +304,7 @@ void CMainFrame::MarkFontMenu(HMENU popup) {
 
 bool ShowTextPalette(bool show) {
     CMainFrame* frame = TheMainFrame();
-    if (!frame || !frame->m_textPalette.m_hWnd) return false;
+    if (!frame || !frame->m_textPalette.m_handle) return false;
     if (!show) frame->m_notationWanted = false;
     // The palette's close box already hid it; the engine only hears of it.
     if (TextPaletteBar::hidingItself) return true;

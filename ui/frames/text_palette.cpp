@@ -125,14 +125,14 @@ void ApplyTextColorStyle(COLORREF color, bool keepDefaults) {
 
 TextPaletteBar* TheTextPalette() {
     CMainFrame* frame = TheMainFrame();
-    return frame && frame->m_textPalette.m_hWnd ? &frame->m_textPalette : nullptr;
+    return frame && frame->m_textPalette.m_handle ? &frame->m_textPalette : nullptr;
 }
 
 // ---- Combos --------------------------------------------------------------------------
 
 void PaletteComboBox::Report(int code) {
-    NMHDR note{ m_hWnd, UINT_PTR(GetDlgCtrlID()), UINT(code) };
-    HWND owner = ::GetParent(m_hWnd);
+    NMHDR note{ m_handle, UINT_PTR(GetDlgCtrlID()), UINT(code) };
+    HWND owner = ::GetParent(m_handle);
     if (owner) ::SendMessageA(owner, WM_NOTIFY, note.idFrom, reinterpret_cast<LPARAM>(&note));
 }
 
@@ -213,7 +213,7 @@ void FontNameCombo::DrawNameItem(LPDRAWITEMSTRUCT dis) {
 }
 
 void FontNameCombo::FreeItems() {
-    if (!m_hWnd) return;
+    if (!m_handle) return;
     const int n = GetCount();
     for (int i = 0; i < n; ++i) {
         auto* item = reinterpret_cast<FontNameItem*>(GetItemData(i));
@@ -294,7 +294,7 @@ int TextPaletteBar::OnCreate(LPCREATESTRUCT cs) {
                          kColorSwatchId)) {
         return -1;
     }
-    HWND button = CreateWindowExA(0, "BUTTON", "", child | BS_OWNERDRAW, 0, 0, kSwatchWidth, kSwatchHeight, m_hWnd,
+    HWND button = CreateWindowExA(0, "BUTTON", "", child | BS_OWNERDRAW, 0, 0, kSwatchWidth, kSwatchHeight, m_handle,
                                   reinterpret_cast<HMENU>(UINT_PTR(kColorMenuButtonId)), GetModuleHandleA(nullptr),
                                   nullptr);
     if (!button || !colorMenu.Attach(button)) return -1;
@@ -312,7 +312,7 @@ void TextPaletteBar::OnDestroy() {
 }
 
 void TextPaletteBar::LayoutControls() {
-    if (!fontName.m_hWnd) return;
+    if (!fontName.m_handle) return;
     const int editHeight = int(fontSize.SendMessage(CB_GETITEMHEIGHT, WPARAM(-1)));
     if (editHeight > 0) fontName.SendMessage(CB_SETITEMHEIGHT, WPARAM(-1), editHeight);
     RECT nameRect{}, sizeRect{};
@@ -364,7 +364,7 @@ bool TextPaletteBar::CurrentStyle(TextStyle* style) const {
 }
 
 void TextPaletteBar::UpdateFromStyle(bool enable) {
-    if (!fontName.m_hWnd) return;
+    if (!fontName.m_handle) return;
     TextStyle style{};
     int selection = -1;
     int16_t size = 0;
@@ -490,7 +490,7 @@ void TextPaletteBar::OnFontKillFocus() {
 
 void TextPaletteBar::OnComboSetFocus() {
     const HWND focus = ::GetFocus();
-    PaletteComboBox& box = focus && (focus == fontName.m_hWnd || ::IsChild(fontName.m_hWnd, focus))
+    PaletteComboBox& box = focus && (focus == fontName.m_handle || ::IsChild(fontName.m_handle, focus))
                                ? static_cast<PaletteComboBox&>(fontName)
                                : static_cast<PaletteComboBox&>(fontSize);
     box.Report(NM_SETFOCUS);
@@ -506,7 +506,7 @@ void TextPaletteBar::OnTextColor() {
 
 POINT TextPaletteBar::ColorMenuPlace() const {
     RECT r{};
-    if (colorMenu.m_hWnd) colorMenu.GetWindowRect(&r);
+    if (colorMenu.m_handle) colorMenu.GetWindowRect(&r);
     return POINT{ r.left, r.bottom };
 }
 

@@ -70,7 +70,7 @@ void CYrnSplitter::MakeTabFont() {
     lf.lfPitchAndFamily = FF_SWISS | VARIABLE_PITCH;
     lf.lfCharSet = DEFAULT_CHARSET;
     HFONT font = ::CreateFontIndirectA(&lf);
-    if (m_tabs && m_tabs->m_hWnd) m_tabs->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (m_tabs && m_tabs->m_handle) m_tabs->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (m_tabFont) ::DeleteObject(m_tabFont);
     m_tabFont = font;
 }
@@ -101,7 +101,7 @@ int32_t CYrnSplitter::FirstColumnWidth() const {
 }
 
 int32_t CYrnSplitter::TabRight(int index) const {
-    if (!m_tabs || !m_tabs->m_hWnd || index < 0 || index >= m_tabs->GetItemCount()) return 0;
+    if (!m_tabs || !m_tabs->m_handle || index < 0 || index >= m_tabs->GetItemCount()) return 0;
     // The control answers false for a tab outside its (possibly empty) window but still
     // gives the tab's place, which is what the strip is sized by.
     RECT r{};
@@ -110,38 +110,38 @@ int32_t CYrnSplitter::TabRight(int index) const {
 }
 
 bool CYrnSplitter::StripShown() const {
-    return m_tabs && m_tabs->m_hWnd && (::GetWindowLongA(m_tabs->m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    return m_tabs && m_tabs->m_handle && (::GetWindowLongA(m_tabs->m_handle, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 CRect CYrnSplitter::SizingBoxRect() const {
     const CRect inside = InsideRect();
-    return CRect(m_stripWidth - m_cxSplitterGap + 2, inside.bottom, m_stripWidth + 2,
+    return CRect(m_stripWidth - m_splitBoxWidth + 2, inside.bottom, m_stripWidth + 2,
                  inside.bottom + ::GetSystemMetrics(SM_CYHSCROLL));
 }
 
 void CYrnSplitter::RecalcLayout() {
-    if (!m_hWnd) return;
-    if (!m_pColInfo.empty()) m_pColInfo[0].nMinSize = 23;
+    if (!m_handle) return;
+    if (!m_columnInfo.empty()) m_columnInfo[0].minSize = 23;
     CSplitterWnd::RecalcLayout();
-    HWND bar = ::GetDlgItem(m_hWnd, IDW_SPLIT_HSCROLL_FIRST);
+    HWND bar = ::GetDlgItem(m_handle, IDW_SPLIT_HSCROLL_FIRST);
     if (!bar) return;
     CRect barRect;
     ::GetWindowRect(bar, &barRect);
     ScreenToClient(&barRect);
-    const int tabCount = m_tabs && m_tabs->m_hWnd ? m_tabs->GetItemCount() : 0;
+    const int tabCount = m_tabs && m_tabs->m_handle ? m_tabs->GetItemCount() : 0;
     m_stripWidth = LaidOutStripWidth(m_stripWidth, tabCount, barRect.Width());
-    const bool splitBoxShown = m_bDynamic && m_nCols < m_nMaxCols;
-    barRect.left += m_stripWidth - (splitBoxShown ? m_cxSplitterGap : 0);
+    const bool splitBoxShown = m_dynamic && m_columns < m_maxColumns;
+    barRect.left += m_stripWidth - (splitBoxShown ? m_splitBoxWidth : 0);
     if (barRect.left > barRect.right) barRect.left = barRect.right;
     ::MoveWindow(bar, barRect.left, barRect.top, barRect.Width(), barRect.Height(), !m_dragging);
     // A strip of no width leaves the control no room at all, wherever it was.
-    if (m_tabs && m_tabs->m_hWnd) {
+    if (m_tabs && m_tabs->m_handle) {
         CRect client;
         GetClientRect(&client);
         const CRect inside = InsideRect();
         // The selected tab is drawn 2 pixels wider on each side than its place, and the
         // control scrolls its tabs when that does not fit: it gets those pixels too.
-        const int width = m_stripWidth > m_cxSplitterGap ? m_stripWidth - m_cxSplitterGap + 4 : 0;
+        const int width = m_stripWidth > m_splitBoxWidth ? m_stripWidth - m_splitBoxWidth + 4 : 0;
         m_tabs->MoveWindow(inside.left, barRect.top, width,
                            std::max<int>(0, client.bottom - barRect.top - 2), !m_dragging);
     }
@@ -173,7 +173,7 @@ void CYrnSplitter::GetHitRect(int ht, CRect& rect) {
     }
     CSplitterWnd::GetHitRect(ht, rect);
     // The bar between the columns keeps clear of the tab strip.
-    if (ht == hitColumnBarFirst) m_rectLimit.left = std::max<LONG>(m_rectLimit.left, m_stripWidth + 20);
+    if (ht == hitColumnBarFirst) m_trackLimit.left = std::max<LONG>(m_trackLimit.left, m_stripWidth + 20);
 }
 
 void CYrnSplitter::OnLButtonDown(UINT flags, CPoint point) {
@@ -192,7 +192,7 @@ void CYrnSplitter::OnMouseMove(UINT flags, CPoint point) {
         return;
     }
     const int32_t width = DraggedStripWidth(point.x, FirstColumnWidth());
-    if (m_tabs && m_tabs->m_hWnd && !StripShown()) m_tabs->ShowWindow(SW_SHOWNA);
+    if (m_tabs && m_tabs->m_handle && !StripShown()) m_tabs->ShowWindow(SW_SHOWNA);
     const bool changed = width != m_stripWidth;
     m_stripWidth = width;
     RecalcLayout();
@@ -205,30 +205,30 @@ void CYrnSplitter::OnLButtonUp(UINT flags, CPoint point) {
         return;
     }
     m_dragging = 0;
-    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-    const int tabCount = m_tabs && m_tabs->m_hWnd ? m_tabs->GetItemCount() : 0;
+    if (::GetCapture() == m_handle) ::ReleaseCapture();
+    const int tabCount = m_tabs && m_tabs->m_handle ? m_tabs->GetItemCount() : 0;
     const StripDrop drop = DroppedStripWidth(m_stripWidth, TabRight(0), tabCount);
     m_stripWidth = drop.width;
-    if (m_tabs && m_tabs->m_hWnd) m_tabs->ShowWindow(drop.shown ? SW_SHOWNA : SW_HIDE);
+    if (m_tabs && m_tabs->m_handle) m_tabs->ShowWindow(drop.shown ? SW_SHOWNA : SW_HIDE);
     SetDocumentShowsPageTabs(gEngine.frontDocument, drop.shown);
     RecalcLayout();
     UpdateWindow();
 }
 
 void CYrnSplitter::DeleteAllTabs() {
-    if (m_tabs && m_tabs->m_hWnd) m_tabs->DeleteAllItems();
+    if (m_tabs && m_tabs->m_handle) m_tabs->DeleteAllItems();
 }
 
 void CYrnSplitter::AddTab(const char* text) {
-    if (m_tabs && m_tabs->m_hWnd) m_tabs->AddTab(text);
+    if (m_tabs && m_tabs->m_handle) m_tabs->AddTab(text);
 }
 
 void CYrnSplitter::SelectTab(int index) {
-    if (m_tabs && m_tabs->m_hWnd) m_tabs->SetCurSel(index);
+    if (m_tabs && m_tabs->m_handle) m_tabs->SetCurSel(index);
 }
 
 void CYrnSplitter::ShowTabStrip(bool show) {
-    if (!m_tabs || !m_tabs->m_hWnd) return;
+    if (!m_tabs || !m_tabs->m_handle) return;
     if (show) {
         m_tabs->ShowWindow(SW_SHOWNA);
         m_stripWidth = FittedStripWidth(TabRight(m_tabs->GetItemCount() - 1), FirstColumnWidth(), 50);
@@ -242,7 +242,7 @@ void CYrnSplitter::ShowTabStrip(bool show) {
 
 void CYrnSplitter::OnSettingChange(UINT flags, LPCSTR section) {
     CWnd::OnSettingChange(flags, section);
-    if (flags == SPI_SETNONCLIENTMETRICS && m_tabs && m_tabs->m_hWnd) {
+    if (flags == SPI_SETNONCLIENTMETRICS && m_tabs && m_tabs->m_handle) {
         MakeTabFont();
         m_tabs->SetItemSize(CSize(20, ::GetSystemMetrics(SM_CYHSCROLL) - kTabControlPadding));
         if (StripShown()) {

@@ -71,7 +71,7 @@ void SplashWnd::Show(CWnd* parent, bool aboutMode) {
     auto* splash = new SplashWnd(aboutMode, colour, picture);
     const char* cls = RegisterClassFor(0, ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
     if (!cls || !splash->CreateEx(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, size.bmWidth, size.bmHeight,
-                                  parent ? parent->m_hWnd : nullptr, nullptr)) {
+                                  parent ? parent->m_handle : nullptr, nullptr)) {
         // A window that was never made has no PostNcDestroy to delete the object.
         delete splash;
         return;
@@ -96,7 +96,7 @@ void SplashWnd::OnTimer(UINT_PTR id) {
     AddIdleTask(&gCreditTask, CreditTick, kIdleEveryPass);
     GetClientRect(&gCreditRepaint);
     gCreditRepaint.left = kCreditRepaintLeft;
-    gCreditWindow = m_hWnd;
+    gCreditWindow = m_handle;
     gNextScroll = TickCount() + kCreditStepMs;
     KillTimer(kSplashTimer);
     m_timerRunning = false;
@@ -104,7 +104,7 @@ void SplashWnd::OnTimer(UINT_PTR id) {
 
 void SplashWnd::OnPaint() {
     PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    HDC dc = ::BeginPaint(m_handle, &ps);
     BITMAP size{};
     ::GetObjectA(m_picture, sizeof size, &size);
     HDC pictureDC = ::CreateCompatibleDC(dc);
@@ -141,7 +141,7 @@ void SplashWnd::OnPaint() {
     if (back) ::DeleteObject(back);
     if (backDC) ::DeleteDC(backDC);
     if (pictureDC) ::DeleteDC(pictureDC);
-    ::EndPaint(m_hWnd, &ps);
+    ::EndPaint(m_handle, &ps);
 }
 
 void SplashWnd::Hide() {
@@ -153,12 +153,12 @@ void SplashWnd::Hide() {
     }
     // The picture may hold the activation (a click on it, or its creation); it goes back
     // to the window it was made over rather than to no window at all.
-    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-    const bool wasActive = ::GetActiveWindow() == m_hWnd;
+    HWND owner = ::GetWindow(m_handle, GW_OWNER);
+    const bool wasActive = ::GetActiveWindow() == m_handle;
     DestroyWindow();
     if (wasActive && owner && ::IsWindowVisible(owner)) ::SetActiveWindow(owner);
     CWinApp* app = CurrentApp();
-    if (app && app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->UpdateWindow();
+    if (app && app->m_mainWindow && app->m_mainWindow->m_handle) app->m_mainWindow->UpdateWindow();
 }
 
 void SplashWnd::BringAboveFrame() {
@@ -167,8 +167,8 @@ void SplashWnd::BringAboveFrame() {
     // picture on top, so a move to the top would change nothing: the picture goes to the
     // bottom and back to the top, and both moves reach the screen.
     const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-    ::SetWindowPos(m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, flags);
-    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, flags);
+    ::SetWindowPos(m_handle, HWND_BOTTOM, 0, 0, 0, 0, flags);
+    ::SetWindowPos(m_handle, HWND_TOP, 0, 0, 0, 0, flags);
 }
 
 void SplashWnd::PostNcDestroy() {
@@ -177,7 +177,7 @@ void SplashWnd::PostNcDestroy() {
 }
 
 bool SplashWnd::DismissOnInput(const MSG* msg) {
-    if (!gSplash || !gSplash->m_hWnd) return false;
+    if (!gSplash || !gSplash->m_handle) return false;
     switch (msg->message) {
         case WM_NCLBUTTONDOWN:
         case WM_NCRBUTTONDOWN:
@@ -187,7 +187,7 @@ bool SplashWnd::DismissOnInput(const MSG* msg) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: {
-            const bool addressed = msg->hwnd == gSplash->m_hWnd;
+            const bool addressed = msg->hwnd == gSplash->m_handle;
             gSplash->Hide();
             return addressed;
         }

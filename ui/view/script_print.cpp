@@ -127,11 +127,11 @@ bool ScriptPrint::OnPreparePrinting(CPrintInfo* info) {
 
 void ScriptPrint::OnPrepareDC(CDC* dc, CPrintInfo* info) {
     CView::OnPrepareDC(dc, info);
-    if (info) info->m_bContinuePrinting = m_moreToPrint != 0;
+    if (info) info->m_continuePrinting = m_moreToPrint != 0;
 }
 
 void ScriptPrint::OnPrint(CDC* dc, CPrintInfo* info) {
-    info->m_nNumPreviewPages = 2;
+    info->m_previewPageCount = 2;
     // Text is measured at the printer's scale.
     InitPrintSettings(&m_settings);
     m_settings.scalePercent = 100;
@@ -145,17 +145,17 @@ void ScriptPrint::OnPrint(CDC* dc, CPrintInfo* info) {
     ComputePreviewLayout(&m_settings);
     // Another page than the one the last pass stopped at (a page range, the preview):
     // lay out again from the start.
-    if (int32_t(info->m_nCurPage) != m_pageToPrint) {
+    if (int32_t(info->m_currentPage) != m_pageToPrint) {
         m_firstPage = 1;
         m_firstStep = 1;
     }
-    m_pageToPrint = int32_t(info->m_nCurPage);
+    m_pageToPrint = int32_t(info->m_currentPage);
     OnDraw(dc);
     ComputePreviewLayout(nullptr);
 }
 
 void ScriptPrint::OnDraw(CDC* dc) {
-    HDC hdc = dc->m_hDC;
+    HDC hdc = dc->m_handle;
     const int32_t inch = m_resolution > 0 ? m_resolution : dc->GetDeviceCaps(LOGPIXELSX);
     const double point = inch / 72.0;
     auto points = [point](double n) { return static_cast<int32_t>(std::lround(n * point)); };

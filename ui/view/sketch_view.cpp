@@ -149,8 +149,8 @@ void CYRNView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
         SketchScope scope(page);
         ComputePrintLayout(page, &m_printSettings);
     }
-    if (!info->m_bPreview && page && CountPrintPages(page, &m_printSettings) < int32_t(info->m_nCurPage)) {
-        info->m_bContinuePrinting = false;
+    if (!info->m_preview && page && CountPrintPages(page, &m_printSettings) < int32_t(info->m_currentPage)) {
+        info->m_continuePrinting = false;
     }
 }
 
@@ -207,11 +207,11 @@ void CYRNView::ApplyZoomMapping() {
 }
 
 void CYRNView::AcquirePortDC() {
-    if (!m_port.windowDC && m_hWnd) {
+    if (!m_port.windowDC && m_handle) {
         // The class DC of a CS_OWNDC window: kept for the window's life, never released.
-        m_port.windowDC = ::GetDC(m_hWnd);
+        m_port.windowDC = ::GetDC(m_handle);
         m_port.dc = m_port.windowDC;
-        m_port.hwnd = m_hWnd;
+        m_port.hwnd = m_handle;
     }
     SketchScope scope(Page());
     ChooseSelectionColor(&m_port);
@@ -232,7 +232,7 @@ void CYRNView::RebuildCanvas() {
 
 RECT CYRNView::ClientRectLogical() const {
     RECT client;
-    ::GetClientRect(m_hWnd, &client);
+    ::GetClientRect(m_handle, &client);
     if (m_port.windowDC) DPtoLP(m_port.windowDC, reinterpret_cast<POINT*>(&client), 2);
     return client;
 }
@@ -371,7 +371,7 @@ void CYRNView::SizeFrameToDocument(EngineDocument* document) {
 
 bool CYRNView::UpdateVisibleRect() {
     Sketch* page = Page();
-    if (!page || !m_hWnd) return false;
+    if (!page || !m_handle) return false;
     RECT client;
     GetClientRect(&client);
     page->windowRect = DeviceToSketchRect(client);
@@ -431,13 +431,13 @@ void CYRNView::OnDraw(CDC* dc) {
         SketchScope scope(page);
         FlushPendingRedraw(1);
     }
-    PaintInvalidRect(dc ? dc->m_hDC : nullptr);
+    PaintInvalidRect(dc ? dc->m_handle : nullptr);
 }
 
 void CYRNView::PaintInvalidRect(HDC paintDC) {
     PAINTSTRUCT ps;
     HDC dc = paintDC;
-    if (!dc) dc = ::BeginPaint(m_hWnd, &ps);
+    if (!dc) dc = ::BeginPaint(m_handle, &ps);
     if (!dc) return;
     RECT r;
     if (GetClipBox(dc, &r) != NULLREGION && !IsRectEmpty(&r)) {
@@ -449,7 +449,7 @@ void CYRNView::PaintInvalidRect(HDC paintDC) {
             RedrawRect();
         }
     }
-    if (!paintDC) ::EndPaint(m_hWnd, &ps);
+    if (!paintDC) ::EndPaint(m_handle, &ps);
 }
 
 void CYRNView::RedrawRect() {
@@ -611,7 +611,7 @@ void CYRNView::OnMouseMove(UINT, CPoint) {
     if (doc->m_menuJustClosed && PrimaryButtonDown()) return;
     if (page != gEngine.frontSketch) return;
     HWND foreground = ::GetForegroundWindow();
-    if (!foreground || (foreground != m_hWnd && !::IsChild(foreground, m_hWnd))) return;
+    if (!foreground || (foreground != m_handle && !::IsChild(foreground, m_handle))) return;
     POINT cursor;
     GetCursorPos(&cursor);
     ScreenToClient(&cursor);
@@ -738,7 +738,7 @@ void CYRNView::OnPrintPreviewCommand() {
 }
 
 bool CYRNView::OnPreparePrinting(CPrintInfo* info) {
-    info->m_nNumPreviewPages = 2;
+    info->m_previewPageCount = 2;
     return DoPreparePrinting(info);
 }
 
@@ -765,19 +765,19 @@ void CYRNView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
 }
 
 void CYRNView::OnPrint(CDC* dc, CPrintInfo* info) {
-    dc->SetViewportOrg(info->m_rectDraw.left, info->m_rectDraw.top);
-    m_printSettings.pageNumber = info->m_nCurPage;
+    dc->SetViewportOrg(info->m_drawArea.left, info->m_drawArea.top);
+    m_printSettings.pageNumber = info->m_currentPage;
     Sketch* page = Page();
     if (page) {
         AcquirePortDC();
         m_port.paintRect = SketchToDeviceRect(page->printExtent);
-        if (CountPrintPages(page, &m_printSettings) >= int32_t(info->m_nCurPage)) {
+        if (CountPrintPages(page, &m_printSettings) >= int32_t(info->m_currentPage)) {
             GraphicsPort printer = m_port;
-            printer.dc = dc->m_hDC;
-            const int saved = SaveDC(dc->m_hDC);
+            printer.dc = dc->m_handle;
+            const int saved = SaveDC(dc->m_handle);
             SketchScope scope(page);
             DrawPrintPage(page, &printer, &m_printSettings);
-            RestoreDC(dc->m_hDC, saved);
+            RestoreDC(dc->m_handle, saved);
         }
     }
     MaskFpuExceptions();

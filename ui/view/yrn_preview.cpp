@@ -50,27 +50,27 @@ constexpr struct {
 }  // namespace
 
 CYrnPreview::CYrnPreview() {
-    m_nCurrentPage = 0;
+    m_currentPage = 0;
     SetPageCount(1);
     if (CWinApp* app = CurrentApp()) {
-        m_savedPreviewPages = app->m_nNumPreviewPages;
-        app->m_nNumPreviewPages = 1;
+        m_savedPreviewPages = app->m_previewPageCount;
+        app->m_previewPageCount = 1;
     }
 }
 
 CYrnPreview::~CYrnPreview() {
-    if (CWinApp* app = CurrentApp()) app->m_nNumPreviewPages = m_savedPreviewPages;
+    if (CWinApp* app = CurrentApp()) app->m_previewPageCount = m_savedPreviewPages;
     if (CMainApp* app = TheApp()) app->m_idleSuspended[1] = 0;
     for (HBITMAP& b : m_bitmaps) {
         if (b) DeleteObject(b);
         b = nullptr;
     }
-    m_pPageInfo = m_pageInfoArray;
+    m_pageRecords = m_builtInPages;
     delete[] m_pageArray;
 }
 
 CYRNView* CYrnPreview::SketchView() const {
-    return m_pPrintView && m_pPrintView->IsKindOf(RUNTIME_CLASS(CYRNView)) ? static_cast<CYRNView*>(m_pPrintView)
+    return m_printView && m_printView->IsKindOf(RUNTIME_CLASS(CYRNView)) ? static_cast<CYRNView*>(m_printView)
                                                                          : nullptr;
 }
 
@@ -81,8 +81,8 @@ int CYrnPreview::OnCreate(LPCREATESTRUCT cs) {
     for (size_t i = 0; i < std::size(kBarBitmaps); ++i) {
         m_bitmaps[i] = static_cast<HBITMAP>(
             LoadImageA(ResourceModule(), MAKEINTRESOURCEA(kBarBitmaps[i].bitmap), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-        if (m_pToolBar && m_pToolBar->m_hWnd && m_bitmaps[i]) {
-            ::SendDlgItemMessageA(m_pToolBar->m_hWnd, kBarBitmaps[i].button, BM_SETIMAGE, IMAGE_BITMAP,
+        if (m_previewBar && m_previewBar->m_handle && m_bitmaps[i]) {
+            ::SendDlgItemMessageA(m_previewBar->m_handle, kBarBitmaps[i].button, BM_SETIMAGE, IMAGE_BITMAP,
                                   reinterpret_cast<LPARAM>(m_bitmaps[i]));
         }
     }
@@ -90,11 +90,11 @@ int CYrnPreview::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CYrnPreview::ShowPercent(double percent) {
-    if (!m_pToolBar || !m_pToolBar->m_hWnd) return;
+    if (!m_previewBar || !m_previewBar->m_handle) return;
     char text[24];
     std::snprintf(text, sizeof text, "%ld", std::lround(percent));
     writingScale_ = true;
-    ::SetDlgItemTextA(m_pToolBar->m_hWnd, IDC_PREVIEW_SCALE, text);
+    ::SetDlgItemTextA(m_previewBar->m_handle, IDC_PREVIEW_SCALE, text);
     writingScale_ = false;
 }
 
@@ -126,15 +126,15 @@ void CYrnPreview::SetPageCount(uint32_t count) {
         }
     }
     if (m_pageArray) {
-        m_pPageInfo = m_pageArray;
-        m_nMaxPages = m_pageCapacity;
+        m_pageRecords = m_pageArray;
+        m_maxPages = m_pageCapacity;
     }
-    if (m_pPreviewInfo) m_pPreviewInfo->SetMaxPage(count);
-    m_nZoomOutPages = count > 1 ? 2 : 1;
-    m_nPages = m_nZoomState != 0 ? 1 : m_nZoomOutPages;
-    if (m_pPreviewInfo && m_hWnd) {
-        for (uint32_t i = 1; i < m_nMaxPages; ++i) m_pPageInfo[i].sizeScaleRatio.cx = 0;
-        SetCurrentPage(m_nCurrentPage, true);
+    if (m_previewInfo) m_previewInfo->SetMaxPage(count);
+    m_zoomOutPages = count > 1 ? 2 : 1;
+    m_shownPages = m_zoomState != 0 ? 1 : m_zoomOutPages;
+    if (m_previewInfo && m_handle) {
+        for (uint32_t i = 1; i < m_maxPages; ++i) m_pageRecords[i].scaleRatio.cx = 0;
+        SetCurrentPage(m_currentPage, true);
         UpdateScrollBar();
     }
 }
@@ -142,8 +142,8 @@ void CYrnPreview::SetPageCount(uint32_t count) {
 // ---- Zoom
 
 void CYrnPreview::SetZoomState(UINT state, UINT page, POINT point) {
-    if (state == m_nZoomState) return;
-    m_nZoomState = state;
+    if (state == m_zoomState) return;
+    m_zoomState = state;
     DoZoom(page, point);
 }
 
@@ -156,21 +156,21 @@ void CYrnPreview::OnLButtonDown(UINT, CPoint point) {
     POINT p = point;
     UINT page = 0;
     if (!FindPageRect(p, page)) return;
-    SetZoomState((m_nZoomState + 1) % 3, page, p);
+    SetZoomState((m_zoomState + 1) % 3, page, p);
 }
 
 void CYrnPreview::OnZoomIn() {
-    if (m_nZoomState < 2) SetZoomState(m_nZoomState + 1, 0, POINT{ -1, -1 });
+    if (m_zoomState < 2) SetZoomState(m_zoomState + 1, 0, POINT{ -1, -1 });
 }
 
 void CYrnPreview::OnZoomOut() {
-    if (m_nZoomState > 0) SetZoomState(m_nZoomState - 1, 0, POINT{ -1, -1 });
+    if (m_zoomState > 0) SetZoomState(m_zoomState - 1, 0, POINT{ -1, -1 });
 }
 
 // ---- The vertical bar over whole pages
 
 void CYrnPreview::UpdateScrollRange() {
-    if (m_nZoomState != 0) {
+    if (m_zoomState != 0) {
         CPreviewView::UpdateScrollRange();
         return;
     }
@@ -178,13 +178,13 @@ void CYrnPreview::UpdateScrollRange() {
 }
 
 void CYrnPreview::UpdateScrollBar() {
-    if (!m_hWnd || m_nZoomState != 0 || !m_pPreviewInfo) return;
-    ::ShowScrollBar(m_hWnd, SB_HORZ, FALSE);
-    const UINT minPage = m_pPreviewInfo->GetMinPage(), maxPage = m_pPreviewInfo->GetMaxPage();
+    if (!m_handle || m_zoomState != 0 || !m_previewInfo) return;
+    ::ShowScrollBar(m_handle, SB_HORZ, FALSE);
+    const UINT minPage = m_previewInfo->GetMinPage(), maxPage = m_previewInfo->GetMaxPage();
     const bool valid = maxPage < 0x8000 && maxPage - minPage <= 0x7fff;
-    const int last = int(maxPage) - int(m_nPages) + 1;
+    const int last = int(maxPage) - int(m_shownPages) + 1;
     const bool show = valid && last > 1;
-    ::ShowScrollBar(m_hWnd, SB_VERT, show);
+    ::ShowScrollBar(m_handle, SB_VERT, show);
     if (show) {
         SCROLLINFO si{};
         si.cbSize = sizeof si;
@@ -192,17 +192,17 @@ void CYrnPreview::UpdateScrollBar() {
         si.nMin = int(minPage);
         si.nMax = last;
         si.nPage = 1;
-        si.nPos = int(std::min<UINT>(m_nCurrentPage, UINT(last)));
-        if (!::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE)) ::SetScrollRange(m_hWnd, SB_VERT, si.nMin, si.nMax, TRUE);
+        si.nPos = int(std::min<UINT>(m_currentPage, UINT(last)));
+        if (!::SetScrollInfo(m_handle, SB_VERT, &si, TRUE)) ::SetScrollRange(m_handle, SB_VERT, si.nMin, si.nMax, TRUE);
     }
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    ::InvalidateRect(m_handle, nullptr, TRUE);
 }
 
 void CYrnPreview::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
     CPreviewView::OnVScroll(code, pos, bar);
-    if (m_nZoomState == 0 && m_pPreviewInfo) {
-        const int last = int(m_pPreviewInfo->GetMaxPage()) - int(m_nPages) + 1;
-        if (int(m_nCurrentPage) > last && m_nCurrentPage > 1) SetCurrentPage(m_nCurrentPage - 1, true);
+    if (m_zoomState == 0 && m_previewInfo) {
+        const int last = int(m_previewInfo->GetMaxPage()) - int(m_shownPages) + 1;
+        if (int(m_currentPage) > last && m_currentPage > 1) SetCurrentPage(m_currentPage - 1, true);
     }
     UpdateScrollBar();
 }
@@ -210,12 +210,12 @@ void CYrnPreview::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
 // ---- Scale, fit and large plots
 
 void CYrnPreview::OnScaleChange() {
-    if (writingScale_ || !m_pToolBar || !m_pToolBar->m_hWnd) return;
+    if (writingScale_ || !m_previewBar || !m_previewBar->m_handle) return;
     CYRNView* view = SketchView();
     Sketch* page = view ? view->Page() : nullptr;
     if (!page) return;
     char text[32] = "";
-    ::GetDlgItemTextA(m_pToolBar->m_hWnd, IDC_PREVIEW_SCALE, text, sizeof text);
+    ::GetDlgItemTextA(m_previewBar->m_handle, IDC_PREVIEW_SCALE, text, sizeof text);
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
     if (end == text) value = 0;
@@ -265,8 +265,8 @@ void CYrnPreview::OnUpdateFitToPage(CCmdUI* ui) { ui->Enable(true); }
 void CYrnPreview::OnLargePlots() {
     CYRNView* view = SketchView();
     Sketch* page = view ? view->Page() : nullptr;
-    if (!page || !m_pToolBar || !m_pToolBar->m_hWnd) return;
-    const bool ticked = ::IsDlgButtonChecked(m_pToolBar->m_hWnd, IDC_PREVIEW_LARGE) == BST_CHECKED;
+    if (!page || !m_previewBar || !m_previewBar->m_handle) return;
+    const bool ticked = ::IsDlgButtonChecked(m_previewBar->m_handle, IDC_PREVIEW_LARGE) == BST_CHECKED;
     PrintSettings& s = view->m_printSettings;
     s.clipLargePlots = ticked ? 0 : 1;
     page->printSettings.clipLargePlots = s.clipLargePlots;

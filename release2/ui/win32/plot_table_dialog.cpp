@@ -30,7 +30,7 @@ PlotTableDataDialog::PlotTableDataDialog(PlotTableDialogRecord* r) : CYRNDialog(
 
 PlotTableDataDialog::~PlotTableDataDialog() {
     for (PopupMenuButton*& button : buttons) {
-        if (button && button->m_hWnd) button->UnsubclassWindow();
+        if (button && button->m_handle) button->UnsubclassWindow();
         delete button;
         button = nullptr;
     }
@@ -42,18 +42,18 @@ bool PlotTableDataDialog::OnInitDialog() {
     for (int i = 0; i < 2; ++i) {
         // Without items of their own the buttons ask the dialog for their menus.
         buttons[i] = new PopupMenuButton;
-        buttons[i]->Attach(::GetDlgItem(m_hWnd, ids[i]));
+        buttons[i]->Attach(::GetDlgItem(m_handle, ids[i]));
     }
     return CYRNDialog::OnInitDialog();
 }
 
 void PlotTableDataDialog::DoDataExchange(CDataExchange* dx) {
     PlotTableDialogRecord* r = Record();
-    if (dx->m_bSaveAndValidate) {
+    if (dx->m_saving) {
         r->polar.value.integer = IsDlgButtonChecked(kRectangularId) == BST_CHECKED ? 0 : 1;
         return;
     }
-    ::CheckRadioButton(m_hWnd, kRectangularId, kPolarId, r->polar.value.integer ? kPolarId : kRectangularId);
+    ::CheckRadioButton(m_handle, kRectangularId, kPolarId, r->polar.value.integer ? kPolarId : kRectangularId);
     RenewCaptions();
     RenewSample();
 }
@@ -62,18 +62,18 @@ void PlotTableDataDialog::RenewCaptions() {
     const bool polar = Record()->polar.value.integer != 0;
     SetDlgItemText(kFirstButtonId, GroupText(kGroupCalculator, polar ? kNameR : kNameX));
     SetDlgItemText(kSecondButtonId, GroupText(kGroupCalculator, polar ? kNameTheta : kNameY));
-    ::InvalidateRect(::GetDlgItem(m_hWnd, kFirstButtonId), nullptr, FALSE);
-    ::InvalidateRect(::GetDlgItem(m_hWnd, kSecondButtonId), nullptr, FALSE);
+    ::InvalidateRect(::GetDlgItem(m_handle, kFirstButtonId), nullptr, FALSE);
+    ::InvalidateRect(::GetDlgItem(m_handle, kSecondButtonId), nullptr, FALSE);
 }
 
 void PlotTableDataDialog::RenewSample() {
     FreeLayoutNode(sample);
     sample = BuildCoordinatePairLayout(Record());
-    ::InvalidateRect(::GetDlgItem(m_hWnd, kSampleId), nullptr, TRUE);
+    ::InvalidateRect(::GetDlgItem(m_handle, kSampleId), nullptr, TRUE);
 }
 
 void PlotTableDataDialog::OnRadio(UINT id) {
-    ::CheckRadioButton(m_hWnd, kRectangularId, kPolarId, int(id));
+    ::CheckRadioButton(m_handle, kRectangularId, kPolarId, int(id));
     Record()->polar.value.integer = id == UINT(kPolarId) ? 1 : 0;
     RenewCaptions();
 }
@@ -90,7 +90,7 @@ void PlotTableDataDialog::OnColumnButton(UINT id) {
     const int button = static_cast<int>(id) - kButtonCommand;
     PlotTableDialogRecord* r = Record();
     DialogField& choice = button == kFirstButtonId ? r->firstColumn : r->secondColumn;
-    HWND control = ::GetDlgItem(m_hWnd, button);
+    HWND control = ::GetDlgItem(m_handle, button);
     OwnerDrawMenu menu;
     if (!control || !menu.CreatePopupMenu()) return;
     char title[81] = "";
@@ -110,7 +110,7 @@ void PlotTableDataDialog::OnColumnButton(UINT id) {
     ::GetWindowRect(control, &at);
     openMenu = &menu;
     const UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_VERTICAL, at.left, at.top, 0,
-                                                         m_hWnd, nullptr));
+                                                         m_handle, nullptr));
     openMenu = nullptr;
     if (chosen != 0 && int32_t(chosen) != choice.value.integer) {
         choice.value.integer = int32_t(chosen);

@@ -44,6 +44,8 @@ TEST(ParametricColor, MapsValuesOntoTheUnitRange) {
         { 2.5, 10, 0, 1, 0.75 },
         // Far beyond any integer: the parity is still taken.
         { 3e300, 0, 1, 2, 0 }, { 1e19 + 2048, 0, 1, 1, 0 },
+        // Not repeating, an infinite value sticks to the end it lies beyond.
+        { kInf, 0, 1, 0, 1 }, { -kInf, 0, 1, 0, 0 }, { kInf, 10, 0, 0, 0 }, { -kInf, 10, 0, 0, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.v << " in " << c.from << ".." << c.to << " mode " << c.mode);
@@ -67,6 +69,16 @@ TEST(ParametricColor, ValuesWithoutAPlaceInTheRangeDoNotMap) {
         uint8_t r, g, b;
         EXPECT_FALSE(ParametricColorFromValue(c.v, c.from, c.to, 2, true, &r, &g, &b));
         EXPECT_FALSE(ParametricColorFrom3Values(0.5, c.v, 0.5, c.from, c.to, 2, true, &r, &g, &b));
+    }
+    // Not repeating, an infinite end, a range of no width, no number at all or a
+    // quotient that overflows from finite numbers still have no place.
+    const Case unplaced[] = {
+        { kInf, 0, kInf }, { -kInf, -kInf, 0 }, { kInf, 2, 2 }, { std::nan(""), 0, 1 }, { 1e308, -1e308, 1e-300 },
+    };
+    for (const Case& c : unplaced) {
+        SCOPED_TRACE(testing::Message() << c.v << " in " << c.from << ".." << c.to << " not repeating");
+        double t = 42;
+        EXPECT_FALSE(MapParameterToUnit(c.v, c.from, c.to, 0, &t));
     }
 }
 

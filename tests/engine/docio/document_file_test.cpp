@@ -302,6 +302,21 @@ TEST_F(DocumentFile, SectionsNotWrittenBackAreNotCountedInTheSave) {
     EXPECT_EQ(headers, (std::vector<std::vector<uint8_t>>{{1, 4, 4, 1, 1, 2, 0, 0}}));
 }
 
+// A document read without any page has nothing to show: it does not open, as one of only
+// tools does not.
+TEST_F(DocumentFile, SectionsWithoutAPageGive40) {
+    const std::vector<uint8_t> otherOnly =
+        FileWithSections({Section(SectionHeaderPayload(0, 4, 4, 3, 3, 2), 0)}, 1, 0, 0);
+    const std::vector<uint8_t> menuOnly =
+        FileWithSections({Section(SectionHeaderPayload(3, 1, 1, 4, 3, 4), 3)}, 0, 0, 1);
+    SaveFuzzSeed("document_read_fuzz", "other_section_only", otherOnly);
+    for (const std::vector<uint8_t>* file : {&otherOnly, &menuOnly}) {
+        ReadResult r = Read(*file);
+        EXPECT_EQ(r.code, kResultNoSketches);
+        EXPECT_EQ(r.document, nullptr);
+    }
+}
+
 TEST_F(DocumentFile, ActionTwoOpensAsCopyWithoutThePageTitle) {
     std::vector<uint8_t> s;
     PutRecord(s, 902, SectionHeaderPayload(1, 5, 4, 3, 3, 2));

@@ -21,6 +21,7 @@
 #include "engine/core/point_objects.h"
 #include "engine/calc/value_objects.h"
 #include "engine/core/points.h"
+#include "engine/core/random.h"
 #include "engine/text/captions.h"
 #include "engine/text/code_tables.h"
 #include "engine/text/layout.h"
@@ -915,6 +916,61 @@ TEST_F(LegacyDocument, ReadingUnderMemoryFailureNeverLeaksOrHalfBuilds) {
                 EXPECT_EQ(r, nullptr);
             }
             FreeEngineDocument(r);
+        }
+        EXPECT_TRUE(succeeded);
+    }
+}
+
+// What a starved read makes is either nothing (out of memory) or the document a read with
+// memory to spare makes, to the byte: a caption's text, a button's generated caption and
+// a calculation are not lost under a normal result.
+TEST_F(LegacyDocument, StarvedReadsGiveTheWholeDocumentOrOutOfMemory) {
+    auto document = [](bool mac) {
+        LegacyWriter w(mac);
+        w.Add(Point(w, 0, 0, "A"));
+        w.Add(Point(w, 30, 40, "B"));
+        w.Add(LegacyCaption(w, mac, mac ? std::string("r\x8esum\r") + char(185) : "Two words", 40, 50, 12));
+        w.Add(Measurement(w, 1, { 1, 2 }));
+        w.Add(OldCalculation(w, { 4 }, { 0xff9c, 0xfffd, 2 }));
+        LegacyObjectSpec move;  // an old move button: A to B
+        move.oldClass = 7;
+        move.kind = 19;
+        move.code = 28;
+        w.U32(move.data, 12);
+        move.data.resize(move.data.size() + 12, 0);
+        move.parents = { 1, 2 };
+        w.Add(move);
+        return w.Bytes();
+    };
+    for (bool mac : { false, true }) {
+        SCOPED_TRACE(mac);
+        const std::vector<uint8_t> file = document(mac);
+        SaveSeed(file);
+        // The page gets a fresh random id: the same in every read.
+        SetRandomSeed(1);
+        ReadResult whole = Read(file);
+        ASSERT_EQ(whole.code, kResultOlderFormat);
+        ASSERT_EQ(Objects(DocumentPageAt(whole.document, 0)).size(), 6u);
+        const std::vector<uint8_t> expected = Write(whole.document);
+        bool succeeded = false;
+        for (uint32_t n = 1; n < 4000 && !succeeded; ++n) {
+            SCOPED_TRACE(n);
+            const uint64_t failed = FailedAllocCount();
+            EngineDocument* r = nullptr;
+            SetRandomSeed(1);
+            const ResultCode rc = ReadFailingAt(file, n, &r);
+            // A read in which nothing failed is past the last request: the loop ends.
+            succeeded = FailedAllocCount() == failed;
+            if (rc == kResultOutOfMemory) {
+                EXPECT_FALSE(succeeded);
+                EXPECT_EQ(r, nullptr);
+                continue;
+            }
+            EXPECT_EQ(rc, kResultOlderFormat);
+            if (r) {
+                EXPECT_TRUE(Write(r) == expected) << "a starved read opened another document";
+                FreeEngineDocument(r);
+            }
         }
         EXPECT_TRUE(succeeded);
     }

@@ -155,6 +155,29 @@ TEST_F(SaveReopenTest, FontsBeyondTheFontTableBecomeTheDefaultFont) {
     EXPECT_GT(GetLE32(saved.data() + Find(saved, kTagFont)), 5u) << "a font record without a name";
 }
 
+// A style record too short to decode still takes its place in the table, in the default
+// font (as an unknown font number does), with the warning of a record not understood;
+// the save then lists that font once, and saves again unchanged.
+TEST_F(SaveReopenTest, ShortStyleRecordsTakeTheDefaultFont) {
+    SketchObject* c = NewCaption("Short");
+    TextStyle style = c->textStyle;
+    style.field[kStyleSize] = 20;
+    SetCaptionStyle(c, &style);
+    std::vector<uint8_t> page = Save(sketch);
+    const size_t entry = Find(page, kTagTextStyle);
+    ASSERT_NE(entry, std::string::npos);
+    // Keep 6 of its 20 bytes.
+    PutLE32(page.data() + entry, 6);
+    page.erase(page.begin() + std::ptrdiff_t(entry + 8 + 6), page.begin() + std::ptrdiff_t(entry + 8 + 20));
+    SaveFuzzSeed("sketch_body_fuzz", "style_record_short", page);
+    Sketch* back = OpenAndCheckSaves(page, kResultLongerRecord);
+    ASSERT_NE(back, nullptr);
+    int16_t standard = 0;
+    FindFontNumber(&standard, nullptr);
+    EXPECT_EQ(back->firstObject->textStyle.field[kStyleFont], standard);
+    EXPECT_EQ(Count(Save(back), kTagFont), 1u);
+}
+
 }  // namespace
 
 namespace {

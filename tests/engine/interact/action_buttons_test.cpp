@@ -283,6 +283,33 @@ TEST_F(ActionButtonsTest, CaptionsNameTheTypeAndTheTargets) {
     EXPECT_GT(h->frameWidth, h->captionWidth);
 }
 
+// Under memory pressure a new button is made with its caption or not at all: its caption
+// is its label, made with the object.
+TEST_F(ActionButtonsTest, AButtonIsMadeWithItsCaptionOrNotAtAll) {
+    SketchObject* p = PointAt(0, 0);
+    SketchObject* q = PointAt(10, 0);
+    bool done = false;  // a try in which nothing failed: every request was tried
+    for (uint32_t n = 1; n < 200 && !done; ++n) {
+        SCOPED_TRACE(n);
+        p->tempLink = q;
+        q->tempLink = nullptr;
+        ResultCode rc = 0;
+        const uint64_t failed = FailedAllocCount();
+        SetAllocFailureAfter(n);
+        SketchObject* b = MakeActionButton(kButtonMove, p, false, &rc);
+        SetAllocFailureAfter(0);
+        done = FailedAllocCount() == failed;
+        if (!b) {
+            EXPECT_EQ(rc, kResultOutOfMemory);
+            continue;
+        }
+        EXPECT_EQ(rc, kResultOK);
+        EXPECT_EQ(Caption(b), "Move Points");
+        DestroyObject(b, true, true);
+    }
+    EXPECT_TRUE(done);
+}
+
 // A toggling button follows its targets: automatic captions are made again, a typed one
 // has its leading word swapped.
 TEST_F(ActionButtonsTest, TogglingButtonsSwitchTypeAndCaption) {

@@ -139,14 +139,18 @@ TEST_F(MotionTypesTest, OnceAroundStopsWhereItStartedAndOnceAcrossAtTheFarEnd) {
     }
     SketchObject* segment = Build(kTypeSegment, { PointAt(0, 0), PointAt(100, 0) });
     SketchObject* p = Build(kTypePointOnPath, { segment }, nullptr, Reals(0.5, 0));
-    Motion* m = Start(p, segment, kMotionAlongPath, kEndOnceAcross, 1, 30);
-    int32_t frames = 0;
-    while (Running(m) && frames < 100) {
-        Frame();
-        ++frames;
+    // Forward from the start of the segment, backward from its end: 30 a frame.
+    for (const int32_t direction : { 1, -1 }) {
+        SCOPED_TRACE(direction);
+        Motion* m = Start(p, segment, kMotionAlongPath, kEndOnceAcross, direction, 30);
+        int32_t frames = 0;
+        while (Running(m) && frames < 100) {
+            Frame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, 4);
+        EXPECT_DOUBLE_EQ(PointPosition(p).x, direction > 0 ? 100 : 0);
     }
-    EXPECT_EQ(frames, 4);  // from the start of the segment, 30 a frame
-    EXPECT_DOUBLE_EQ(PointPosition(p).x, 100);
 }
 
 TEST_F(MotionTypesTest, ADraggedPathPointGoesOnFromWhereItWasDropped) {

@@ -151,6 +151,13 @@ TEST_F(LabelTest, LongTextsLiveOnTheHeapAndNoMemoryLeavesThemEmpty) {
     EXPECT_EQ(StoreLabelText(a, "quite long", false), kResultOutOfMemory);
     SetAllocFailureAfter(0);
     EXPECT_EQ(Label(a), "");
+    // Generating a label tells of it too, and leaves no level behind an empty text: the
+    // next request makes the label again.
+    SetAllocFailureAfter(1);
+    EXPECT_EQ(SetObjectLabel(a, "quite long", false), kResultOutOfMemory);
+    SetAllocFailureAfter(0);
+    EXPECT_EQ(a->label.level, kLabelNone);
+    EXPECT_EQ(Label(a), "#2");  // the point was #1 when it was made
 }
 
 TEST_F(LabelTest, PlacementOnPathsAndOffsetClamps) {

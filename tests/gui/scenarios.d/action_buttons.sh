@@ -131,7 +131,7 @@ scenario_button_kinds() {
     wait_for 10 "the raised face" face_is 0 "192,192,192"
     local held
     held=$(xy_of $driver)
-    sleep 1
+    let_program_run 2
     [ "$(xy_of $driver)" = "$held" ] || fail "the point went on after the button stopped"
 
     step "a Move button brings two points home, then has nothing to move"
@@ -221,7 +221,7 @@ scenario_button_link_safety() {
         wine reg add 'HKCR\http\shell\open\command' /ve /d '"C:\windows\system32\winebrowser.exe" "%1"' /f \
             >/dev/null 2>&1 || true
     }
-    trap 'restore_handler; end_program' EXIT
+    trap 'on_exit; restore_handler' EXIT
     wine reg add 'HKCR\http\shell\open\command' /ve /d 'C:\windows\system32\cmd.exe /c echo %1> C:\link-record.txt' /f \
         >/dev/null 2>&1 || skip "the http handler cannot be set"
     start_program
@@ -246,12 +246,18 @@ scenario_button_link_safety() {
     ask dialog | grep -qF 'C:\windows\notepad.exe' || fail "the question does not name the address: $(ask dialog)"
     xdotool key Return
     wait_for 20 "the question to close" no_dialog
-    sleep 2
+    # A program is started while the answer is handled: once the answer is taken in, it
+    # would be running, long before its window shows.
+    settle
+    ask processes | grep -qx notepad.exe && fail "Notepad started after the default answer"
     notepad_open && fail "Notepad started after the default answer"
 
     step "answered Yes, Wine's Notepad opens"
     press 1
     wait_for 20 "the question again" dialog_open
     ask dialog-click 6 >/dev/null
+    # As the check above looks for it.
+    notepad_running() { ask processes | grep -qx notepad.exe; }
+    wait_for 30 "Notepad running" notepad_running
     wait_for 30 "a Notepad window" notepad_open
 }

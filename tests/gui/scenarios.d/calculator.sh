@@ -35,7 +35,7 @@ area_has_focus() { [ "$(calc_control_row 1155 | cut -d"|" -f8)" = 1 ]; }
 calc_choose_from_menu() {
     local button=$1 ups=$2 i
     calc_click "$button"
-    sleep 0.5
+    wait_for 10 "the menu of button $button" popup_open
     for ((i = 0; i < ups; ++i)); do xdotool key Up; sleep 0.1; done
     xdotool key Return
 }
@@ -73,7 +73,7 @@ scenario_calculator_new() {
     ! calc_control_enabled 1 || fail "OK is enabled for the unfinished 2*"
     calc_control_row 1352 | grep -q '|1|1|' || fail "the display is not shown for 2*: $(calc_control_row 1352)"
     xdotool key Return
-    sleep 1
+    settle
     calculator_open "New Calculation" || fail "Enter closed the calculator over an unfinished expression"
     tokens_are "2 4098" || fail "Enter changed the expression: $(calc_tokens)"
     object_count_is -eq 4 || fail "Enter built something: $(ask objects)"
@@ -249,14 +249,14 @@ scenario_calculator_mouse() {
     xdotool mousemove $(((l + r) / 2)) "$y" mousedown 1
     for dy in 20 60 120 200; do xdotool mousemove $(((l + r) / 2)) $((y - dy)); sleep 0.1; done
     xdotool mouseup 1
-    sleep 0.3
+    settle
     [ "$(calc_control_height 1358)" = 36 ] || fail "the display frame is $(calc_control_height 1358) high after the drag up"
     read -r l t r b <<<"$(calc_control_rect 1358)"
     y=$(( b + ($(calc_control_rect 1155 | cut -d' ' -f2) - b) / 2 ))
     xdotool mousemove $(((l + r) / 2)) "$y" mousedown 1
     for dy in 20 60 120 200 300; do xdotool mousemove $(((l + r) / 2)) $((y + dy)); sleep 0.1; done
     xdotool mouseup 1
-    sleep 0.3
+    settle
     [ "$(calc_control_height 1155)" = 36 ] || fail "the expression area is $(calc_control_height 1155) high after the drag down"
     shot splitter_down
 
@@ -354,11 +354,13 @@ scenario_calculator_functions() {
     calc_control_enabled 1099 || fail "the variable key is grey in a new function"
     control_image 1099 key_first
     calc_choose_from_menu 7 1
-    sleep 0.5
+    wait_for 10 "the menu to close" no_popup
+    settle
     control_image 1099 key_r
     images_differ "$work/key_first.png" "$work/key_r.png" || fail "theta = f(r) left the variable key as it was"
     calc_choose_from_menu 7 2
-    sleep 0.5
+    wait_for 10 "the menu to close" no_popup
+    settle
     control_image 1099 key_theta
     images_differ "$work/key_r.png" "$work/key_theta.png" || fail "r = f(theta) left the variable key showing r"
     calc_click 1099

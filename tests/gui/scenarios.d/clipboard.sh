@@ -4,7 +4,7 @@
 # metafiles of chosen bytes, and a clipboard held open. Sourced by tests/gui/scenarios;
 # the menu helpers are program.sh's and first_use.sh's.
 
-clip() { timeout 20 wine "$build/figclip.exe" "$@" 2>/dev/null | tr -d '\r'; }
+clip() { timeout $((20 * patience)) wine "$build/figclip.exe" "$@" 2>/dev/null | tr -d '\r'; }
 clip_has() { clip list | grep -q " $1\$"; }
 clip_lacks() { ! clip_has "$1"; }
 count_is() { [ "$(ask objects | grep -c .)" = "$1" ]; }
@@ -81,7 +81,8 @@ scenario_clipboard_objects() {
 
     step "a clipboard held by another program: Copy says so, Cut deletes nothing"
     : >"$work/hold.txt"
-    timeout 60 wine "$build/figclip.exe" hold 40 >"$work/hold.txt" 2>/dev/null &
+    # Held for longer than the steps below may take on a slow machine.
+    timeout $((20 * patience)) wine "$build/figclip.exe" hold $((14 * patience)) >"$work/hold.txt" 2>/dev/null &
     local holder=$!
     holding() { grep -q holding "$work/hold.txt"; }
     wait_for 10 "the helper to hold the clipboard" holding
@@ -141,7 +142,7 @@ scenario_clipboard_pictures() {
     clip put-truncated >/dev/null
     ask select >/dev/null
     click_menu_item 1 99
-    sleep 1
+    settle
     picture_count_is 2 || fail "a truncated bitmap made a picture"
 
     step "a metafile: natural size, frame when selected, faded out by Hide"
@@ -378,7 +379,7 @@ scenario_other_colour() {
 # The second copy of the program runs in a prefix of its own, with its own wineserver;
 # the two meet only through the X clipboard.
 second_prefix() { echo "$build/wpfx-gui-second"; }
-ask_second() { WINEPREFIX=$(second_prefix) timeout 20 wine "$build/figdriver.exe" "$@" 2>/dev/null | tr -d '\r'; }
+ask_second() { WINEPREFIX=$(second_prefix) timeout $((20 * patience)) wine "$build/figdriver.exe" "$@" 2>/dev/null | tr -d '\r'; }
 second_answers() { [ "$(ask_second ping)" = pong ]; }
 second_count_is() { [ "$(ask_second objects | grep -c .)" = "$1" ]; }
 
@@ -409,7 +410,7 @@ scenario_clipboard_second_copy() {
         [ -n "${second_pid:-}" ] && kill "$second_pid" 2>/dev/null || true
         WINEPREFIX=$(second_prefix) wineserver -k 2>/dev/null || true
     }
-    trap 'stop_second; end_program' EXIT
+    trap 'on_exit; stop_second' EXIT
     wait_for 90 "the second copy to answer" second_answers
     paste_second() { ask_second command "$(ask_second menus | awk -F'|' '$4 == 99 { print $3; exit }')" >/dev/null; }
     wait_for 20 "the second copy's first document" eval '[ "$(ask_second docs | grep -c .)" = 1 ]'
@@ -459,5 +460,5 @@ scenario_clipboard_second_copy() {
     [ "$(colour_at $((x + 10)) "$y")" = "0,0,255" ] || fail "the right half is not blue: $(colour_at $((x + 10)) "$y")"
     kill "$putter" 2>/dev/null || true
     stop_second
-    trap end_program EXIT
+    trap on_exit EXIT
 }

@@ -23,9 +23,9 @@ type_into() {
 # Closes the refusal's alert with its OK button; leaving the field by the click on OK
 # reports it once, and the click then does nothing more.
 close_refusals() {
-    sleep 0.5
+    settle
     dialog_title_is "Value Needed" && click_control 1
-    sleep 0.5
+    settle
     ! dialog_title_is "Value Needed" || fail "the refusal was reported again: $(ask alerts | tail -n2)"
 }
 count() { ask objects | grep -c . || true; }

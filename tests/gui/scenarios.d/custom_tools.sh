@@ -141,7 +141,8 @@ scenario_custom_tool_other_document() {
 
     step "closing the document whose tool is current: the toolbox chooses its tool again"
     xdotool key ctrl+F6
-    sleep 0.5
+    # The command is posted, which comes before input: the key must be taken in first.
+    settle
     ask command $((0xE1C0)) >/dev/null
     wait_for 20 "the question to save" dialog_open
     ask dialog-click 7 >/dev/null  # No

@@ -90,7 +90,8 @@ scenario_progress_dialog() {
     saved_sum=$(file_sum "$saved")
 
     step "an open lasting over a second shows its progress window; Cancel abandons it"
-    ask busy-pause 1500 >/dev/null
+    # Held once its window is open: however slow the machine, Cancel meets it running.
+    ask busy-pause 1500 hold >/dev/null
     ask command 57601 >/dev/null
     answer_file_dialog "$(windows_path "$other")"
     wait_for 20 "the progress window" dialog_is "Opening..."
@@ -169,7 +170,7 @@ scenario_interactive_dialog() {
     xdotool mousemove $((r - 100)) $((b - 100))
     sleep 0.2
     xdotool mousemove $((l + 5)) $((t + 5)) mouseup 1
-    sleep 0.5
+    settle
     read -r l t r b <<<"$(ask dialog-rect)"
     [ $((r - l)) = "$width" ] && [ $((b - t)) = "$height" ] \
         || fail "the grip went past the first size: $((r - l)) x $((b - t)), first $width x $height"

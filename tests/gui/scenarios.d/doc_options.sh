@@ -124,7 +124,7 @@ scenario_document_options_dialog() {
     step "C dropped just below itself changes nothing; dragged above page 1 it becomes page 1"
     read -r l t r b <<<"$(docopt_line_rect 2)"
     docopt_drag_line 2 0 $((b + (b - t) / 2))
-    sleep 1
+    settle
     docopt_lines_are "1,Proof,C" || fail "a drop below itself moved it: $(docopt_lines)"
     read -r l t r b <<<"$(docopt_line_rect 0)"
     docopt_drag_line 2 0 $((t + 2))

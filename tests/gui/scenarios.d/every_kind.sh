@@ -19,7 +19,7 @@ scenario_every_kind_page() {
     opened() { ask docs | grep -q '^every_kind'; }
     wait_for 30 "the document" opened
     ask select >/dev/null
-    sleep 1
+    settle
     shot opened
 
     step "every shown object in the view is drawn"

@@ -115,7 +115,7 @@ scenario_iterate_dialog() {
     read -r gw gh <<<"$grown"
     [ "$gh" -gt "$sh" ] || fail "the dialog did not grow for five seeds: $small / $grown"
     xdotool type --delay 100 "+"
-    sleep 1
+    settle
     [ "$(dialog_size)" = "$grown" ] || fail "the dialog changed size again: $grown / $(dialog_size)"
     click_control 2
     wait_for 10 "the dialog closed" no_dialog
@@ -251,7 +251,9 @@ scenario_rotate_and_parameter_dialogs() {
     ask select >/dev/null
     # shellcheck disable=SC2046
     xdotool mousemove $(screen_point 100 100) click --repeat 2 --delay 80 1
-    sleep 1
+    # The selection below is set at once, and the command is posted (before input): the
+    # double click must be taken in first.
+    settle
     ask select 1 >/dev/null
     ask command "$(menu_id 11)" >/dev/null
     wait_for 20 "the Rotate dialog" dialog_title_is Rotate

@@ -21,6 +21,7 @@ display_menu() {
 # The item of a menu code is enabled and its text starts with the given text.
 row_reads() { menu_row "$1" | grep -q "^$2.*|0|"; }
 frames_past() { [ "$(frames)" -ge "$1" ]; }
+motions_paused() { [ "$(ask motions | awk 'NR == 1 { print $3 }')" = 1 ]; }
 # Waits until the front sketch has run n more frames.
 wait_frames() {
     local target=$(( $(frames) + $1 ))
@@ -141,9 +142,11 @@ scenario_animate_points() {
     wait_for 10 "nothing selected" selection_is ""
     wait_for 10 "Pause Animation offered" row_reads 26 "&Pause Animation"
     display_menu 26
+    # Paused, the frames go on: the program's own count shows the time that passed.
+    wait_for 10 "the animation paused" motions_paused
     local held
     held=$(ask objects | sed -n '7,8p')
-    sleep 1
+    wait_frames 30
     [ "$(ask objects | sed -n '7,8p')" = "$held" ] || fail "the points moved while paused"
     wait_for 10 "Resume Animation offered" row_reads 26 "&Resume Animation"
     display_menu 26
@@ -172,7 +175,8 @@ scenario_animate_points() {
     from=$(screen_point "$(printf %.0f "$x")" 230)
     to=$(screen_point 380 230)
     # shellcheck disable=SC2086
-    xdotool mousemove $from mousedown 1 sleep 0.2 mousemove $(screen_point 340 230) sleep 0.1 mousemove $to sleep 0.5
+    xdotool mousemove $from mousedown 1 sleep 0.2 mousemove $(screen_point 340 230) sleep 0.1 mousemove $to
+    settle
     held=$(object_xy 7)
     wait_frames 20
     [ "$(object_xy 7)" = "$held" ] || fail "the dragged point moved on its own: $held, then $(object_xy 7)"
@@ -196,8 +200,10 @@ scenario_animate_points() {
     wait_for 10 "nothing selected" selection_is ""
     wait_for 10 "Stop offered for all" row_reads 66 "&Stop"
     display_menu 66
+    # Stopped, no frames run: the program's clock shows the time that passed.
+    wait_for 10 "every motion stopped" eval '[ -z "$(ask motions)" ]'
     held=$(ask objects | sed -n '7,8p')
-    sleep 1
+    let_program_run 2
     [ "$(ask objects | sed -n '7,8p')" = "$held" ] || fail "the points moved after Stop"
     shot stopped
 

@@ -75,7 +75,8 @@ scenario_motion_controller() {
     wait_for 10 "Pause checked" motion_checked 1191
     local held
     held=$(object_xy 6)
-    sleep 0.5
+    # Paused, the frames go on: the program's own count shows the time that passed.
+    wait_frames 20
     [ "$(object_xy 6)" = "$held" ] || fail "the point moved while paused"
     click_motion 1191
     wait_for 10 "resumed" paused_is 0
@@ -87,9 +88,11 @@ scenario_motion_controller() {
     before=$(speed_of 6)
     read -r spin_x spin_top _ _ <<<"$(motion_rect 1197)"
     xdotool mousemove $((spin_x + 6)) $((spin_top + 4)) mousedown 1
-    sleep 0.6
+    # Two rises one after the other while the arrow is held, however slowly they come.
+    speed_above() { awk -v s="$(speed_of 6)" -v b="$1" 'BEGIN { exit !(s > b) }'; }
+    wait_for 10 "the speed to rise" speed_above "$before"
     s1=$(speed_of 6)
-    sleep 0.8
+    wait_for 10 "the speed to rise again" speed_above "$s1"
     s2=$(speed_of 6)
     xdotool mouseup 1
     awk -v a="$before" -v b="$s1" -v c="$s2" 'BEGIN { exit !(b > a && c > b) }' ||

@@ -27,14 +27,14 @@ scenario_registration() {
     end_program
 
     step "/Unregserver removes it and ends"
-    timeout 60 wine "$build/figmantle_test.exe" /Unregserver >/dev/null 2>&1 || true
+    timeout $((20 * patience)) wine "$build/figmantle_test.exe" /Unregserver >/dev/null 2>&1 || true
     wait_for 10 "the class to go" class_unregistered
     wine reg query "HKCR\\Velmora.Document\\CLSID" >/dev/null 2>&1 && fail "the ProgID still names the class"
     return 0
 }
 
 container_pid=
-cask() { timeout 60 wine "$build/figdriver.exe" -c "$@" 2>/dev/null | tr -d '\r'; }
+cask() { ask -c "$@"; }
 container_answers() { [ "$(cask ping)" = pong ]; }
 program_gone() { ! answers; }
 start_container() {
@@ -44,8 +44,10 @@ start_container() {
     wait_for 60 "the container to answer" container_answers
 }
 end_container() {
-    [ -n "$container_pid" ] && kill -0 "$container_pid" 2>/dev/null && cask quit >/dev/null
-    end_program
+    local status=$?
+    # The container may end before it answers.
+    [ -n "$container_pid" ] && kill -0 "$container_pid" 2>/dev/null && { cask quit >/dev/null || true; }
+    on_exit "$status"
 }
 # The colour inside the container's picture at a point of the picture (pixels from its corner).
 picture_pixel() {

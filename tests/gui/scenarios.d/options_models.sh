@@ -8,9 +8,9 @@ options_last_run() { ask dialog-runs | tail -n1; }
 # The front window's tab texts, without the strip's width and shown flag.
 options_tabs() { local t; t=$(ask tabs); t=${t#*|}; echo "${t#*|}"; }
 options_tabs_are() { [ "$(options_tabs)" = "$1" ]; }
-# Waits up to ten seconds for the tabs to read so.
+# Waits up to ten seconds (times the patience) for the tabs to read so.
 options_wait_tabs() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 10 * patience))
     while ! options_tabs_are "$1"; do
         [ $SECONDS -lt $deadline ] || fail "$2: the tabs read $(ask tabs)"
         sleep 0.3
@@ -65,7 +65,8 @@ scenario_preferences_model() {
     ask dialog-edit 5 cancel >/dev/null
     focus_view
     xdotool keydown shift
-    sleep 1
+    # The command is posted, which comes before input: Shift must be taken in first.
+    settle
     options_run 74 "the advanced sheet"
     xdotool keyup shift
     [ "$(options_last_run)" = "5|cancel|6 3" ] || fail "the advanced sheet opened otherwise: $(options_last_run)"
@@ -88,7 +89,7 @@ scenario_document_options_model() {
     step "a page added and removed asks nothing"
     ask dialog-edit 12 ok "copy 0 / delete 3" >/dev/null
     options_run 93 "Document Options, a page added and removed"
-    sleep 1
+    settle
     no_dialog || fail "a question for a page never kept: $(ask dialog | head -n1)"
     options_tabs_are "1|B|C" || fail "the tabs: $(options_tabs)"
 

@@ -193,15 +193,22 @@ shows_color_of() {
 }
 
 # Drags from (x, y1) to (x, y2) in steps of 10 pixels, each given time to draw.
+# With a fourth argument, a check of the dragged object's place at y, each step waits for
+# the program to have moved it there: a slow program would otherwise take several steps
+# as one, and leave no trace between.
 drag_to() {
-    local x=$1 from=$2 to=$3 step sx sy y
+    local x=$1 from=$2 to=$3 at=${4:-} step sx sy y
     step=$((to > from ? 10 : -10))
     # shellcheck disable=SC2086
     xdotool mousemove $(screen_point "$x" "$from") mousedown 1
     for ((y = from + step; (step > 0 && y <= to) || (step < 0 && y >= to); y += step)); do
         read -r sx sy <<<"$(screen_point "$x" "$y")"
         xdotool mousemove "$sx" "$sy"
-        sleep 0.15
+        if [ -n "$at" ]; then
+            wait_for 10 "the dragged object at $y" "$at" "$y"
+        else
+            sleep 0.15
+        fi
     done
     # shellcheck disable=SC2086
     xdotool mousemove $(screen_point "$x" "$to") mouseup 1
@@ -270,7 +277,7 @@ scenario_coloured_locus() {
     ask select 8 >/dev/null
     ask command "$(menu_id 27)" >/dev/null
     ask select >/dev/null
-    drag_to 320 160 220
+    drag_to 320 160 220 p_at
     wait_for 20 "P moved down by 60" p_at 220
     local y
     for y in 180 200; do

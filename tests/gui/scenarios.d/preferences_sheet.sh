@@ -43,7 +43,8 @@ pref_open() {
     if [ "${1:-}" = shift ]; then
         focus_view
         xdotool keydown shift
-        sleep 1
+        # The command is posted, which comes before input: Shift must be taken in first.
+        settle
     fi
     id=$(menu_id 74)
     [ -n "$id" ] || fail "no Preferences item: $(ask menus | tr '\n' ' ')"

@@ -45,7 +45,7 @@ FileDevice Yes
 EOF
     /usr/sbin/cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" >/dev/null 2>&1 &
     print_server_pid=$!
-    trap 'end_program; stop_print_server' EXIT
+    trap 'on_exit; stop_print_server' EXIT
     export CUPS_SERVER="$cups/cups.sock"
     server_up() { [ -S "$CUPS_SERVER" ] && lpstat -h "$CUPS_SERVER" -r 2>/dev/null | grep -q "is running"; }
     wait_for 20 "the print server" server_up
@@ -180,7 +180,8 @@ scenario_printing_file() {
     status_gone() { ! status_dialog_open; }
     wait_for 30 "the status window to close" status_gone
     answers || fail "the program does not answer after Cancel"
-    sleep 2
+    # A job is handed to the spooler before the program is done with the print command.
+    settle
     [ "$(jobs_of FigA)" = 0 ] || fail "a cancelled job reached FigA: $(lpstat -h "$CUPS_SERVER" -W all -o FigA)"
 }
 
@@ -229,7 +230,7 @@ scenario_printing_shell() {
     cp "$a" "$b"
 
     step "the shell's print verb on the closed b.yrn: printed to FigA by DDE, closed again"
-    timeout 60 wine "$build/figdriver.exe" -shell print "$(windows_path "$b")" >"$work/shell.txt" 2>&1 ||
+    timeout $((20 * patience)) wine "$build/figdriver.exe" -shell print "$(windows_path "$b")" >"$work/shell.txt" 2>&1 ||
         fail "the shell did not take the print verb"
     wait_for 60 "a job in FigA" queue_has_jobs FigA 1
     check_queue_page FigA shell-b
@@ -237,7 +238,7 @@ scenario_printing_shell() {
     ask docs | grep -q '^a.yrn|' || fail "a.yrn is not the open document: $(ask docs)"
 
     step "the print verb on the open a.yrn: printed, left open"
-    timeout 60 wine "$build/figdriver.exe" -shell print "$(windows_path "$a")" >/dev/null 2>&1 ||
+    timeout $((20 * patience)) wine "$build/figdriver.exe" -shell print "$(windows_path "$a")" >/dev/null 2>&1 ||
         fail "the shell did not take the print verb"
     wait_for 60 "a second job in FigA" queue_has_jobs FigA 2
     has_docs 1 && ask docs | grep -q '^a.yrn|' || fail "a.yrn was closed: $(ask docs)"
@@ -258,7 +259,7 @@ scenario_printing_shell() {
     end_program
 
     step "/p b.yrn: printed to the default queue, the program ends"
-    timeout 90 wine "$build/figmantle_test.exe" /p "$(windows_path "$b")" >/dev/null 2>&1 ||
+    timeout $((30 * patience)) wine "$build/figmantle_test.exe" /p "$(windows_path "$b")" >/dev/null 2>&1 ||
         fail "the program printing b.yrn did not end well"
     queue_has_jobs FigA 3 || fail "no third job in FigA"
     check_queue_page FigA p-b
@@ -266,7 +267,7 @@ scenario_printing_shell() {
     step "/pt b.yrn FigB: printed to the named queue"
     # The port argument names no device, so Wine also writes the job to a file of that
     # name in the current folder: run it from the scenario's own.
-    (cd "$work" && timeout 90 wine "$build/figmantle_test.exe" /pt "$(windows_path "$b")" FigB winspool FigB >/dev/null 2>&1) ||
+    (cd "$work" && timeout $((30 * patience)) wine "$build/figmantle_test.exe" /pt "$(windows_path "$b")" FigB winspool FigB >/dev/null 2>&1) ||
         fail "the program printing b.yrn to FigB did not end well"
     queue_has_jobs FigB 2 || fail "no second job in FigB"
     check_queue_page FigB pt-b

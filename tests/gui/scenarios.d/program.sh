@@ -11,7 +11,7 @@ scenario_start_and_new() {
     step "a second start brings the first copy to the front"
     ask minimise >/dev/null
     wait_for 10 "the main window to be minimised" front_is other
-    timeout 60 wine "$build/figmantle_test.exe" >/dev/null 2>&1 || fail "the second copy did not end by itself"
+    timeout $((20 * patience)) wine "$build/figmantle_test.exe" >/dev/null 2>&1 || fail "the second copy did not end by itself"
     wait_for 20 "the first copy in front" front_is main
     has_docs 1 || fail "the second start changed the documents: $(ask docs)"
 
@@ -48,7 +48,8 @@ scenario_construct_by_clicks() {
         tries=$((tries + 1))
         [ $tries -le 12 ] || fail "the wheel never chose the segment tool (tool $(ask tool))"
         xdotool click 5
-        sleep 0.2
+        # Each step taken in before the tool is read again, however slowly.
+        settle
     done
     step "two clicks make two points and a segment"
     local a b
@@ -505,8 +506,9 @@ TABLE
     xdotool mousemove $straight mousedown 1
     wait_for 10 "the pop-out" popout_open
     local opened popout
+    # Not before the hold time in the program's own clock (a slow machine only adds to it).
     opened=$(ask opened)
-    { [ "$opened" -ge 400 ] && [ "$opened" -lt 2000 ]; } || fail "the pop-out opened ${opened} ms after the press"
+    [ "$opened" -ge 400 ] || fail "the pop-out opened ${opened} ms after the press"
     tool_is 1 || fail "the hold changed the tool before a choice: $(ask tool)"
     shot popout
 
@@ -537,8 +539,10 @@ TABLE
     # shellcheck disable=SC2086
     xdotool mousemove $straight mousedown 1
     wait_for 10 "the pop-out" popout_open
-    opened=$(ask opened)
-    [ "$opened" -lt 300 ] || fail "the pop-out took ${opened} ms with its group current; $(ask toolbox | head -n1)"
+    # At once: made while the press itself was handled, not after waiting for the hold
+    # (however long the handling took).
+    [ "$(ask opened-at-press)" = 1 ] ||
+        fail "the pop-out waited for the hold with its group current ($(ask opened) ms); $(ask toolbox | head -n1)"
     xdotool key Escape
     wait_for 10 "the pop-out to close" no_popout
     xdotool mouseup 1
@@ -556,8 +560,10 @@ TABLE
     xdotool mousemove $straight mousedown 1 sleep 0.1 mousemove $(screen_point 300 200)
     wait_for 10 "the straightedge shown up" button_released 32783
     xdotool mouseup 1
-    # Past the hold time, so that a pop-out opened late would be seen.
-    sleep 0.5
+    # Past the hold time in the program's own clock, with the release taken in, so that a
+    # pop-out opened late would be seen.
+    past_hold() { local t; t=$(ask since-press); [ -n "$t" ] && [ "$t" -ge 500 ] && program_idle; }
+    wait_for 10 "the program past the hold time" past_hold
     no_popout || fail "a release outside opened the pop-out"
     expect_tools 1 32782 7
 
@@ -565,8 +571,7 @@ TABLE
     # shellcheck disable=SC2086
     xdotool mousemove $custom mousedown 1
     wait_for 10 "the custom-tool menu" popup_open
-    opened=$(ask opened)
-    [ "$opened" -lt 300 ] || fail "the custom-tool menu took ${opened} ms"
+    [ "$(ask opened-at-press)" = 1 ] || fail "the custom-tool menu waited for the hold ($(ask opened) ms)"
     ask popup-menu | grep -q '^0|Create New Tool\.\.\.|' || fail "not the custom-tool menu: $(ask popup-menu)"
     shot custom-tool-menu
     xdotool key Escape

@@ -43,7 +43,7 @@ help_folder_recorded() {
     help_dir="$build/Velmora Help"
     help_record="$WINEPREFIX/drive_c/help-record.txt"
     rm -f "$help_record"
-    trap "${2:-}"' rm -rf "$help_dir"; restore_page_opener; end_program' EXIT
+    trap 'exit_status=$?; '"${2:-}"' rm -rf "$help_dir"; restore_page_opener; on_exit "$exit_status"' EXIT
     mkdir -p "$help_dir" && echo "<html></html>" >"$help_dir/$1"
     record_page_opener
 }

@@ -54,7 +54,8 @@ ps_tab_to() {
     local n=0
     while ! ps_active_is "$1" && [ $n -lt 14 ]; do
         xdotool key ctrl+Tab
-        sleep 0.3
+        # Each key taken in before the page is read again, however slowly.
+        settle
         n=$((n + 1))
     done
     ps_active_is "$1" || fail "tab $1 not reached: $(ps_sheet)"
@@ -170,7 +171,7 @@ scenario_properties_sheet() {
     ps_click 1078
     sleep 0.5
     xdotool key Home Down Down Down Return
-    sleep 0.3
+    settle
     [ "$(ps_control_text 1078)" = thousandths ] || fail "the precision: $(ps_control 1078)"
     ps_ok
     three_decimals() { ps_layout_text $n | grep -Eq '[0-9]\.[0-9]{3}[^0-9]'; }
@@ -215,7 +216,7 @@ scenario_properties_sheet() {
     read -r l t r b <<<"$(ask dialog-rect)"
     w0=$((r - l)); h0=$((b - t))
     ps_tab_to 2
-    sleep 0.5
+    settle
     read -r l t r b <<<"$(ask dialog-rect)"
     w1=$((r - l)); h1=$((b - t))
     [ $w1 -gt $w0 ] && [ $h1 -gt $h0 ] || fail "the sheet did not grow: $w0 x $h0 -> $w1 x $h1"
@@ -226,7 +227,7 @@ scenario_properties_sheet() {
     [ "$(ps_control 1293 | cut -d'|' -f5)" = 1 ] || fail "no target list"
     shot animate_page
     ps_tab_to 0
-    sleep 0.5
+    settle
     read -r l t r b <<<"$(ask dialog-rect)"
     [ $((r - l)) = $w0 ] && [ $((b - t)) = $h0 ] || fail "the sheet did not shrink back: $((r - l)) x $((b - t))"
     ps_cancel

@@ -144,7 +144,7 @@ scenario_release2_caption_width() {
     xdotool mousemove $(ask toolbutton 32782) click 1
     ask select "$cap" >/dev/null
     wait_for 10 "the caption selected" eval '[ "$(ask selection)" = "$cap " ]'
-    sleep 0.5
+    settle
     # shellcheck disable=SC2046
     is_dark "$(pixel $(corner_point "$cap" right bottom -3 -3))" && fail "figmantle draws a handle"
     shot figmantle

@@ -74,7 +74,7 @@ scenario_release2_frames() {
     step "while the close command is disabled the close box leaves the window"
     [ "$(ask grey-close)" = ok ] || fail "no Close item to grey"
     xdotool mousemove $((r - 10)) $((t + 10)) click 1
-    sleep 2
+    settle
     no_dialog || fail "a question while Close is disabled: $(ask dialog | tr '\n' ' ')"
     has_docs 1 || fail "the window closed while Close is disabled"
 
@@ -84,7 +84,10 @@ scenario_release2_frames() {
     help_asked() { local t; t=$(ask dialog | head -n1); [ -n "$t" ] && [ "$t" != none ] && [ "$t" != "$picker_title" ]; }
     wait_for 10 "help's own window over the colour dialog" help_asked
     # Escape on it, then on the colour dialog.
-    xdotool key Escape sleep 1 key Escape sleep 1
+    xdotool key Escape
+    settle
+    xdotool key Escape
+    settle
     no_dialog || xdotool key Escape
     wait_for 10 "the colour dialog to close" no_dialog
 
@@ -121,7 +124,8 @@ scenario_release2_frames_figmantle() {
     local before
     before=$(ask paste-formats)
     clip put-text-behind kite >/dev/null
-    sleep 2
+    # Whatever tells of it (a notice, a timer) has had two seconds of the program's clock.
+    let_program_run 3
     [ "$(ask paste-formats)" = "$before" ] || fail "told without an activation: $(ask paste-formats)"
     clip visit >/dev/null
     wait_for 10 "the engine told of the text: $(ask paste-formats)" paste_formats_are "0 1 0 0"
@@ -130,7 +134,7 @@ scenario_release2_frames_figmantle() {
     [ "$(ask build-segment 100 100 260 180)" = ok ] || fail "the segment could not be made"
     ask select 0 >/dev/null
     colour_picker_help
-    sleep 2
+    settle
     [ "$(alert_count)" = "$alerts" ] || fail "figmantle's picker opened our help: $(ask alerts | tail -n1)"
     ask dialog-click 2 >/dev/null
     wait_for 10 "the colour dialog to close" no_dialog

@@ -44,7 +44,7 @@ scenario_release2_labels() {
     local tries=0
     until label_is 0 "1|A"; do
         tries=$((tries + 1))
-        [ $tries -lt 50 ] || fail "A on the first point: $(labels_now)"
+        [ $tries -lt $((50 * patience)) ] || fail "A on the first point: $(labels_now)"
         sleep 0.2
     done
     label_is 1 "1|B" || fail "the second point: $(labels_now)"

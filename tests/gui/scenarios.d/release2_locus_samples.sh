@@ -40,7 +40,7 @@ drag_point_there_and_back() {
     done
     sleep 0.2
     xdotool mouseup 1
-    sleep 0.3
+    settle
 }
 
 scenario_locus_point_keeps_its_place() {

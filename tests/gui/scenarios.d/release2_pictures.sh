@@ -29,7 +29,8 @@ scenario_release2_pictures() {
     step "a clipboard held by another program: Copy says so and sets nothing"
     clip put-text marker >/dev/null
     : >"$work/hold.txt"
-    timeout 60 wine "$build/figclip.exe" hold 40 >"$work/hold.txt" 2>/dev/null &
+    # Held for longer than the steps below may take on a slow machine.
+    timeout $((20 * patience)) wine "$build/figclip.exe" hold $((14 * patience)) >"$work/hold.txt" 2>/dev/null &
     local holder=$!
     holding() { grep -q holding "$work/hold.txt"; }
     wait_for 10 "the helper to hold the clipboard" holding

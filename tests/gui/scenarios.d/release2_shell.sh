@@ -8,7 +8,7 @@
 file_box_text() { ask dialog | awk -F'|' '$1 == 1148 || $1 == 1152 { print $3; exit }'; }
 
 # "W H l t r b" of a picture file played at its size.
-played() { timeout 20 wine "$build/figclip.exe" play-file "$(windows_path "$1")" 2>/dev/null | tr -d '\r'; }
+played() { timeout $((20 * patience)) wine "$build/figclip.exe" play-file "$(windows_path "$1")" 2>/dev/null | tr -d '\r'; }
 
 scenario_release2_save_types() {
     program=figlate
@@ -20,7 +20,8 @@ scenario_release2_save_types() {
     ask dialog-edit 5 ok "picture-scale 1 / apply both" >/dev/null
     focus_view
     xdotool keydown shift
-    sleep 1
+    # The command is posted, which comes before input: Shift must be taken in first.
+    settle
     options_run 74 "the Preferences sheet"
     xdotool keyup shift
 
@@ -119,7 +120,7 @@ scenario_release2_help() {
     export WINEDLLOVERRIDES="$overrides;hh.exe=n"
     # The help folder beside the program is a shortcut to a folder elsewhere.
     rm_help_link() { rm -f "$build/Velmora Help.lnk"; }
-    trap 'rm_help_link; end_program' EXIT
+    trap 'on_exit; rm_help_link' EXIT
     [ ! -e "$build/Velmora Help" ] || fail "a help folder lies beside the program already"
     [ "$(clip make-shortcut "$(windows_path "$build")\\Velmora Help.lnk" "$(windows_path "$help")")" = ok ] ||
         fail "the shortcut could not be made"

@@ -1,12 +1,13 @@
 # The later release takes every text from its string resources: what a user reads in the
 # menus, the About box and the alerts is the same in both programs.
 
-# The menu bar until two reads in a row agree (the idle refresh sets texts and greys).
+# The menu bar until two reads in a row agree (the idle refresh sets texts and greys),
+# a tick of the program's clock apart.
 settled_menus() {
     local before after
     before=$(ask menus)
-    for _ in $(seq 1 25); do
-        sleep 0.4
+    for _ in $(seq 1 $((8 * patience))); do
+        let_program_run 1
         after=$(ask menus)
         if [ "$after" = "$before" ] && [ "$(echo "$after" | grep -c .)" -gt 100 ]; then
             echo "$after"
@@ -57,14 +58,22 @@ scenario_release2_texts() {
         grep -q 'Ctrl+' "$work/menus.$which" || fail "$which: no key names in the menus: $(head -n 20 "$work/menus.$which")"
 
         step "$which: the About box's first credit page"
-        ask command 57664 >/dev/null
-        wait_for 10 "the About box" splash_open
-        wait_for 10 "a credit page" eval '[ "$(splash_field 13)" = 1 ]'
-        # The credits stand still for six seconds: one shot well within them.
-        sleep 0.5
-        credit_band "credits-$which"
-        xdotool windowfocus --sync "$(xdotool search --name '^Velmora' | head -n1)" key shift
-        wait_for 10 "the About box to close" splash_closed
+        # The credits stand still for six seconds: the shot counts where the program's
+        # clock says they had not moved yet when it was taken; else the box opens again.
+        local attempt
+        for attempt in 1 2 3; do
+            ask command 57664 >/dev/null
+            wait_for 10 "the About box" splash_open
+            wait_for 10 "a credit page" eval '[ "$(splash_field 13)" = 1 ]'
+            wait_for 10 "the first credit page drawn" credits_drawn
+            settle
+            credit_band "credits-$which"
+            [ "$(ask splash-times | cut -d' ' -f2)" = -1 ] && attempt=still
+            xdotool windowfocus --sync "$(xdotool search --name '^Velmora' | head -n1)" key shift
+            wait_for 10 "the About box to close" splash_closed
+            [ "$attempt" = still ] && break
+        done
+        [ "$attempt" = still ] || fail "$which: no shot of the credits while they stood still"
 
         step "$which: a damaged file's alert"
         ask command 57601 >/dev/null

@@ -139,7 +139,7 @@ scenario_script_view_editing() {
     local x y
     read -r x y <<<"$(row_point 3 30)"
     drag_from_to "$x" "$y" "$x" $((y + 6))
-    sleep 0.5
+    settle
     [ "$(given_order)" = "$order" ] || fail "the givens moved: $order -> $(given_order)"
     doc_modified 0 || fail "the document is modified: $(ask docs)"
 

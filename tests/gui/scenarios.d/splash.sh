@@ -4,6 +4,10 @@
 splash_field() { ask splash | awk -v n="$1" '{ print $n }'; }
 splash_open() { [ "$(ask splash)" != none ]; }
 splash_closed() { [ "$(ask splash)" = none ]; }
+# The credit page placed by the first paint (its baseline no longer the unplaced one).
+credits_drawn() { local b; b=$(splash_field 15); [ -n "$b" ] && [ "$b" != -32767 ]; }
+# The program's clock has seen the credits move since the box opened.
+credits_moved() { local t; t=$(ask splash-times | cut -d' ' -f2); [ -n "$t" ] && [ "$t" != -1 ]; }
 
 # The credits band of the About box as its own image.
 credit_band() {
@@ -39,21 +43,34 @@ scenario_splash() {
     first=$(splash_field 1)
     [ "$(splash_field 11)" = about ] || fail "not opened as the About box: $(ask splash)"
     [ "$(splash_field 13)" = 1 ] || fail "no credit page: $(ask splash)"
+    wait_for 10 "the first credit page drawn" credits_drawn
+    settle
     credit_band still-1
-    sleep 2
+    local still_from still_to
+    still_from=$(ask splash-times)
+    sleep 0.5
     credit_band still-2
-    compare -metric AE "$work/still-1.png" "$work/still-2.png" null: 2>/dev/null ||
-        fail "the credits moved before six seconds"
+    still_to=$(ask splash-times)
+    # The shots show the still period only where the program's clock says its credits had
+    # not moved when the second was taken (a slow machine may have taken longer than that).
+    if [ "${still_to#* }" = -1 ]; then
+        compare -metric AE "$work/still-1.png" "$work/still-2.png" null: 2>/dev/null ||
+            fail "the credits moved before six seconds (shots at $still_from and $still_to ms)"
+    else
+        echo "the still period was over before the second shot (box ages and credit moves: $still_from, $still_to);" \
+             "its timing is checked in the program's clock"
+    fi
     step "a second About meanwhile does nothing"
     ask command 57664 >/dev/null
-    sleep 0.5
+    settle
     [ "$(splash_field 1)" = "$first" ] || fail "a second About made another window"
-    sleep 5
+    wait_for 20 "the credits to scroll" credits_moved
+    local moved
+    moved=$(ask splash-times | cut -d' ' -f2)
+    [ "$moved" -ge 6000 ] || fail "the credits moved ${moved} ms after the About box opened, before six seconds"
     credit_band moving-1
-    sleep 1
-    credit_band moving-2
-    compare -metric AE "$work/moving-1.png" "$work/moving-2.png" null: 2>/dev/null &&
-        fail "the credit band did not change between shots after six seconds"
+    band_moved() { credit_band moving-2; ! compare -metric AE "$work/moving-1.png" "$work/moving-2.png" null: 2>/dev/null; }
+    wait_for 10 "the credit band to change after six seconds" band_moved
     step "a key closes it"
     # The key goes to the main window, which has the keyboard.
     xdotool windowfocus --sync "$(xdotool search --name '^Velmora' | head -n1)" key shift
@@ -61,8 +78,11 @@ scenario_splash() {
     end_program
 
     step "no splash when embedding"
-    start_program /Embedding
-    sleep 2
+    keep_splash=1 start_program /Embedding
+    # The picture would be made with the main window, before the program goes idle.
+    main_window_made() { [ "$(ask menus | head -n1)" != none ] && [ -n "$(ask menus | head -n1)" ]; }
+    wait_for 30 "the main window made" main_window_made
+    settle
     splash_closed || fail "a splash with /Embedding: $(ask splash)"
     end_program
 }

@@ -78,7 +78,7 @@ scenario_text_palette() {
     # The ink is counted on the caption unselected: the selection fills its box.
     local ink
     ask select >/dev/null
-    sleep 0.5
+    settle
     ink=$(ink_of "$cap")
     ask select "$cap" >/dev/null
     # shellcheck disable=SC2046

@@ -161,7 +161,7 @@ TEST_F(Shell, AnOuterDialogIsDisabledAndActiveAgainAfterwards) {
     EXPECT_TRUE(gOuterEnabledDuring);
     EXPECT_TRUE(IsWindowEnabled(main_));
 
-    outer.m_nFlags |= WINDOW_IN_MODAL_LOOP;
+    outer.m_windowFlags |= WINDOW_IN_MODAL_LOOP;
     EnableWindow(main_, FALSE);  // as a modal sheet leaves it
     SetActiveWindow(gOuter);
     EXPECT_FALSE(RunCommandDialog(kDialogTextStyle, nullptr, nullptr, 28, 0));

@@ -275,6 +275,12 @@ void CFernwickDoc::UpdateScrollRanges() {
     }
 }
 
+void CFernwickDoc::FlushScrollRanges() {
+    if (!m_scrollTask.task.queued) return;
+    RemoveIdleTask(&m_scrollTask.task);
+    UpdateScrollRanges();
+}
+
 void CFernwickDoc::ScheduleScrollRanges() {
     if (m_scrollTask.task.queued) return;
     m_scrollTask.due = GetTickCount() + kScrollRangeDelayMs;

@@ -385,6 +385,9 @@ void CFernwickDoc::OnInPlaceActivation(bool active) {
         if (!FrontView() && first && first->IsKindOf(RUNTIME_CLASS(CYRNView))) {
             SetFrontView(static_cast<CYRNView*>(first));
         }
+    } else {
+        // The view goes with the in-place frame: the extent the container keeps is taken now.
+        FlushScrollRanges();
     }
     SetActive(active);
 }
@@ -413,6 +416,8 @@ void CFernwickItem::Serialize(CArchive& ar) { COleServerItem::Serialize(ar); }
 bool CFernwickItem::OnGetExtent(DWORD aspect, SIZE& size) {
     if (aspect != DVASPECT_CONTENT) return COleServerItem::OnGetExtent(aspect, size);
     CFernwickDoc* doc = GetFernwickDoc();
+    // A container asking right after an edit must not get the extent from before it.
+    doc->FlushScrollRanges();
     const RECT& e = doc->m_scrollExtent;
     doc->m_itemSize[0] = e.right - e.left;
     doc->m_itemSize[1] = e.bottom - e.top;

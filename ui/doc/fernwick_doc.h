@@ -77,6 +77,8 @@ public:
     void UpdateScrollRanges();
     // Queues the scroll-range update for 500 ms from now, once.
     void ScheduleScrollRanges();
+    // Runs a scroll-range update still waiting for its delay, so the extent read next is current.
+    void FlushScrollRanges();
 
     CWinApp* m_app = nullptr;
     CMainFrame* m_mainFrame = nullptr;

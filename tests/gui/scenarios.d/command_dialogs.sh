@@ -8,17 +8,31 @@ shown() { [ "$(control_field "$1" 5)" = 1 ]; }
 enabled() { [ "$(control_field "$1" 6)" = 1 ]; }
 checked() { [ "$(control_field "$1" 7)" = 1 ]; }
 dialog_title_is() { [ "$(ask dialog | head -n1)" = "$1" ]; }
+# A second click at the same place within the double-click time would reach the control
+# as a double click (which gives an edit no focus): such a click waits that time out.
+last_click_place=
+last_click_ms=0
 click_control() {
-    local l t r b
+    local l t r b place now
     read -r l t r b <<<"$(control_field "$1" 4)"
     [ -n "$l" ] || fail "no control $1 in the dialog: $(ask dialog)"
-    xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+    place="$(((l + r) / 2)) $(((t + b) / 2))"
+    now=$(date +%s%3N)
+    if [ "$place" = "$last_click_place" ] && [ $((now - last_click_ms)) -lt 700 ]; then
+        sleep "0.$(printf '%03d' $((700 - (now - last_click_ms))))"
+    fi
+    # shellcheck disable=SC2086
+    xdotool mousemove $place click 1
+    last_click_place=$place
+    last_click_ms=$(date +%s%3N)
 }
-# Empties a field and types into it.
+# Empties a field and types into it. Returns once the program has taken the keys in: a
+# request after them is a sent message, which would otherwise overtake them.
 type_into() {
     ask dialog-set "$1" "" >/dev/null
     click_control "$1"
     xdotool type --delay 30 "$2"
+    settle
 }
 # Closes the refusal's alert with its OK button; leaving the field by the click on OK
 # reports it once, and the click then does nothing more.

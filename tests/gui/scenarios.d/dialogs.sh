@@ -66,14 +66,6 @@ scenario_alert_dialog() {
     has_docs 1 || fail "documents changed: $(ask docs)"
 }
 
-# Clicks the middle of a control of the front dialog with the real mouse.
-click_control() {
-    local rect l t r b
-    rect=$(dialog_control "$1" | cut -d'|' -f4)
-    [ -n "$rect" ] || fail "no control $1 in the dialog: $(ask dialog)"
-    read -r l t r b <<<"$rect"
-    xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
-}
 dialog_is() { [ "$(ask dialog | head -n1)" = "$1" ]; }
 
 scenario_progress_dialog() {

@@ -101,7 +101,7 @@ scenario_embedding() {
     # shellcheck disable=SC2086
     xdotool mousemove $(ask toolbutton 32783) click 1
     wait_for 10 "the segment tool" tool_is 6
-    straightedge_checked() { ask toolbox | grep -q '^32783|[0-9]*|1|' && ! point_checked; }
+    straightedge_checked() { ask toolbox | grep -q '^32783|[0-9]*|1|' && ! ask toolbox | grep -q '^32774|[0-9]*|1|'; }
     wait_for 10 "the in-place straightedge button checked instead" straightedge_checked
     local a b
     a=$(screen_point 20 20)
@@ -133,7 +133,10 @@ scenario_embedding() {
     pasted() { [ "$(cask paste)" = ok ]; }
     wait_for 20 "the container to paste the copy" pasted
     container_logged "OleQueryCreateFromData 00000000" || fail "the copy is not an embeddable object"
-    container_logged "descriptor 2540 2540" || fail "the copy's descriptor: $(grep descriptor "$work/container.log")"
+    # The copy is described at the object's extent, which the segment has set.
+    local extent
+    extent=$(cask extent)
+    container_logged "descriptor $extent" || fail "the copy's descriptor: $(grep descriptor "$work/container.log")"
     container_logged "clipboard picture 14 00000000" || fail "no enhanced metafile of the copy for another program"
     # The pasted object's picture comes from it running: Wine's reader of the OLE clipboard
     # serves no metafile picture, so the cache cannot take the copy's own.

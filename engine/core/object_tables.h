@@ -133,6 +133,13 @@ enum ConstructionType : int32_t {
     kTypeLocus                = 39,
     kTypeDistance             = 41,
     kTypeCalculation          = 52,
+    kTypeTiedUnit             = 58,  // unit point on the horizontal unit point
+    kTypeFreeUnit             = 59,
+    kTypeTiedUnitOnAxis       = 60,  // unit point on the horizontal axis
+    kTypeFreeUnitOnAxis       = 61,
+    kTypeAxisByPoint          = 62,
+    kTypeAxisByDistance       = 63,
+    kTypeAxisOfCircle         = 64,
     kTypeCoordinateSystem     = 65,
     kTypeActionButton         = 66,
     kTypeLine                 = 67,

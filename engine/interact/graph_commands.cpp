@@ -29,14 +29,6 @@
 
 namespace {
 
-constexpr int32_t kTypeTiedUnit        = 58;  // on the horizontal unit point
-constexpr int32_t kTypeFreeUnit        = 59;
-constexpr int32_t kTypeTiedUnitOnAxis  = 60;  // on the horizontal axis
-constexpr int32_t kTypeFreeUnitOnAxis  = 61;
-constexpr int32_t kTypeAxisByPoint     = 62;
-constexpr int32_t kTypeAxisByDistance  = 63;
-constexpr int32_t kTypeAxisOfCircle    = 64;
-
 constexpr ResultCode kQuestionNewSystemShown  = 127;
 constexpr ResultCode kQuestionNewSystemHidden = 128;
 

@@ -6,6 +6,7 @@
 #include "engine/core/circles.h"
 #include "engine/core/geometry.h"
 #include "engine/core/marks.h"
+#include "engine/core/object_tables.h"
 #include "engine/core/points.h"
 #include "engine/core/services/bars.h"
 #include "engine/core/services/command_states.h"
@@ -136,7 +137,7 @@ int32_t PredRectangularSystem(uint32_t) {
 
 int32_t PredPlottedByCoordinates(uint32_t) {
     const SketchObject* o = NewestSelected();
-    return o && (o->constructionType == 71 || o->constructionType == 72);
+    return o && (o->constructionType == kTypePlottedXY || o->constructionType == kTypePlottedPolar);
 }
 
 int32_t PredEvenSelection(uint32_t) { return Census().selectedCount % 2 == 0; }

@@ -15,6 +15,7 @@
 #include "engine/core/object_tables.h"
 #include "engine/core/services/calculator.h"
 #include "engine/core/services/clock.h"
+#include "engine/core/services/command_groups.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/text_port.h"
 #include "engine/core/sketch.h"
@@ -179,7 +180,7 @@ bool ProbeAccepts(ExpressionToken probe, bool* noMemory) {
 }
 
 void NoteEdit() {
-    if (gCalc.lastWasMove) CmdStateInvalidate(6);
+    if (gCalc.lastWasMove) CmdStateInvalidate(kCommandGroupUndo);
     gCalc.lastWasMove = false;
     gCalc.displayChanged = true;
     gCalc.goalX = -1;

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "engine/core/services/later_release.h"
 #include "engine/core/drag_analysis.h"
 #include "engine/core/memory.h"
 #include "engine/core/services/custom_tools.h"
@@ -16,6 +15,7 @@
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
 #include "engine/core/services/clock.h"
+#include "engine/core/services/command_groups.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/motions.h"
 #include "engine/core/services/string_groups.h"
@@ -48,8 +48,6 @@ constexpr uint32_t kUndoAllStepMs = 50;
 constexpr uint32_t kKeepActivities = kActivityAnimating | kActivityPaused | kActivityCaptionEditing;
 constexpr int32_t kUndoAllFlag = 0x200;
 constexpr int32_t kUndoMenuText = 50;
-constexpr int32_t kCommandGroupModified = 4;
-constexpr int32_t kCommandGroupUndo = 6;
 constexpr int32_t kMarksRestored = 3;
 
 // A saved position that no record can equal: the record saved was freed, so the
@@ -453,7 +451,7 @@ void UndoSetPosition(UndoRecord* record) {
     Sketch* sketch = CurrentSketch();
     UndoRecord* old = sketch->undoPosition;
     sketch->undoPosition = record;
-    if (old == sketch->savedPosition || record == sketch->savedPosition) CmdStateInvalidate(kCommandGroupModified);
+    if (old == sketch->savedPosition || record == sketch->savedPosition) CmdStateInvalidate(kCommandGroupSaveAndClose);
 }
 
 ResultCode UndoReplay(int32_t direction) {

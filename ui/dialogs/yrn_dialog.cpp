@@ -26,8 +26,6 @@ bool gComboListOpen = false;
 
 namespace {
 
-constexpr uint32_t kPartsNotPickable = 0x08 | 0x20;
-
 RememberedPosition gSharedPosition{};
 InteractiveDialog* gChainHead = nullptr;
 bool gDialogActive = false;
@@ -492,7 +490,7 @@ SketchObject* PickableObjectAt(CYRNView* view, POINT screenPoint) {
     const ScreenPoint at = view->DeviceToSketchPoint(client.x, client.y);
     uint32_t parts = 0;
     SketchObject* hit = HitTestSketch(at, nullptr, false, &parts);
-    return (hit && (parts & kPartsNotPickable)) ? nullptr : hit;
+    return (hit && (parts & kHitNotPickable)) ? nullptr : hit;
 }
 
 }  // namespace

@@ -918,18 +918,31 @@ SketchObject* MakeActionButton(int32_t type, SketchObject* targets, bool undo, R
     DefaultObjectPosition(&at, kClassActionButton);
     init.x = at.x;
     init.y = at.y;
-    SketchObject* button = ConstructObject(kTypeActionButton, &init, parents, records, true, undo, nullptr);
+    // The undo step is taken once the button has its caption: a caption that finds no
+    // memory leaves neither the button nor a step that would name it.
+    uint16_t made = 0;
+    SketchObject* button = ConstructObject(kTypeActionButton, &init, parents, records, true, false, &made);
     if (button == nullptr) {
         *result = kResultOutOfMemory;
         return nullptr;
     }
+    int32_t captioned = 0;
     if (type == kButtonAnimate && noun[0] != 0) {
         char caption[kLabelBufferSize] = "";
         Expand(kCaptionAnimateNoun, noun, nullptr, caption, sizeof caption);
-        StoreLabelText(button, caption, false);
-        button->label.level = kLabelSequence;
+        captioned = StoreLabelText(button, caption, false);
+        if (captioned == 0) button->label.level = kLabelSequence;
     } else {
-        GenerateObjectLabel(button, kLabelSequence, nullptr, false, false);
+        captioned = GenerateObjectLabel(button, kLabelSequence, nullptr, false, false);
+    }
+    if (captioned != 0) {
+        DestroyObject(button, true, true);
+        *result = kResultOutOfMemory;
+        return nullptr;
+    }
+    if (undo && (button = RecordNewObjectUndo(button, true, made)) == nullptr) {
+        *result = kResultOutOfMemory;
+        return nullptr;
     }
     ActionButtonFrameMetrics(button);
     return button;

@@ -283,31 +283,63 @@ TEST_F(ActionButtonsTest, CaptionsNameTheTypeAndTheTargets) {
     EXPECT_GT(h->frameWidth, h->captionWidth);
 }
 
-// Under memory pressure a new button is made with its caption or not at all: its caption
-// is its label, made with the object.
+// Under memory pressure a new button is made with its caption, and its undo step, or not
+// at all: its caption is its label, made with the object. Animate on one labelled point
+// stores a caption of its own ("Animate Point A").
 TEST_F(ActionButtonsTest, AButtonIsMadeWithItsCaptionOrNotAtAll) {
     SketchObject* p = PointAt(0, 0);
     SketchObject* q = PointAt(10, 0);
-    bool done = false;  // a try in which nothing failed: every request was tried
-    for (uint32_t n = 1; n < 200 && !done; ++n) {
-        SCOPED_TRACE(n);
-        p->tempLink = q;
-        q->tempLink = nullptr;
+    SetObjectLabel(p, "A", false);
+    struct Case {
+        int32_t type;
+        bool pair;
+        bool undo;
+    };
+    for (const Case c : { Case{ kButtonMove, true, false }, Case{ kButtonMove, true, true },
+                          Case{ kButtonAnimate, false, false }, Case{ kButtonAnimate, false, true } }) {
+        SCOPED_TRACE(c.type * 10 + c.undo);
+        auto make = [&](ResultCode* rc) {
+            p->tempLink = c.pair ? q : nullptr;
+            q->tempLink = nullptr;
+            return MakeActionButton(c.type, p, c.undo, rc);
+        };
+        // The made button goes again: by its undo step when it has one.
+        auto unmake = [&](SketchObject* b) {
+            if (c.undo) {
+                ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+                UndoDropRedo(nullptr);
+            } else {
+                DestroyObject(b, true, true);
+            }
+        };
+        UndoRecord* const undoBefore = sketch->undoPosition;
         ResultCode rc = 0;
-        const uint64_t failed = FailedAllocCount();
-        SetAllocFailureAfter(n);
-        SketchObject* b = MakeActionButton(kButtonMove, p, false, &rc);
-        SetAllocFailureAfter(0);
-        done = FailedAllocCount() == failed;
-        if (!b) {
-            EXPECT_EQ(rc, kResultOutOfMemory);
-            continue;
+        SketchObject* whole = make(&rc);
+        ASSERT_NE(whole, nullptr);
+        const std::string caption = Caption(whole);
+        unmake(whole);
+        ASSERT_EQ(sketch->undoPosition, undoBefore);
+        bool done = false;  // a try in which nothing failed: every request was tried
+        for (uint32_t n = 1; n < 300 && !done; ++n) {
+            SCOPED_TRACE(n);
+            const uint64_t failed = FailedAllocCount();
+            SetAllocFailureAfter(n);
+            SketchObject* b = make(&rc);
+            SetAllocFailureAfter(0);
+            done = FailedAllocCount() == failed;
+            if (!b) {
+                EXPECT_EQ(rc, kResultOutOfMemory);
+                EXPECT_EQ(sketch->undoPosition, undoBefore) << "a step for a button not made";
+                continue;
+            }
+            EXPECT_EQ(rc, kResultOK);
+            EXPECT_EQ(Caption(b), caption);
+            EXPECT_EQ(sketch->undoPosition != undoBefore, c.undo);
+            unmake(b);
+            ASSERT_EQ(sketch->undoPosition, undoBefore);
         }
-        EXPECT_EQ(rc, kResultOK);
-        EXPECT_EQ(Caption(b), "Move Points");
-        DestroyObject(b, true, true);
+        EXPECT_TRUE(done);
     }
-    EXPECT_TRUE(done);
 }
 
 // A toggling button follows its targets: automatic captions are made again, a typed one

@@ -45,6 +45,7 @@
 #include "engine/core/point_objects.h"
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/sketch.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/services/undo.h"
@@ -381,7 +382,7 @@ std::vector<PlainMover> PlainMovers(int32_t n) {
         m.bx = m.ax + 70;
         m.by = 650;
         m.low = 0;
-        m.high = m.closed ? 6.283185307179586 : 1;
+        m.high = m.closed ? kTwoPi : 1;
         m.velocity = m.closed ? 1.8 / 40 : 1.8 / std::hypot(70.0, 150.0);
         m.t = 0.1 * (i % 7);
     }

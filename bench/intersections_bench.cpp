@@ -8,6 +8,7 @@
 #include "engine/core/arc_stepper.h"
 #include "engine/core/geometry.h"
 #include "engine/core/random.h"
+#include "engine/core/rounded_constants.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void BM_ArcStepperFullCircle(benchmark::State& state) {
         ArcStepper s{};
         s.centre = { 100, 100 };
         s.startAngle = 0;
-        s.endAngle = 6.2831853071796;
+        s.endAngle = kTwoPi;
         s.radiusX = s.radiusY = static_cast<double>(state.range(0));
         BeginArcSteps(&s);
         double sum = 0;

@@ -24,7 +24,7 @@
 
 #include "bench/bench_sketch.h"
 #include "bench/unit_chain.h"
-#include "engine/core/angle_constants.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/locus.h"
 #include "engine/core/memory.h"
 #include "engine/core/services/preferences.h"

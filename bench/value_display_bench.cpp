@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int32_t kTypeDistance = 41;
-
 SketchObject* Free(double x, double y) {
     const ObjectTemplate t = { kTypeFree, 0, 0, kClassPoint, 1, kKindPoint, 0 };
     SketchObject* p = ConstructObjectEx(&t, nullptr, 0, 0, nullptr, nullptr, false);

@@ -21,8 +21,6 @@ HINSTANCE ModuleInstance() {
 
 HINSTANCE ResourceModule() { return resourceHandle ? resourceHandle : ModuleInstance(); }
 
-void SetResourceModule(HINSTANCE instance) { resourceHandle = instance; }
-
 CWinApp* CurrentApp() { return currentApp; }
 
 CWinThread* CurrentUiThread() {

@@ -84,7 +84,6 @@ public:
     // Command line and shell.
     void ParseCommandLine(CCommandLineInfo& info);
     bool ProcessShellCommand(CCommandLineInfo& info);
-    void EnableShellOpen();
     void RegisterShellFileTypes(bool compatible = false);
     void UnregisterShellFileTypes();
     // One DDE execute string from the shell; true when a command in it was carried out.
@@ -95,17 +94,12 @@ public:
     void SetRegistryKey(UINT companyId);
     void LoadStdProfileSettings(UINT maxRecentFiles = 4);
     void SaveStdProfileSettings();
-    UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
-    bool WriteProfileInt(const char* section, const char* entry, int value);
     CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr);
     bool WriteProfileString(const char* section, const char* entry, const char* value);
     HKEY GetAppRegistryKey();
     HKEY GetSectionKey(const char* section);
 
-    HICON LoadIcon(UINT id) const { return ::LoadIconA(ResourceModule(), MAKEINTRESOURCEA(id)); }
     HCURSOR LoadCursor(UINT id) const { return ::LoadCursorA(ResourceModule(), MAKEINTRESOURCEA(id)); }
-    HCURSOR LoadStandardCursor(const char* name) const { return ::LoadCursorA(nullptr, name); }
-    void Enable3dControls() {}
 
     // Command handlers a program maps to its commands.
     void OnFileNew();

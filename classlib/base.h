@@ -49,4 +49,3 @@ struct CPrintInfo;
 
 HINSTANCE ModuleInstance();
 HINSTANCE ResourceModule();
-void SetResourceModule(HINSTANCE instance);

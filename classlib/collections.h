@@ -14,7 +14,6 @@ class CArray : public CObject {
 public:
     INT_PTR GetSize() const { return static_cast<INT_PTR>(items_.size()); }
     INT_PTR GetCount() const { return GetSize(); }
-    INT_PTR GetUpperBound() const { return GetSize() - 1; }
     bool IsEmpty() const { return items_.empty(); }
     bool SetSize(INT_PTR size) {
         try { items_.resize(static_cast<size_t>(size)); } catch (const std::bad_alloc&) { return false; }
@@ -31,15 +30,6 @@ public:
     INT_PTR Add(const T& v) {
         try { items_.push_back(v); } catch (const std::bad_alloc&) { return -1; }
         return GetSize() - 1;
-    }
-    bool SetAtGrow(INT_PTR i, const T& v) {
-        if (i >= GetSize() && !SetSize(i + 1)) return false;
-        items_[static_cast<size_t>(i)] = v;
-        return true;
-    }
-    bool InsertAt(INT_PTR i, const T& v, INT_PTR count = 1) {
-        try { items_.insert(items_.begin() + i, static_cast<size_t>(count), v); } catch (const std::bad_alloc&) { return false; }
-        return true;
     }
     void RemoveAt(INT_PTR i, INT_PTR count = 1) {
         items_.erase(items_.begin() + i, items_.begin() + i + count);
@@ -77,7 +67,6 @@ public:
     POSITION GetTailPosition() const { return ToPos(tail_); }
     T& GetNext(POSITION& pos) { Node* n = FromPos(pos); pos = ToPos(n->next); return n->data; }
     T GetNext(POSITION& pos) const { Node* n = FromPos(pos); pos = ToPos(n->next); return n->data; }
-    T& GetPrev(POSITION& pos) { Node* n = FromPos(pos); pos = ToPos(n->prev); return n->data; }
     T& GetAt(POSITION pos) { return FromPos(pos)->data; }
     void SetAt(POSITION pos, const T& v) { FromPos(pos)->data = v; }
 
@@ -100,7 +89,6 @@ public:
         return ToPos(n);
     }
     T RemoveHead() { T v = head_->data; RemoveAt(GetHeadPosition()); return v; }
-    T RemoveTail() { T v = tail_->data; RemoveAt(GetTailPosition()); return v; }
     void RemoveAt(POSITION pos) {
         Node* n = FromPos(pos);
         (n->prev ? n->prev->next : head_) = n->next;

@@ -107,25 +107,11 @@ bool CControlBar::IsVisible() const {
     return m_handle && (GetStyle() & WS_VISIBLE) != 0;
 }
 
-CFrameWnd* CControlBar::GetDockingFrame() const {
-    CFrameWnd* frame = GetParentFrame();
-    if (frame && frame->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd))) frame = frame->GetParentFrame();
-    return frame;
-}
-
 CFrameWnd* CControlBar::GetCommandFrame() const {
     CWnd* owner = GetBarOwner();
     if (owner && owner->IsFrameWnd()) return static_cast<CFrameWnd*>(owner);
     if (m_dockSite) return m_dockSite;
     return GetParentFrame();
-}
-
-void CControlBar::CalcInsideRect(CRect& rect, bool horz) const {
-    (void)horz;
-    rect.left += m_leftBorder;
-    rect.top += m_topBorder;
-    rect.right -= m_rightBorder;
-    rect.bottom -= m_bottomBorder;
 }
 
 CSize CControlBar::CalcFixedLayout(bool stretch, bool horz) {

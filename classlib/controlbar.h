@@ -102,8 +102,6 @@ public:
     virtual CSize CalcDynamicLayout(int length, DWORD mode);
     // Updates the bar's buttons or panes from the command targets of target.
     virtual void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) = 0;
-    // The client area left inside the bar's borders.
-    virtual void CalcInsideRect(CRect& rect, bool horz) const;
 
     DWORD GetBarStyle() const { return m_barStyle; }
     virtual void SetBarStyle(DWORD style);
@@ -113,9 +111,7 @@ public:
     bool IsFloating() const;
     bool IsVisible() const;
     bool IsDockBar() const { return m_isDockBar; }
-    CFrameWnd* GetDockingFrame() const;
     void SetBorders(int left, int top, int right, int bottom);
-    CRect GetBorders() const { return CRect(m_leftBorder, m_topBorder, m_rightBorder, m_bottomBorder); }
 
     // The window that gets the bar's notifications and commands: the frame it was
     // made for, whichever window holds it now. (A child window's Windows owner
@@ -167,7 +163,6 @@ class CBarCmdUI : public CCmdUI {
 public:
     void Enable(bool on = true) override;
     void SetCheck(int check = 1) override;
-    void SetRadio(bool on = true) override { SetCheck(on ? 1 : 0); }
     void SetText(const char* text) override;
 };
 
@@ -184,7 +179,6 @@ public:
                   CRect borders = CRect(0, 0, 0, 0), UINT id = AFX_IDW_TOOLBAR);
 
     void SetSizes(SIZE button, SIZE image);
-    void SetHeight(int cy);
     // The button images, side by side, each of the image size.
     bool LoadBitmap(UINT resourceId);
     bool LoadBitmap(const char* resourceName);
@@ -245,8 +239,6 @@ public:
     CString GetPaneText(int index) const;
     void GetPaneText(int index, CString& text) const { text = GetPaneText(index); }
     bool SetPaneText(int index, const char* text, bool update = true);
-    void GetPaneInfo(int index, UINT& id, UINT& style, int& width) const;
-    void SetPaneInfo(int index, UINT id, UINT style, int width);
     UINT GetPaneStyle(int index) const;
     void SetPaneStyle(int index, UINT style);
 
@@ -301,10 +293,7 @@ public:
     void DockControlBar(CControlBar* bar, const RECT* rect = nullptr);
     // Lets go of the bar (it is not destroyed); false when the bar was not here.
     bool RemoveControlBar(CControlBar* bar);
-    int GetDockedCount() const;
-    int GetDockedVisibleCount() const;
     CControlBar* GetFirstBar() const;
-    bool Holds(const CControlBar* bar) const;
 
     CSize CalcFixedLayout(bool stretch, bool horz) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;

@@ -37,19 +37,14 @@ public:
     bool GetItem(int item, TCITEMA* info) const {
         return SendMessage(TCM_GETITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(info)) != 0;
     }
-    bool SetItem(int item, TCITEMA* info) {
-        return SendMessage(TCM_SETITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(info)) != 0;
-    }
     int InsertItem(int item, TCITEMA* info) {
         return static_cast<int>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(info)));
     }
     int InsertItem(int item, const char* text);
-    bool DeleteItem(int item) { return TabCtrl_DeleteItem(m_handle, item) != FALSE; }
     bool DeleteAllItems() { return TabCtrl_DeleteAllItems(m_handle) != FALSE; }
     bool GetItemRect(int item, RECT* r) const { return TabCtrl_GetItemRect(m_handle, item, r) != FALSE; }
     CSize SetItemSize(CSize size);
     int SetMinTabWidth(int cx) { return TabCtrl_SetMinTabWidth(m_handle, cx); }
-    void AdjustRect(bool larger, RECT* r) { TabCtrl_AdjustRect(m_handle, larger, r); }
     int HitTest(TCHITTESTINFO* info) const { return TabCtrl_HitTest(m_handle, info); }
 
     // Owner-drawn tabs draw themselves: the parent's WM_DRAWITEM comes here.

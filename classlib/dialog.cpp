@@ -110,11 +110,6 @@ bool CDialog::CreateIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent) {
     return dialogTemplate && CreateFromTemplate(dialogTemplate, parent ? parent->m_handle : nullptr);
 }
 
-void CDialog::InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent) {
-    m_templateInMemory = dialogTemplate;
-    m_parentWindow = parent;
-}
-
 HWND CDialog::PreModal() {
     return CWnd::GetSafeOwner_(m_parentWindow ? m_parentWindow->m_handle : nullptr, nullptr);
 }
@@ -177,10 +172,6 @@ int CDialog::GetDefID() const {
 }
 
 void CDialog::SetDefID(UINT id) { ::SendMessageA(m_handle, DM_SETDEFID, id, 0); }
-
-void CDialog::GotoDlgCtrl(CWnd* control) {
-    if (control && control->m_handle) ::SendMessageA(m_handle, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_handle), 1);
-}
 
 bool CDialog::PreTranslateMessage(MSG* msg) {
     // Keys of the dialog and its controls take the dialog manager's meaning: Tab, the

@@ -51,17 +51,12 @@ public:
     // Makes the dialog modeless (shown when its template says WS_VISIBLE).
     bool Create(UINT templateId, CWnd* parent = nullptr);
     bool CreateIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent = nullptr);
-    // A template in memory for DoModal instead of a resource.
-    void InitModalIndirect(const DLGTEMPLATE* dialogTemplate, CWnd* parent = nullptr);
 
     void EndDialog(int result);
     bool UpdateData(bool saveAndValidate = true);
 
     int GetDefID() const;
     void SetDefID(UINT id);
-    void GotoDlgCtrl(CWnd* control);
-    void NextDlgCtrl() const { ::SendMessageA(m_handle, WM_NEXTDLGCTL, 0, 0); }
-    void PrevDlgCtrl() const { ::SendMessageA(m_handle, WM_NEXTDLGCTL, 1, 0); }
     void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_handle, id, check); }
     UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_handle, id); }
     void SetDlgItemText(int id, const char* text) { ::SetDlgItemTextA(m_handle, id, text); }

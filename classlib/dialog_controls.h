@@ -12,28 +12,11 @@ public:
         SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end);
         if (!noScroll) SendMessage(EM_SCROLLCARET);
     }
-    void GetSel(int& start, int& end) const {
-        DWORD s = 0, e = 0;
-        SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
-        start = static_cast<int>(s);
-        end = static_cast<int>(e);
-    }
-    void ReplaceSel(const char* text, bool canUndo = false) {
-        SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
-    }
-    void SetLimitText(UINT max) { SendMessage(EM_LIMITTEXT, max); }
-    UINT GetLimitText() const { return static_cast<UINT>(SendMessage(EM_GETLIMITTEXT)); }
-    bool GetModify() const { return SendMessage(EM_GETMODIFY) != 0; }
-    void SetModify(bool modified = true) { SendMessage(EM_SETMODIFY, modified); }
-    void SetReadOnly(bool readOnly = true) { SendMessage(EM_SETREADONLY, readOnly); }
 };
 
 class CButton : public CWnd {
     DECLARE_DYNAMIC(CButton)
 public:
-    UINT GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
-    void SetState(bool highlight) { SendMessage(BM_SETSTATE, highlight); }
-    int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
     void SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
     UINT GetButtonStyle() const { return GetStyle() & 0x0F; }
     void SetButtonStyle(UINT style, bool redraw = true) { SendMessage(BM_SETSTYLE, style, redraw); }
@@ -101,15 +84,9 @@ public:
 class CSliderCtrl : public CWnd {
     DECLARE_DYNAMIC(CSliderCtrl)
 public:
-    int GetPos() const { return static_cast<int>(SendMessage(TBM_GETPOS)); }
-    void SetPos(int pos) { SendMessage(TBM_SETPOS, TRUE, pos); }
     void SetRange(int low, int high, bool redraw = false) {
         SendMessage(TBM_SETRANGEMIN, FALSE, low);
         SendMessage(TBM_SETRANGEMAX, redraw, high);
-    }
-    void GetRange(int& low, int& high) const {
-        low = static_cast<int>(SendMessage(TBM_GETRANGEMIN));
-        high = static_cast<int>(SendMessage(TBM_GETRANGEMAX));
     }
 };
 
@@ -117,8 +94,6 @@ class CProgressCtrl : public CWnd {
     DECLARE_DYNAMIC(CProgressCtrl)
 public:
     void SetRange32(int low, int high) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(low), high); }
-    int SetPos(int pos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(pos))); }
-    int GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
 };
 
 // A list box whose items the user drags to a new place. The list tells its parent
@@ -142,8 +117,6 @@ public:
     virtual int ItemFromPt(CPoint point, bool autoScroll = true) const;
 
     bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-
-    int DragSourceIndex() const { return dragSource_; }
 
 private:
     int dragSource_ = -1;

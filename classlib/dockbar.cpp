@@ -85,24 +85,11 @@ bool CDockBar::RemoveControlBar(CControlBar* bar) {
     return true;
 }
 
-int CDockBar::GetDockedCount() const {
-    return static_cast<int>(std::count_if(m_bars.begin(), m_bars.end(), [](CControlBar* b) { return b; }));
-}
-
-int CDockBar::GetDockedVisibleCount() const {
-    return static_cast<int>(std::count_if(m_bars.begin(), m_bars.end(),
-                                          [](CControlBar* b) { return b && b->IsVisible(); }));
-}
-
 CControlBar* CDockBar::GetFirstBar() const {
     for (CControlBar* bar : m_bars) {
         if (bar) return bar;
     }
     return nullptr;
-}
-
-bool CDockBar::Holds(const CControlBar* bar) const {
-    return std::find(m_bars.begin(), m_bars.end(), bar) != m_bars.end();
 }
 
 CSize CDockBar::CalcFixedLayout(bool stretch, bool horz) {

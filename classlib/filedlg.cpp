@@ -132,13 +132,6 @@ CString CFileDialog::GetFileTitle() const {
     return dot < 0 ? name : name.Left(dot);
 }
 
-CString CFileDialog::GetFolderPath() const {
-    if (!m_handle) return CString();
-    char path[MAX_PATH];
-    LRESULT n = ::SendMessageA(m_handle, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
-    return n > 0 ? CString(path) : CString();
-}
-
 POSITION CFileDialog::GetStartPosition() const {
     if (!m_options.lpstrFile || !m_options.lpstrFile[0]) return nullptr;
     return reinterpret_cast<POSITION>(m_options.lpstrFile);
@@ -170,8 +163,4 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const {
     CString path(buffer, static_cast<int>(folderLength));
     if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\') path += '\\';
     return path + CString(p, static_cast<int>(nameLength));
-}
-
-void CFileDialog::SetControlText(int id, const char* text) {
-    if (m_handle) ::SendMessageA(m_handle, CDM_SETCONTROLTEXT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(text));
 }

@@ -30,11 +30,9 @@ public:
     CString GetFileName() const;
     CString GetFileExt() const;
     CString GetFileTitle() const;
-    CString GetFolderPath() const;
     // Several chosen files (OFN_ALLOWMULTISELECT): each full path in turn.
     POSITION GetStartPosition() const;
     CString GetNextPathName(POSITION& pos) const;
-    void SetControlText(int id, const char* text);
     // The dialog window (the hook's parent) while the dialog is open.
     HWND GetDialogWindow() const { return m_handle; }
 

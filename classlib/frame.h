@@ -88,7 +88,6 @@ public:
     // Modal state: the frame's owned pop-ups are disabled while a modal window runs.
     void BeginModalState();
     void EndModalState();
-    bool InModalState() const { return modalDepth_ > 0; }
 
     // Control bars and docking: the bar classes keep their frame-side state and
     // operations here.

@@ -59,27 +59,8 @@ bool CGdiObject::DeleteObject() {
     return ::DeleteObject(h) != FALSE;
 }
 
-bool CGdiObject::CreateStockObject(int index) { return Attach(::GetStockObject(index)); }
-
 bool CBrush::CreatePatternBrush(CBitmap* bitmap) {
     return Attach(::CreatePatternBrush(static_cast<HBITMAP>(*bitmap)));
-}
-
-bool CFont::CreatePointFont(int tenthsOfPoint, const char* face, CDC* dc) {
-    LOGFONTA lf{};
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(lf.lfFaceName, face ? face : "", LF_FACESIZE);
-    HDC h = dc ? dc->m_handle : ::GetDC(nullptr);
-    POINT p = { 0, ::GetDeviceCaps(h, LOGPIXELSY) * tenthsOfPoint / 720 };
-    POINT origin = { 0, 0 };
-    if (dc) {
-        ::DPtoLP(h, &p, 1);
-        ::DPtoLP(h, &origin, 1);
-    } else {
-        ::ReleaseDC(nullptr, h);
-    }
-    lf.lfHeight = -std::abs(p.y - origin.y);
-    return CreateFontIndirect(&lf);
 }
 
 bool CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCEA(id)); }

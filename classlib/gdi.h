@@ -13,13 +13,11 @@ public:
     ~CGdiObject() override;
     HGDIOBJ m_handle = nullptr;
     operator HGDIOBJ() const { return m_handle; }
-    HGDIOBJ GetSafeHandle() const { return m_handle; }
     static CGdiObject* FromHandle(HGDIOBJ h);
     bool Attach(HGDIOBJ h);
     HGDIOBJ Detach();
     bool DeleteObject();
     int GetObject(int size, void* buffer) const { return ::GetObjectA(m_handle, size, buffer); }
-    bool CreateStockObject(int index);
     bool m_temporary = false;
 };
 
@@ -43,7 +41,6 @@ public:
     bool CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
     bool CreateHatchBrush(int index, COLORREF color) { return Attach(::CreateHatchBrush(index, color)); }
     bool CreatePatternBrush(class CBitmap* bitmap);
-    bool CreateSysColorBrush(int index) { return Attach(::GetSysColorBrush(index)); }
 };
 
 class CFont : public CGdiObject {
@@ -51,9 +48,6 @@ class CFont : public CGdiObject {
 public:
     operator HFONT() const { return static_cast<HFONT>(m_handle); }
     static CFont* FromHandle(HFONT h) { return static_cast<CFont*>(CGdiObject::FromHandle(h)); }
-    bool CreateFontIndirect(const LOGFONTA* lf) { return Attach(::CreateFontIndirectA(lf)); }
-    bool CreatePointFont(int tenthsOfPoint, const char* face, CDC* dc = nullptr);
-    int GetLogFont(LOGFONTA* lf) const { return GetObject(sizeof(LOGFONTA), lf); }
 };
 
 class CBitmap : public CGdiObject {
@@ -67,7 +61,6 @@ public:
     bool CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
         return Attach(::CreateBitmap(width, height, planes, bitCount, bits));
     }
-    int GetBitmap(BITMAP* bm) const { return GetObject(sizeof(BITMAP), bm); }
 };
 
 class CRgn : public CGdiObject {
@@ -112,7 +105,6 @@ public:
     CFont* SelectObject(CFont* font) { return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(font))); }
     CBitmap* SelectObject(CBitmap* bm) { return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(bm))); }
     HGDIOBJ SelectObject(HGDIOBJ h) { return ::SelectObject(m_handle, h); }
-    CGdiObject* SelectStockObject(int index) { return CGdiObject::FromHandle(::SelectObject(m_handle, ::GetStockObject(index))); }
     int SaveDC() { return ::SaveDC(m_handle); }
     bool RestoreDC(int saved) { return ::RestoreDC(m_handle, saved) != FALSE; }
 
@@ -121,9 +113,6 @@ public:
     int SetBkMode(int mode) { return ::SetBkMode(m_handle, mode); }
     int SetROP2(int mode) { return ::SetROP2(m_handle, mode); }
     int SetMapMode(int mode) { return ::SetMapMode(m_handle, mode); }
-    CSize SetWindowExt(int x, int y) { SIZE s{}; ::SetWindowExtEx(m_handle, x, y, &s); return s; }
-    CSize SetViewportExt(int x, int y) { SIZE s{}; ::SetViewportExtEx(m_handle, x, y, &s); return s; }
-    CPoint SetWindowOrg(int x, int y) { POINT p{}; ::SetWindowOrgEx(m_handle, x, y, &p); return p; }
     CPoint SetViewportOrg(int x, int y) { POINT p{}; ::SetViewportOrgEx(m_handle, x, y, &p); return p; }
     void DPtoLP(POINT* p, int count = 1) const { ::DPtoLP(m_handle, p, count); }
     void LPtoDP(POINT* p, int count = 1) const { ::LPtoDP(m_handle, p, count); }
@@ -160,10 +149,8 @@ public:
     COLORREF SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_handle, x, y, c); }
     bool TextOut(int x, int y, const char* text, int length) { return ::TextOutA(m_handle, x, y, text, length) != FALSE; }
     bool TextOut(int x, int y, const char* text);
-    int DrawText(const char* text, int length, RECT* r, UINT format) { return ::DrawTextA(m_handle, text, length, r, format); }
     CSize GetTextExtent(const char* text, int length) const;
     CSize GetTextExtent(const char* text) const;
-    bool GetTextMetrics(TEXTMETRICA* tm) const { return ::GetTextMetricsA(m_handle, tm) != FALSE; }
     UINT SetTextAlign(UINT flags) { return ::SetTextAlign(m_handle, flags); }
 
 protected:

@@ -167,10 +167,6 @@ void CMDIFrameWnd::MDIRestore(CWnd* child) {
     ::SendMessageA(m_mdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child->m_handle), 0);
 }
 
-void CMDIFrameWnd::MDINext() { ::SendMessageA(m_mdiClient, WM_MDINEXT, 0, 0); }
-
-void CMDIFrameWnd::MDIPrev() { ::SendMessageA(m_mdiClient, WM_MDINEXT, 0, 1); }
-
 void CMDIFrameWnd::MDICascade() { ::SendMessageA(m_mdiClient, WM_MDICASCADE, 0, 0); }
 
 void CMDIFrameWnd::MDITile(int how) { ::SendMessageA(m_mdiClient, WM_MDITILE, static_cast<WPARAM>(how), 0); }

@@ -31,8 +31,6 @@ public:
     void MDIActivate(CWnd* child);
     void MDIMaximize(CWnd* child);
     void MDIRestore(CWnd* child);
-    void MDINext();
-    void MDIPrev();
     void MDICascade();
     void MDITile(int how = MDITILE_HORIZONTAL);
     void MDIIconArrange();

@@ -11,7 +11,6 @@ public:
     ~CMenu() override;
     HMENU m_handle = nullptr;
     operator HMENU() const { return m_handle; }
-    HMENU GetSafeHmenu() const { return m_handle; }
     static CMenu* FromHandle(HMENU h);
     bool Attach(HMENU h);
     HMENU Detach();

@@ -88,17 +88,6 @@ void CCmdUI::SetCheck(int check) {
     }
 }
 
-void CCmdUI::SetRadio(bool on) {
-    if (m_menu) {
-        if (!m_subMenu) {
-            m_menu->CheckMenuRadioItem(m_index, m_index, on ? m_index : m_index + 1, MF_BYPOSITION);
-            if (!on) m_menu->CheckMenuItem(m_index, MF_BYPOSITION | MF_UNCHECKED);
-        }
-    } else {
-        SetCheck(on ? 1 : 0);
-    }
-}
-
 void CCmdUI::SetText(const char* text) {
     if (m_menu) {
         if (m_subMenu) return;
@@ -127,8 +116,4 @@ void CCmdTarget::BeginWaitCursor() {
 
 void CCmdTarget::EndWaitCursor() {
     if (CWinApp* app = CurrentApp()) app->DoWaitCursor(-1);
-}
-
-void CCmdTarget::RestoreWaitCursor() {
-    if (CWinApp* app = CurrentApp()) app->DoWaitCursor(0);
 }

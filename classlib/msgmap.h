@@ -72,7 +72,6 @@ public:
 
     void BeginWaitCursor();
     void EndWaitCursor();
-    void RestoreWaitCursor();
 
 protected:
     static const MsgMap* GetThisMessageMap();
@@ -87,9 +86,7 @@ public:
 
     virtual void Enable(bool on = true);
     virtual void SetCheck(int check = 1);   // 0 clear, 1 checked, 2 indeterminate
-    virtual void SetRadio(bool on = true);
     virtual void SetText(const char* text);
-    void ContinueRouting() { m_continueRouting = true; }
 
     // Asks target for the state of m_id; with disableIfNoHandler an item that no
     // target handles (and no update handler enabled) is disabled.

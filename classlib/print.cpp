@@ -80,7 +80,6 @@ public:
         Text(text);
         Word(0);
     }
-    const DLGTEMPLATE* Template() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
     std::vector<BYTE> bytes_;
 };
 

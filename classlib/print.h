@@ -23,7 +23,6 @@ public:
     // A DC for the printer that m_options's device names and mode describe (null when they
     // name none); the caller deletes it.
     HDC CreatePrinterDC();
-    HDC GetPrinterDC() const { return m_options.hDC; }
 
     CString GetDeviceName() const;
     CString GetDriverName() const;

@@ -51,33 +51,6 @@ HKEY CWinApp::GetSectionKey(const char* section) {
     return key;
 }
 
-UINT CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) {
-    if (!m_registryKey) {
-        return ::GetPrivateProfileIntA(section, entry, defaultValue, m_profileName);
-    }
-    HKEY key = GetSectionKey(section);
-    if (!key) return static_cast<UINT>(defaultValue);
-    DWORD value = 0, type = 0, size = sizeof value;
-    LONG result = ::RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    ::RegCloseKey(key);
-    if (result != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value) return static_cast<UINT>(defaultValue);
-    return value;
-}
-
-bool CWinApp::WriteProfileInt(const char* section, const char* entry, int value) {
-    if (!m_registryKey) {
-        char text[16];
-        wsprintfA(text, "%d", value);
-        return ::WritePrivateProfileStringA(section, entry, text, m_profileName) != FALSE;
-    }
-    HKEY key = GetSectionKey(section);
-    if (!key) return false;
-    DWORD v = static_cast<DWORD>(value);
-    LONG result = ::RegSetValueExA(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
-    ::RegCloseKey(key);
-    return result == ERROR_SUCCESS;
-}
-
 CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) {
     if (!m_registryKey) {
         char text[kMaxProfileValue];

@@ -50,11 +50,6 @@ void CPropertyPage::OnReset() {}
 
 bool CPropertyPage::OnQueryCancel() { return true; }
 
-void CPropertyPage::SetModified(bool changed) {
-    if (sheet_ && sheet_->m_handle) ::SendMessageA(sheet_->m_handle, changed ? PSM_CHANGED : PSM_UNCHANGED,
-                                                 reinterpret_cast<WPARAM>(m_handle), 0);
-}
-
 bool CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* note = reinterpret_cast<const NMHDR*>(lParam);
     LRESULT r = 0;

@@ -32,7 +32,6 @@ public:
     bool PreTranslateMessage(MSG*) override { return false; }
 
     CPropertySheet* GetSheet() const { return sheet_; }
-    void SetModified(bool changed = true);
 
 private:
     friend class CPropertySheet;

@@ -40,12 +40,6 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     }
 }
 
-void CWinApp::EnableShellOpen() {
-    if (m_appAtom || m_systemTopicAtom) return;
-    m_appAtom = ::GlobalAddAtomA(m_exeName ? m_exeName : "");
-    m_systemTopicAtom = ::GlobalAddAtomA("system");
-}
-
 void CWinApp::RegisterShellFileTypes(bool compatible) {
     if (m_docManager) m_docManager->RegisterShellFileTypes(compatible);
 }

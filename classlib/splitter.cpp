@@ -31,12 +31,6 @@ void ReadInfo(const std::vector<CSplitterWnd::CRowColInfo>& infos, int index, in
     min = infos[static_cast<size_t>(index)].minSize;
 }
 
-void WriteInfo(std::vector<CSplitterWnd::CRowColInfo>& infos, int index, int ideal, int min) {
-    if (index < 0 || static_cast<size_t>(index) >= infos.size()) return;
-    infos[static_cast<size_t>(index)].idealSize = ideal;
-    infos[static_cast<size_t>(index)].minSize = min;
-}
-
 }  // namespace
 
 CSplitterWnd::CSplitterWnd() = default;
@@ -160,22 +154,6 @@ bool CSplitterWnd::IsChildPane(CWnd* wnd, int* row, int* col) const {
 
 void CSplitterWnd::GetColumnInfo(int col, int& cur, int& min) const {
     ReadInfo(m_columnInfo, col, cur, min);
-}
-
-void CSplitterWnd::SetColumnInfo(int col, int ideal, int min) {
-    WriteInfo(m_columnInfo, col, ideal, min);
-}
-
-void CSplitterWnd::GetRowInfo(int row, int& cur, int& min) const {
-    ReadInfo(m_rowInfo, row, cur, min);
-}
-
-void CSplitterWnd::SetRowInfo(int row, int ideal, int min) {
-    WriteInfo(m_rowInfo, row, ideal, min);
-}
-
-DWORD CSplitterWnd::GetScrollStyle() const {
-    return (m_hasHorzScroll ? WS_HSCROLL : 0) | (m_hasVertScroll ? WS_VSCROLL : 0);
 }
 
 bool CSplitterWnd::SplitColumn(int cxBefore) {

@@ -59,15 +59,8 @@ public:
     CWnd* GetPane(int row, int col) const;
     int IdFromRowCol(int row, int col) const { return AFX_IDW_PANE_FIRST + row * 16 + col; }
     bool IsChildPane(CWnd* wnd, int* row, int* col) const;
-    int GetRowCount() const { return m_rows; }
     int GetColumnCount() const { return m_columns; }
-    int GetMaxRowCount() const { return m_maxRows; }
-    int GetMaxColumnCount() const { return m_maxColumns; }
     void GetColumnInfo(int col, int& cur, int& min) const;
-    void SetColumnInfo(int col, int ideal, int min);
-    void GetRowInfo(int row, int& cur, int& min) const;
-    void SetRowInfo(int row, int ideal, int min);
-    DWORD GetScrollStyle() const;
     // The shared scroll bar a pane's SB_HORZ or SB_VERT calls reach, or null.
     CScrollBar* GetPaneScrollBar(const CWnd* pane, int bar) const;
 

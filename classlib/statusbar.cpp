@@ -91,27 +91,6 @@ bool CStatusBar::SetPaneText(int index, const char* text, bool update) {
     return true;
 }
 
-void CStatusBar::GetPaneInfo(int index, UINT& id, UINT& style, int& width) const {
-    if (index < 0 || index >= GetCount()) {
-        id = style = 0;
-        width = 0;
-        return;
-    }
-    const Pane& pane = m_panes[static_cast<size_t>(index)];
-    id = pane.id;
-    style = pane.style;
-    width = pane.width;
-}
-
-void CStatusBar::SetPaneInfo(int index, UINT id, UINT style, int width) {
-    if (index < 0 || index >= GetCount()) return;
-    Pane& pane = m_panes[static_cast<size_t>(index)];
-    pane.id = id;
-    pane.style = style;
-    pane.width = width;
-    UpdateAllPanes();
-}
-
 UINT CStatusBar::GetPaneStyle(int index) const {
     return index >= 0 && index < GetCount() ? m_panes[static_cast<size_t>(index)].style : 0;
 }

@@ -46,11 +46,6 @@ int CString::ReverseFind(char ch) const {
     return n == std::string::npos ? -1 : static_cast<int>(n);
 }
 
-int CString::FindOneOf(const char* set) const {
-    size_t n = s_.find_first_of(set ? set : "");
-    return n == std::string::npos ? -1 : static_cast<int>(n);
-}
-
 int CString::Replace(char from, char to) {
     int count = 0;
     for (char& c : s_) {
@@ -95,32 +90,16 @@ int CString::Delete(int index, int count) {
     return GetLength();
 }
 
-void CString::MakeUpper() {
-    for (char& c : s_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
-void CString::MakeLower() {
-    for (char& c : s_) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
 void CString::TrimLeft() {
     size_t n = 0;
     while (n < s_.size() && std::isspace(static_cast<unsigned char>(s_[n]))) ++n;
     s_.erase(0, n);
 }
 
-void CString::TrimRight() {
-    while (!s_.empty() && std::isspace(static_cast<unsigned char>(s_.back()))) s_.pop_back();
-}
-
 void CString::TrimLeft(char ch) {
     size_t n = 0;
     while (n < s_.size() && s_[n] == ch) ++n;
     s_.erase(0, n);
-}
-
-void CString::TrimRight(char ch) {
-    while (!s_.empty() && s_.back() == ch) s_.pop_back();
 }
 
 void CString::Format(const char* format, ...) {
@@ -142,22 +121,6 @@ void CString::FormatV(const char* format, va_list args) {
     std::vector<char> buffer(static_cast<size_t>(n) + 1);
     std::vsnprintf(buffer.data(), buffer.size(), format, args);
     s_.assign(buffer.data(), static_cast<size_t>(n));
-}
-
-void CString::FormatMessage(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    char* out = nullptr;
-    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, format,
-                               0, 0, reinterpret_cast<char*>(&out), 0, &args);
-    va_end(args);
-    s_.assign(out ? out : "", n);
-    if (out) LocalFree(out);
-}
-
-char* CString::GetBuffer(int minLength) {
-    if (minLength > GetLength()) s_.resize(static_cast<size_t>(minLength));
-    return s_.data();
 }
 
 char* CString::GetBufferSetLength(int length) {

@@ -54,7 +54,6 @@ public:
     int Find(char ch, int start = 0) const;
     int Find(const char* sub, int start = 0) const;
     int ReverseFind(char ch) const;
-    int FindOneOf(const char* set) const;
 
     int Replace(char from, char to);
     int Replace(const char* from, const char* to);
@@ -63,20 +62,14 @@ public:
     int Insert(int index, const char* text);
     int Delete(int index, int count = 1);
 
-    void MakeUpper();
-    void MakeLower();
     void TrimLeft();
-    void TrimRight();
     void TrimLeft(char ch);
-    void TrimRight(char ch);
 
     void Format(const char* format, ...);
     void FormatV(const char* format, va_list args);
-    void FormatMessage(const char* format, ...);
 
-    // A writable buffer of at least minLength characters; ReleaseBuffer takes the
-    // length back (-1: up to the first NUL).
-    char* GetBuffer(int minLength);
+    // A writable buffer of `length` characters; ReleaseBuffer takes the length back
+    // (-1: up to the first NUL).
     char* GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);
 

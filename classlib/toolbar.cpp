@@ -63,11 +63,6 @@ void CToolBar::SetSizes(SIZE button, SIZE image) {
     }
 }
 
-void CToolBar::SetHeight(int cy) {
-    m_buttonSize.cy = cy - m_topBorder - m_bottomBorder;
-    SetSizes(m_buttonSize, m_imageSize);
-}
-
 bool CToolBar::LoadBitmap(UINT resourceId) {
     return LoadBitmap(MAKEINTRESOURCEA(resourceId));
 }

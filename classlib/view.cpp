@@ -104,8 +104,6 @@ void CView::OnActivateView(bool activate, CView* activateView, CView*) {
     }
 }
 
-void CView::OnActivateFrame(UINT, CFrameWnd*) {}
-
 bool CView::OnPreparePrinting(CPrintInfo*) { return false; }
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }

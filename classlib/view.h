@@ -24,7 +24,6 @@ public:
     virtual void OnDraw(CDC* dc) = 0;
     virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
     virtual void OnActivateView(bool activate, CView* activateView, CView* deactivateView);
-    virtual void OnActivateFrame(UINT state, CFrameWnd* frame);
     // Printing: the print loop and preview call these.
     virtual bool OnPreparePrinting(CPrintInfo* info);
     virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);

@@ -48,7 +48,6 @@ class TestCmdUI : public CCmdUI {
 public:
     void Enable(bool on) override { enabled = on; m_enableChanged = true; }
     void SetCheck(int) override {}
-    void SetRadio(bool) override {}
     void SetText(const char*) override {}
     bool enabled = true;
 };
@@ -315,10 +314,6 @@ LRESULT CWnd::Default() {
     return DefWindowProc(last.message, last.wParam, last.lParam);
 }
 
-const MSG* CWnd::GetCurrentMessage() { return &CurrentThreadState()->lastSentMsg; }
-
-const MSG* CWnd::GetLastMsg() { return GetCurrentMessage(); }
-
 bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     LRESULT r = 0;
     bool taken = false;
@@ -414,10 +409,6 @@ bool CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
 
 bool CWnd::PreTranslateMessage(MSG*) { return false; }
 
-void CWnd::CalcWindowRect(RECT* clientRect, UINT) {
-    ::AdjustWindowRectEx(clientRect, GetStyle(), FALSE, GetExStyle());
-}
-
 CScrollBar* CWnd::GetScrollBarCtrl(int) const { return nullptr; }
 
 int CWnd::OnToolHitTest(CPoint, TOOLINFO*) const { return -1; }
@@ -493,17 +484,7 @@ HWND CWnd::GetSafeOwner_(HWND parent, HWND* topLevel) {
     return owner;
 }
 
-CWnd* CWnd::GetSafeOwner(CWnd* parent, HWND* topLevel) {
-    return FromHandle(GetSafeOwner_(parent ? parent->m_handle : nullptr, topLevel));
-}
-
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_handle)); }
-
-CWnd* CWnd::GetOwner() const { return FromHandle(::GetWindow(m_handle, GW_OWNER)); }
-
-void CWnd::SetOwner(CWnd* owner) {
-    ::SetWindowLongPtrA(m_handle, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner ? owner->m_handle : nullptr));
-}
 
 CFrameWnd* CWnd::GetParentFrame() const {
     for (HWND up = ::GetParent(m_handle); up; up = ::GetParent(up)) {
@@ -513,25 +494,9 @@ CFrameWnd* CWnd::GetParentFrame() const {
     return nullptr;
 }
 
-CFrameWnd* CWnd::GetTopLevelFrame() const {
-    CFrameWnd* frame = IsFrameWnd() ? static_cast<CFrameWnd*>(const_cast<CWnd*>(this)) : GetParentFrame();
-    while (frame) {
-        CFrameWnd* up = frame->GetParentFrame();
-        if (!up) break;
-        frame = up;
-    }
-    return frame;
-}
-
 CWnd* CWnd::GetTopLevelParent() const {
     HWND top = m_handle;
     for (HWND up = ::GetParent(top); up; up = ::GetParent(up)) top = up;
-    return FromHandle(top);
-}
-
-CWnd* CWnd::GetTopLevelOwner() const {
-    HWND top = m_handle;
-    for (HWND up = ::GetWindow(top, GW_OWNER); up; up = ::GetWindow(up, GW_OWNER)) top = up;
     return FromHandle(top);
 }
 
@@ -635,10 +600,6 @@ bool CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
     return ModifyStyleWord(m_handle, GWL_STYLE, remove, add, swpFlags);
 }
 
-bool CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags) {
-    return ModifyStyleWord(m_handle, GWL_EXSTYLE, remove, add, swpFlags);
-}
-
 void CWnd::ScreenToClient(RECT* r) const { ::MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(r), 2); }
 
 void CWnd::ClientToScreen(RECT* r) const { ::MapWindowPoints(m_handle, nullptr, reinterpret_cast<POINT*>(r), 2); }
@@ -726,28 +687,12 @@ bool CWnd::GetScrollInfo(int bar, SCROLLINFO* info, UINT mask) {
     return ::GetScrollInfo(m_handle, bar, info) != FALSE;
 }
 
-int CWnd::GetScrollLimit(int bar) {
-    SCROLLINFO info{};
-    if (!GetScrollInfo(bar, &info, SIF_RANGE | SIF_PAGE)) return 0;
-    int limit = info.nMax - (info.nPage > 0 ? static_cast<int>(info.nPage) - 1 : 0);
-    return limit > info.nMin ? limit : info.nMin;
-}
-
 void CWnd::ShowScrollBar(UINT bar, bool show) {
     if (CScrollBar* ctrl = GetScrollBarCtrl(static_cast<int>(bar))) {
         ctrl->ShowScrollBar(show);
         return;
     }
     ::ShowScrollBar(m_handle, static_cast<int>(bar), show);
-}
-
-bool CWnd::EnableScrollBarCtrl(int bar, bool enable) {
-    if (CScrollBar* ctrl = GetScrollBarCtrl(bar)) {
-        ctrl->EnableWindow(enable);
-        return true;
-    }
-    ::ShowScrollBar(m_handle, bar, enable);
-    return true;
 }
 
 // Default handlers.

@@ -72,12 +72,10 @@ public:
     virtual bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     virtual void PostNcDestroy();
     virtual bool IsFrameWnd() const { return false; }
-    virtual void CalcWindowRect(RECT* clientRect, UINT adjustType = 0);
     virtual CScrollBar* GetScrollBarCtrl(int bar) const;
     virtual int OnToolHitTest(CPoint point, TOOLINFO* info) const;
     // The message being handled, passed on to the window's default procedure.
     LRESULT Default();
-    static const MSG* GetCurrentMessage();
     // Sends a reflected copy of the current message to the child; true when taken.
     static bool ReflectLastMsg(HWND child, LRESULT* result = nullptr);
     bool SendChildNotifyLastMsg(LRESULT* result = nullptr);
@@ -92,17 +90,12 @@ public:
     // The window that owns message boxes and dialogs when none is given: the
     // frame routing the current command, else the main window; its top-level
     // window (handed back in topLevel when asked) and that window's last active pop-up.
-    static CWnd* GetSafeOwner(CWnd* parent = nullptr, HWND* topLevel = nullptr);
     static HWND GetSafeOwner_(HWND parent, HWND* topLevel);
 
     // Relationships.
     CWnd* GetParent() const;
-    CWnd* GetOwner() const;
-    void SetOwner(CWnd* owner);
     CFrameWnd* GetParentFrame() const;
-    CFrameWnd* GetTopLevelFrame() const;
     CWnd* GetTopLevelParent() const;
-    CWnd* GetTopLevelOwner() const;
     CWnd* GetDlgItem(int id) const;
     CWnd* GetDescendantWindow(int id, bool onlyPermanent = false) const;
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
@@ -126,7 +119,6 @@ public:
     DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_handle, GWL_STYLE)); }
     DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_handle, GWL_EXSTYLE)); }
     bool ModifyStyle(DWORD remove, DWORD add, UINT swpFlags = 0);
-    bool ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags = 0);
 
     // Thin wrappers of the window functions.
     LRESULT SendMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::SendMessageA(m_handle, m, w, l); }
@@ -174,7 +166,6 @@ public:
     static CWnd* GetCapture() { return FromHandle(::GetCapture()); }
     static CWnd* GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
     static CWnd* WindowFromPoint(POINT p) { return FromHandle(::WindowFromPoint(p)); }
-    static CWnd* FindWindow(const char* cls, const char* name) { return FromHandle(::FindWindowA(cls, name)); }
     bool IsWindowVisible() const { return ::IsWindowVisible(m_handle) != FALSE; }
     bool IsWindowEnabled() const { return ::IsWindowEnabled(m_handle) != FALSE; }
     bool EnableWindow(bool enable = true) { return ::EnableWindow(m_handle, enable) != FALSE; }
@@ -198,13 +189,10 @@ public:
     void SetScrollRange(int bar, int minPos, int maxPos, bool redraw = true);
     bool SetScrollInfo(int bar, SCROLLINFO* info, bool redraw = true);
     bool GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL);
-    int GetScrollLimit(int bar);
     void ShowScrollBar(UINT bar, bool show = true);
-    bool EnableScrollBarCtrl(int bar, bool enable = true);
     void ScrollWindow(int dx, int dy, const RECT* scroll = nullptr, const RECT* clip = nullptr) {
         ::ScrollWindow(m_handle, dx, dy, scroll, clip);
     }
-    static const MSG* GetLastMsg();
 
 protected:
     // Default message handlers: each passes the message to the default procedure.

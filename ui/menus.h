@@ -13,6 +13,8 @@ class CWnd;
 
 constexpr UINT kFirstColorSwatchCommand = 32859;  // 16 colour swatches
 constexpr int  kColorSwatchCount = 16;
+// "Other..." after the swatches in the colour menus.
+constexpr UINT kOtherColorCommand = kFirstColorSwatchCommand + kColorSwatchCount;
 constexpr UINT kArcSegmentCommand = 33896;
 
 // Make the inserted-item list at start-up; free both lists, the colour pop-ups and the

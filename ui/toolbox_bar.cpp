@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "classlib/app.h"
+#include "engine/core/services/command_groups.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/user_interface.h"
 #include "engine/core/sketch.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kToolboxCommandGroup = 9;     // the command group of Show/Hide Toolbox
 constexpr int32_t kArrowItem = 1;          // the toolbox model's arrow group
 constexpr int32_t kStraightItem = 4;       // and its straight-object group
 constexpr int32_t kCustomToolButton = 10;  // button index of the custom tool
@@ -117,7 +117,7 @@ END_MESSAGE_MAP()
 
 void ToolboxBar::OnWindowPosChanged(WINDOWPOS* pos) {
     CToolBar::OnWindowPosChanged(pos);
-    if (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) CmdStateInvalidate(kToolboxCommandGroup);
+    if (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) CmdStateInvalidate(kCommandGroupToolbox);
 }
 
 void RunToolboxCommand(CMainFrame* frame, UINT id) {

@@ -15,11 +15,13 @@
 #include "engine/core/object_tables.h"
 #include "engine/core/services/calculator.h"
 #include "engine/core/services/clock.h"
+#include "engine/core/services/command_groups.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/text_port.h"
 #include "engine/core/sketch.h"
 #include "engine/text/layout.h"
 #include "engine/text/layout_builders.h"
+#include "engine/text/layout_edit_session.h"
 #include "engine/text/object_labels.h"
 #include "engine/text/object_text.h"
 #include "engine/text/string_groups.h"
@@ -34,19 +36,14 @@ constexpr int32_t kFrameInset = 2;
 constexpr uint32_t kBlinkMs = 500;
 constexpr uint32_t kCheckMs = 500;
 constexpr uint32_t kDragDelayMs = 250;
-constexpr uint32_t kDoubleClickMs = 500;
-constexpr int32_t kDoubleClickSlop = 4;
 constexpr uint32_t kMaxDisplayClosings = 10;
 constexpr int32_t kStatusEmpty = kCompileEmpty;
 constexpr uint16_t kMenuAction = 0x8000;
 
 // Group 14 items.
-constexpr int32_t kItemKeys = 26;        // "0123456789.()pe"
-constexpr int32_t kItemOperators = 29;   // "+-*/^-"
 constexpr int32_t kItemVariables = 30;   // "xytr"
 constexpr int32_t kItemIncomplete = 31;  // " ...?"
 constexpr int32_t kItemUndefined = 32;
-constexpr int32_t kItemFormHeads = 47;
 constexpr int32_t kItemFormNames = 51;
 constexpr int32_t kItemNewParameter = 56;
 constexpr int32_t kSymbolPi = 112;
@@ -183,7 +180,7 @@ bool ProbeAccepts(ExpressionToken probe, bool* noMemory) {
 }
 
 void NoteEdit() {
-    if (gCalc.lastWasMove) CmdStateInvalidate(6);
+    if (gCalc.lastWasMove) CmdStateInvalidate(kCommandGroupUndo);
     gCalc.lastWasMove = false;
     gCalc.displayChanged = true;
     gCalc.goalX = -1;

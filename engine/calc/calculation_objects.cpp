@@ -8,8 +8,12 @@
 #include "engine/calc/parameters.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_creation.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/object_tables.h"
+#include "engine/text/captions.h"
 #include "engine/text/layout.h"
+#include "engine/text/layout_builders.h"
+#include "engine/text/object_text.h"
 
 namespace {
 

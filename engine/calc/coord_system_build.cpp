@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kKindOrigin = 36;
 constexpr int32_t kNamedBatchNoun = 99;
 constexpr int32_t kAxisLabelLevel = 3;
 
@@ -245,11 +244,11 @@ void ShowCoordSystem(SketchObject* system, bool show) {
         SketchObject* axis = axes[i];
         int32_t m = 0;
         SketchObject* const* ap = reinterpret_cast<SketchObject* const*>(PtrListItems(axis->parents, &m));
-        if (i == 0 && (axis->constructionType == 62 || axis->constructionType == 63) && m >= 1 &&
+        if (i == 0 && (axis->constructionType == kTypeAxisByPoint || axis->constructionType == kTypeAxisByDistance) && m >= 1 &&
             (show || OnlyServesGrid(ap[0])))
             collect(ap[0]);
         collect(axis);
-        if (axis->constructionType == 62 && m >= 2 && (show || OnlyServesGrid(ap[1]))) collect(ap[1]);
+        if (axis->constructionType == kTypeAxisByPoint && m >= 2 && (show || OnlyServesGrid(ap[1]))) collect(ap[1]);
     }
     if (!head) return;
     // The selection without the changed objects, oldest first, to be made again.

@@ -10,6 +10,7 @@
 #include "engine/core/object_tables.h"
 #include "engine/core/print_state.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/command_groups.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/drawing_metrics.h"
@@ -17,12 +18,6 @@
 #include "engine/core/straight_objects.h"
 
 namespace {
-
-constexpr int32_t kMarkSlotCoordSystem = 20;
-
-// 12 and 1/12 of the engine's pi 3.1415926535898: radians to fifteenth-degree steps and back.
-constexpr double kStepsPerRadian = 3.8197186342054796;
-constexpr double kRadiansPerStep = 0.26179938779915;
 
 constexpr double kHitTolerance = 2;
 
@@ -83,7 +78,7 @@ bool PolarGridHit(double dx, double dy, const CoordSystemData& d) {
     // ones at 0, 15, 30 and 45.
     const double a = std::max(dx, dy), b = std::min(dx, dy);
     for (int32_t step = 0; step <= 3; ++step) {
-        const double angle = step * kRadiansPerStep;
+        const double angle = step * kFifteenDegrees;
         if (std::fabs(a - radius * std::cos(angle)) <= t && std::fabs(b - radius * std::sin(angle)) <= t)
             return true;
     }
@@ -135,7 +130,7 @@ void UpdateCoordSystem(SketchObject* system, SketchObject* const* parents) {
     if (d->lastExists != system->exists) {
         d->lastExists = system->exists;
         const Sketch* sketch = CurrentSketch();
-        if (sketch && sketch == gEngine.frontSketch && sketch->marks[kMarkSlotCoordSystem].object == system) {
+        if (sketch && sketch == gEngine.frontSketch && sketch->marks[kMarkCoordSystem].object == system) {
             CmdStateInvalidate(kCommandGroupGraphForm);
             CmdStateInvalidate(kCommandGroupSelection);
             CmdStateInvalidate(kCommandGroupGridAndHidden);
@@ -195,7 +190,7 @@ void SnapToGrid(RealPoint* point, const SketchObject* system) {
         return;
     }
     const double r = std::floor(std::sqrt(x * x + y * y) + 0.5);
-    const double angle = r != 0 ? std::floor(std::atan2(-y, x) * kStepsPerRadian + 0.5) * kRadiansPerStep : 0;
+    const double angle = r != 0 ? std::floor(std::atan2(-y, x) * kTwelveOverPi + 0.5) * kFifteenDegrees : 0;
     *point = { d.origin.x + r * std::cos(angle) * d.unitX, d.origin.y - r * std::sin(angle) * d.unitY };
 }
 

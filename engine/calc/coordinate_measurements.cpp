@@ -5,9 +5,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/calc/standin_engine.h"
+#include "engine/core/circles.h"
+#include "engine/core/geometry.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/points.h"
+#include "engine/core/rounded_constants.h"
+#include "engine/core/services/coord_systems.h"
 #include "engine/core/services/measurements.h"
+#include "engine/core/straight_objects.h"
+#include "engine/core/units.h"
 #include "engine/text/captions.h"
 #include "engine/text/layout.h"
 #include "engine/text/layout_builders.h"
@@ -21,7 +27,6 @@ namespace {
 
 constexpr int32_t kNotShown = 4;   // format flag of a number the form does not show
 constexpr int32_t kAngleSlot = 7;  // polar coordinates: the angle unit the layout shows
-constexpr double kRoundedPi = 3.1415926535898;
 
 // One row per form: template item (string group 6), the format flag of each number,
 // the form's 1-based place in its group, and the slot letter of each number.
@@ -218,7 +223,7 @@ void UpdateCoordinateMeasurement(SketchObject* object, SketchObject* const* pare
             if (r != 0) {
                 theta = std::atan2(p.y, p.x);
                 RadiansToAngleUnits(&theta, true);
-                if (CurrentSketchAngleUnit() == kAngleRadians) theta /= kRoundedPi;  // shown with pi
+                if (CurrentSketchAngleUnit() == kAngleRadians) theta /= kPi;  // shown with pi
             }
             w.numbers[0] = r;
             w.numbers[1] = theta;

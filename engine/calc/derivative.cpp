@@ -13,6 +13,9 @@
 #include "engine/calc/calculation_objects.h"
 #include "engine/calc/value_objects.h"
 #include "engine/core/memory.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/object_tables.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/units.h"
 #include "engine/text/captions.h"
 
@@ -28,8 +31,6 @@ struct Node {
     double v;       // value of constants (radians, pixels)
 };
 
-constexpr double kPiValue = 3.1415926535898;
-constexpr double kEValue = 2.7182818284591;
 constexpr double kIntegerLimit = 9999999;
 constexpr double kStep = 0.005;
 
@@ -100,7 +101,7 @@ struct Rewriter {
     int32_t R(int32_t i) const { return nodes[i].b; }
 
     bool IsConst(int32_t i) const { return K(i) == kNum; }
-    bool IsPlain(int32_t i) const { return K(i) == kNum && V(i) != kPiValue && V(i) != kEValue; }
+    bool IsPlain(int32_t i) const { return K(i) == kNum && V(i) != kPi && V(i) != kE; }
     bool IsValue(int32_t i, double v) const { return IsPlain(i) && V(i) == v; }
     bool IsInteger(int32_t i) const {
         return IsPlain(i) && std::fabs(V(i)) <= kIntegerLimit && V(i) == std::floor(V(i));
@@ -190,7 +191,7 @@ struct Rewriter {
             case kParent: return 3;
             case kAngle: return 4;
             case kDist: return 5;
-            case kNum: return V(base) == kEValue ? 6 : V(base) == kPiValue ? 7 : 8;
+            case kNum: return V(base) == kE ? 6 : V(base) == kPi ? 7 : 8;
             default: return 0;
         }
     }
@@ -466,9 +467,9 @@ struct Rewriter {
                 // degrees their slopes carry pi/180 (or 180/pi for the inverse ones).
                 int32_t dx = D(x);
                 if (CurrentSketchAngleUnit() != kAngleRadians) {
-                    if (f == kFnSin || f == kFnCos || f == kFnTan) dx = Mul(dx, Div(Num(kPiValue), Num(180)));
+                    if (f == kFnSin || f == kFnCos || f == kFnTan) dx = Mul(dx, Div(Num(kPi), Num(180)));
                     else if (f == kFnArcsin || f == kFnArccos || f == kFnArctan)
-                        dx = Mul(dx, Div(Num(180), Num(kPiValue)));
+                        dx = Mul(dx, Div(Num(180), Num(kPi)));
                 }
                 auto rootOfOneMinusSquare = [&] { return Fn(kFnSqrt, Add(Num(1), Neg(Pow(x, Num(2))))); };
                 switch (f) {
@@ -804,8 +805,8 @@ struct Writer {
             case kVar: return Put(kTokenVariable);
             case kParent: return Put(ExpressionToken(kClassParentValue | c.code));
             case kNum:
-                if (c.v == kPiValue) return Put(kTokenPi);
-                if (c.v == kEValue) return Put(kTokenE);
+                if (c.v == kPi) return Put(kTokenPi);
+                if (c.v == kE) return Put(kTokenE);
                 return PutNumber(c.v);
             case kAngle: {
                 double v = c.v;

@@ -18,11 +18,6 @@ struct DeriveBusy {
     void* user;
 };
 
-// Kinds of derived functions.
-constexpr int32_t kKindDerivedFunction = 57;
-constexpr int32_t kKindExactDerivative = 58;
-constexpr int32_t kKindApproximateDerivative = 59;
-
 // The infix tokens of the derivative of `source` (a function object) in its form: exact
 // by rewriting, or the central difference (f(x+0.005)-f(x-0.005))/0.01. The parents the
 // tokens name start with the source; both outputs are the caller's (FreeMemory,

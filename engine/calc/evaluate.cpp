@@ -7,6 +7,8 @@
 #include "engine/calc/expression_tokens.h"
 #include "engine/calc/value_objects.h"
 #include "engine/core/memory.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/units.h"
 
 namespace {
 

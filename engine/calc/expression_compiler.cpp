@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/core/memory.h"
+#include "engine/core/rounded_constants.h"
+#include "engine/core/units.h"
 
 namespace {
 
@@ -11,9 +13,6 @@ constexpr ExpressionToken kTokenMinus    = kClassOperator | kOpSubtract;
 constexpr ExpressionToken kTokenTimes    = kClassOperator | kOpMultiply;
 constexpr ExpressionToken kTokenNegation = kClassOperator | kOpNegate;
 constexpr ExpressionToken kTokenEnd      = kClassOperator | kOpEnd;
-
-constexpr double kLiteralPi = 3.1415926535898;
-constexpr double kLiteralE  = 2.7182818284591;
 
 enum Action : uint8_t { R, S, M, D, E1, E2 };
 
@@ -186,8 +185,8 @@ int32_t Run(Compiler& c, uint32_t* errorPosition) {
         } else {
             incoming = t;
             // Binary operators, ")" and the end; a negation here would leave two operands.
-            bool binary = TokenClass(t) == kClassOperator && TokenIndex(t) < kOpNegate;
-            if (!atEnd && !binary && t != kTokenClose) return kCompileSyntax;
+            const bool unary = t != kTokenClose && TokenIndex(t) >= kOpNegate;
+            if (!atEnd && (!IsOperatorOrClose(t) || unary)) return kCompileSyntax;
         }
         const int32_t row = OperatorClass(incoming);
         for (;;) {
@@ -278,7 +277,7 @@ bool ScanNumberLiteral(const ExpressionToken* tokens, uint32_t remaining, uint32
         ++i;
     }
     if (!digit && !point && i < remaining && (tokens[i] == kTokenPi || tokens[i] == kTokenE)) {
-        v = tokens[i] == kTokenPi ? kLiteralPi : kLiteralE;
+        v = tokens[i] == kTokenPi ? kPi : kE;
         sym = true;
         digit = true;
         ++i;

@@ -7,6 +7,10 @@
 
 #include "engine/calc/expression_compiler.h"
 #include "engine/calc/value_display.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/object_tables.h"
+#include "engine/core/rounded_constants.h"
+#include "engine/core/units.h"
 #include "engine/text/layout.h"
 #include "engine/text/layout_builders.h"
 #include "engine/text/object_text.h"
@@ -14,10 +18,7 @@
 
 namespace {
 
-constexpr double kRoundedPi = 3.1415926535898;
-constexpr double kRoundedE = 2.7182818284591;
 constexpr int32_t kItemFunctionNames = 13;  // group 14: layouts of the function names
-constexpr int32_t kItemFormHeads = 47;      // group 14: "(x) = ", ...
 constexpr int32_t kGlyphPi = 0x70;
 constexpr int32_t kGlyphTimes = 0xD7;
 // Deeper expressions than the compiler makes are refused rather than recursed into.
@@ -72,12 +73,12 @@ LayoutNode* Holding(int32_t kind, int32_t count, LayoutNode* a, LayoutNode* b = 
 }
 
 LayoutNode* Number(double value) {
-    if (value == kRoundedPi) {
+    if (value == kPi) {
         LayoutNode* glyph = CreateLayoutNode(kLayoutGlyph, nullptr, 0);
         if (glyph) SetGlyphCode(glyph, kGlyphPi);
         return glyph;
     }
-    if (value == kRoundedE) return Text("e");
+    if (value == kE) return Text("e");
     char text[64];
     std::snprintf(text, sizeof text, "%g", value);
     return Text(text);

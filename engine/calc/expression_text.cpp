@@ -4,17 +4,17 @@
 
 #include "engine/calc/expression_compiler.h"
 #include "engine/calc/value_objects.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/object_tables.h"
+#include "engine/core/services/number_locale.h"
+#include "engine/core/services/object_labels.h"
+#include "engine/text/string_groups.h"
 
 namespace {
 
-constexpr int32_t kGroupFormula = 14;
-constexpr int32_t kGroupUnitTexts = 7;
-constexpr int32_t kItemKeys = 26;       // "0123456789.()pe"
 constexpr int32_t kItemPi = 27;
-constexpr int32_t kItemOperators = 29;  // "+-*/^-"
 constexpr int32_t kItemVariables = 34;  // + form
 constexpr int32_t kItemDerivativeOf = 46;  // "= d/dx "
-constexpr int32_t kKindApproximateDerivative = 59;
 constexpr uint32_t kTextRoom = 256;
 
 // Appends into a fixed buffer while counting the full length, so that one pass can both
@@ -51,24 +51,24 @@ void TokenText(ExpressionToken t, int32_t form, char* buffer, uint32_t size, boo
     if (!buffer || size == 0) return;
     char text[kTextRoom] = {0};
     if (TokenClass(t) == kClassOperator) {
-        if (TokenIndex(t) <= kOpNegate) CharOf(kGroupFormula, kItemOperators, TokenIndex(t), text);
+        if (TokenIndex(t) <= kOpNegate) CharOf(kGroupCalculator, kItemOperators, TokenIndex(t), text);
     } else if (TokenClass(t) == kClassFunction) {
         if (TokenIndex(t) < kFunctionCount) {
-            GetGroupString(kGroupFormula, int32_t(TokenIndex(t)), text, sizeof text - 1);
+            GetGroupString(kGroupCalculator, int32_t(TokenIndex(t)), text, sizeof text - 1);
             if (addParenthesis) std::strcat(text, "(");
         }
     } else if (t == kTokenPi) {
-        GetGroupString(kGroupFormula, kItemPi, text, sizeof text);
+        GetGroupString(kGroupCalculator, kItemPi, text, sizeof text);
     } else if (t == kTokenVariable) {
-        if (IsFunctionForm(form)) GetGroupString(kGroupFormula, kItemVariables + form, text, sizeof text);
+        if (IsFunctionForm(form)) GetGroupString(kGroupCalculator, kItemVariables + form, text, sizeof text);
     } else if (t == kTokenDecimalPoint) {
         text[0] = DecimalSeparator();
     } else if (t <= kTokenE) {
-        CharOf(kGroupFormula, kItemKeys, t, text);
+        CharOf(kGroupCalculator, kItemKeys, t, text);
     } else if (t >= kTokenDistanceUnit && t <= kTokenDistanceUnit + 2) {
-        GetGroupString(kGroupUnitTexts, 8 + (t - kTokenDistanceUnit), text, sizeof text);
+        GetGroupString(kGroupUnits, 8 + (t - kTokenDistanceUnit), text, sizeof text);
     } else if (t >= kTokenAngleUnit && t <= kTokenAngleUnit + 2) {
-        GetGroupString(kGroupUnitTexts, 11 + (t - kTokenAngleUnit), text, sizeof text);
+        GetGroupString(kGroupUnits, 11 + (t - kTokenAngleUnit), text, sizeof text);
     }
     std::strncpy(buffer, text, size - 1);
     buffer[size - 1] = 0;
@@ -104,7 +104,7 @@ uint32_t ExpressionToText(const SketchObject* object, uint32_t size, char* buffe
         if (object->objectKind != kKindApproximateDerivative) {
             out.Add("=");
         } else {
-            GetGroupString(kGroupFormula, kItemDerivativeOf, text, sizeof text);
+            GetGroupString(kGroupCalculator, kItemDerivativeOf, text, sizeof text);
             out.Add(text);
             FunctionHeadText(ParentOf(object, 0), 2, text, sizeof text);
             out.Add(text);

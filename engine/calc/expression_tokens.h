@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/calc/standin_engine.h"
+struct SketchObject;
 
 using ExpressionToken = uint16_t;
 
@@ -16,6 +16,13 @@ constexpr ExpressionToken kTokenE            = 14;
 constexpr ExpressionToken kTokenVariable     = 15;
 constexpr ExpressionToken kTokenAngleUnit    = 256;  // + angle unit of the literal before it
 constexpr ExpressionToken kTokenDistanceUnit = 512;  // + distance unit of the literal before it
+
+// Items of the calculator's string group (kGroupCalculator) that spell the token
+// language: the keys "0123456789.()pe", the operators "+-*/^-" (an operator's code is
+// its position) and the heads of the function forms ("(x) = ", ...).
+constexpr int32_t kItemKeys      = 26;
+constexpr int32_t kItemOperators = 29;
+constexpr int32_t kItemFormHeads = 47;
 
 // Token classes (top four bits); the low twelve bits are a code or an index.
 constexpr ExpressionToken kTokenClassMask     = 0xF000;

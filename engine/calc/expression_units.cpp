@@ -2,6 +2,7 @@
 // units, and the recognition of parameters.
 #include "engine/calc/expression_compiler.h"
 #include "engine/calc/measurements.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/object_tables.h"
 
 namespace {

@@ -1,9 +1,10 @@
 // What function plots ask of their function: its plot form and its value at an argument.
 #include <cmath>
 
-#include "engine/calc/standin_engine.h"
 #include "engine/calc/value_objects.h"
 #include "engine/core/locus.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/object_tables.h"
 #include "engine/text/layout_builders.h"
 
 int32_t FunctionPlotFormOf(const SketchObject* function) {

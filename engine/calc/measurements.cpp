@@ -6,19 +6,25 @@
 // leaves the previous value in place.
 #include "engine/calc/measurements.h"
 
+#include "engine/core/arc_data.h"
+#include "engine/core/arc_objects.h"
+#include "engine/core/circles.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/paths.h"
 #include "engine/calc/value_display.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/points.h"
+#include "engine/core/polygon_objects.h"
+#include "engine/core/rounded_constants.h"
+#include "engine/core/services/coord_systems.h"
 #include "engine/core/services/preferences.h"
+#include "engine/core/straight_objects.h"
+#include "engine/core/units.h"
+#include "engine/text/object_text.h"
 
 #include <cmath>
 
 namespace {
-
-// The engine's rounded constants, not the nearest doubles. (angle_constants.h holds the
-// same values but clashes with units.h over the degree factor.)
-constexpr double kRoundedPi = 3.1415926535898;
-constexpr double kRoundedTwoPi = 6.2831853071796;
 
 constexpr double kAngleTolerance = 0.0004;  // on the raw products, as the line relation
 
@@ -83,9 +89,9 @@ bool ArcAngleThroughPoints(const SketchObject* object, SketchObject* const* pare
     double a3;
     if (!AngleAt(PointOf(p1), c, PointOf(p3), &a3)) return false;
     const int s2 = Sign(a2), s3 = Sign(a3);
-    if (s2 == -1 && s3 == -1) *out = a3 >= a2 ? a3 + kRoundedTwoPi : a3;
-    else if (s2 == 1 && s3 == 1) *out = a3 > a2 ? a3 : a3 - kRoundedTwoPi;
-    else *out = s3 == -1 ? a3 + kRoundedTwoPi : a3 - kRoundedTwoPi;
+    if (s2 == -1 && s3 == -1) *out = a3 >= a2 ? a3 + kTwoPi : a3;
+    else if (s2 == 1 && s3 == 1) *out = a3 > a2 ? a3 : a3 - kTwoPi;
+    else *out = s3 == -1 ? a3 + kTwoPi : a3 - kTwoPi;
     return true;
 }
 
@@ -187,7 +193,7 @@ void MeasurePerimeter(SketchObject* object, SketchObject* const* parents) {
 void MeasureCircumference(SketchObject* object, SketchObject* const* parents) {
     const SketchObject* c = Parent(object, parents, 0);
     if (!IsCircle(c)) return SetUndefined(object);
-    SetDistance(object, kRoundedTwoPi * CircleOf(c).radius);
+    SetDistance(object, kTwoPi * CircleOf(c).radius);
 }
 
 void MeasureAngle(SketchObject* object, SketchObject* const* parents) {
@@ -205,7 +211,7 @@ void MeasureArea(SketchObject* object, SketchObject* const* parents) {
     SketchObject* s = Parent(object, parents, 0);
     if (IsCircle(s)) {
         double r = InDistanceUnits(CircleOf(s).radius);
-        return SetValue(object, kRoundedPi * r * r);
+        return SetValue(object, kPi * r * r);
     }
     if (IsClass(s, kClassPolygonInterior)) {
         const PolygonPerimeter poly = PolygonPerimeterOf(s);
@@ -222,7 +228,7 @@ void MeasureArea(SketchObject* object, SketchObject* const* parents) {
         const ArcData& arc = ArcOf(s);
         double r = InDistanceUnits(arc.radius);
         double sweep = arc.endAngle - arc.startAngle;
-        if (sweep < 0) sweep += kRoundedTwoPi;
+        if (sweep < 0) sweep += kTwoPi;
         double sector = r * r * sweep;
         return SetValue(object, s->objectKind == kKindArcSegment ? (sector - r * r * std::sin(sweep)) / 2 : sector / 2);
     }

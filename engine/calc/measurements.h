@@ -20,7 +20,6 @@ struct MeasurementFunctionRecord {
 constexpr uint32_t kMeasurementFunctionRows = 18;
 constexpr uint16_t kCaptionByParentCount = 30;
 constexpr uint16_t kCaptionNone = 31;
-constexpr int32_t kStringGroupCaptions = 6;
 
 extern const MeasurementFunctionRecord MeasurementFunctionTable[kMeasurementFunctionRows];
 
@@ -62,12 +61,6 @@ ExpressionUnitsInfo MeasurementUnits(const SketchObject* object);
 int32_t DefaultPrecision(bool distance, bool angle, bool forceNumber);
 
 // Parameters: calculations whose definition is a single number.
-// Kinds given to calculations by their units (rows of the object kind table).
-constexpr int32_t kKindPlainCalculation = 46;
-constexpr int32_t kKindDistanceMeasurement = 43;
-constexpr int32_t kKindAngleMeasurement = 44;
-constexpr int32_t kKindAreaMeasurement = 45;
-
 bool IsParameterExpression(const SketchObject* object);
 bool IsParameter(const SketchObject* object);
 double CalculationValue(const SketchObject* calculation);

@@ -9,6 +9,7 @@
 #include "engine/calc/measurements.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/measurements.h"
 #include "engine/core/units.h"
 #include "engine/core/services/object_labels.h"
@@ -101,7 +102,7 @@ void SetDefaultParameterMotion(SketchObject* parameter) {
     if (IsDistanceParameter(parameter)) {
         m.min = 0;
     } else if (IsAngleParameter(parameter)) {
-        if (CurrentSketchAngleUnit() == kAngleRadians) m = {0, 6.2831853071796, 0.78539816339745, 1, 0.08726646259971667, 1, 0};
+        if (CurrentSketchAngleUnit() == kAngleRadians) m = {0, kTwoPi, kQuarterPi, 1, 5 * kRadiansPerDegree, 1, 0};
         else m = {0, 360, 45, 1, 5, 1, 0};
     }
     SetParameterMotion(parameter, m);
@@ -193,7 +194,6 @@ bool SetParameterValue(SketchObject* parameter, double value, bool undo) {
 
 namespace {
 
-constexpr int32_t kGroupCommandTitles = 17;
 constexpr int32_t kItemNewParameter = 40;
 constexpr int32_t kItemEditParameterValue = 41;
 }  // namespace
@@ -208,7 +208,7 @@ bool RunParameterDialog(SketchObject* parameter, CalculationEditRecord* record, 
     ParameterDialogRecord dialog{};
     // The title is only shown; the field's text type has no const.
     dialog.title = {kFieldText, kFieldVisible, {}, 0, 0};
-    dialog.title.value.text = const_cast<char*>(GroupText(kGroupCommandTitles,
+    dialog.title.value.text = const_cast<char*>(GroupText(kGroupMotionTexts,
                                                           parameter ? kItemEditParameterValue : kItemNewParameter));
     if (parameter) GetObjectLabelText(parameter, dialog.nameText, sizeof dialog.nameText);
     else if (name) std::snprintf(dialog.nameText, sizeof dialog.nameText, "%s", name);

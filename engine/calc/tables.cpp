@@ -6,12 +6,12 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/calc/standin_engine.h"
 #include "engine/core/alerts.h"
 #include "engine/core/copy_map.h"
 #include "engine/core/iterations.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_creation.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/sketch.h"
 #include "engine/core/services/clock.h"
@@ -21,10 +21,12 @@
 #include "engine/core/services/text_objects.h"
 #include "engine/core/services/text_port.h"
 #include "engine/text/layout.h"
+#include "engine/text/object_labels.h"
+#include "engine/text/object_text.h"
+#include "engine/text/string_groups.h"
 
 namespace {
 
-constexpr int32_t kGroupTableTexts = 3;
 constexpr int32_t kItemIterationNumber = 21;  // "n"
 // Room kept under the clamped bottom of a table drawn up to the screen's limit.
 constexpr int32_t kClampedBottomMargin = 50;
@@ -387,7 +389,7 @@ LayoutNode* TableHeaderLayoutAtLevel(SketchObject* t, int32_t column, int32_t la
     const bool iteration = t->constructionType == kTypeIterationTable;
     if (iteration && column == 1) {
         char text[64];
-        GetGroupString(kGroupTableTexts, kItemIterationNumber, text, sizeof text);
+        GetGroupString(kGroupMiscellany, kItemIterationNumber, text, sizeof text);
         return TextLayout(text);
     }
     const int32_t count = static_cast<int32_t>(ParentCountOf(t));

@@ -15,9 +15,6 @@
 
 struct LayoutNode;
 
-constexpr int32_t kTypeMeasurementTable = 91;
-constexpr int32_t kTypeIterationTable   = 92;
-
 // Rows a new type-91 table allocates, and the step by which a full table grows.
 constexpr int32_t kTableRowStep = 10;
 // Rows of an iteration table at most: n = 0..18, a row "...", the last step.

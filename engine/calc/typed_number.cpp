@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int32_t kItemKeyCharacters = 26;  // "0123456789.()pe": key = position
-constexpr int32_t kItemOperators     = 29;  // "+-*/^-": operator = position
-
 bool TokenizeTypedNumber(const char* text, ExpressionToken* tokens, uint32_t* count) {
     const char separator = DecimalSeparator();
     uint32_t n = 0;
@@ -25,7 +22,7 @@ bool TokenizeTypedNumber(const char* text, ExpressionToken* tokens, uint32_t* co
         } else if ((c == 'P' || c == 'p') && (p[1] == 'I' || p[1] == 'i')) {
             tokens[n++] = kTokenPi;
             ++p;
-        } else if (GroupStringIndexOf(c, kGroupCalculator, kItemKeyCharacters, &index)) {
+        } else if (GroupStringIndexOf(c, kGroupCalculator, kItemKeys, &index)) {
             tokens[n++] = static_cast<ExpressionToken>(index);
         } else if (c == separator) {
             tokens[n++] = kTokenDecimalPoint;

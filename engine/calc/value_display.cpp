@@ -3,10 +3,14 @@
 
 #include "engine/calc/measurements.h"
 #include "engine/core/copy_map.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/services/custom_tools.h"
 #include "engine/core/object_creation.h"
+#include "engine/core/units.h"
+#include "engine/text/captions.h"
 #include "engine/text/layout.h"
+#include "engine/text/object_text.h"
 
 namespace {
 

@@ -5,6 +5,10 @@
 #include "engine/calc/measurements.h"
 #include "engine/calc/value_display.h"
 #include "engine/core/object_creation.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/rounded_constants.h"
+#include "engine/core/units.h"
+#include "engine/text/captions.h"
 #include "engine/text/layout_builders.h"
 #include "engine/text/object_labels.h"
 #include "engine/text/object_text.h"
@@ -21,7 +25,6 @@ constexpr char kUnitsTemplate[] = "<?1<%U>>";
 constexpr int32_t kItemEquals = 0;     // " = " of the unit texts
 constexpr int32_t kItemUndefined = 1;  // "undefined"
 constexpr ResultCode kLayoutError = kLayoutParseSyntax;
-constexpr double kRoundedPi = 3.1415926535898;
 constexpr uint32_t kTextRoom = 256;
 
 SketchObject* ObjectOf(LayoutParseContext* context) { return static_cast<SketchObject*>(context->user); }
@@ -190,7 +193,7 @@ void RelayoutValueDisplay(SketchObject* object) {
     }
     const PtrList slots = d->caption.valueSlots;
     if (d->defined) {
-        FormatValueIntoSlots(slots, kSlotValue, d->piForm ? d->value / kRoundedPi : d->value, d->precision,
+        FormatValueIntoSlots(slots, kSlotValue, d->piForm ? d->value / kPi : d->value, d->precision,
                              kValueFormPlain);
     } else {
         char text[32];

@@ -6,6 +6,7 @@
 #include "engine/calc/expression_tokens.h"
 #include "engine/core/services/measurements.h"
 #include "engine/core/services/text_objects.h"
+#include "engine/core/sketch_object.h"
 #include "engine/text/text_style.h"
 
 struct LayoutNode;

@@ -93,8 +93,8 @@ static_assert(std::size(AlertTable) == kAlertTableRows);
 // "Error": "That operation could not complete because an error occurred."
 const AlertRecord kGenericAlert = { 0, 6, 7, 0, 0 };
 
-const char* AlertCaption(const AlertRecord& row) { return GroupText(kAlertStringGroup, row.captionItem); }
-const char* AlertText(const AlertRecord& row) { return GroupText(kAlertStringGroup, row.textItem); }
+const char* AlertCaption(const AlertRecord& row) { return GroupText(kGroupAlerts, row.captionItem); }
+const char* AlertText(const AlertRecord& row) { return GroupText(kGroupAlerts, row.textItem); }
 
 const AlertRecord* FindAlertRow(ResultCode code) {
     for (const AlertRecord& row : AlertTable)

@@ -16,9 +16,6 @@ struct AlertRecord {
     int32_t notice;
 };
 
-// The alert string group, which holds every caption and text of the table.
-constexpr int32_t kAlertStringGroup = 9;
-
 constexpr int32_t kAlertTableRows = 79;
 extern const AlertRecord AlertTable[kAlertTableRows];
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/circles.h"
 #include "engine/core/geometry.h"
 #include "engine/core/geometry_neighbours.h"
 #include "engine/core/object_geometry.h"
 #include "engine/core/print_state.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/shape_families.h"
 #include "engine/core/sketch_object.h"
 #include "engine/core/transform_maps.h"

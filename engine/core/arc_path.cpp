@@ -4,15 +4,13 @@
 // straight piece back over [d1, 1].
 #include <cmath>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/arc_objects.h"
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/sketch_object.h"
 
 namespace {
-
-constexpr double kRandomMax = 32767;
 
 const ArcData& ArcOf(const SketchObject* path) { return *ClassData<ArcData>(path); }
 

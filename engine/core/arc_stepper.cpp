@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/angle_constants.h"
+#include "engine/core/rounded_constants.h"
 
 void BeginArcSteps(ArcStepper* s) {
     // The arc runs from the start towards growing angles; the sweep is kept

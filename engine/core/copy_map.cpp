@@ -28,7 +28,6 @@ constexpr int32_t kLabelLevelName = 7;
 constexpr int32_t kLabelLevelSequence = 6;  // a letter of the class's sequence
 constexpr uint32_t kCopyLabelText = 256;
 // A source object outside the map, or a parent not cloned before its child.
-constexpr ResultCode kResultBadSource = 35;
 
 // Reads a source list's items with the source's arena current for the moment; answers
 // the count, or -1 when the list holds more than `room`.
@@ -267,12 +266,12 @@ ResultCode CloneObject(CopyMap* map, SketchObject* source, bool asFree, SketchOb
     const int32_t mode = target->cloneMode ? target->cloneMode : kCloneNone;
     const bool fullCopy = mode == kCloneToolScript || mode == kClonePaste;
     const int32_t index = source->givenIndex;
-    if (!map->source || index < 0 || index >= map->objectCount) return kResultBadSource;
+    if (!map->source || index < 0 || index >= map->objectCount) return kResultDamaged;
     ObjectTemplate t = ObjectTemplateOf(source);
     if (asFree) t.constructionType = kTypeFree;
     const int32_t type = t.constructionType;
     if (type < 0 || type >= kConstructionTypeCount || t.objectClass < 0 || t.objectClass >= kClassCount)
-        return kResultBadSource;
+        return kResultDamaged;
     const ObjectClassRecord& classRow = ObjectClassTable[t.objectClass];
 
     PtrList parents = 0;
@@ -281,12 +280,12 @@ ResultCode CloneObject(CopyMap* map, SketchObject* source, bool asFree, SketchOb
     int32_t count = 0;
     if (type != kTypeFree) {
         count = ReadSourceList(map, source->parents, items, kMaxCloneWords);
-        if (count < 0) return kResultBadSource;
+        if (count < 0) return kResultDamaged;
         SketchObject* mapped[kMaxCloneWords];
         for (int32_t i = 0; i < count; ++i) {
             const int32_t at = static_cast<SketchObject*>(items[i])->givenIndex;
             mapped[i] = at >= 0 && at < map->objectCount ? map->entries[at].copy : nullptr;
-            if (!mapped[i]) return kResultBadSource;
+            if (!mapped[i]) return kResultDamaged;
         }
         // A straight-and-circle intersection takes the other side when the straight
         // object's match runs the other way.
@@ -357,7 +356,7 @@ ResultCode CloneObject(CopyMap* map, SketchObject* source, bool asFree, SketchOb
         }
         if (!IsFatalResult(rc) && made->objectClass == kClassTable) {
             const ResultCode table = FinishTableFromRecord(made);
-            if (table != kResultOK) rc = table == kResultOutOfMemory ? table : kResultBadSource;
+            if (table != kResultOK) rc = table == kResultOutOfMemory ? table : kResultDamaged;
         }
         if (IsFatalResult(rc)) {
             DestroyObject(made, true, true);
@@ -516,7 +515,7 @@ bool SetTargetGivens(Sketch* target, const CopyMap& map, const CopyItem* items, 
 ResultCode BuildSketchFromObjects(const CopyItem* items, bool scriptForm, int32_t givens, int32_t objects,
                                   const char* title, Sketch** out) {
     *out = nullptr;
-    if (givens < 0 || objects < givens) return kResultBadSource;
+    if (givens < 0 || objects < givens) return kResultDamaged;
     Sketch* current = CurrentSketch();
     Sketch* target = CreateSketch(0, current ? current->document : nullptr);
     if (!target) return kResultOutOfMemory;

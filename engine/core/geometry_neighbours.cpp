@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/marks.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/object_labels.h"
@@ -12,7 +13,6 @@
 namespace {
 
 // The mark slot of the marked coordinate system.
-constexpr int32_t kMarkedCoordinateSystemSlot = 20;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ bool CoordinateFrame(const SketchObject* system, RealPoint* origin, double* unit
 SketchObject* MarkedCoordinateSystem() {
     const Sketch* sketch = CurrentSketch();
     if (!sketch) return nullptr;
-    const MarkSlot& slot = sketch->marks[kMarkedCoordinateSystemSlot];
+    const MarkSlot& slot = sketch->marks[kMarkCoordSystem];
     SketchObject* system = slot.state == kMarkSet ? slot.object : nullptr;
     return system && system->exists && system->objectClass == kClassCoordinateSystem ? system : nullptr;
 }

@@ -80,6 +80,7 @@ bool AllocateImageArray(SketchObject* image, int32_t count) {
     if (count <= 0) return true;
     const uint64_t bytes = uint64_t(d->recordSize) * uint64_t(count) + 1;
     if (bytes > 0x7fffffffu) return false;
+    if (!CanAllocate(size_t(bytes), 0, kAllocZero)) return false;
     // Zeroed: a record the next update has not written yet shows nothing.
     d->images = static_cast<uint8_t*>(AllocMemory(size_t(bytes), kAllocZero));
     if (!d->images) return false;

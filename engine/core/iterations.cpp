@@ -31,9 +31,7 @@ public:
     NestedEvaluationScope& operator=(const NestedEvaluationScope&) = delete;
 };
 
-constexpr int32_t kTypeIterationTable = 92;
 // A stored record or object that cannot be right (the document format's code).
-constexpr ResultCode kResultDamaged = 35;
 
 SketchObject* const* ParentItems(const SketchObject* object, int32_t* count) {
     *count = 0;

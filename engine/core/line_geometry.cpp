@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/geometry.h"
+#include "engine/core/rounded_constants.h"
 
 bool PointLineRelation(RealPoint a, RealPoint o, RealPoint p, double* angleOut,
                        double* parameterOut, double* cosOut, double* sinOut,

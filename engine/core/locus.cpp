@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/copy_map.h"
 #include "engine/core/geometry_neighbours.h"
 #include "engine/core/memory.h"
@@ -16,6 +15,7 @@
 #include "engine/core/points.h"
 #include "engine/core/print_state.h"
 #include "engine/core/random.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/services/measurements.h"
 #include "engine/core/services/preferences.h"
@@ -29,7 +29,6 @@
 namespace SR = SampleRecord;
 
 // A stored locus whose parents make no locus: damaged data, as the document code says.
-constexpr ResultCode kResultLocusDamaged = 35;
 
 namespace {
 
@@ -313,7 +312,7 @@ ResultCode SetUpLocus(SketchObject* locus, const uint8_t* record, bool allocate)
     int32_t tracedKind = kKindPoint;
     if (IsPlot(locus)) {
         SketchObject* function = ParentAt(locus, 0);
-        if (!function || !ParentAt(locus, 1)) return kResultLocusDamaged;
+        if (!function || !ParentAt(locus, 1)) return kResultDamaged;
         if (sketch) locus->color = sketch->settings.palette[kColorSlotPlots];
         const int32_t functionForm = FunctionPlotFormOf(function);
         if (!rangeGiven || (playback && functionForm != kPlotROfTheta)) {
@@ -325,11 +324,11 @@ ResultCode SetUpLocus(SketchObject* locus, const uint8_t* record, bool allocate)
         tracedKind = kKindFunctionPlot;
     } else {
         TraceChain c;
-        if (!ChainOf(locus, &c)) return kResultLocusDamaged;
+        if (!ChainOf(locus, &c)) return kResultDamaged;
         L->perSampleColour = c.traced->constructionType == kTypeParametricColor ? 1 : 0;
         L->tracedClass = c.traced->objectClass;
         tracedKind = c.traced->objectKind;
-        if (FamilyOfClass(L->tracedClass) >= kShapeFamilyCount) return kResultLocusDamaged;
+        if (FamilyOfClass(L->tracedClass) >= kShapeFamilyCount) return kResultDamaged;
         if (!rangeGiven) {
             const PathMethods* row = PathMethodsOf(c.path);
             if (!record) {
@@ -353,7 +352,7 @@ ResultCode SetUpLocus(SketchObject* locus, const uint8_t* record, bool allocate)
     } else {
         recordSize = SR::kLocusPointBytes;
     }
-    if (recordSize + 4 > 0xffff) return kResultLocusDamaged;
+    if (recordSize + 4 > 0xffff) return kResultDamaged;
     L->sampleSize = uint16_t(recordSize + (L->perSampleColour ? 4 : 0));
     L->drawCode = L->tracedClass;
     MapLocusClassCode(&L->drawCode);
@@ -597,7 +596,7 @@ void LocusJoinSamples(SketchObject* locus, int32_t first, int32_t last, ScreenRe
     }
     int32_t q = -1;
     for (int32_t i = first; i <= last; ++i) {
-        if (i > first) RefineEdge(locus, i, i - 1, 0.0, bounds);
+        if (i > first) LocusRefineEdge(locus, i, i - 1, bounds);
         if (!SampleExists(locus, i)) {
             pdx = pdy = 0;
             q = -1;
@@ -950,11 +949,11 @@ void LocusPlacePoint(SketchObject* path, SketchObject* point) {
 
 void LocusRandomParameter(SketchObject* path, bool avoid, const ScreenRect* visible, PathParameterBlock* block,
                           RealPoint* point) {
-    double t = NextRandom() / 32767.0;
+    double t = NextRandom() / kRandomMax;
     if (path->exists == 1) {
         const int32_t draws = avoid && visible && ScreenRectsOverlap(path->bounds, *visible) ? 31 : 1;
         for (int32_t k = 0; k < draws; ++k) {
-            if (k > 0) t = NextRandom() / 32767.0;
+            if (k > 0) t = NextRandom() / kRandomMax;
             RealPoint p{};
             int32_t exists = 0;
             LocusPointAt(path, t, &p, &exists);

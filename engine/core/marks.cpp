@@ -80,11 +80,13 @@ bool FitsSlot(int32_t i, const SketchObject* object) {
     return required == kKindNone || KindIsA(EffectiveKind(object), required);
 }
 
-void EmptySlot(MarkSlot* marks, int32_t k) {
+// Empties slot k of the current sketch's marks.
+void EmptySlot(int32_t k) {
+    MarkSlot* marks = Marks();
     SketchObject* former = marks[k].object;
     marks[k].object = nullptr;
     marks[k].state = kMarkEmpty;
-    if (former) RefreshBitIn(marks, former);
+    if (former) RefreshInSlotBit(former);
 }
 
 }  // namespace
@@ -144,7 +146,7 @@ void RestateMarkGroup(int32_t i) {
         // A group with a member missing is dissolved. The header goes first: it may hold
         // a member's object, whose bit is recomputed with the member's slot.
         marks[h].object = nullptr;
-        for (int32_t k = h + 1; k <= e; ++k) EmptySlot(marks, k);
+        for (int32_t k = h + 1; k <= e; ++k) EmptySlot(k);
     } else {
         marks[h].object = state == kMarkSet ? marks[h + 1].object : nullptr;
     }
@@ -152,7 +154,6 @@ void RestateMarkGroup(int32_t i) {
 }
 
 void ClearMarkAlternatives(int32_t i) {
-    MarkSlot* marks = Marks();
     const int32_t alt = MarkSlotTable[i].flags & (kMarkAngleAlt | kMarkRatioAlt);
     if (!alt) return;
     const int32_t h = GroupHeader(i), e = GroupEnd(h);
@@ -161,7 +162,7 @@ void ClearMarkAlternatives(int32_t i) {
     while (last < kMarkSlotCount - 1 && (MarkSlotTable[last + 1].flags & alt)) ++last;
     for (int32_t k = first; k <= last; ++k) {
         if (k >= h && k <= e) continue;
-        EmptySlot(marks, k);
+        EmptySlot(k);
     }
 }
 

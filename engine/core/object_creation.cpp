@@ -8,6 +8,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/action_buttons.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/custom_tools.h"
@@ -62,8 +63,6 @@ bool ReadTwoReals(PtrList list, double* first, double* second) {
     std::memcpy(second, bytes + sizeof(double), sizeof(double));
     return true;
 }
-
-constexpr double kTurnsPerRadian = 0.15915494309189498;
 
 bool IsWholeTurn(double turns) {
     const double f = std::fabs(std::fmod(turns, 1.0));
@@ -149,7 +148,7 @@ SketchObject* ConstructObject(int32_t type, void* extraData, PtrList parents,
     ObjectTemplate& t = r.objectTemplate;
     t.constructionType = type;
     t.objectClass = objectClass;
-    t.objectKind = (type == kTypeDerivative) ? kKindDerivative : kKindPoint;
+    t.objectKind = (type == kTypeDerivative) ? kKindApproximateDerivative : kKindPoint;
     if (fromParent) {
         t.lineStyle = first->lineStyle;
         t.color = first->color;

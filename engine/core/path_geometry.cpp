@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/random.h"
+#include "engine/core/rounded_constants.h"
 
 double PathBlockReal(const PathParameterBlock& block, int32_t index) {
     double v;
@@ -29,8 +29,6 @@ void SetPathBlockEdge(PathParameterBlock* block, uint16_t edge) {
 }
 
 namespace {
-
-constexpr double kRandomMax = 32767;
 
 bool RoundedPointIn(RealPoint p, const ScreenRect* rect) {
     return rect && ScreenPointInRect({ RoundToScreen(p.x), RoundToScreen(p.y) }, *rect);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/arc_objects.h"
 #include "engine/core/circles.h"
 #include "engine/core/construction_data.h"
@@ -13,6 +12,7 @@
 #include "engine/core/points.h"
 #include "engine/core/polygon_objects.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/views.h"
 #include "engine/core/sketch.h"
 #include "engine/core/sketch_object.h"

@@ -6,6 +6,7 @@
 using ResultCode = int32_t;
 
 constexpr ResultCode kResultOK          = 0;
+constexpr ResultCode kResultDamaged     = 35;   // data that contradicts itself (stored or built)
 constexpr ResultCode kResultOutOfMemory = 100;
 constexpr ResultCode kResultCancelled   = 104;  // silent: the user chose to stop
 

@@ -17,6 +17,8 @@ constexpr uint16_t kKeyEnter     = 8;
 // Flag of an arrow: step the toolbox instead of nudging the selection (the mouse wheel,
 // the middle button, Shift).
 constexpr uint16_t kKeyStepsToolbox = 0x1;
+// The arrow that steps the toolbox to the next tool (with kKeyStepsToolbox).
+constexpr uint16_t kStepToolForward = kKeyRight;
 
 // True when the key was used.
 bool HandleViewCommand(uint16_t key, uint16_t flags);

@@ -125,7 +125,7 @@ bool SnapToAxisGrid(const SketchObject* axis, ScreenPoint point, double* value, 
 }
 
 bool GetAxisUnitPoint(const SketchObject* object, SketchObject** unitPoint) {
-    if (object->objectClass != kClassAxis || object->constructionType != 62) return false;
+    if (object->objectClass != kClassAxis || object->constructionType != kTypeAxisByPoint) return false;
     SketchObject* unit = static_cast<SketchObject*>(PtrListItem(object->parents, 1));
     if (!unit) return false;
     switch (unit->constructionType) {

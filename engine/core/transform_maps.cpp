@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/construction_data.h"
 #include "engine/core/geometry.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/measurements.h"
 #include "engine/core/straight_objects.h"
 #include "engine/core/units.h"
@@ -204,12 +205,6 @@ struct ParentCursor {
     }
 };
 
-int32_t ParentCountOf(const SketchObject* object) {
-    int32_t n = 0;
-    PtrListSize(object->parents, &n);
-    return n;
-}
-
 }  // namespace
 
 bool BuildTransformMap(const SketchObject* object, SketchObject* const* parents, TransformMap* map) {
@@ -222,7 +217,7 @@ bool BuildTransformMap(const SketchObject* object, SketchObject* const* parents,
     double* sinOut = (bits & kSourcePolar) ? &polarSin : &map->sin;
     double* cosOut = (bits & kSourcePolar) ? &polarCos : &map->cos;
     const bool imageIsPoint = object->objectClass == kClassPoint;
-    ParentCursor in = { parents, ParentCountOf(object), 1, &ok };
+    ParentCursor in = { parents, int32_t(ParentCountOf(object)), 1, &ok };
     double v;
 
     if (bits & kSourceQuarterTurn) {

@@ -6,13 +6,13 @@
 #include <initializer_list>
 
 #include "engine/core/alerts.h"
-#include "engine/core/angle_constants.h"
 #include "engine/core/circles.h"
 #include "engine/core/geometry.h"
 #include "engine/core/marks.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/point_objects.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/measurements.h"
 #include "engine/core/services/preferences.h"
 #include "engine/core/services/views.h"

@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-#include "engine/core/angle_constants.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/preferences.h"
 #include "engine/core/sketch.h"
 
 namespace {
 
 // Not exactly pi / 180: the factor stored sketches were made with.
-constexpr double kRadiansPerDegree = 0.017453292519943334;
 
 // A distance unit outside the factor table is taken as pixels rather than read past it.
 double FactorOf(int32_t unit) {

@@ -14,6 +14,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/locus.h"
 #include "engine/core/memory.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
@@ -166,10 +167,6 @@ constexpr uint16_t kOldNumberConst = 0xffe8;
 constexpr uint16_t kOldUnitConst = 0xffe4;
 constexpr uint16_t kOldYCoordinate = 0xfed2;
 constexpr uint16_t kOldXCoordinate = 0xfed3;
-constexpr double kDegreesPerRadian = 57.295779513082195;
-constexpr int32_t kTypeAbscissa = 69;
-constexpr int32_t kTypeOrdinate = 70;
-constexpr int32_t kTypePlottedMeasuredRect = 73;
 
 constexpr uint32_t kFontTableTag = 2001;
 constexpr uint32_t kFontEntryBytes = 34;

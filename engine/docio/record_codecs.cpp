@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/memory.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/geometry_codecs.h"
 
 namespace {
@@ -12,9 +13,6 @@ namespace {
 constexpr uint32_t kSharedRecordBytes = 1024;
 alignas(8) uint8_t gSharedRecord[kSharedRecordBytes];
 bool gSharedRecordBusy = false;
-
-constexpr double kPi = 3.1415926535898;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 }  // namespace
 
@@ -145,7 +143,7 @@ void ConvertAngle(uint8_t* mem, uint8_t* st, bool compact, bool reading, const K
     double angle = -std::atan(first / second);
     if (second < 0) angle += first > 0 ? -kPi : kPi;
     int32_t unit = units.angleUnit >= 0 && units.angleUnit <= 2 ? units.angleUnit : 0;
-    if (unit != 0) angle *= kDegreesPerRadian;
+    if (unit != 0) angle *= kExactDegreesPerRadian;
     PutHostReal(mem + 16, angle);
     PutHostI32(mem + 24, unit);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/action_button_data.h"
 #include "engine/core/locus.h"
+#include "engine/core/marks.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/iterations.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int32_t kMarkSlotOfFile = 20;
 // The expression form that value givens (class 11) of tool bodies up to format
 // version 4 are read with.
 constexpr int32_t kStoredValueGivenForm = 3;
@@ -210,7 +210,7 @@ ResultCode SelectObject(void*, void* object) {
 // The page's marked coordinate system.
 ResultCode MarkObject(void* model, void* object) {
     SketchObject* o = Obj(object);
-    MarkSlot& slot = Io(model)->sketch->marks[kMarkSlotOfFile];
+    MarkSlot& slot = Io(model)->sketch->marks[kMarkCoordSystem];
     slot.object = o;
     slot.state = kMarkSet;
     o->markFlags |= kMarkedObject;
@@ -691,7 +691,7 @@ uint32_t SelectionCount(void* model) { return Io(model)->selectionCount; }
 void* SelectedAt(void* model, uint32_t i) { return Io(model)->selection[i]; }
 uint16_t PageIdentity(void* model) { return Io(model)->sketch->pageId; }
 void* Marked(void* model) {
-    const MarkSlot& slot = Io(model)->sketch->marks[kMarkSlotOfFile];
+    const MarkSlot& slot = Io(model)->sketch->marks[kMarkCoordSystem];
     return slot.state == kMarkSet ? slot.object : nullptr;
 }
 

@@ -62,14 +62,6 @@ ResultCode CheckCountedNumbers(const uint8_t* payload, uint32_t length, uint32_t
     return length > 4 + 4 * n ? kResultLongerRecord : kResultOK;
 }
 
-uint32_t FontRecordBytes(uint32_t faceLength) { return (faceLength + 5 + 1) & ~1u; }
-
-void EncodeFontRecord(uint8_t* out, uint16_t traits, const char* face, uint32_t faceLength) {
-    std::memset(out, 0, FontRecordBytes(faceLength));
-    PutLE16(out, traits);
-    std::memcpy(out + 2, face, faceLength);
-}
-
 ResultCode DecodeFontRecord(const uint8_t* payload, uint32_t length, uint16_t* traits, const char** face) {
     if (length < 3 || BoundedTextLength(payload + 2, length - 2) < 0) return kResultDamaged;
     *traits = GetLE16(payload);

@@ -85,8 +85,6 @@ inline uint32_t UncountedNumberAt(const uint8_t* payload, uint32_t index) { retu
 
 // Record 1201: u16 font traits, the face name NUL-terminated; the payload is the name
 // length + 5 rounded up to even. Decoding checks that the NUL lies inside the payload.
-uint32_t   FontRecordBytes(uint32_t faceLength);
-void       EncodeFontRecord(uint8_t* out, uint16_t traits, const char* face, uint32_t faceLength);
 ResultCode DecodeFontRecord(const uint8_t* payload, uint32_t length, uint16_t* traits, const char** face);
 
 // Record 1203: ten u16 style fields in the order P#WSUOTRGL, the font as the file's number.

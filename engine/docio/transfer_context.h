@@ -51,7 +51,6 @@ constexpr ResultCode kResultLongerRecord   = 4;
 constexpr ResultCode kResultUnitDefaulted  = 5;
 constexpr ResultCode kResultSkippedObject  = 9;
 constexpr ResultCode kResultObjectDropped  = 10;
-constexpr ResultCode kResultDamaged        = 35;
 // A codec wrote more than it measured: an internal fault, reported like a failed write.
 constexpr ResultCode kResultCodecOverrun    = 101;
 

@@ -61,7 +61,6 @@ bool gOpeningPresses = false;
 // How deep presses of presentations are nested now.
 int32_t gPressDepth = 0;
 
-constexpr ResultCode kAlertPageLinkNotLast      = 148;
 constexpr ResultCode kAlertLinkInPresentation   = 149;
 constexpr ResultCode kAlertLinkCannotOpen       = 403;
 // Alert group items of the Move button's notice that some points will not move.

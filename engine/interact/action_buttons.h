@@ -8,6 +8,9 @@
 #include "engine/core/screen_types.h"
 #include "engine/core/services/action_buttons.h"
 
+// The alert when a page link is started by a presentation it does not end.
+constexpr ResultCode kAlertPageLinkNotLast = 148;
+
 // Runs a button, started by `presentation` (null: pressed by itself): 0 or an alert code.
 ResultCode RunActionButton(SketchObject* button, SketchObject* presentation);
 // Makes a button of `type` on the tempLink chain of targets with the type's defaults,

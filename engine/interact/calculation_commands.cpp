@@ -19,12 +19,15 @@
 #include "engine/core/marks.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_creation.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/ptr_list.h"
 #include "engine/core/services/calculator.h"
 #include "engine/core/services/coord_systems.h"
+#include "engine/core/services/string_groups.h"
 #include "engine/core/services/views.h"
 #include "engine/core/sketch.h"
+#include "engine/core/units.h"
 #include "engine/interact/command_executors.h"
 #include "engine/interact/expression_edit.h"
 #include "engine/interact/pick_session.h"
@@ -37,7 +40,6 @@ namespace {
 constexpr int32_t kAlertDerivatives = 135;
 constexpr int32_t kQuestionTrigUnits = 143;
 constexpr int32_t kFunctionSequence = 11;
-constexpr int32_t kPromptGroup = 16;
 constexpr int32_t kPromptPickAnything = 27;
 constexpr int32_t kPromptPickValue = 28;
 constexpr int32_t kPromptPickFunction = 29;
@@ -237,10 +239,10 @@ bool CalcPickFilter(SketchObject* object, void* user) {
     auto* run = static_cast<CalculatorRun*>(user);
     SketchObject* o = PickSubject(object);
     if (o && HasMarkCategory(kMarkCategoryCalculator, o)) {
-        SetStatusPrompt(kPromptGroup, KindIsA(o->objectKind, kKindFunction) ? kPromptPickFunction : kPromptPickValue);
+        SetStatusPrompt(kGroupStatusPrompts, KindIsA(o->objectKind, kKindFunction) ? kPromptPickFunction : kPromptPickValue);
         return true;
     }
-    if (run && run->askForPicks) SetStatusPrompt(kPromptGroup, kPromptPickAnything);
+    if (run && run->askForPicks) SetStatusPrompt(kGroupStatusPrompts, kPromptPickAnything);
     else ClearStatusTextProvider(0);
     return false;
 }

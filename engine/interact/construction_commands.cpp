@@ -65,9 +65,6 @@ const uint8_t ConstructionProgram[kConstructionProgramBytes] = {
 
 namespace {
 
-constexpr int32_t kKindMeasuredCategory = 21;
-constexpr int32_t kKindMeasurement      = 28;
-
 // What the batch callback builds: object i has the parents `list` (count items) with
 // the slot `replaceAt` taken by matches[i] (no replacement when replaceAt is -1), or the
 // explicit pair pairs[2i], pairs[2i + 1]; with data, its construction data.
@@ -145,7 +142,7 @@ void ApplyAutomaticLabels(SketchObject* object) {
     const Sketch* sketch = CurrentSketch();
     const int32_t kind = EffectiveKind(object);
     if (sketch->settings.labelMeasuredObjects &&
-        (KindIsA(kind, kKindMeasuredCategory) || KindIsA(kind, kKindMeasurement)))
+        (KindIsA(kind, kKindAnalyticMeasure) || KindIsA(kind, kKindCalculation)))
         ShowParentLabels(object);
     AutoLabelNewObject(object);
 }

@@ -42,8 +42,7 @@ struct BuiltInToolRecord {
 };
 const BuiltInToolRecord& BuiltInTool(int32_t tool);
 
-// Results of a run besides 0 and 100.
-constexpr ResultCode kResultPointsNotDistinct = 202;
+// Results of a run besides 0, 100 and kResultParentsNotDistinct.
 constexpr ResultCode kResultToolDone          = 203;
 
 int32_t CurrentToolId();

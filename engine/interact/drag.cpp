@@ -30,7 +30,6 @@ namespace {
 // The one drag of the program.
 struct DragState {
     int32_t        active;
-    int32_t        isNew;
     int32_t        targetPending;  // a target no frame has applied yet
     Sketch*        sketch;
     DragPlanEntry* plan;
@@ -197,8 +196,6 @@ bool DragInProgress(const Sketch* sketch) {
     return gDrag.active && (sketch == nullptr || gDrag.sketch == sketch);
 }
 const DragPlanEntry* DragPlan() { return gDrag.active ? gDrag.plan : nullptr; }
-bool DragIsNew() { return gDrag.active && gDrag.isNew; }
-void ClearDragIsNew() { gDrag.isNew = 0; }
 
 void SuspendMotionsOfDrag(int32_t flag) {
     if (!gDrag.active) return;
@@ -264,7 +261,6 @@ int32_t BeginDrag(ScreenPoint start, DragPlanEntry* plan, const UndoDescriptor* 
         }
     }
     gDrag.active = 1;
-    gDrag.isNew = 1;
     const SketchObject* system = MarkedCoordinateSystem();
     sketch->motion.snapDraggedPoints = !axis && (sketch->pageFlags & 1) && system != nullptr;
     gDrag.startX = gDrag.targetX = start.x;

@@ -11,12 +11,6 @@
 #include "engine/core/services/undo.h"
 #include "engine/interact/object_drag.h"
 
-// Undo names of moves (items of string group 8).
-constexpr uint16_t kUndoNameRescaleAxes = 18;
-constexpr uint16_t kUndoNameAnimate     = 20;
-constexpr uint16_t kUndoNameTranslate   = 21;  // + drag mode: Rotate, Dilate
-constexpr uint16_t kUndoNameChange      = 27;
-
 // Entry types of a move record.
 constexpr int32_t kUndoEntryMovedObjects = kUndoEntryAnimate;
 constexpr int32_t kUndoEntryGeometry     = kUndoEntryStateBlocks;       // follows 20
@@ -35,9 +29,6 @@ void ApplyDragTarget();
 bool DragInProgress(const Sketch* sketch);
 // The drag's plan while it runs, else null.
 const DragPlanEntry* DragPlan();
-// The drag has not yet been taken into the moving set.
-bool DragIsNew();
-void ClearDragIsNew();
 // Suspends (1) or resumes (0) the running motions that move the drag's objects.
 void SuspendMotionsOfDrag(int32_t flag);
 

@@ -10,6 +10,7 @@
 #include "engine/core/alerts.h"
 #include "engine/core/locus.h"
 #include "engine/core/memory.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/services/custom_tools.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr uint16_t kUndoNameEdit = 16;
 constexpr int32_t kAlertUnitsWarning = 126;
 
 // Set only while ApplyEditedExpression carries its record out: a units change is told

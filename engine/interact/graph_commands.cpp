@@ -15,6 +15,7 @@
 #include "engine/core/object_tables.h"
 #include "engine/core/point_objects.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/command_groups.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/coord_systems.h"
@@ -28,32 +29,15 @@
 
 namespace {
 
-constexpr int32_t kTypeTiedUnit        = 58;  // on the horizontal unit point
-constexpr int32_t kTypeFreeUnit        = 59;
-constexpr int32_t kTypeTiedUnitOnAxis  = 60;  // on the horizontal axis
-constexpr int32_t kTypeFreeUnitOnAxis  = 61;
-constexpr int32_t kTypeAxisByPoint     = 62;
-constexpr int32_t kTypeAxisByDistance  = 63;
-constexpr int32_t kTypeAxisOfCircle    = 64;
-constexpr int32_t kTypePlottedXY       = 71;
-constexpr int32_t kTypePlottedPolar    = 72;
-
 constexpr ResultCode kQuestionNewSystemShown  = 127;
 constexpr ResultCode kQuestionNewSystemHidden = 128;
 
-constexpr uint16_t kUndoNameEditCoordinates = 17;
 constexpr int32_t kHelpPlotNew  = 29;
 constexpr int32_t kHelpPlotEdit = 30;
 constexpr int32_t kFormPolar       = 0;
 constexpr int32_t kFormRectangular = 1;
 
 // The engine's rounded constants.
-constexpr double kPi          = 3.1415926535898;
-constexpr double kTwoPi       = 6.2831853071796;
-constexpr double kHalfPi      = 1.5707963267949;
-constexpr double kQuarterPi   = 0.78539816339745;
-constexpr double kDegreeToRad = 0.017453292519943334;
-constexpr double kRadToDegree = 57.295779513082195;
 
 // A grid-form entry: the values to put in effect; swapping leaves the old ones here.
 struct GridFormEntry {
@@ -316,7 +300,7 @@ int32_t PlotPointsConvert(void* data) {
     bool converted = false;
     if (r->previousForm == kFormPolar && r->form == kFormRectangular) {
         double theta = r->second;
-        if (!Radians()) theta *= kDegreeToRad;
+        if (!Radians()) theta *= kRadiansPerDegree;
         const double radius = r->first;
         r->first = radius * std::cos(theta);
         r->second = radius * std::sin(theta);
@@ -331,7 +315,7 @@ int32_t PlotPointsConvert(void* data) {
         } else {
             theta = y >= 0 ? kHalfPi : -kHalfPi;
         }
-        if (!Radians()) theta *= kRadToDegree;
+        if (!Radians()) theta *= kDegreesPerRadian;
         r->first = std::sqrt(x * x + y * y);
         r->second = theta;
         converted = true;
@@ -348,7 +332,7 @@ int32_t PlotPointsConvert(void* data) {
 void PlotPoint(PlotPointsRecord* r) {
     const bool polar = r->form == kFormPolar;
     double values[2] = { r->first, r->second };
-    if (polar && !Radians()) values[1] *= kDegreeToRad;
+    if (polar && !Radians()) values[1] *= kRadiansPerDegree;
     const int32_t type = polar ? kTypePlottedPolar : kTypePlottedXY;
     if (r->edited) {
         const UndoDescriptor descriptor = { kUndoNameEditCoordinates, kUndoNounNone, 0, nullptr };

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kIterateGroup = 17;
 // Items of string group 17.
 constexpr int32_t kItemPreImage   = 42;
 constexpr int32_t kItemTo         = 43;
@@ -77,13 +76,13 @@ IterateCell& Cell(IterateModel* model, int32_t column, int32_t row) {
 }
 
 int32_t Entry(const IterateDialogFields* d, int32_t e) { return d->entry[e].value.integer; }
-bool Enabled(const IterateDialogFields* d, int32_t e) { return (d->entry[e].state & kEntryEnabled) != 0; }
+bool Enabled(const IterateDialogFields* d, int32_t e) { return (d->entry[e].state & kFieldEnabled) != 0; }
 
 // Sets an entry's enabled bit, marking the entry when the bit changes.
 bool SetEnabled(IterateDialogFields* d, int32_t e, bool enabled) {
     const bool was = Enabled(d, e);
     if (was == enabled) return false;
-    d->entry[e].state = (d->entry[e].state & ~kEntryEnabled) | (enabled ? kEntryEnabled : 0) | kEntryChanged;
+    d->entry[e].state = (d->entry[e].state & ~kFieldEnabled) | (enabled ? kFieldEnabled : 0) | kEntryChanged;
     return true;
 }
 
@@ -159,7 +158,7 @@ ResultCode NumberPlaceholder(LayoutNode** out, const char*, int32_t, LayoutNode*
 
 LayoutNode* TemplateLayout(int32_t item, int32_t number) {
     char text[128];
-    GetGroupString(kIterateGroup, item, text, sizeof text);
+    GetGroupString(kGroupMotionTexts, item, text, sizeof text);
     NumberUser user{ number };
     LayoutParseContext context{ nullptr, NumberPlaceholder, &user, 0 };
     LayoutNode* tree = nullptr;
@@ -313,13 +312,13 @@ void InitIterateDialog(IterateDialogFields* d, IterateModel* model) {
     d->model = model;
     d->entry[kIterateHeader]       = { 9, 0, { .integer = 0 }, 0, 0 };
     d->entry[kIterateConfirm]      = { 1, 3, { .integer = 0 }, 0, 0 };
-    d->entry[kIterateFinalOnly]    = { 0, kEntryEnabled, { .integer = 0 }, 0, 0 };
+    d->entry[kIterateFinalOnly]    = { 0, kFieldEnabled, { .integer = 0 }, 0, 0 };
     d->entry[kIterateNonPointOnly] = { 0, 0, { .integer = 0 }, 0, 0 };
     d->entry[kIterateTabulate]     = { 1, 0, { .integer = 1 }, 0, 0 };
     d->entry[kIterateRandomPlaces] = { 0, 0, { .integer = 0 }, 0, 0 };
     d->entry[kIterateAddMap]       = { 1, 0, { .integer = 0 }, 0, 0 };
     d->entry[kIterateRemoveMap]    = { 1, 0, { .integer = 0 }, 0, 0 };
-    d->entry[kIterateDepth]        = { 5, model->depthValue ? 0 : kEntryEnabled, { .integer = 3 }, budget, 1 };
+    d->entry[kIterateDepth]        = { 5, model->depthValue ? 0 : kFieldEnabled, { .integer = 3 }, budget, 1 };
     d->entry[kIterateMessage]      = { 4, kEntryChanged, { .text = model->message }, kIterateMessageRoom, 0 };
 }
 
@@ -709,11 +708,11 @@ void SetIterateMessage(IterateDialogFields* d, int32_t item) {
     char text[kIterateMessageRoom] = { 0 };
     if (item == kMessageDepth) {
         char format[64];
-        GetGroupString(kIterateGroup, item, format, sizeof format);
+        GetGroupString(kGroupMotionTexts, item, format, sizeof format);
         const int32_t depth = model->depthValue ? DepthFromValue(model->depthValue, model->m) : Entry(d, kIterateDepth);
         std::snprintf(text, sizeof text, format, depth);
     } else if (item != kMessageEmpty) {
-        GetGroupString(kIterateGroup, item, text, sizeof text);
+        GetGroupString(kGroupMotionTexts, item, text, sizeof text);
     }
     std::memcpy(model->message, text, sizeof text);
     model->message[kIterateMessageRoom - 1] = 0;

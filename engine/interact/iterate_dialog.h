@@ -66,9 +66,9 @@ enum IterateEntry : int32_t {
     kIterateEntryCount    = 10,
 };
 
-// Entry state bits: enabled, and changed by the model since the dialog last looked.
-constexpr uint32_t kEntryEnabled = 1;
-constexpr uint32_t kEntryChanged = 2;
+// Entry state bits: kFieldEnabled, and the model's mark of an entry it changed since the
+// dialog last looked, which is the bit the field exchange reads as kFieldVisible.
+constexpr uint32_t kEntryChanged = kFieldVisible;
 
 // The record the dialog edits; entry 0 is the header that stands for the model.
 struct IterateDialogFields {

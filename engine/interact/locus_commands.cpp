@@ -25,7 +25,6 @@ namespace {
 constexpr ResultCode kAlertNoLocus = 109;
 constexpr uint16_t kTextLocus = 44;        // "Loc&us", string group 1
 constexpr uint16_t kExecutorLocus = 9;
-constexpr uint16_t kUndoNameResizePlot = 11;
 constexpr int32_t kHandleReach = 4;        // a handle is hit within this many pixels
 constexpr int32_t kNoShapeFamily = 6;
 

@@ -5,7 +5,10 @@
 #include "engine/calc/value_objects.h"
 #include "engine/core/circles.h"
 #include "engine/core/geometry.h"
+#include "engine/core/marks.h"
+#include "engine/core/object_tables.h"
 #include "engine/core/points.h"
+#include "engine/core/services/bars.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/later_release.h"
 #include "engine/interact/command_state.h"
@@ -19,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kShowMotionControllerRow = 91;
 constexpr uint32_t kFirstLineStyleRow = 81;
 
 SelectionCensus& Census() { return SelectionCensusForRules(); }
@@ -125,7 +127,7 @@ int32_t PredObjectsIntersect(uint32_t) {
 }
 
 const SketchObject* MarkedSystem() {
-    return MarkedObject(kMarkSlotCoordSystem);
+    return MarkedObject(kMarkCoordSystem);
 }
 
 int32_t PredRectangularSystem(uint32_t) {
@@ -135,7 +137,7 @@ int32_t PredRectangularSystem(uint32_t) {
 
 int32_t PredPlottedByCoordinates(uint32_t) {
     const SketchObject* o = NewestSelected();
-    return o && (o->constructionType == 71 || o->constructionType == 72);
+    return o && (o->constructionType == kTypePlottedXY || o->constructionType == kTypePlottedPolar);
 }
 
 int32_t PredEvenSelection(uint32_t) { return Census().selectedCount % 2 == 0; }

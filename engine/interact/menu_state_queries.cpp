@@ -2,6 +2,7 @@
 
 #include "engine/core/clipboard_availability.h"
 #include "engine/core/geometry.h"
+#include "engine/core/marks.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/document_windows.h"
 #include "engine/docio/engine_document.h"
@@ -32,7 +33,7 @@ bool ShiftHeld() { return CensusShiftState() != 0; }
 
 // The sketch's defined coordinate system while it exists.
 SketchObject* DefinedSystem() {
-    SketchObject* m = MarkedObject(kMarkSlotCoordSystem);
+    SketchObject* m = MarkedObject(kMarkCoordSystem);
     return m && m->exists == 1 ? m : nullptr;
 }
 

@@ -13,10 +13,12 @@
 #include "engine/core/point_objects.h"
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/motions.h"
 #include "engine/core/services/object_labels.h"
+#include "engine/core/services/undo.h"
 #include "engine/core/services/user_interface.h"
 #include "engine/core/services/views.h"
 #include "engine/core/sketch.h"
@@ -24,22 +26,17 @@
 namespace {
 
 constexpr uint32_t kPtr = sizeof(void*);
-constexpr int32_t kMarksHidden = 1;
 
 // Menu texts (string group 1) and undo names (string group 8).
 constexpr uint16_t kTextSplitFrom = 54;
 constexpr uint16_t kTextSplitPoint = 55;
 constexpr uint16_t kTextMergeTo = 56;
 constexpr uint16_t kTextMergePoints = 57;
-constexpr uint16_t kUndoNameMergePoints = 3;
-constexpr uint16_t kUndoNameSplitPoint = 6;
-constexpr uint16_t kUndoNameSplitFrom = 7;
 constexpr ResultCode kAlertCannotSplit = 110;
 
 constexpr double kSplitRadius = 15.0;
-constexpr double kSplitFirstAngle = 0.26179938779915;  // 15 degrees
+constexpr double kSplitFirstAngle = kFifteenDegrees;
 constexpr double kSplitFromOffset = 10.0;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kAnimateSteps = 25;
 constexpr uint32_t kAnimateStepMs = 20;
 

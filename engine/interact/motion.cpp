@@ -224,7 +224,6 @@ void BuildMotionUpdateList(int32_t onlyNew) {
                 e->object->motionRole = PlacedWhole(e->object) ? kMoveDraggedWhole : kMoveMoved;
             }
         }
-        ClearDragIsNew();
     }
     for (Motion* m = state.motionsHead; m; m = m->next) {
         m->needsMovingSetUpdate = 0;

@@ -17,6 +17,7 @@
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
 #include "engine/core/random.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/services/views.h"
 #include "engine/core/sketch.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr double kTwoPi        = 6.283185307179586;
-constexpr double kRandomSpan   = 32767;
 constexpr double kFrameSeconds = 0.016;
 // A Move motion has arrived when the point stands this close to its destination.
 constexpr double kArrivalDistance = 0.05;
@@ -250,7 +249,7 @@ void InitRandomFree(Motion* m, SketchObject*, int32_t mode, int32_t, double spee
 }
 
 ResultCode StartRandomFree(Motion* m) {
-    m->data.randomFree.heading = NextRandom() * kTwoPi / kRandomSpan;
+    m->data.randomFree.heading = NextRandom() * kTwoPi / kRandomMax;
     return kResultOK;
 }
 
@@ -265,7 +264,7 @@ double EdgePush(double coordinate, double lower, double upper, double speed) {
 
 int32_t AdvanceRandomFree(Motion* m) {
     RandomFreeData& d = m->data.randomFree;
-    d.heading += NextRandom() * (kTwoPi / 4) / kRandomSpan - kTwoPi / 8;
+    d.heading += NextRandom() * (kTwoPi / 4) / kRandomMax - kTwoPi / 8;
     TransformMap map{};
     map.dx = std::cos(d.heading) * d.speed;
     map.dy = std::sin(d.heading) * d.speed;
@@ -317,7 +316,7 @@ int32_t AdvanceRandomOnPath(Motion* m) {
     const double s = d.speed / MediumSpeed();
     if (s >= 200) d.jumpDeadline = 0;
     else SetDeadline(&d.jumpDeadline, IntervalMs(1000 / s));
-    const double t = d.low + NextRandom() * d.span / kRandomSpan;
+    const double t = d.low + NextRandom() * d.span / kRandomMax;
     PlaceOnPath(m->target, d.path, d.row, t, d.storesParameter != 0, true);
     return d.keepGoing;
 }
@@ -651,7 +650,7 @@ int32_t AdvanceNumber(Motion* m) {
     double n = value + d.step;
     int32_t goOn = 1;
     if (d.random) {
-        n = d.low + NextRandom() * (d.high - d.low) / kRandomSpan;
+        n = d.low + NextRandom() * (d.high - d.low) / kRandomMax;
         goOn = d.onceOnly ? 0 : 1;
     } else {
         const bool forward = d.step > 0;

@@ -39,6 +39,7 @@
 #include "engine/interact/object_drag.h"
 #include "engine/interact/selection_census.h"
 #include "engine/text/caret_codes.h"
+#include "engine/text/object_text.h"
 #include "engine/text/status_prompt.h"
 
 namespace {
@@ -193,7 +194,7 @@ bool FindIntersection(Sketch* sketch, SketchObject* object, ScreenPoint p, const
         SketchObject* o = head;
         do {
             if (o != object && ObjectIsUsable(o) && HasOutline(o) &&
-                ObjectClassTable[o->objectClass].intersectable &&
+                IsIntersectable(o) &&
                 ScreenRectsOverlap(o->bounds, box)) {
                 HitTestFn hit = ObjectClassTable[o->objectClass].hitTest;
                 if (hit && hit(p, o)) {
@@ -227,7 +228,7 @@ uint32_t PartFlags(Sketch* sketch, SketchObject* o, ScreenPoint p, const ScreenR
     case kClassAxis:
     case kClassArc:
         parts |= kHitOutline;
-        if (ObjectClassTable[o->objectClass].intersectable) {
+        if (IsIntersectable(o)) {
             IntersectionHit hit;
             if (FindIntersection(sketch, o, p, box, &hit)) {
                 parts |= kHitIntersection;

@@ -41,6 +41,8 @@ constexpr uint32_t kHitLabel        = 0x08;
 constexpr uint32_t kHitLocusHandle  = 0x10;
 constexpr uint32_t kHitAxisMark     = 0x20;
 constexpr uint32_t kHitPictureGrip  = 0x40;
+// A label or an axis mark under the pointer is not the object a pick wants.
+constexpr uint32_t kHitNotPickable  = kHitLabel | kHitAxisMark;
 
 // Cursor kinds the view maps to cursors.
 enum CursorKind : int32_t {

@@ -26,5 +26,3 @@
 
 inline Sketch* GetFrontSketch() { return gEngine.frontSketch; }
 
-constexpr int32_t kMarkSlotCoordSystem = 20;
-

@@ -20,6 +20,7 @@
 #include "engine/core/services/views.h"
 #include "engine/core/sketch.h"
 #include "engine/docio/engine_document.h"
+#include "engine/interact/action_buttons.h"
 #include "engine/interact/command_executors.h"
 #include "engine/interact/command_state.h"
 #include "engine/interact/current_tool.h"
@@ -29,17 +30,14 @@
 #include "engine/interact/mouse.h"
 #include "engine/interact/object_drag.h"
 #include "engine/interact/selection_census.h"
+#include "engine/interact/tool_playback.h"
 #include "engine/interact/undo.h"
 
 namespace {
 
-constexpr int32_t kAlertPageLinkNotLast = 148;
-constexpr int32_t kTextStyleHelpTopic = 28;
 constexpr int32_t kAlertUrlLinkInPresentation = 149;
 // The Link item passes its row number.
 constexpr int32_t kLinkRow = 52;
-constexpr uint32_t kMotionControllerRow = 91;
-constexpr uint16_t kUndoNameAnimate = 20;
 
 constexpr double kFaster = 1.2599210498949;  // the cube root of 2
 constexpr double kSlower = 0.7937005259841;
@@ -91,12 +89,7 @@ void PutBack(SketchObject* head, uint32_t stamp) {
 ResultCode DeleteSelectionWithDependents() {
     Sketch* sketch = CurrentSketch();
     if (!sketch || !sketch->selectionHead) return kResultOK;
-    if (ToolPlaybackStepping()) {
-        if (!AskQuestion(GroupText(kGroupAlerts, 124), GroupText(kGroupAlerts, 125),
-                         kQuestionYesNo, 0, 1))
-            return kResultOK;
-        ToolPlaybackFinish();
-    }
+    if (!ConfirmDeleteWhileStepping()) return kResultOK;
     TakeSelectionCensus();
     int32_t kind = 0, count = 0;
     GetSelectionCensusSummary(&kind, &count, nullptr);
@@ -304,9 +297,7 @@ ResultCode AnimateCommand(int32_t) {
         const UndoDescriptor name = { kUndoNameAnimate, kUndoNounWorkedOut, 0, nullptr };
         BuildMoveUndoRecord(&name, LinkSelection());
     }
-    uint32_t slot = 0;
-    if (motions && !MotionControllerShown() && CmdStateFindItem(kMotionControllerRow, &slot))
-        ShowMotionControllerCommand(1);
+    if (motions && !MotionControllerShown() && HasMotionControllerCommand()) ShowMotionControllerCommand(1);
     return kResultOK;
 }
 

@@ -17,8 +17,10 @@
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/services/action_buttons.h"
+#include "engine/core/services/command_groups.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/preferences.h"
+#include "engine/core/services/string_groups.h"
 #include "engine/core/services/tables.h"
 #include "engine/core/services/views.h"
 #include "engine/core/sketch.h"
@@ -42,12 +44,8 @@ PropertiesPages PropertiesPageSet = {};
 
 namespace {
 
-constexpr uint32_t kShownEnabled = kFieldEnabled | kFieldVisible;
-constexpr int32_t  kPromptGroup = 16;
 constexpr int32_t  kPickPromptItem = 38;
-constexpr int32_t  kLayoutTemplateGroup = 13;
 constexpr int32_t  kGivenDescriptionItem = 126;
-constexpr int32_t  kSelectionGroup = 14;  // command states that follow the selection's labels
 constexpr double   kMaxPresentationSeconds = 300.0;
 constexpr int32_t  kLargestIterationDepth = 20;
 constexpr int32_t  kKindTableCategory = 66;
@@ -155,7 +153,7 @@ void CopyShapes(DialogField* fields, const FieldShape (&shapes)[N]) {
         fields[i] = DialogField{ shapes[i].kind, shapes[i].state, {}, shapes[i].upper, shapes[i].lower };
 }
 
-constexpr uint32_t SE = kShownEnabled;
+constexpr uint32_t SE = kFieldShown;
 
 //                                  kind              state  upper            lower
 const FieldShape kObjectShapes[] = {
@@ -305,7 +303,7 @@ void ObjectPageIo(int32_t op, SketchObject* o, DialogField* f) {
         Enable(f[5], count > 0 && IntOf(f[5]) != 0);
         SetInt(f[6], o->selectable != 0 ? 1 : 0);
         Enable(f[6], !given);
-        f[7].value.text = given ? BuildObjectDescription(o, false, kLayoutTemplateGroup, kGivenDescriptionItem)
+        f[7].value.text = given ? BuildObjectDescription(o, false, kGroupLayoutTemplates, kGivenDescriptionItem)
                                 : DescribeObject(o, false);
     } else {
         const int32_t loaded = IntOf(f[3]);
@@ -378,14 +376,14 @@ void LabelPageIo(int32_t op, SketchObject* o, DialogField* f) {
         const bool show = IntOf(f[1]) != 0;
         if (show != IsLabelShownOrImplied(o)) {
             SetLabelShown(o, show, nullptr, true);
-            CmdStateInvalidate(kSelectionGroup);
+            CmdStateInvalidate(kCommandGroupTextEditing);
         }
     }
     if (!toolBody && std::memcmp(&gLabelStyle, &gLabelStyleLoaded, sizeof gLabelStyle) != 0)
         ApplyTextStyleToObject(o, &gLabelStyle, 0);
     o->label.useInTools = IntOf(f[3]) ? 1 : 0;
     if (toolBody) GivenPropertiesChanged(o, false);
-    else CmdStateInvalidate(kSelectionGroup);
+    else CmdStateInvalidate(kCommandGroupTextEditing);
 }
 
 // ---- Plot page -------------------------------------------------------------------------
@@ -874,7 +872,7 @@ uint32_t ClassPages(int32_t objectClass) {
 // ---- Picking ---------------------------------------------------------------------------
 
 bool PropertiesPickPrompt(SketchObject* object, void*) {
-    if (object) SetStatusPrompt(kPromptGroup, kPickPromptItem);
+    if (object) SetStatusPrompt(kGroupStatusPrompts, kPickPromptItem);
     else ClearStatusTextProvider(0);
     return object != nullptr;
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint16_t kUndoNamePaste = 26;
 constexpr int32_t kPasteStep = 20;
 
 ScreenPoint PasteOffset(Sketch* sketch, const ScreenRect* rect) {

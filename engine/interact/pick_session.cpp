@@ -12,9 +12,6 @@
 
 namespace {
 
-// A label or an axis mark under the pointer is not the object a dialog wants.
-constexpr uint32_t kPartsNotPickable = kHitLabel | kHitAxisMark;
-constexpr int32_t  kHelpTopicGroup = 21;
 constexpr uint32_t kHelpAddressSize = 2056;
 
 struct PickSession {
@@ -111,7 +108,7 @@ bool PickSessionHover(ScreenPoint point) {
     if (!gSession.active) return false;
     uint32_t parts = 0;
     SketchObject* hit = HitTestSketch(point, nullptr, false, &parts);
-    if (hit && (parts & kPartsNotPickable)) hit = nullptr;
+    if (hit && (parts & kHitNotPickable)) hit = nullptr;
     return PickSessionHover(hit);
 }
 
@@ -185,7 +182,7 @@ SketchObject* DialogFocusObject() { return gFocus.object; }
 
 void OpenHelpTopic(int32_t n) {
     char address[kHelpAddressSize];
-    GetGroupString(kHelpTopicGroup, n, address, sizeof address);
+    GetGroupString(kGroupHelpTargets, n, address, sizeof address);
     OpenLinkWithAlert(address);
 }
 

@@ -9,9 +9,7 @@
 struct SketchObject;
 struct UndoEntry;
 
-// Undo name of a resize (item of string group 8) and the noun of a pasted picture (item
-// of string group 0: three noun items per object kind).
-constexpr uint16_t kUndoNameResizePicture = 19;
+// The noun of a pasted picture (item of string group 0: three noun items per object kind).
 constexpr int32_t  kUndoNounPicture = 180;
 
 // 0 when the clipboard gave no picture or the picture could not be made; else 1. With

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/calc/value_display.h"
 #include "engine/core/color_list.h"
 #include "engine/core/memory.h"
 #include "engine/core/services/colors.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int32_t kStartingResolution = 100;
 constexpr int32_t kMinDerivedSamples = 12;
 constexpr int32_t kMaxTraceFade = 16;
-constexpr int32_t kMaxPrecision = 5;
 constexpr int32_t kSymbolFontItem = 17;  // of the miscellany group: "Symbol"
 
 // 20013: {u16 family, u16 reserved, ten u16 style fields}, then the font description.

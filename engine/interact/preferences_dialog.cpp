@@ -55,41 +55,39 @@ constexpr int32_t kResolutionLabelItem = 22;  // + 1 cm, + 2 inch
 // Kind, upper, lower of each field as the page's template gives it, before a load. Every
 // field starts shown and enabled: the sheet hides and greys a control whose field lacks
 // those bits.
-constexpr uint32_t kShown = kFieldEnabled | kFieldVisible;
 const DialogField kUnitsTemplate[5] = {
-    { kFieldListChoice, kShown, {}, 2, 0 }, { kFieldListChoice, kShown, {}, 5, 0 },
-    { kFieldListChoice, kShown, {}, 2, 0 }, { kFieldListChoice, kShown, {}, 5, 0 },
-    { kFieldListChoice, kShown, {}, 5, 0 },
+    { kFieldListChoice, kFieldShown, {}, 2, 0 }, { kFieldListChoice, kFieldShown, {}, 5, 0 },
+    { kFieldListChoice, kFieldShown, {}, 2, 0 }, { kFieldListChoice, kFieldShown, {}, 5, 0 },
+    { kFieldListChoice, kFieldShown, {}, 5, 0 },
 };
 const DialogField kColorTemplate[12] = {
-    { kFieldFlag, kShown, {}, 1, 0 },  { kFieldInteger, kShown, {}, 15, 0 }, { kFieldFlag, kShown, {}, 1, 0 },
-    { kFieldColor, kShown, {}, 0, 0 }, { kFieldColor, kShown, {}, 0, 0 },    { kFieldColor, kShown, {}, 0, 0 },
-    { kFieldColor, kShown, {}, 0, 0 }, { kFieldColor, kShown, {}, 0, 0 },    { kFieldColor, kShown, {}, 0, 0 },
-    { kFieldColor, kShown, {}, 0, 0 }, { kFieldColor, kShown, {}, 0, 0 },    { kFieldColor, kShown, {}, 0, 0 },
+    { kFieldFlag, kFieldShown, {}, 1, 0 },  { kFieldInteger, kFieldShown, {}, 15, 0 }, { kFieldFlag, kFieldShown, {}, 1, 0 },
+    { kFieldColor, kFieldShown, {}, 0, 0 }, { kFieldColor, kFieldShown, {}, 0, 0 },    { kFieldColor, kFieldShown, {}, 0, 0 },
+    { kFieldColor, kFieldShown, {}, 0, 0 }, { kFieldColor, kFieldShown, {}, 0, 0 },    { kFieldColor, kFieldShown, {}, 0, 0 },
+    { kFieldColor, kFieldShown, {}, 0, 0 }, { kFieldColor, kFieldShown, {}, 0, 0 },    { kFieldColor, kFieldShown, {}, 0, 0 },
 };
 const DialogField kTextTemplate[3] = {
-    { kFieldFlag, kShown, {}, 1, 0 }, { kFieldFlag, kShown, {}, 1, 0 }, { kFieldFlag, kShown, {}, 1, 0 },
+    { kFieldFlag, kFieldShown, {}, 1, 0 }, { kFieldFlag, kFieldShown, {}, 1, 0 }, { kFieldFlag, kFieldShown, {}, 1, 0 },
 };
 const DialogField kExportTemplate[3] = {
-    { kFieldFlag, kShown, {}, 1, 0 }, { kFieldListChoice, kShown, {}, 2, 0 }, { kFieldListChoice, kShown, {}, 3, 0 },
+    { kFieldFlag, kFieldShown, {}, 1, 0 }, { kFieldListChoice, kFieldShown, {}, 2, 0 }, { kFieldListChoice, kFieldShown, {}, 3, 0 },
 };
 const DialogField kSamplingTemplate[4] = {
-    { kFieldInteger, kShown, {}, kMaxSampleSetting, kMinSamples },
-    { kFieldInteger, kShown, {}, kMaxSampleSetting, kMinSamples },
-    { kFieldInteger, kShown, {}, kMaxSampleSetting, kMinSamples },
-    { kFieldInteger, kShown, {}, kMaxIterationSetting, kMinSamples },
+    { kFieldInteger, kFieldShown, {}, kMaxSampleSetting, kMinSamples },
+    { kFieldInteger, kFieldShown, {}, kMaxSampleSetting, kMinSamples },
+    { kFieldInteger, kFieldShown, {}, kMaxSampleSetting, kMinSamples },
+    { kFieldInteger, kFieldShown, {}, kMaxIterationSetting, kMinSamples },
 };
 constexpr int32_t kLabelBytes = 32;
 constexpr int32_t kFontNameBytes = 256;
 // The seventh field, the anti-aliasing choice, exists only where the later release can
 // change that choice (PreferencePageFieldCount).
 const DialogField kSystemTemplate[7] = {
-    { kFieldNumber, kShown, {}, 0, 0 }, { kFieldText, kShown, {}, kLabelBytes, 0 },
-    { kFieldNumber, kShown, {}, 0, 0 }, { kFieldText, kShown, {}, kLabelBytes, 0 },
-    { kFieldText, kShown, {}, kFontNameBytes, 0 }, { kFieldColorBlock, kShown, {}, 0, 0 },
-    { kFieldListChoice, kShown, {}, kAntiAliasAlways, 0 },
+    { kFieldNumber, kFieldShown, {}, 0, 0 }, { kFieldText, kFieldShown, {}, kLabelBytes, 0 },
+    { kFieldNumber, kFieldShown, {}, 0, 0 }, { kFieldText, kFieldShown, {}, kLabelBytes, 0 },
+    { kFieldText, kFieldShown, {}, kFontNameBytes, 0 }, { kFieldColorBlock, kFieldShown, {}, 0, 0 },
+    { kFieldListChoice, kFieldShown, {}, kAntiAliasAlways, 0 },
 };
-constexpr int32_t kAntiAliasField = 6;
 const DialogField* const kPageTemplates[kPreferencePageCount] = {
     kUnitsTemplate, kColorTemplate, kTextTemplate, kExportTemplate, kSamplingTemplate, kSystemTemplate,
 };

@@ -9,6 +9,8 @@
 #include "engine/core/services/preferences.h"
 
 constexpr int32_t kPreferencePageCount = 6;
+// The System page's field that holds the anti-aliasing choice (figlate only).
+constexpr int32_t kAntiAliasField = 6;
 // Pages, by index (also the sheet's page position). The first three always show.
 constexpr int32_t kPrefPageUnits    = 0;
 constexpr int32_t kPrefPageColor    = 1;

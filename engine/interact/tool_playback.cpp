@@ -505,7 +505,6 @@ int32_t PlaybackMode() { return gPlay.mode; }
 int32_t PlaybackMatchIndex() { return gPlay.matchIndex; }
 int32_t ToolScriptRowCount() { return gPlay.rowCount; }
 int32_t ToolScriptHeaderRows() { return gPlay.headerRows; }
-int32_t NextToolStep() { return Stepping() ? gPlay.nextStep : 0; }
 
 // ---- Matching ---------------------------------------------------------------------------------
 
@@ -631,7 +630,7 @@ void ApplyNextToolStep(bool all) {
                 RunIdleTasks();
                 FlushPendingRedraw(0);
             } while (static_cast<int32_t>(end - TickCount()) > 0);
-            FinishPlayback(true, true);
+            ToolPlaybackFinish(true, true);
             break;
         }
         repeat = all;
@@ -706,7 +705,7 @@ SketchObject* SteppedObject(int32_t index, Sketch** target) {
 bool ConfirmDeleteWhileStepping() {
     if (!ToolPlaybackStepping()) return true;
     if (!AskQuestion(GroupText(kGroupAlerts, 124), GroupText(kGroupAlerts, 125), kQuestionYesNo, 0, 1)) return false;
-    FinishPlayback(false, false);
+    ToolPlaybackFinish();
     return true;
 }
 

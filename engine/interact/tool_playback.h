@@ -51,8 +51,6 @@ void    ApplyNextToolStep(bool all);
 // The end of stepping: optionally hides the copies of hidden intermediate steps (one
 // undoable "Hide") and selects the results.
 void    ToolPlaybackFinish(bool hide, bool select);
-// The step that is to be applied next (an index into the tool's objects), 0 when not stepping.
-int32_t NextToolStep();
 
 // The pointer is over a row of the script view (0: over none). The shared form shows
 // nothing for it; the later release highlights the object a step made. True when an

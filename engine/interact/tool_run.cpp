@@ -678,7 +678,7 @@ ResultCode ClickMorePoints() {
     }
     DeleteProvisionalPoint();
     const int32_t type = kTwoPointTypes[ObjectKindTable[gRun.givenKind].matchGroup];
-    if (!CheckParentsDistinct(type, gRun.points, 2)) return kResultPointsNotDistinct;
+    if (!CheckParentsDistinct(type, gRun.points, 2)) return kResultParentsNotDistinct;
     PtrList parents = 0;
     if (!PtrListAppend(&parents, gRun.points[0]) || !PtrListAppend(&parents, gRun.points[1])) {
         FreePtrList(&parents);
@@ -805,7 +805,9 @@ ResultCode StartCustomRun() {
         Entry(i).flags = flags;
         ++gRun.namedGivens;
     }
-    auto* inChain = static_cast<bool*>(AllocMemory(gRun.map.capacity + 1, kAllocZero));
+    const size_t chainBytes = size_t(gRun.map.capacity) + 1;
+    if (!CanAllocate(chainBytes, 0, kAllocZero)) return kResultOutOfMemory;
+    auto* inChain = static_cast<bool*>(AllocMemory(chainBytes, kAllocZero));
     if (!inChain) return kResultOutOfMemory;
     OrderChain(inChain);
     FreeMemory(inChain);
@@ -1005,7 +1007,7 @@ void ToolClick(ScreenPoint point, bool keepSelection, bool constrain) {
         gRun.target = Target{};
     }
     if (rc != kResultOK)
-        ToolEnd(rc != kResultToolDone, true, rc != kResultPointsNotDistinct && rc != kResultToolDone);
+        ToolEnd(rc != kResultToolDone, true, rc != kResultParentsNotDistinct && rc != kResultToolDone);
 }
 
 void ToolEnd(bool failed, bool resetMouse, bool chooseTool) {

@@ -137,7 +137,7 @@ ResultCode InstallToolbox(ToolboxEntry* layout, ToolboxEntry** previous) {
     bool unavailable = false;
     if (layout) {
         if (layout[0].type != kToolboxHeader || ValidateGroup(layout, kTopGroup, &unavailable) < 0)
-            return kResultBadToolbox;
+            return kResultDamaged;
         if (layout[kTopGroup].c == 0) return kResultNoToolAvailable;
     }
     *previous = gLayout;

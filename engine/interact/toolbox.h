@@ -33,7 +33,6 @@ static_assert(sizeof(ToolboxEntry) == 8);
 
 constexpr uint16_t kToolboxNone = 0xFFFF;
 
-constexpr ResultCode kResultBadToolbox          = 35;
 constexpr ResultCode kResultNoToolAvailable     = 300;
 constexpr ResultCode kResultSomeToolsUnavailable = 301;
 

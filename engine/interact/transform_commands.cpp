@@ -3,7 +3,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/calc/standin_engine.h"
 #include "engine/calc/value_display.h"
 #include "engine/calc/value_objects.h"
 #include "engine/core/alerts.h"
@@ -17,13 +16,12 @@
 #include "engine/interact/pick_session.h"
 #include "engine/interact/undo.h"
 #include "engine/text/layout.h"
+#include "engine/text/layout_builders.h"
+#include "engine/text/object_text.h"
 #include "engine/text/status_prompt.h"
 #include "engine/text/string_groups.h"
 
 namespace {
-
-constexpr int32_t kPromptGroup  = 16;
-constexpr int32_t kCaptionGroup = 17;
 
 TransformPreview* gPreview = nullptr;
 SketchObject*     gPicked = nullptr;
@@ -140,13 +138,13 @@ int32_t PickPrompt(const SketchObject* o, const TransformSettings* s) {
     switch (IntField(s, kTfDialog)) {
     case kDialogTranslate:
         if (point) return o == MarkedObject(kMarkVectorHead) ? 0 : 30;
-        if (KindIsA(kind, kKindDistanceMeasure))
+        if (KindIsA(kind, kKindDistanceMeasurement))
             return o == MarkedObject(kMarkDistance) && IntField(s, kTfTranslateForm) == kTranslatePolar ? 0 : 32;
-        if (KindIsA(kind, kKindAngleMeasure)) return o == MarkedObject(kMarkAngleValue) ? 0 : 31;
+        if (KindIsA(kind, kKindAngleMeasurement)) return o == MarkedObject(kMarkAngleValue) ? 0 : 31;
         return 0;
     case kDialogRotate:
         if (point) return o == MarkedObject(kMarkCentre) || OnlySelected(o) ? 0 : 33;
-        if (KindIsA(kind, kKindAngleMeasure)) return o == MarkedObject(kMarkAngleValue) ? 0 : 34;
+        if (KindIsA(kind, kKindAngleMeasurement)) return o == MarkedObject(kMarkAngleValue) ? 0 : 34;
         return 0;
     case kDialogDilate:
         if (point) return o == MarkedObject(kMarkCentre) || OnlySelected(o) ? 0 : 35;
@@ -165,7 +163,7 @@ bool TransformPickFilter(SketchObject* object, void* record) {
     int32_t prompt = 0;
     if (object && (!(object->stateFlags & kObjectPreview) || HasMarkCategory(kMarkCategoryToolPlayback, object)))
         prompt = PickPrompt(object, SettingsOf(record));
-    if (prompt) SetStatusPrompt(kPromptGroup, prompt);
+    if (prompt) SetStatusPrompt(kGroupStatusPrompts, prompt);
     else ClearStatusTextProvider(0);
     return prompt != 0;
 }
@@ -190,7 +188,7 @@ int32_t TransformPickApply(void* record) {
             MarkObject(kMarkVectorHead, o, false);
             if (head && head != o) MarkObject(kMarkVectorTail, head, true);
             if (MarkedObject(kMarkVectorTail)) SetTranslateForm(kTranslateVector);
-        } else if (KindIsA(kind, kKindDistanceMeasure)) {
+        } else if (KindIsA(kind, kKindDistanceMeasurement)) {
             if (GetTranslateForm() == kTranslateVector) SetTranslateForm(kTranslatePolar);
             MarkObject(GetTranslateForm() == kTranslateRectangular ? kMarkVertical : kMarkDistance, o, true);
         } else {
@@ -297,7 +295,7 @@ LayoutNode* FromTemplate(int32_t item, std::initializer_list<int32_t> slots, Ske
     }
     c.object = object;
     char text[256];
-    GetGroupString(kCaptionGroup, item, text, sizeof text);
+    GetGroupString(kGroupMotionTexts, item, text, sizeof text);
     LayoutParseContext context = { nullptr, CaptionPlaceholder, &c, 0 };
     LayoutNode* root = nullptr;
     if (ParseLayoutString(&root, text, &context) != kLayoutParseOK) {

@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-#include "engine/calc/standin_engine.h"
-#include "engine/core/services/later_release.h"
 #include "engine/core/drag_analysis.h"
 #include "engine/core/memory.h"
 #include "engine/core/services/custom_tools.h"
@@ -17,6 +15,7 @@
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
 #include "engine/core/services/clock.h"
+#include "engine/core/services/command_groups.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/motions.h"
 #include "engine/core/services/string_groups.h"
@@ -43,18 +42,12 @@ constexpr uint32_t kPointerBytes = sizeof(void*);
 // Header payload: newer, older, then the u16 name index and the i16 noun index.
 constexpr uint32_t kHeaderPayload = 2 * kPointerBytes + 4;
 constexpr uint32_t kNameIndexOffset = kHeadBytes + 2 * kPointerBytes;
-constexpr uint16_t kHiddenNameBit = 0x8000;
 constexpr uint32_t kMaxNameChars = 255;
 constexpr uint32_t kUndoAllStepMs = 50;
 // Undo and Redo keep animations and caption editing running.
 constexpr uint32_t kKeepActivities = kActivityAnimating | kActivityPaused | kActivityCaptionEditing;
 constexpr int32_t kUndoAllFlag = 0x200;
 constexpr int32_t kUndoMenuText = 50;
-constexpr int32_t kHiddenNameItem = 0;
-constexpr int32_t kCommandGroupModified = 4;
-constexpr int32_t kCommandGroupUndo = 6;
-constexpr int32_t kMarksShown = 2;
-constexpr int32_t kMarksHidden = 1;
 constexpr int32_t kMarksRestored = 3;
 
 // A saved position that no record can equal: the record saved was freed, so the
@@ -458,7 +451,7 @@ void UndoSetPosition(UndoRecord* record) {
     Sketch* sketch = CurrentSketch();
     UndoRecord* old = sketch->undoPosition;
     sketch->undoPosition = record;
-    if (old == sketch->savedPosition || record == sketch->savedPosition) CmdStateInvalidate(kCommandGroupModified);
+    if (old == sketch->savedPosition || record == sketch->savedPosition) CmdStateInvalidate(kCommandGroupSaveAndClose);
 }
 
 ResultCode UndoReplay(int32_t direction) {

@@ -51,7 +51,10 @@ void UndoSetPosition(UndoRecord* record);
 void UndoDropRedo(uint32_t* freed);
 
 // Takes an object out of the sketch for undo (its remaining dependants are destroyed);
-// the record then owns it. marksCode: 2 undoing a creation, 1 redoing a deletion.
+// the record then owns it. marksCode: kMarksShown undoing a creation, kMarksHidden
+// redoing a deletion.
+constexpr int32_t kMarksHidden = 1;
+constexpr int32_t kMarksShown  = 2;
 void UndoRemoveObject(SketchObject* object, int32_t marksCode);
 // Puts a removed object back at the end of the sketch order; 100 when its parents
 // cannot take it back (then it is out again, as before).

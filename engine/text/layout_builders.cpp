@@ -22,9 +22,6 @@ int32_t DescriptionDepth = 0;
 
 namespace {
 
-constexpr int32_t kKindPlot = 55;
-constexpr int32_t kKindDerivativeFamily = 57;
-constexpr int32_t kKindTriangle = 47;
 // Template of each expression form's variable and result name (x, y, theta, r).
 constexpr int32_t kFormVariableNames[4][2] = { { 13, 14 }, { 14, 13 }, { 15, 16 }, { 16, 15 } };
 // Below this many nested parents a derived name is built from its parents' names; a
@@ -95,7 +92,7 @@ LayoutNode* NameNode(SketchObject* object, int32_t depth) {
         int32_t first = 0, last = 0;
         ParentLabelSource source{};
         ParentLabelRange(object, &first, &last, &source);
-        const bool derivative = KindIsA(object->objectKind, kKindDerivativeFamily);
+        const bool derivative = KindIsA(object->objectKind, kKindDerivedFunction);
         if ((source.several || derivative) && first <= last && first < count) {
             LayoutNode* row = CreateLayoutNode(kLayoutRow, nullptr, 0);
             if (!row) return nullptr;
@@ -151,7 +148,7 @@ int32_t DecorationOf(const SketchObject* o) {
                 return 0;
         }
     }
-    if (o->label.level == kLabelDerived && KindIsA(o->objectKind, kKindPlot)) {
+    if (o->label.level == kLabelDerived && KindIsA(o->objectKind, kKindFunctionPlot)) {
         const bool given = IsGivenOfTool(o);
         switch (FunctionPlotForm(o)) {
             case 0: return given ? 10 : 9;
@@ -511,7 +508,7 @@ ResultCode ExpandObjectPlaceholder(LayoutNode** out, const char* content, int32_
             case 'r': {
                 int32_t form = -1;
                 if (KindIsA(named->objectKind, kKindFunction)) form = ExpressionFormOf(named);
-                else if (KindIsA(named->objectKind, kKindPlot)) form = FunctionPlotForm(named);
+                else if (KindIsA(named->objectKind, kKindFunctionPlot)) form = FunctionPlotForm(named);
                 if (form < 0 || form > 3) {
                     if (last) FreeLayoutNode(last);
                     return kLayoutParseSyntax;

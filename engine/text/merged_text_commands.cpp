@@ -24,9 +24,6 @@ constexpr uint32_t kPointerBytes = sizeof(void*);
 constexpr uint32_t kPairBytes = kPointerBytes + 4;
 
 // Undo names (items of string group 8).
-constexpr uint16_t kUndoNameMergeText = 5;
-constexpr uint16_t kUndoNameSplitText = 8;
-constexpr uint16_t kUndoNameEditCaption = 15;
 
 // Questions asked before a merged text is split.
 constexpr ResultCode kAskSplitMergedText = 122;

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/number_locale.h"
 #include "engine/text/string_groups.h"
 
 namespace {
-
-constexpr double kTwelveOverPi = 3.8197186342054796;
 
 // Above this many twelfths of pi the 0.001 test says nothing: from about 2.4e15 on
 // every double is within 0.001 of a whole number of twelfths (and the count no longer

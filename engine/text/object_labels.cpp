@@ -25,8 +25,6 @@
 namespace {
 
 constexpr int32_t kPolygonLabelVertices = 7;  // polygons with fewer derive their labels
-constexpr int32_t kKindPlot = 55;
-constexpr int32_t kKindDerivativeFamily = 57;
 constexpr int32_t kLabelRightRoom = 8;
 constexpr int32_t kLabelBelowRoom = 5;
 constexpr int32_t kScreenClamp = 30000;
@@ -47,8 +45,8 @@ uint32_t TypeFlags(const SketchObject* o) { return KnownType(o) ? ConstructionTy
 bool IsImage(const SketchObject* o) {
     return KnownType(o) && ConstructionTypeTable[o->constructionType].transformOp != kNoTransformOp;
 }
-bool IsPlot(const SketchObject* o) { return KindIsA(o->objectKind, kKindPlot); }
-bool IsDerivative(const SketchObject* o) { return KindIsA(o->objectKind, kKindDerivativeFamily); }
+bool IsPlot(const SketchObject* o) { return KindIsA(o->objectKind, kKindFunctionPlot); }
+bool IsDerivative(const SketchObject* o) { return KindIsA(o->objectKind, kKindDerivedFunction); }
 bool IsButton(const SketchObject* o) { return o->objectClass == kClassActionButton; }
 bool IsValueObject(const SketchObject* o) { return KindIsA(o->objectKind, kKindCalculation); }
 bool IsPolygonInterior(const SketchObject* o) { return o->constructionType == kTypePolygonInterior; }
@@ -269,7 +267,6 @@ void LabelAncestorsFirst(SketchObject* object) {
 
 namespace {
 
-constexpr int32_t kGroupFormula = 14;
 constexpr int32_t kItemValueNames = 42;  // + form: "y", "x", "r", "theta"
 constexpr int32_t kItemArgumentNames = 34;  // + form: the variable of each form
 
@@ -301,7 +298,7 @@ uint32_t LocusLabelText(char* buffer, uint32_t size, SketchObject* plot) {
     const bool axesName = system && system->givenIndex == -1 && (form == 0 || form == 1);
     char text[kLabelBufferSize];
     if (!axesName || !AppendSystemParentLabel(buffer, size, system, form == 0 ? 1 : 0)) {
-        GetGroupString(kGroupFormula, kItemValueNames + form, text, sizeof text);
+        GetGroupString(kGroupCalculator, kItemValueNames + form, text, sizeof text);
         AppendToFixedBuffer(buffer, size, text, 0);
     }
     AppendToFixedBuffer(buffer, size, "=", 0);
@@ -312,7 +309,7 @@ uint32_t LocusLabelText(char* buffer, uint32_t size, SketchObject* plot) {
     }
     AppendToFixedBuffer(buffer, size, "(", 0);
     if (!axesName || !AppendSystemParentLabel(buffer, size, system, form == 0 ? 0 : 1)) {
-        GetGroupString(kGroupFormula, kItemArgumentNames + form, text, sizeof text);
+        GetGroupString(kGroupCalculator, kItemArgumentNames + form, text, sizeof text);
         AppendToFixedBuffer(buffer, size, text, 0);
     }
     AppendToFixedBuffer(buffer, size, ")", 0);

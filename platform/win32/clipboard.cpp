@@ -24,8 +24,6 @@ namespace {
 UINT gSketchFormat = 0;
 UINT gLayoutFormat = 0;
 
-constexpr int32_t kHundredthsOfMmPerInch = 2540;
-
 HWND SketchWindow() {
     GraphicsPort* port = SketchViewPort(CurrentSketch());
     return port ? port->hwnd : nullptr;

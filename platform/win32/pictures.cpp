@@ -21,7 +21,6 @@ constexpr int32_t kCoordinateLimit = 30000;
 // The rendition is doubled while both sides stay below this and it is smaller than shown.
 constexpr int32_t kRenditionSmall = 512;
 constexpr int32_t kRenditionStopWidth = 510;
-constexpr int32_t kHundredthsOfMmPerInch = 2540;
 
 HENHMETAFILE MetafileOf(const PictureHandles& h) { return static_cast<HENHMETAFILE>(h.metafile); }
 HGLOBAL DibOf(const PictureHandles& h) { return static_cast<HGLOBAL>(h.dib); }
@@ -60,8 +59,6 @@ public:
     bool Sound() const { return sound_; }
     const uint8_t* Bytes() const { return bytes_; }
     const PackedDibLayout& Layout() const { return layout_; }
-    const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(bytes_); }
-    const void* Bits() const { return bytes_ + layout_.bitsOffset; }
 
 private:
     HGLOBAL dib_;

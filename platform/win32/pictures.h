@@ -11,6 +11,8 @@
 struct GraphicsPort;
 struct SketchObject;
 
+// Metafile frames are in hundredths of a millimetre.
+constexpr int32_t kHundredthsOfMmPerInch = 2540;
 // The dim levels: 0 draws the image, 20 or more nothing.
 constexpr int32_t kPictureHalfDim = 10;
 constexpr int32_t kPictureDimLevels = 20;

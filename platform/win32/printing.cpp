@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int32_t kOutputLimit = 30000;
-constexpr int32_t kWhiteSum = 765;
 
 // Output units are GDI's: kept well inside what 16-bit drivers and metafiles take.
 LONG ToOutput(double value) {

@@ -150,8 +150,6 @@ void RegisterMainWindow(HWND window, bool startupComplete, bool menusBuilt) {
 void RegisterLayoutBehindCheck(LayoutBehindCheck check) { gLayoutBehind = check; }
 void RegisterServiceDialogs(const ServiceDialogs* dialogs) { gServiceDialogs = dialogs; }
 HWND MainWindow() { return gMainWindow; }
-bool StartupComplete() { return gStartupComplete; }
-bool MenusBuilt() { return gMenusBuilt; }
 HWND GetMainWindow() { return gMainWindow; }
 HINSTANCE GetAppInstance() { return GetModuleHandleA(nullptr); }
 bool AlertShowing() { return gAlertShowing; }

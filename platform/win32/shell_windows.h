@@ -7,10 +7,6 @@
 
 // The main frame's window, null while there is none.
 HWND MainWindow();
-// The application has finished its start-up (alerts then use the alert dialog).
-bool StartupComplete();
-// A run-time menu bar exists (idle updates then run the engine's idle tasks).
-bool MenusBuilt();
 
 // The application registers its main frame here whenever the frame or the two flags
 // change (the Windows tests register a window of their own). Null unregisters it.

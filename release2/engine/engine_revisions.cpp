@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kTypeColoredImage = 79;
-constexpr int32_t kTypePathPoint = 15;
 constexpr int32_t kFileStream = 1;
 constexpr int32_t kMemoryStream = 2;
 
@@ -38,19 +36,19 @@ bool IsSameCalculation(const SketchObject* candidate, const SketchObject* patter
 }
 
 SketchObject* FindParentAboveCode79Chain(SketchObject* object) {
-    if (!object || object->constructionType != kTypeColoredImage) return nullptr;
+    if (!object || object->constructionType != kTypeParametricColor) return nullptr;
     int32_t steps = kMaxChainWalk;
     SketchObject* o = FirstParent(object);
-    while (o && o->constructionType == kTypeColoredImage && steps-- > 0) o = FirstParent(o);
-    return o && o->constructionType != kTypeColoredImage ? o : nullptr;
+    while (o && o->constructionType == kTypeParametricColor && steps-- > 0) o = FirstParent(o);
+    return o && o->constructionType != kTypeParametricColor ? o : nullptr;
 }
 
 bool IsType15Source() {
     const Sketch* sketch = CurrentSketch();
     SketchObject* o = sketch ? sketch->selectionHead : nullptr;
     if (!o) return false;
-    if (o->constructionType == kTypeColoredImage) o = FindParentAboveCode79Chain(o);
-    return o && o->constructionType == kTypePathPoint;
+    if (o->constructionType == kTypeParametricColor) o = FindParentAboveCode79Chain(o);
+    return o && o->constructionType == kTypePointOnPath;
 }
 
 bool GetFiniteValue(const SketchObject* object, double* value) {

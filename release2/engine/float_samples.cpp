@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/arc_data.h"
 #include "engine/core/geometry.h"
 #include "engine/core/locus.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/shape_families.h"
 
 namespace SR = SampleRecord;

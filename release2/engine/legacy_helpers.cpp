@@ -13,8 +13,6 @@ namespace {
 
 static_assert(kHelperParameterKind == kKindPlainParameter);
 
-constexpr int32_t kTypePlottedMeasuredRect = 73;
-constexpr int32_t kTypeTranslateFixed = 21;
 constexpr uint32_t kParameterTokens = 40;
 constexpr double kAcross = 100.0;
 constexpr int32_t kPixelUnit = 0;

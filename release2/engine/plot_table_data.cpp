@@ -12,6 +12,7 @@
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/alerts.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/string_groups.h"
@@ -28,9 +29,6 @@ constexpr int32_t kPlotTableAlert = 413;
 constexpr int32_t kPlotTableHelp = 0;
 // The calculator group's coordinate names, in heading order: x, y, r, theta.
 constexpr int32_t kCoordinateNameItems[4] = { 34, 35, 37, 36 };
-constexpr int32_t kTypePlottedXY = 71;
-constexpr int32_t kTypePlottedPolar = 72;
-constexpr double kDegreeToRadian = 0.017453292519943334;
 // Plain text of this length or more is no number.
 constexpr int32_t kCellTextLimit = 512;
 constexpr const char kNumberChars[] = "01234567890.-^,*+e";
@@ -256,7 +254,7 @@ int32_t PlotTableData() {
     for (int32_t row = 2; row < rows && taken < 0xFFFF; ++row) {
         double a = 0, b = 0;
         if (!ParseCellNumber(table, row, first, &a) || !ParseCellNumber(table, row, second, &b)) continue;
-        if (polar && degrees) b *= kDegreeToRadian;
+        if (polar && degrees) b *= kRadiansPerDegree;
         pairs[taken++] = { a, b };
         extents.maxX = std::max(extents.maxX, std::fabs(a));
         extents.maxY = std::max(extents.maxY, std::fabs(b));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/services/string_groups.h"
+#include "engine/core/services/undo.h"
 #include "engine/core/sketch.h"
 #include "engine/interact/undo.h"
 #include "engine/text/string_groups.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr int32_t kUndoItemText = 50;
-constexpr uint16_t kHiddenNameBit = 0x8000;  // the name reads with " Hidden"
-constexpr int32_t kHiddenNameItem = 0;
 constexpr uint32_t kUndoTextLength = 254;
 
 }  // namespace

@@ -25,7 +25,6 @@
 namespace {
 
 // The width step is named like the caption edit it belongs with.
-constexpr uint16_t kUndoNameEditCaption = 15;
 constexpr uint32_t kPointerBytes = sizeof(void*);
 // {caption, held tree} as the caption edit's entry, then the box's left and top (i32).
 constexpr uint32_t kWidthEntryBytes = kCaptionEditEntryBytes + 8;

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/arc_data.h"
 #include "engine/core/locus.h"
 #include "engine/core/paths.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/shape_families.h"
 #include "engine/core/sketch_fixture.h"
 #include "engine/docio/sketch_io.h"

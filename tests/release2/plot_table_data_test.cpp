@@ -14,9 +14,11 @@
 #include "engine/core/points.h"
 #include "engine/core/marks.h"
 #include "engine/core/services/coord_systems.h"
+#include "engine/core/units.h"
 #include "engine/text/layout.h"
 #include "engine/text/layout_test_util.h"
 #include "engine/interact/command_table.h"
+#include "engine/text/string_groups.h"
 #include "release2/engine/command_forms.h"
 #include "release2/engine/engine_forms.h"
 #include "support/alerts_double.h"
@@ -25,8 +27,6 @@
 #include "tests/release2/later_text_source.h"
 
 namespace {
-
-constexpr int32_t kTypeDistance = 41;
 
 // A table of two distances whose cells the test writes, in a 400 x 300 window.
 class PlotTableTest : public SketchTest {

@@ -89,13 +89,13 @@ std::vector<MenuLine> LinesOf(HMENU menu) {
 
 IterateDialogFields IterateFields() {
     IterateDialogFields f{};
-    f.entry[kIterateFinalOnly] = {0, kEntryEnabled, {.integer = 0}, 0, 0};
+    f.entry[kIterateFinalOnly] = {0, kFieldEnabled, {.integer = 0}, 0, 0};
     f.entry[kIterateNonPointOnly] = {0, 0, {.integer = 0}, 0, 0};
-    f.entry[kIterateTabulate] = {1, kEntryEnabled, {.integer = 1}, 0, 0};
-    f.entry[kIterateRandomPlaces] = {0, kEntryEnabled, {.integer = 1}, 0, 0};
-    f.entry[kIterateAddMap] = {1, kEntryEnabled, {.integer = 0}, 0, 0};
+    f.entry[kIterateTabulate] = {1, kFieldEnabled, {.integer = 1}, 0, 0};
+    f.entry[kIterateRandomPlaces] = {0, kFieldEnabled, {.integer = 1}, 0, 0};
+    f.entry[kIterateAddMap] = {1, kFieldEnabled, {.integer = 0}, 0, 0};
     f.entry[kIterateRemoveMap] = {1, 0, {.integer = 0}, 0, 0};
-    f.entry[kIterateDepth] = {5, kEntryEnabled, {.integer = 3}, 10, 1};
+    f.entry[kIterateDepth] = {5, kFieldEnabled, {.integer = 3}, 10, 1};
     return f;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/sketch.h"
 #include "engine/docio/engine_document.h"
 #include "engine/text/layout.h"
+#include "engine/text/number_text.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
 #include "ui/dialogs/alert_dialog.h"
@@ -341,6 +342,25 @@ TEST_F(Dialogs, NumberFieldTypingEnterAndTheSymbolFont) {
     power.UnsubclassWindow();
     e.DestroyWindow();
     DeleteObject(symbol);
+}
+
+// The base's number helpers write the program's form of a number and read typed text
+// back; text that is no number is refused, silently without an exchange.
+TEST_F(Dialogs, NumberHelpersWriteTheProgramsFormAndReadItBack) {
+    FieldsDialog d;
+    ASSERT_TRUE(d.Open());
+    char expected[40];
+    FormatNumberText(expected, sizeof expected, 2.5, false);
+    d.WriteNumberField(kPlainReal, 2.5f);
+    EXPECT_EQ(TextOf(d.Item(kPlainReal)), expected);
+    float value = 0;
+    EXPECT_TRUE(d.ReadNumberField(kPlainReal, &value, nullptr));
+    EXPECT_EQ(value, 2.5f);
+    SetWindowTextA(d.Item(kPlainReal), "abc");
+    value = 7;
+    EXPECT_FALSE(d.ReadNumberField(kPlainReal, &value, nullptr));
+    EXPECT_EQ(value, 7.0f);
+    d.DestroyWindow();
 }
 
 // A modal dialog with a number field that holds an unfinished expression when the user

@@ -21,6 +21,7 @@
 #include "ui/doc/fernwick_doc.h"
 #include "ui/doc/file_dialog.h"
 #include "ui/resource_ids.h"
+#include "ui/view/sketch_view.h"
 
 namespace {
 
@@ -225,6 +226,36 @@ TEST_F(DocumentTest, SaveAsProposesTheDocumentsTitle) {
     EXPECT_FALSE(doc_->DoSave(nullptr, true));
     // No template here: the title alone, not cut at its space.
     EXPECT_EQ(app_.offered, "Untitled 7");
+}
+
+// What the engine's tool menus show of a document: its title with a capital first
+// letter, cut to the buffer.
+TEST_F(DocumentTest, TheTitleForTheEngineStartsWithACapitalAndFitsTheBuffer) {
+    doc_->SetTitle("untitled 7");
+    char title[8] = "x";
+    GetDocumentTitleUpper(doc_->Engine(), title, sizeof title);
+    EXPECT_STREQ(title, "Untitle");
+    GetDocumentTitleUpper(nullptr, title, sizeof title);
+    EXPECT_STREQ(title, "");
+}
+
+// A document needs painting while one of its views' windows has something to paint.
+TEST_F(DocumentTest, AViewWithAnUpdateRegionNeedsPainting) {
+    EXPECT_FALSE(doc_->AnyViewNeedsPaint());  // no view at all
+    CYRNView view;
+    doc_->AddView(&view);
+    EXPECT_FALSE(doc_->AnyViewNeedsPaint());  // a view without a window
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(view.Attach(window));
+    ValidateRect(window, nullptr);
+    EXPECT_FALSE(doc_->AnyViewNeedsPaint());
+    InvalidateRect(window, nullptr, FALSE);
+    EXPECT_TRUE(doc_->AnyViewNeedsPaint());
+    view.Detach();
+    DestroyWindow(window);
+    doc_->RemoveView(&view);
 }
 
 // The enabled state a command's update handler gives, -1 when none gives one.

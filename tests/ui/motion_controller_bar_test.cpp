@@ -8,6 +8,7 @@
 #include "classlib/frame.h"
 #include "engine/core/engine_startup.h"
 #include "engine/core/services/bars.h"
+#include "engine/interact/command_state.h"
 #include "platform/rules/shell_rules.h"
 #include "ui/frames/motion_controller_bar.h"
 
@@ -104,4 +105,15 @@ TEST_F(MotionControllerBarTest, SpinRestsAtTheMiddleOfAnInvertedRange) {
     bar.spin.GetWindowRect(&spin);
     EXPECT_LE(label.right, box.left);
     EXPECT_LE(box.right, spin.left + 1);
+}
+
+// The menus offer the bar's command when some element stands for row 91.
+TEST_F(MotionControllerBarTest, TheShowCommandIsFoundInTheCommandStates) {
+    const bool before = HasMotionControllerCommand();
+    ASSERT_TRUE(CmdStateReserveItems(1));
+    const uint32_t slot = CmdStateAddItem(CommandStateOwner{ kOwnerMenuItem, 0x91, 0 }, 91);
+    ASSERT_NE(slot, kCmdStateNoSlot);
+    EXPECT_TRUE(HasMotionControllerCommand());
+    CmdStateRemoveItem(slot);
+    EXPECT_EQ(HasMotionControllerCommand(), before);
 }

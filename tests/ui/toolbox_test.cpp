@@ -235,3 +235,24 @@ TEST_F(ToolPopout, TheTipGoesAndStaysDownWhileTheBarsMenuIsOpen) {
     bar.DestroyWindow();
     host.DestroyWindow();
 }
+
+// The frame's status line: pane 0 of its status bar shows the text at once, but only
+// once the frame has been made.
+TEST(MainFrameStatus, TextGoesToTheFirstPaneOnceTheFrameIsMade) {
+    auto* parent = new CFrameWnd;  // destroying its window deletes it
+    ASSERT_TRUE(parent->Create(nullptr, "Status", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 200)));
+    CMainFrame frame;
+    ASSERT_TRUE(frame.m_statusBar.Create(parent, WS_CHILD | WS_VISIBLE | BAR_BOTTOM, AFX_IDW_STATUS_BAR));
+    static const UINT indicators[] = { ID_SEPARATOR };
+    ASSERT_TRUE(frame.m_statusBar.SetIndicators(indicators, 1));
+    frame.SetStatusText("early");
+    EXPECT_STREQ(frame.m_statusBar.GetPaneText(0).c_str(), "");
+    frame.m_created = 1;
+    frame.SetStatusText("Click to place a point");
+    EXPECT_STREQ(frame.m_statusBar.GetPaneText(0).c_str(), "Click to place a point");
+    frame.SetStatusText(nullptr);
+    EXPECT_STREQ(frame.m_statusBar.GetPaneText(0).c_str(), "");
+    frame.m_created = 0;
+    frame.m_statusBar.DestroyWindow();
+    parent->DestroyWindow();
+}

@@ -54,7 +54,6 @@ namespace {
 
 // How far the start got (ui/portable/startup_stages.h); the end undoes that much.
 int32_t gStartupStage = 0;
-constexpr uint32_t kActivityToolInProgress = 1;
 
 uint32_t HoverFlags() {
     uint32_t flags = KeyHeld(VK_SHIFT) ? kMouseFlagShift : 0;
@@ -288,7 +287,7 @@ void CMainApp::TrackHover() {
     if (!target) return;
     if (GetMouseState() == kMouseToolTracking && !captured) {
         if (PrimaryButtonDown() && !OverControlBar(cursor)) {
-            EndSketchActivity(kActivityToolInProgress);
+            EndSketchActivity(kActivityTool);
             HoverViewAt(target, cursor, false);
         } else {
             // Out of the sketch before the run's first click: its provisional point must

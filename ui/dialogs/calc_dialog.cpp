@@ -28,7 +28,6 @@ using namespace calc_keys;
 
 namespace {
 
-constexpr int32_t kTitleGroup = 17;
 constexpr int32_t kStatusEmptyExpression = 6;
 constexpr int32_t kStatusTooComplex = 7;
 constexpr UINT kEmptyHelpText = IDS_CALC_EMPTY_HELP;
@@ -41,7 +40,6 @@ constexpr int32_t kDisplayFontNumber = 1;
 constexpr int32_t kDisplayFontSize = 16;
 constexpr int32_t kCheckInset = 2;
 
-CCalcDialog* gOpenCalculator = nullptr;
 RememberedPosition gCalcPosition{};
 
 // The menu buttons in the order the dialog keeps them, and the menu each opens.
@@ -90,8 +88,6 @@ void EnsureDialogFont(HDC dc) {
 
 }  // namespace
 
-CCalcDialog* OpenCalculator() { return gOpenCalculator; }
-
 bool RunCalcDialog(int32_t helpTopic, int32_t titleItem) {
     auto* dialog = new CCalcDialog(helpTopic, titleItem);
     const INT_PTR result = dialog->DoModal();
@@ -139,7 +135,6 @@ CCalcDialog::~CCalcDialog() {
     delete display;
     display = nullptr;
     SetCalculatorArea(nullptr);
-    if (gOpenCalculator == this) gOpenCalculator = nullptr;
 }
 
 bool CCalcDialog::ExchangeRememberedPosition(bool save, DialogCorner* corner) {
@@ -149,12 +144,11 @@ bool CCalcDialog::ExchangeRememberedPosition(bool save, DialogCorner* corner) {
 bool CCalcDialog::OnInitDialog() {
     CYRNDialog::OnInitDialog();
     char title[256] = "";
-    CopyGroupString256(kTitleGroup, titleItem, title);
+    CopyGroupString256(kGroupMotionTexts, titleItem, title);
     SetWindowText(title);
-    gOpenCalculator = this;
     SetCalculatorArea(::GetDlgItem(m_handle, kCalcExpression));
 
-    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HINSTANCE instance = GetAppInstance();
     for (int id = kFirstKey; id <= kDeleteKey; ++id) {
         HBITMAP& b = keyBitmaps[id - kFirstKey];
         b = static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));

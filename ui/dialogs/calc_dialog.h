@@ -93,9 +93,5 @@ private:
     int editorOldMode = 0;
 };
 
-// The open calculator (null when none): the pick callback and the pointer tracking
-// of the shell find it here.
-CCalcDialog* OpenCalculator();
-
 // Runs the calculator modally over the engine's editing model; true on OK.
 bool RunCalcDialog(int32_t helpTopic, int32_t titleItem);

@@ -7,6 +7,7 @@
 #include "engine/calc/typed_number.h"
 #include "engine/core/memory.h"
 #include "engine/core/services/alerts.h"
+#include "engine/core/services/dialogs.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/services/text_style.h"
 #include "engine/text/number_text.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kTextStyleHelpTopic = 28;
 constexpr int kNumberRoom = 41;   // what a plain number field reads: 40 characters
 
 bool ClassIs(HWND control, const char* name) {

@@ -8,6 +8,8 @@
 #include "engine/core/services/script_view.h"
 #include "engine/docio/engine_document.h"
 #include "engine/interact/custom_tool_library.h"
+#include "platform/win32/shell.h"
+#include "ui/dialogs/popup_menu_button.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -15,7 +17,6 @@ namespace {
 constexpr int kPagesRadio = 1273, kToolsRadio = 1272, kNameLabel = 1274, kNameEdit = 1154, kList = 1181;
 constexpr int kAddButton = 1177, kRemoveButton = 1178, kShowCheck = 1159, kNoToolsText = 1278;
 constexpr int kLinksGroup = 1202, kLinksText = 1201, kSelectButtons = 1200;
-constexpr int kParentMenuCommand = 2000;  // what the pop-up button sends to open our menu
 // Pages view / tools view texts of the label, the two buttons and the check box.
 constexpr UINT kNameLabelText[2] = {36893, 36892};
 constexpr UINT kAddText[2] = {36895, 36894};
@@ -28,7 +29,7 @@ constexpr UINT kFirstToolItem = 1;
 
 std::string LoadText(UINT id) {
     char text[128] = "";
-    ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
+    ::LoadStringA(GetAppInstance(), id, text, sizeof text);
     return text;
 }
 
@@ -214,7 +215,7 @@ LRESULT CDocOptListBox::OnSetCursor(WPARAM, LPARAM lParam) {
     HCURSOR cursor;
     if (dragging) cursor = SystemCursor(overItem ? IDC_SIZENS : IDC_NO);
     else if (!overItem) cursor = SystemCursor(IDC_ARROW);
-    else cursor = ::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_DRAG_LIST_LINE));
+    else cursor = ::LoadCursorA(GetAppInstance(), MAKEINTRESOURCEA(IDC_DRAG_LIST_LINE));
     ::SetCursor(cursor);
     return TRUE;
 }

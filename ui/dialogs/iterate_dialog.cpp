@@ -3,6 +3,7 @@
 #include "engine/text/layout.h"
 #include "platform/win32/render/graphics_port.h"
 #include "platform/win32/render/port_text.h"
+#include "platform/win32/shell.h"
 #include "ui/dialogs/dialog_fields.h"
 #include "ui/resource_ids.h"
 
@@ -36,7 +37,7 @@ const ControlAnchor kIterateAnchors[] = {
 };
 
 const DialogField& EntryOf(const IterateDialogFields* f, int32_t e) { return f->entry[e]; }
-bool EntryEnabled(const IterateDialogFields* f, int32_t e) { return (f->entry[e].state & kEntryEnabled) != 0; }
+bool EntryEnabled(const IterateDialogFields* f, int32_t e) { return (f->entry[e].state & kFieldEnabled) != 0; }
 
 void AddHeading(HMENU menu, const char* text) { AppendMenuA(menu, MF_STRING | MF_GRAYED, 0, text); }
 
@@ -241,7 +242,7 @@ bool IterateDialog::PreTranslateMessage(MSG* msg) {
             return true;
         }
     } else if (msg->message == WM_MOUSEMOVE && OverGridCell(msg)) {
-        ::SetCursor(::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kGridCursor)));
+        ::SetCursor(::LoadCursorA(GetAppInstance(), MAKEINTRESOURCEA(kGridCursor)));
         return true;
     }
     return CYRNDialog::PreTranslateMessage(msg);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kUnitGroup = 7;
 constexpr int kValueId = 1252, kNameId = 1255, kFirstUnit = 1266, kUnitLabel = 1306, kUnitsFrame = 1305;
 RememberedPosition gParameterPosition{};
 
@@ -32,8 +31,8 @@ bool NewParameterDialog::OnInitDialog() {
     const Sketch* front = gEngine.frontSketch;
     const int32_t angleUnit = front ? front->settings.angleUnit : 0;
     const int32_t distanceUnit = front ? front->settings.distanceUnit : 0;
-    SetDlgItemText(kFirstUnit + 1, GroupText(kUnitGroup, angleUnit != 0 ? 6 : 5));
-    SetDlgItemText(kFirstUnit + 2, GroupText(kUnitGroup, 2 + (distanceUnit >= 0 && distanceUnit <= 2 ? distanceUnit : 0)));
+    SetDlgItemText(kFirstUnit + 1, GroupText(kGroupUnits, angleUnit != 0 ? 6 : 5));
+    SetDlgItemText(kFirstUnit + 2, GroupText(kGroupUnits, 2 + (distanceUnit >= 0 && distanceUnit <= 2 ? distanceUnit : 0)));
     CYRNDialog::OnInitDialog();
     if (r->title.value.text) {
         char title[256];

@@ -1,13 +1,13 @@
 #include "ui/dialogs/plot_points_dialog.h"
 
 #include "engine/core/sketch.h"
+#include "ui/dialogs/smart_edit.h"
 #include "ui/resource_ids.h"
 
 namespace {
 
 constexpr int kRectangularId = 1139, kPolarId = 1140, kFirstId = 1141, kSecondId = 1142, kClosingId = 1143;
 constexpr int kPlotId = 10;
-constexpr UINT kApplyRequest = 0x8000;
 RememberedPosition gPlotPosition{};
 
 PlotPointsRecord* RecordOf(void* r) { return static_cast<PlotPointsRecord*>(r); }

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr UINT kIdleTimerMs = 20;
-constexpr int kParentMenuCommand = 2000;   // added to the button's id: "open your menu"
 bool gSkipIdleTick = false;
 
 // Sets the combo-list flag for the life of a press, so that the pick hook leaves the

@@ -8,6 +8,9 @@
 
 #include "classlib/dialog_controls.h"
 
+// Added to a button's identifier: the command it sends its parent for "open your menu".
+constexpr int kParentMenuCommand = 2000;
+
 class PopupMenuButton : public CButton {
 public:
     PopupMenuButton();

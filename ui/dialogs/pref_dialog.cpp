@@ -48,7 +48,6 @@ constexpr uint32_t kFirstQualityString = 1404, kFirstScaleString = 1407;
 // The System page's anti-aliasing row and the two rows below it, moved down (in pixels)
 // to share out its room when the choice is not offered.
 constexpr int kAntiAliasLabel = 1375, kAntiAliasCombo = 1281;
-constexpr int32_t kAntiAliasField = 6;
 constexpr int kSymbolFontRow[] = { 1377, 1280 };
 constexpr int kResolutionRow[] = { 1378, 1253, 1255 };
 constexpr int kSymbolFontRowMove = 20, kResolutionRowMove = 10;

@@ -962,12 +962,6 @@ int32_t CPropDlg::ModelPageAt(int32_t position) const {
     return position >= 0 && position < static_cast<int32_t>(pages_.size()) ? pages_[size_t(position)]->pageIndex : -1;
 }
 
-YRNPropPage* CPropDlg::PageFor(int32_t modelPage) const {
-    for (const auto& page : pages_)
-        if (page->pageIndex == modelPage) return page.get();
-    return nullptr;
-}
-
 void CPropDlg::BuildPages(int32_t startPage) {
     SketchObject* object = ObjectOfSet(set);
     if (pages_.empty()) {

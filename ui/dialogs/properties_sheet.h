@@ -23,8 +23,6 @@ public:
 
     // The model page of the page at a sheet position (-1 for none).
     int32_t ModelPageAt(int32_t position) const;
-    // The page showing a model page, or null.
-    YRNPropPage* PageFor(int32_t modelPage) const;
     // The Object page's retarget: the sheet follows the object stored in its field 1.
     void RetargetFromObjectPage();
 

@@ -16,7 +16,6 @@ IMPLEMENT_DYNAMIC(SmartEdit, CEdit)
 
 namespace {
 
-constexpr UINT kApplyRequest = 0x8000;   // WM_APP to the parent: apply this edit
 constexpr UINT kSelectAll = 0x8002;      // posted to itself: select the whole text
 constexpr int kTextRoom = 257;
 
@@ -39,8 +38,6 @@ void EndClickInProgress(HWND field) {
 }
 
 }  // namespace
-
-SmartEdit* FailedNumberField() { return gFailedField; }
 
 BEGIN_MESSAGE_MAP(SmartEdit, CEdit)
     ON_CONTROL_REFLECT(EN_UPDATE, OnUpdate)

@@ -7,6 +7,9 @@
 #include "classlib/dialog.h"
 #include "classlib/dialog_controls.h"
 
+// The message (WM_APP) a number field sends its parent to have an edit applied.
+constexpr UINT kApplyRequest = 0x8000;
+
 class SmartEdit : public CEdit {
     DECLARE_DYNAMIC(SmartEdit)
 public:
@@ -46,6 +49,3 @@ private:
     void CheckFontCharset();
     bool settingText_ = false;   // SetValue's own text change is no edit
 };
-
-// The number field whose refusal is being reported (its focus loss then is no new check).
-SmartEdit* FailedNumberField();

@@ -17,7 +17,6 @@ public:
     // Reads the controls into a style. With an exchange a refused size fails it; without
     // one (the preview, on a copy) a refused size is left out.
     void SaveTextStyleControls(TextStyle* into, CDataExchange* dx);
-    const TextStyle& EditedStyle() const { return style; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kUnitGroup = 7;
 constexpr int32_t kCaptionHead = 0, kCaptionTail = 1, kCaptionAngle = 2, kCaptionRatio = 3;
 constexpr int32_t kCaptionDistance = 4, kCaptionVertical = 5, kCaptionCentre = 6;
 
@@ -129,9 +128,9 @@ void TranslateDialog::LoadControls() {
     const bool verticalMarked = Entry(s, kTfVerticalSource) != 0;
     const bool angleMarked = Entry(s, kTfPolarAngleSource) != 0;
     ::CheckRadioButton(m_handle, 1016, 1018, 1016 + (mode >= 0 && mode <= 2 ? mode : 0));
-    SetUnitLabel(1045, kUnitGroup, DistanceUnit() + 8);
-    SetUnitLabel(1046, kUnitGroup, DistanceUnit() + 8);
-    SetUnitLabel(1047, kUnitGroup, AngleUnit() + 11);
+    SetUnitLabel(1045, kGroupUnits, DistanceUnit() + 8);
+    SetUnitLabel(1046, kGroupUnits, DistanceUnit() + 8);
+    SetUnitLabel(1047, kGroupUnits, AngleUnit() + 11);
     ::CheckRadioButton(m_handle, 1041, 1042, distanceMarked ? 1042 : 1041);
     ::CheckRadioButton(m_handle, 1043, 1044, verticalMarked ? 1044 : 1043);
     ::CheckRadioButton(m_handle, 1048, 1049, angleMarked ? 1049 : 1048);
@@ -230,7 +229,7 @@ void CentredTransformDialog::LoadControls() {
     for (int id : form_.fixedControls)
         if (id) ShowControl(id, !marked);
     ShowControl(form_.markedButton, marked);
-    if (form_.unitLabel) SetUnitLabel(form_.unitLabel, kUnitGroup, AngleUnit() + 5);
+    if (form_.unitLabel) SetUnitLabel(form_.unitLabel, kGroupUnits, AngleUnit() + 5);
     for (int i = 0; i < 2; ++i)
         if (form_.numberIds[i]) numbers_[i].SetValue(s->field[form_.numberEntries[i]].value.real);
     ShowCaption(centre_, kCaptionCentre);

@@ -13,6 +13,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
 #include "ui/app/main_app.h"
+#include "ui/dialogs/smart_edit.h"
 #include "ui/doc/fernwick_doc.h"
 #include "ui/frames/engine_commands.h"
 #include "ui/frames/main_frame.h"
@@ -24,9 +25,6 @@ IMPLEMENT_DYNAMIC(CYRNDialog, CDialog)
 bool gComboListOpen = false;
 
 namespace {
-
-constexpr UINT kApplyRequest = 0x8000;   // WM_APP: a number field asks for an apply
-constexpr uint32_t kPartsNotPickable = 0x08 | 0x20;
 
 RememberedPosition gSharedPosition{};
 InteractiveDialog* gChainHead = nullptr;
@@ -172,8 +170,6 @@ void RemovePickHook(InteractiveDialog* target) {
     gPickHook = nullptr;
     gPickTarget = nullptr;
 }
-
-InteractiveDialog* PickHookTarget() { return gPickTarget; }
 
 // ---- The dialog base ---------------------------------------------------------------
 
@@ -494,7 +490,7 @@ SketchObject* PickableObjectAt(CYRNView* view, POINT screenPoint) {
     const ScreenPoint at = view->DeviceToSketchPoint(client.x, client.y);
     uint32_t parts = 0;
     SketchObject* hit = HitTestSketch(at, nullptr, false, &parts);
-    return (hit && (parts & kPartsNotPickable)) ? nullptr : hit;
+    return (hit && (parts & kHitNotPickable)) ? nullptr : hit;
 }
 
 }  // namespace

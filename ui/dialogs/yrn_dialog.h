@@ -129,7 +129,6 @@ RememberedPosition& SharedDialogPosition();
 // active, one at a time.
 HHOOK InstallPickHook(InteractiveDialog* target);
 void RemovePickHook(InteractiveDialog* target);
-InteractiveDialog* PickHookTarget();
 
 // One mouse message of a pick over the sketch: a move over the front sketch's view makes
 // the acceptable object under the pointer hot and sets the cursor; a message elsewhere

@@ -1,3 +1,4 @@
+#include "engine/docio/document_file.h"
 #include "ui/doc/document_rules.h"
 
 #include <cstdio>
@@ -6,7 +7,6 @@
 #include <windows.h>
 
 namespace {
-constexpr ResultCode kResultNotADocument = 33;
 constexpr ResultCode kResultOldScript = 38;
 const char* const kDocumentExtensions[] = { "yr4", "yrn", "yrx", "yrt" };
 }  // namespace

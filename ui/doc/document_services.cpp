@@ -61,8 +61,6 @@ void RefreshVisibleMotionController() {
     }
 }
 
-constexpr int32_t kHelpItemsGroup = 22;
-constexpr int32_t kHelpTitlesGroup = 23;
 constexpr int32_t kMaxHelpItems = 64;
 constexpr uint32_t kScrollRangeDelayMs = 500;
 constexpr int32_t kScrollRangePriority = 10;
@@ -86,7 +84,7 @@ int32_t ScrollRangeTaskStep(IdleTask* task, int32_t finish) {
 }
 
 void InsertHelpItems(HMENU bar) {
-    const char* title = GroupText(kHelpTitlesGroup, 0);
+    const char* title = GroupText(kGroupHelpTexts, 0);
     for (int i = 0, n = GetMenuItemCount(bar); i < n && title && title[0]; ++i) {
         char text[128] = "";
         GetMenuStringA(bar, i, text, sizeof text, MF_BYPOSITION);
@@ -94,7 +92,7 @@ void InsertHelpItems(HMENU bar) {
         HMENU help = GetSubMenu(bar, i);
         if (!help) return;
         for (int entry = 0; entry < kMaxHelpItems; ++entry) {
-            const char* item = GroupText(kHelpItemsGroup, entry * 2);
+            const char* item = GroupText(kGroupHelpMenu, entry * 2);
             if (auto ends = LaterForms().shell.helpMenuEndsAt) {
                 if (ends(item, entry)) break;
             } else if (!item || !item[0]) {
@@ -112,7 +110,7 @@ void InsertHelpItems(HMENU bar) {
 
 }  // namespace
 
-void OpenHelpMenuLink(int32_t entry) { OpenLinkWithAlert(GroupText(kHelpItemsGroup, entry * 2 + 1)); }
+void OpenHelpMenuLink(int32_t entry) { OpenLinkWithAlert(GroupText(kGroupHelpMenu, entry * 2 + 1)); }
 
 // ---- Current sketch, documents of sketches ------------------------------------------
 

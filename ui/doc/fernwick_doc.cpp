@@ -24,6 +24,7 @@
 #include "engine/docio/streams.h"
 #include "engine/interact/action_buttons.h"
 #include "engine/interact/command_executors.h"
+#include "engine/interact/link_targets.h"
 #include "engine/interact/motion.h"
 #include "engine/interact/selection_census.h"
 #include "platform/rules/font_list.h"
@@ -40,7 +41,6 @@
 
 namespace {
 constexpr ResultCode kResultNameInUse = 6;
-constexpr ResultCode kAlertLinkFailed = 403;
 constexpr int32_t kServerStateWord = 5;
 constexpr UINT kShowSelectionsCommand = 32821;
 constexpr int kHimetricPerInch = 2540;

@@ -3,11 +3,6 @@
 #include "engine/interact/command_state.h"
 #include "engine/text/string_groups.h"
 
-namespace {
-constexpr int32_t kPromptGroup = 4;
-constexpr int32_t kHelpGroup = 23;
-}  // namespace
-
 bool EngineCommandSlot(WPARAM wParam, uint32_t* slot) {
     const UINT code = HIWORD(wParam);
     const UINT id = LOWORD(wParam);
@@ -18,12 +13,12 @@ bool EngineCommandSlot(WPARAM wParam, uint32_t* slot) {
 
 CString EngineCommandPrompt(uint32_t slot) {
     char text[256];
-    CopyGroupString256(kPromptGroup, static_cast<int32_t>(CmdStateItemRow(slot)), text);
+    CopyGroupString256(kGroupCommandTips, static_cast<int32_t>(CmdStateItemRow(slot)), text);
     return CString(text);
 }
 
 CString HelpItemPrompt() {
     char text[256];
-    CopyGroupString256(kHelpGroup, 1, text);
+    CopyGroupString256(kGroupHelpTexts, 1, text);
     return CString(text);
 }

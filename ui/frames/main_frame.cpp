@@ -32,9 +32,7 @@ namespace {
 
 constexpr UINT_PTR kScreenSaverTimer = 1;
 constexpr uint32_t kKeepExceptToolMask = 14;
-constexpr uint32_t kActivityToolInProgress = 1;
 constexpr uint32_t kQuitMenuCode = 15;
-constexpr uint16_t kStepToolForward = kKeyRight;
 constexpr int32_t kHelpTopicsTopic = 1;
 constexpr int32_t kHelpMenuItemTopic = 44;
 
@@ -392,7 +390,7 @@ void CMainFrame::OnActivateApp(BOOL active, DWORD threadId) {
 
 void CMainFrame::OnInitMenu(CMenu* menu) {
     Sketch* front = gEngine.frontSketch;
-    const bool toolInProgress = front && (ActivityWord() & kActivityToolInProgress);
+    const bool toolInProgress = front && (ActivityWord() & kActivityTool);
     EndActivitiesExcept(kKeepExceptToolMask);
     if (front) {
         if (toolInProgress && m_activeDocument) m_activeDocument->InvalidateViews(true, true, false);

@@ -21,6 +21,7 @@
 #include "engine/interact/selection_census.h"
 #include "engine/text/object_labels.h"
 #include "platform/rules/shell_rules.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
 #include "ui/app/main_app.h"
 #include "ui/frames/main_frame.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr uint32_t kShowMotionControllerRow = 91;
 // Command of each item's control (the spin serves both 3 and 4).
 constexpr UINT kItemControl[kMotionBarItemCount] = {
     kMotionAnimateId, kMotionStopId, kMotionPauseId, kMotionSpinId,
@@ -128,7 +128,7 @@ bool MotionControllerBar::CreateBar(CFrameWnd* frame, bool largeButtons) {
 int MotionControllerBar::OnCreate(LPCREATESTRUCT cs) {
     if (CToolBar::OnCreate(cs) == -1) return -1;
     const DWORD child = WS_CHILD | WS_VISIBLE;
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    const HINSTANCE instance = GetAppInstance();
     const CSize target = large ? CSize(207, 28) : CSize(171, 22);
     HWND button = CreateWindowExA(0, "BUTTON", "", child | BS_OWNERDRAW | WS_DISABLED, 0, 0, target.cx, target.cy,
                                   m_handle, reinterpret_cast<HMENU>(UINT_PTR(kMotionTargetId)), instance, nullptr);

@@ -37,7 +37,6 @@ public:
     void UpdateControl(int32_t index);
     // Records the engine's state of an item, then shows it.
     void SetItemState(int32_t index, int32_t state);
-    int32_t ItemState(int32_t index) const { return itemStates[index]; }
     void OnAnimateCommand(UINT id);
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
     bool PreTranslateMessage(MSG* msg) override;

@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr UINT kOtherColorItem = kFirstColorSwatchCommand + kColorSwatchCount;
 constexpr int kRowFontPoints = 9;
 constexpr COLORREF kDoneTint = RGB(153, 204, 255);
 constexpr COLORREF kCurrentBracket = RGB(255, 128, 128);
@@ -339,7 +338,7 @@ void CScriptStepListBox::OnContextMenu(CWnd*, CPoint point) {
         // The shared swatch menu lends itself for the time the menu is up.
         SetColorMenuMark(true, object->color);
         AppendMenuA(colors, MF_SEPARATOR, 0, nullptr);
-        AppendMenuA(colors, MF_STRING, kOtherColorItem, "&Other...");
+        AppendMenuA(colors, MF_STRING, kOtherColorCommand, "&Other...");
         AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(colors), "&Color");
     }
     if (menu && offers.tracing)
@@ -371,7 +370,7 @@ void CScriptStepListBox::OnContextMenu(CWnd*, CPoint point) {
     } else if (SwatchItemColor(chosen, &color)) {
         object->color = color & 0xFFFFFF;
         MarkToolModified();
-    } else if (chosen == kOtherColorItem) {
+    } else if (chosen == kOtherColorCommand) {
         uint32_t picked = object->color;
         if (OpenColorPicker(&picked)) {
             object->color = picked & 0xFFFFFF;

@@ -41,7 +41,6 @@ constexpr int kGlyphLeft = 16;   // the TrueType mark's cell in the glyph bitmap
 constexpr int kGlyphWidth = 16;
 constexpr int kGlyphHeight = 15;
 constexpr int kNameIndent = 22;
-constexpr UINT kOtherColorItem = 32875;
 
 // Applies on the front sketch and shows the result at once.
 void ApplyStyleNow(const TextStyle& style, bool keepDefaults) {
@@ -103,7 +102,7 @@ bool ChooseColorFromMenu(POINT at, bool hasMark, COLORREF marked, COLORREF refer
     const ColorMenuMark saved = CurrentColorMenuMark();
     SetColorMenuMark(hasMark, marked);
     // Any other colour is offered through the picker, for as long as the menu is up.
-    if (AppendMenuA(menu, MF_SEPARATOR, 0, nullptr)) AppendMenuA(menu, MF_STRING, kOtherColorItem, "&Other...");
+    if (AppendMenuA(menu, MF_SEPARATOR, 0, nullptr)) AppendMenuA(menu, MF_STRING, kOtherColorCommand, "&Other...");
     const UINT id = UINT(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, 0,
                                         MainWindow(), nullptr));
     while (GetMenuItemCount(menu) > kColorSwatchCount) RemoveMenu(menu, UINT(kColorSwatchCount), MF_BYPOSITION);

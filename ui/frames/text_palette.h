@@ -69,7 +69,6 @@ public:
     // Where the colour menu opens: the colour button's bottom-left corner (screen).
     POINT ColorMenuPlace() const;
     void OnTextColorMenu();
-    bool IsEnabled() const { return enabled; }
 
     // Set while the bar tells the engine that its close box hid it.
     static bool hidingItself;

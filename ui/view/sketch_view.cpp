@@ -36,7 +36,6 @@ constexpr char kViewClass[] = "YrnView";
 constexpr ResultCode kNothingToPrintAlert = 410;
 constexpr int16_t kDirtyGrowth = 7;
 // The middle button and the wheel step the toolbox as the arrows with its flag do.
-constexpr uint16_t kStepToolForward = kKeyRight;
 constexpr uint16_t kWheelForward = kKeyUp;
 constexpr uint16_t kWheelBackward = kKeyDown;
 

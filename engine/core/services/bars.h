@@ -14,6 +14,8 @@ bool IsMotionControllerVisible();
 void SetMotionControllerHidden(bool hidden);
 // Whether the command states hold an item for showing the bar (the menu offers it).
 bool HasMotionControllerCommand();
+// The command row that shows and hides the bar.
+constexpr uint32_t kShowMotionControllerRow = 91;
 
 // The Text Palette. Both answer the visibility the palette had. Hiding it also forgets
 // that the user opened the notation bar; while the palette itself reports being closed

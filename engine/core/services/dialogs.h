@@ -28,6 +28,7 @@ constexpr int32_t kFieldOwnedText  = 13;  // edit: a text of the engine's memory
 // Bits of a field's state.
 constexpr uint32_t kFieldEnabled = 1;
 constexpr uint32_t kFieldVisible = 2;
+constexpr uint32_t kFieldShown   = kFieldEnabled | kFieldVisible;
 
 // A field's value, read by its kind: reals (kFieldNumber) in real, texts (kFieldText,
 // kFieldOwnedText) through text, references (kFieldObject, kFieldObjectList) through
@@ -69,6 +70,9 @@ constexpr int32_t kDialogAddTableData    = 14;
 constexpr int32_t kDialogRemoveTableData = 15;
 constexpr int32_t kDialogPlotTableData   = 16;  // figlate only
 constexpr int32_t kDialogLabelMultiple   = 17;  // figlate only
+
+// The help topic of the Text Style dialog.
+constexpr int32_t kTextStyleHelpTopic = 28;
 
 struct LayoutNode;
 

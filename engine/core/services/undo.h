@@ -57,10 +57,28 @@ enum UndoEntryType : int32_t {
 };
 
 // Undo names (items of string group 8).
-constexpr uint16_t kUndoNameConstruct = 1;
-constexpr uint16_t kUndoNameDelete    = 2;
-constexpr uint16_t kUndoNameHide      = 9;
-constexpr uint16_t kUndoNameShow      = 10;
+constexpr uint16_t kUndoNameConstruct       = 1;
+constexpr uint16_t kUndoNameDelete          = 2;
+constexpr uint16_t kUndoNameMergePoints     = 3;
+constexpr uint16_t kUndoNameMergeText       = 5;
+constexpr uint16_t kUndoNameSplitPoint      = 6;
+constexpr uint16_t kUndoNameSplitFrom       = 7;
+constexpr uint16_t kUndoNameSplitText       = 8;
+constexpr uint16_t kUndoNameHide            = 9;
+constexpr uint16_t kUndoNameShow            = 10;
+constexpr uint16_t kUndoNameResizePlot      = 11;
+constexpr uint16_t kUndoNameEditCaption     = 15;
+constexpr uint16_t kUndoNameEdit            = 16;
+constexpr uint16_t kUndoNameEditCoordinates = 17;
+constexpr uint16_t kUndoNameRescaleAxes     = 18;
+constexpr uint16_t kUndoNameResizePicture   = 19;
+constexpr uint16_t kUndoNameAnimate         = 20;
+constexpr uint16_t kUndoNameTranslate       = 21;  // + drag mode: Rotate, Dilate
+constexpr uint16_t kUndoNamePaste           = 26;
+constexpr uint16_t kUndoNameChange          = 27;
+// Set in a stored undo name: the name reads with the "Hidden" item after it.
+constexpr uint16_t kHiddenNameBit  = 0x8000;
+constexpr int32_t  kHiddenNameItem = 0;
 
 // Payload bytes of an object-list entry of `count` objects (pointers, without the head).
 uint32_t UndoObjectListBytes(int32_t count);

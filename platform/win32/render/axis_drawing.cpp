@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/object_tables.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/geometry.h"
 #include "engine/core/services/coord_systems.h"
@@ -223,7 +224,7 @@ void DrawAxisObject(GraphicsPort* port, SketchObject* axis) {
     }
     FpuMaskDuringPrint fpu;
     HDC dc = port->dc;
-    const bool traceBlend = axis->constructionType != kTypeKeepsTraceColor;
+    const bool traceBlend = axis->constructionType != kTypeParametricColor;
     const COLORREF color = axis->color & 0xFFFFFF;
     // The line's pen made last: it is the one an anti-aliased axis line copies.
     HPEN tickPen = CreateObjectPen(port, color, 0, kLineNormal, traceBlend);

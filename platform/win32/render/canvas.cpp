@@ -39,12 +39,11 @@ bool     gWarnedBefore = false;
 
 constexpr UINT kLowMemoryText    = 216;
 constexpr UINT kLowMemoryCaption = 217;
-constexpr int32_t kWhiteSum = 765;
 
 int32_t ColorSum(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
 
 void LoadText(UINT id, const char* fallback, char* buffer) {
-    if (LoadStringA(GetModuleHandleA(nullptr), id, buffer, 120) <= 0) lstrcpynA(buffer, fallback, 120);
+    if (LoadStringA(GetAppInstance(), id, buffer, 120) <= 0) lstrcpynA(buffer, fallback, 120);
 }
 
 int32_t ShowLowMemoryWarning(IdleTask*, int32_t) {

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/drawing_pass.h"
 #include "engine/core/geometry.h"
 #include "engine/core/idle_tasks.h"
 #include "engine/core/marks.h"
 #include "engine/core/points.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/dialogs.h"

@@ -56,8 +56,9 @@ inline RECT PortDrawArea(const GraphicsPort* port) {
 // The empty form of tracesDirty.
 constexpr ScreenRect kTracesClean = { 0x7fff, 0x7fff, -0x7fff, -0x7fff };
 
-// A background is dark when red + green + blue is below this.
+// A background is dark when red + green + blue is below this; white sums to kWhiteSum.
 constexpr int32_t kDarkBelow = 145;
+constexpr int32_t kWhiteSum  = 765;
 bool IsDarkBackground(COLORREF color);
 // The current sketch's background colour (white without a current sketch).
 COLORREF CurrentBackground();

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/geometry.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/later_release.h"

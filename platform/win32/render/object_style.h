@@ -19,9 +19,6 @@ constexpr uint32_t kMarkTraceStyle    = 0x80;  // set alone while drawn into the
 constexpr int32_t kMaxDimLevel   = 20;
 constexpr int32_t kFixedDimLevel = 15;
 
-// Construction type of images coloured by a parameter: they keep their colour in traces.
-constexpr int32_t kTypeKeepsTraceColor = 79;
-
 // Line styles of SketchObject::lineStyle.
 constexpr int32_t kLineDashed = 0;
 constexpr int32_t kLineNormal = 1;

@@ -313,7 +313,7 @@ void DrawCircleObject(GraphicsPort* port, SketchObject* circle) {
     FpuMaskDuringPrint fpu;
     const CircleData& c = CircleOf(circle);
     DrawCircleOutline(port, c.centre, c.radius, ObjectDisplayColor(circle), circle->markFlags,
-                      circle->lineStyle, circle->constructionType != kTypeKeepsTraceColor);
+                      circle->lineStyle, circle->constructionType != kTypeParametricColor);
 }
 
 void DrawCircleSelection(GraphicsPort* port, SketchObject* circle) {
@@ -359,7 +359,7 @@ void DrawCircleInteriorSelection(GraphicsPort* port, SketchObject* interior) {
 void DrawArcObject(GraphicsPort* port, SketchObject* arc) {
     FpuMaskDuringPrint fpu;
     const ArcData& a = ArcOf(arc);
-    const bool traceBlend = arc->constructionType != kTypeKeepsTraceColor;
+    const bool traceBlend = arc->constructionType != kTypeParametricColor;
     if (IsTrueArc(a)) {
         if (a.arcLength > kShortestDrawnArc)
             DrawEllipseSpecOutline(port, ArcToEllipseSpec(arc, 0), ObjectDisplayColor(arc), arc->markFlags,

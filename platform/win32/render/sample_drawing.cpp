@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/angle_constants.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/iterations.h"
 #include "engine/core/locus.h"
@@ -310,7 +310,7 @@ void DrawSampleSet(GraphicsPort* port, SketchObject* object, SampleEnumeratorFn 
     const bool traceStyle = (object->markFlags & kMarkTraceStyle) != 0;
     if (!IsLocus(object) || !LocusDrawnAsCurve(object)) {
         COLORREF color = ObjectDisplayColor(object);
-        if (traceStyle && IsLocus(object) && object->constructionType != kTypeKeepsTraceColor)
+        if (traceStyle && IsLocus(object) && object->constructionType != kTypeParametricColor)
             BlendTowardBackground(&color, 128, false);
         DCSelection selection(dc);
         selection.Brush(CreateSolidBrush(color));
@@ -358,7 +358,7 @@ void DrawPoints(GraphicsPort* port, SketchObject* object, SampleEnumeratorFn wal
     if (!highlight) {
         // The pen dims the colour by the mark word itself.
         selection.Pen(CreateObjectPen(port, object->color & 0xFFFFFF, object->markFlags, object->lineStyle,
-                                      object->constructionType != kTypeKeepsTraceColor));
+                                      object->constructionType != kTypeParametricColor));
         DrawSampleSet(port, object, walk, user, false, 0);
     } else if (curve) {
         selection.Pen(CreateObjectPen(port, CurrentHighlight(), 0, kLineNormal, true));
@@ -444,7 +444,7 @@ void DrawSegments(GraphicsPort* port, SketchObject* object, SampleEnumeratorFn w
     HDC dc = port->dc;
     DCSelection selection(dc);
     selection.Rop(R2_COPYPEN);
-    const bool traceBlend = object->constructionType != kTypeKeepsTraceColor;
+    const bool traceBlend = object->constructionType != kTypeParametricColor;
     selection.Pen(CreateObjectPen(port, object->color & 0xFFFFFF, highlight ? 0 : object->markFlags,
                                   highlight ? kLineNormal : object->lineStyle, traceBlend));
     SetSamplePens(object);
@@ -475,7 +475,7 @@ void SelectShapeLook(DCSelection* selection, GraphicsPort* port, SketchObject* o
     if (!interior) {
         selection->StockBrush(NULL_BRUSH);
         selection->Pen(CreateObjectPen(port, object->color & 0xFFFFFF, object->markFlags, object->lineStyle,
-                                       object->constructionType != kTypeKeepsTraceColor));
+                                       object->constructionType != kTypeParametricColor));
         return;
     }
     selection->Rop(port->ropMode);
@@ -675,7 +675,7 @@ bool UpdatePerSampleColorMode(const SketchObject* object) {
     else if (object->objectClass == kClassIteratedImage) flag = ClassData<IteratedImageData>(object)->perSampleColour != 0;
     // A highlighted object is drawn in the selection colour, not in its gradient.
     if (object->markFlags & kMarkHighlighted) flag = false;
-    gSampleState.perSampleColor = flag;
+    SetPerSampleColorMode(flag);
     return flag;
 }
 void SetPerSampleColorMode(bool on) { gSampleState.perSampleColor = on; }

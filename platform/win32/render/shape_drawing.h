@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/arc_stepper.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/screen_types.h"
 
 struct GraphicsPort;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/core/services/later_release.h"
-#include "engine/core/angle_constants.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/points.h"
@@ -143,7 +143,7 @@ void DrawClippedSegment(GraphicsPort* port, const ScreenRect& segment) {
 void DrawStraightObject(GraphicsPort* port, SketchObject* object) {
     FpuMaskDuringPrint fpu;
     HPEN pen = SharedObjectPen(port, object->color & 0xFFFFFF, object->markFlags, object->lineStyle,
-                               object->constructionType != kTypeKeepsTraceColor);
+                               object->constructionType != kTypeParametricColor);
     if (!pen) return;
     HGDIOBJ previous = SelectObject(port->dc, pen);
     const ScreenRect segment = VisibleSegment(object);

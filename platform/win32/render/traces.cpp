@@ -16,7 +16,6 @@ namespace {
 uint8_t gPatterns[256];
 bool    gPatternsBuilt = false;
 
-constexpr DWORD kDestAndPattern   = 0xA000C9;
 constexpr DWORD kDestOrNotPattern = 0xAF0229;
 
 // Traces use the dark rule with "at most 144", the paint pass "below 145": one test.

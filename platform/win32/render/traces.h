@@ -11,6 +11,8 @@
 struct GraphicsPort;
 struct SketchObject;
 
+// The raster operation of a fade step on a dark background: destination AND pattern.
+constexpr DWORD kDestAndPattern = 0xA000C9;
 constexpr int32_t kFadeSteps = 32;
 constexpr int32_t kDissolvePatternCount = 32;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/memory.h"
+#include "engine/core/rounded_constants.h"
 #include "release2/draw/win32/gdiplus_calls.h"
 
 namespace {
@@ -13,7 +14,6 @@ using GpBrush = Gdiplus::GpBrush;
 using GpStatus = Gdiplus::GpStatus;
 
 constexpr GpStatus kOk = Gdiplus::Ok;
-constexpr double kDegreesPerRadian = 57.295779513082195;
 
 static_assert(sizeof(FloatPoint) == sizeof(Gdiplus::PointF));
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/document_windows.h"
 #include "engine/core/services/preferences.h"
 #include "engine/core/services/views.h"
@@ -20,6 +21,12 @@
 
 namespace {
 
+// The stroke the anti-aliased shapes use, remembered from the last object pen made.
+struct RememberedPen {
+    float    width;
+    uint32_t color;
+    bool     dashed;
+};
 RememberedPen gPen = { 1.0f, 0, false };
 
 uint16_t Preference() { return ThePreferences().antiAliasPreference; }
@@ -80,7 +87,7 @@ bool StrokeEllipse(GraphicsPort* port, double x, double y, double width, double 
                    double sweep) {
     DcGraphics* g = AntiAliasedTarget(port);
     if (!g) return false;
-    if (sweep >= 6.2831853071795862)
+    if (sweep >= kTwoPi)
         return DrawEllipseAntiAliased(g, x, y, width, height, gPen.width, gPen.color, gPen.dashed);
     return DrawArcAntiAliased(g, x, y, width, height, float(start), float(sweep), gPen.width, gPen.color,
                               gPen.dashed);
@@ -134,8 +141,6 @@ bool FillMirroredDots(GraphicsPort* port, double cx, double cy, double dx, doubl
 }
 
 }  // namespace
-
-const RememberedPen& TheRememberedPen() { return gPen; }
 
 void BeginAntiAliasedDrawing(GraphicsPort* port, const ScreenRect* rect) {
     BeginCanvasPaint(port, rect);

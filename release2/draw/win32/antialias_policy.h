@@ -26,14 +26,6 @@ DcGraphics* AntiAliasedTarget(GraphicsPort* port);
 // for anti-aliasing without GDI+; else every open document is redrawn with it.
 bool RedrawAllAntiAliased(uint16_t value);
 
-// The stroke the anti-aliased shapes use, remembered from the last object pen made.
-struct RememberedPen {
-    float    width;
-    uint32_t color;
-    bool     dashed;
-};
-const RememberedPen& TheRememberedPen();
-
 // figlate's selection of captions, measurements and calculations, and its fill colour:
 // each channel halfway between the highlight and the background.
 void     DrawTextObjectSelectionRevised(GraphicsPort* port, SketchObject* object);

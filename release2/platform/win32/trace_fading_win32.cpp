@@ -12,7 +12,6 @@ namespace release2 {
 
 namespace {
 
-constexpr DWORD kDestAndPattern    = 0xA000C9;
 constexpr DWORD kDestAndNotPattern = 0x000A0329;
 constexpr DWORD kDestOrPattern     = 0xFA0089;
 

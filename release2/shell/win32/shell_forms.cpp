@@ -24,7 +24,6 @@ namespace release2 {
 namespace {
 
 constexpr int32_t kHelpAddressPrefixString = 1383;
-constexpr int32_t kGroupHelpFolder = 23;
 constexpr int32_t kEnhancedMetafileFilter = 1388;
 constexpr int32_t kWindowsMetafileFilter = 1389;
 
@@ -136,7 +135,7 @@ bool ResolveFolderShortcut(const char* path, char* out) {
 char* GetHelpFolderAddress() {
     if (gHelpFolder[0] == 0) {
         char name[256] = "";
-        CopyGroupString256(kGroupHelpFolder, 3, name);
+        CopyGroupString256(kGroupHelpTexts, 3, name);
         char path[kShortcutPathChars] = "";
         if (!CopyPath(path, std::string(GetProgramFolder()) + name)) return nullptr;
         if (!IsFolder(path)) {

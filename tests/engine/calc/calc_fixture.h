@@ -14,11 +14,19 @@
 #include "engine/calc/measurements.h"
 #include "engine/calc/value_display.h"
 #include "engine/calc/value_objects.h"
+#include "engine/core/arc_data.h"
+#include "engine/core/arc_objects.h"
+#include "engine/core/circles.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_creation.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/points.h"
+#include "engine/core/polygon_objects.h"
+#include "engine/core/services/coord_systems.h"
 #include "engine/core/sketch.h"
 #include "engine/core/straight_object_ops.h"
+#include "engine/core/units.h"
 
 namespace calc_test {
 

@@ -13,7 +13,9 @@
 #include "edit_record.h"
 #include "engine/calc/parameters.h"
 #include "engine/core/iterations.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/sketch_fixture.h"
+#include "engine/core/units.h"
 #include "engine/text/captions.h"
 #include "engine/text/layout.h"
 

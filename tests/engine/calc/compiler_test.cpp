@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/calc/calc_fixture.h"
+#include "engine/core/object_parents.h"
 
 using namespace calc_test;
 

@@ -13,6 +13,7 @@
 #include "engine/calc/calculation_objects.h"
 #include "engine/calc/measurements.h"
 #include "engine/core/sketch_fixture.h"
+#include "engine/core/units.h"
 
 using namespace calc_test;
 

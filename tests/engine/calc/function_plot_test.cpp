@@ -9,7 +9,7 @@
 
 #include "calc_fixture.h"
 #include "edit_record.h"
-#include "engine/core/angle_constants.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/preferences.h"
 #include "engine/core/shape_families.h"
 #include "engine/core/sketch_fixture.h"

@@ -5,6 +5,7 @@
 #include "engine/calc/calc_fixture.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/points.h"
 
 using namespace calc_test;
 

@@ -4,13 +4,15 @@
 #include <limits>
 
 #include "engine/calc/calc_fixture.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/rounded_constants.h"
+#include "engine/core/units.h"
 
 using namespace calc_test;
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kPi = 3.1415926535898;  // the engine's rounded pi
 
 double Measure(SketchObject* m) {
     UpdateMeasurement(m, ParentItemsOf(m));

@@ -17,7 +17,6 @@ inline std::string TableCellText(SketchObject* table, int32_t row, int32_t colum
 // The distance from a (0, 0) to b (30, 40), and a table of it showing its first row.
 class TableSketchTest : public SketchTest {
 protected:
-    static constexpr int32_t kTypeDistance = 41;
 
     void SetUp() override {
         SketchTest::SetUp();

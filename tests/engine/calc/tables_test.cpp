@@ -26,8 +26,6 @@ using namespace calc_test;
 
 namespace {
 
-constexpr int32_t kTypeDistance = 41;
-
 std::string CellText(SketchObject* table, int32_t row, int32_t column) { return TableCellText(table, row, column); }
 
 // Two distances from a to b and from a to c, and a table of them.

@@ -5,11 +5,8 @@
 #include <cmath>
 
 #include "engine/core/memory.h"
+#include "engine/core/rounded_constants.h"
 #include "support/number_locale_double.h"
-
-namespace {
-constexpr double kPi = 3.1415926535898;
-}
 
 TEST(ParseTypedNumber, NumbersAndSmallExpressions) {
     struct Case { const char* text; double value; };

@@ -3,6 +3,10 @@
 #include <string>
 
 #include "engine/calc/calc_fixture.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/points.h"
+#include "engine/core/units.h"
+#include "engine/text/captions.h"
 #include "engine/text/layout.h"
 #include "engine/text/value_slots.h"
 

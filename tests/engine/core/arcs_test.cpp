@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/arc_objects.h"
 #include "engine/core/geometry_neighbours.h"
 #include "engine/core/object_geometry.h"
 #include "engine/core/paths.h"
 #include "engine/core/point_objects.h"
 #include "engine/core/print_state.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/geometry_codecs.h"
 #include "engine/docio/record_codecs.h"
 #include "sketch_fixture.h"

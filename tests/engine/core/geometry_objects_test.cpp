@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/calc/value_objects.h"
-#include "engine/core/angle_constants.h"
 #include "engine/core/circle_objects.h"
 #include "engine/core/geometry_metrics.h"
 #include "engine/core/geometry_neighbours.h"
@@ -17,6 +16,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/point_objects.h"
 #include "engine/core/random.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/geometry_codecs.h"
 #include "engine/core/straight_object_ops.h"
 #include "engine/core/transform_maps.h"

@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/arc_stepper.h"
 #include "engine/core/random.h"
+#include "engine/core/rounded_constants.h"
 
 namespace {
 

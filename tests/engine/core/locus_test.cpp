@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/angle_constants.h"
+#include "engine/core/circles.h"
 #include "engine/core/memory.h"
 #include "engine/core/paths.h"
 #include "engine/core/print_state.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/shape_families.h"
 #include "sketch_fixture.h"
 #include "support/object_drawing_double.h"

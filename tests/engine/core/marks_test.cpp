@@ -24,8 +24,8 @@ protected:
         RecomputeObject(o, nullptr, true);
         return o;
     }
-    SketchObject* Distance() { return Value(1, true, kKindDistanceMeasure); }
-    SketchObject* Angle() { return Value(1, true, kKindAngleMeasure); }
+    SketchObject* Distance() { return Value(1, true, kKindDistanceMeasurement); }
+    SketchObject* Angle() { return Value(1, true, kKindAngleMeasurement); }
     SketchObject* System() {
         SketchObject* s = OfKind(kClassCoordinateSystem, kKindCoordinateSystem);
         s->exists = 1;

@@ -1,3 +1,4 @@
+#include "engine/core/rounded_constants.h"
 #include "sketch_fixture.h"
 #include "engine/core/point_objects.h"
 #include "engine/core/services/text_data.h"
@@ -8,8 +9,6 @@
 using Construction = SketchTest;
 
 namespace {
-
-constexpr double kPi = 3.1415926535898;
 
 uint32_t CountObjects(const Sketch* sketch) {
     uint32_t n = 0;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/angle_constants.h"
 #include "engine/core/random.h"
+#include "engine/core/rounded_constants.h"
 
 namespace {
 

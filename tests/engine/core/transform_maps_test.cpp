@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "engine/calc/value_objects.h"
-#include "engine/core/angle_constants.h"
 #include "engine/core/arc_data.h"
 #include "engine/core/circles.h"
 #include "engine/core/polygon_objects.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/straight_objects.h"
 #include "engine/core/transform_maps.h"
 #include "engine/core/units.h"

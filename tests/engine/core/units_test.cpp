@@ -1,5 +1,6 @@
 #include "engine/core/units.h"
 
+#include "engine/core/rounded_constants.h"
 #include "engine/core/services/preferences.h"
 #include "engine/core/sketch.h"
 
@@ -8,8 +9,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kHalfPi = 1.5707963267949;
 
 // A current sketch whose units each case sets.
 class UnitsTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 
 #include "codec_checks.h"
 #include "engine/calc/edit_record.h"
+#include "engine/core/object_parents.h"
 #include "seed_files.h"
 #include "stream_bytes.h"
 #include "engine/calc/calculation_objects.h"

@@ -277,6 +277,79 @@ TEST_F(DibChunks, TypedValuesInBothByteOrders) {
     DiscardStream(h);
 }
 
+// Every scalar and array the typed writer offers reads back through the reader's
+// counterpart, in both byte orders; with swapping the high byte comes first.
+TEST_F(DibChunks, EveryTypedValueRoundTrips) {
+    const uint32_t longs[2] = { 0x01020304, 0xA0B0C0D0 };
+    const uint16_t words[2] = { 0x0102, 0xFFFE };
+    const float floats[2] = { 0.25f, -3.5f };
+    const double doubles[2] = { 1e300, -0.125 };
+    for (bool swap : { true, false }) {
+        SCOPED_TRACE(swap);
+        StreamHandle h;
+        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        {
+            StreamHandleByteStream bytes(h);
+            EXPECT_TRUE(bytes.HasRoom());
+            TypedWriter w(bytes, swap);
+            w.WriteArray32(longs, 2);
+            w.WriteU8(0xF1);
+            w.WriteI8(-2);
+            w.WriteUChar(0xF3);
+            w.WriteSChar(-4);
+            w.WriteU16(0xBEEF);
+            w.WriteI16(-5);
+            w.WriteU32(0xDEADBEEF);
+            w.WriteI32(-6);
+            w.WriteFloat(7.5f);
+            w.WriteDouble(-8.25);
+            w.WriteArray16(words, 2);
+            w.WriteArrayFloat(floats, 2);
+            w.WriteArrayDouble(doubles, 2);
+        }
+        ASSERT_EQ(StreamSeek(h, 0, 0), kResultOK);
+        {
+            StreamHandleByteStream bytes(h);
+            EXPECT_EQ(bytes.BytesAvailable(), 8 + 4 + 2 + 2 + 4 + 4 + 4 + 8 + 4 + 8 + 16);
+            uint8_t head[4];
+            TypedReader raw(bytes, false);
+            raw.ReadBytes(head, 4);
+            EXPECT_EQ(head[0], swap ? 0x01 : 0x04);
+            EXPECT_EQ(head[3], swap ? 0x04 : 0x01);
+            TypedReader r(bytes, swap);
+            uint32_t second = 0;
+            r.ReadArray32(&second, 1);
+            EXPECT_EQ(second, longs[1]);
+            EXPECT_EQ(r.ReadU8(), 0xF1);
+            EXPECT_EQ(r.ReadI8(), -2);
+            EXPECT_EQ(r.ReadUChar(), 0xF3);
+            EXPECT_EQ(r.ReadSChar(), -4);
+            EXPECT_EQ(r.ReadU16(), 0xBEEF);
+            EXPECT_EQ(r.ReadI16(), -5);
+            EXPECT_EQ(r.ReadU32(), 0xDEADBEEFu);
+            EXPECT_EQ(r.ReadI32(), -6);
+            EXPECT_EQ(r.ReadFloat(), 7.5f);
+            EXPECT_EQ(r.ReadDouble(), -8.25);
+            uint16_t w2[2];
+            float f2[2];
+            double d2[2];
+            r.ReadArray16(w2, 2);
+            r.ReadArrayFloat(f2, 2);
+            r.ReadArrayDouble(d2, 2);
+            EXPECT_EQ(std::memcmp(w2, words, sizeof words), 0);
+            EXPECT_EQ(std::memcmp(f2, floats, sizeof floats), 0);
+            EXPECT_EQ(std::memcmp(d2, doubles, sizeof doubles), 0);
+            EXPECT_FALSE(bytes.HasData());
+            // A limited view has nothing to write into; reserving is no operation on it.
+            vmz_CLimitingReadSink sink(bytes, 0);
+            EXPECT_FALSE(sink.HasRoom());
+            sink.Reserve(16);
+            EXPECT_EQ(sink.Position(), bytes.Position());
+        }
+        DiscardStream(h);
+    }
+}
+
 TEST_F(DibChunks, StdioByteStreamReadsWhatItWrote) {
     ScratchFolder scratch;
     std::string path = scratch.Path("stdio_bytes.bin");

@@ -28,13 +28,9 @@
 
 namespace {
 
-constexpr int32_t kTypeDistance = 41;
 constexpr int32_t kTypeCoordinates = 53;
 constexpr int32_t kTypeLineEquation = 54;
 constexpr int32_t kTypeCircleEquation = 55;
-constexpr int32_t kTypePlottedXY = 71;
-constexpr int32_t kTypePlottedPolar = 72;
-constexpr int32_t kTypeTranslateFixed = 21;
 
 PtrList ColorData(uint32_t modeWord, double from, double to) {
     uint8_t bytes[kParametricColorDataBytes];

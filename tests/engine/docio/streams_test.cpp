@@ -612,4 +612,28 @@ TEST_F(Streams, ReadAllocRefusesMoreThanTheStreamHolds) {
     DiscardStream(h);
 }
 
+TEST_F(Streams, CountedReadsLendTheRecordBufferAndKeepTheirFirstError) {
+    StreamHandle h;
+    ASSERT_EQ(OpenMemoryStreamCopy("abcdefgh", 8, &h), kResultOK);
+    const uint8_t* bytes = nullptr;
+    ASSERT_EQ(StreamReadCounted(h, &bytes, 3), kResultOK);
+    EXPECT_EQ(std::memcmp(bytes, "abc", 3), 0);
+    ASSERT_EQ(StreamReadCounted(h, &bytes, 3), kResultOK);
+    EXPECT_EQ(std::memcmp(bytes, "def", 3), 0);
+    // More than the stream holds is refused before any byte is read, and sticks.
+    EXPECT_EQ(StreamReadCounted(h, &bytes, 3), kResultEndOfData);
+    EXPECT_EQ(bytes, nullptr);
+    EXPECT_EQ(StreamReadCounted(h, &bytes, 1), kResultEndOfData);
+    DiscardStream(h);
+
+    // The first read makes the buffer: without memory it answers 100, and that sticks.
+    ASSERT_EQ(OpenMemoryStreamCopy("abcdefgh", 8, &h), kResultOK);
+    SetAllocFailureAfter(1);
+    EXPECT_EQ(StreamReadCounted(h, &bytes, 2), kResultOutOfMemory);
+    SetAllocFailureAfter(0);
+    EXPECT_EQ(bytes, nullptr);
+    EXPECT_EQ(StreamReadCounted(h, &bytes, 2), kResultOutOfMemory);
+    DiscardStream(h);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/calc/measurements.h"
 #include "engine/calc/parameters.h"
 #include "engine/core/marks.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/services/calculator.h"
 #include "engine/core/sketch_fixture.h"
 #include "engine/core/status_text.h"
@@ -143,7 +144,7 @@ TEST_F(CalculationCommandsTest, NewCalculationFromAPickedValue) {
     EXPECT_EQ(RanCalculators()[0].titleItem, 35);
     EXPECT_EQ(Parents(c), std::vector<SketchObject*>{m});
     EXPECT_DOUBLE_EQ(CalculationValue(c), 10);
-    EXPECT_EQ(c->objectKind, kKindDistanceMeasure);
+    EXPECT_EQ(c->objectKind, kKindDistanceMeasurement);
     EXPECT_EQ(UndoDepth(), depth + 1);
     EXPECT_EQ(MarkSlotState(kMarkCategoryCalculator), 0);  // the offer ends with the command
     // Cancel and an expression that does not compile build nothing.
@@ -205,15 +206,15 @@ TEST_F(CalculationCommandsTest, UnitsWarningOnlyWhenTheEditIsFirstApplied) {
     SketchObject* m = DistanceParameter(5);
     SketchObject* c = Run(kNewCalculation, {Pick(m)});
     ASSERT_NE(c, nullptr);
-    ASSERT_EQ(c->objectKind, kKindDistanceMeasure);
+    ASSERT_EQ(c->objectKind, kKindDistanceMeasurement);
     // A circle takes c as its radius: its construction consumes the value.
     ASSERT_NE(Build(4, {PointAt(0, 0), c}), nullptr);
     Edit(c);
     Run(kEditCalculation, {Insert({kOver, kClassParentValue | 0})});
-    EXPECT_NE(c->objectKind, kKindDistanceMeasure);
+    EXPECT_NE(c->objectKind, kKindDistanceMeasurement);
     EXPECT_EQ(AlertsOf(126), 1);
     ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
-    EXPECT_EQ(c->objectKind, kKindDistanceMeasure);
+    EXPECT_EQ(c->objectKind, kKindDistanceMeasurement);
     ASSERT_EQ(UndoReplay(kUndoDirectionRedo), kResultOK);
     EXPECT_EQ(AlertsOf(126), 1);
     // An edit that keeps the units says nothing.

@@ -13,6 +13,7 @@
 #include "engine/interact/mouse.h"
 #include "engine/interact/motion.h"
 #include "engine/interact/selection_census.h"
+#include "engine/interact/sketch_keys.h"
 #include "engine/interact/undo.h"
 #include "engine/text/captions.h"
 #include "engine/text/layout_edit_session.h"
@@ -309,6 +310,24 @@ TEST_F(CaptionEditing, KeysAndCharactersReachTheEditor) {
     EXPECT_TRUE(UndoRedoCommand(0) == kResultOK);  // the editor's own undo
     EXPECT_EQ(WriteLayout(s->tree), "<T3xaxb>");
     EXPECT_EQ(UndoDepth(), 0);
+}
+
+// Text handed over whole (the platform's way for more than one character) goes into the
+// caption being edited at the caret; with no edit it goes nowhere.
+TEST_F(CaptionEditing, TypedTextGoesIntoTheEditedCaptionOnly) {
+    SketchObject* c = Caption("<T'ab'>");
+    const std::string before = Text(c);
+    EXPECT_TRUE(TypeIntoCaption("xy"));
+    EXPECT_EQ(Text(c), before);
+    ASSERT_EQ(BeginCaptionEditing(c, false), kResultOK);
+    EXPECT_TRUE(TypeIntoCaption("xy"));
+    EXPECT_EQ(WriteLayout(Session()->tree), WriteLayout(ParseLayout("<T'xyab'>").get()));
+    EXPECT_EQ(Session()->selStart, 2);
+    EXPECT_EQ(Session()->selEnd, 2);
+    gEngine.frontSketch = nullptr;
+    EXPECT_FALSE(TypeIntoCaption("z"));
+    gEngine.frontSketch = sketch;
+    EXPECT_EQ(WriteLayout(Session()->tree), WriteLayout(ParseLayout("<T'xyab'>").get()));
 }
 
 // A double click on an empty place makes an empty caption there and edits it; left

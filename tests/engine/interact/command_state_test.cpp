@@ -1,5 +1,6 @@
 #include "command_fixture.h"
 #include "engine/core/engine_startup.h"
+#include "engine/core/marks.h"
 #include "engine/interact/command_executors.h"
 #include "engine/interact/current_tool.h"
 #include "engine/interact/menu_state_queries.h"
@@ -374,7 +375,7 @@ TEST_F(CommandStateTest, HandWrittenQueries) {
 
 TEST_F(CommandStateTest, GridFormAndSnapFollowTheMarkedSystem) {
     SketchObject& system = CoordSystem(1);
-    sketch.marks[kMarkSlotCoordSystem] = { { &system }, kMarkSet };
+    sketch.marks[kMarkCoordSystem] = { { &system }, kMarkSet };
     sketch.pageFlags = 1;  // snap points to the grid
     ASSERT_TRUE(CmdStateReserveItems(4));
     const uint32_t polar = Add(60), square = Add(61), snap = Add(57);

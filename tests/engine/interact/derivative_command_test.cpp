@@ -10,6 +10,7 @@
 #include "engine/calc/derivative.h"
 #include "engine/calc/edit_record.h"
 #include "engine/core/copy_map.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/sketch_fixture.h"
 #include "engine/interact/command_executors.h"
 #include "tests/support/alerts_double.h"

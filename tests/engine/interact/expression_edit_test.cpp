@@ -11,6 +11,7 @@
 #include "engine/calc/measurements.h"
 #include "engine/calc/parameters.h"
 #include "engine/calc/edit_record.h"
+#include "engine/core/object_parents.h"
 #include "engine/core/sketch_fixture.h"
 #include "engine/interact/command_executors.h"
 #include "tests/support/alerts_double.h"

@@ -108,7 +108,7 @@ TEST_F(IterateDialogTest, OnePointToItsImageBuildsAtDepthThreeAsOneUndoStep) {
         EXPECT_EQ(std::string(d.model->message), Item17(51));
         EXPECT_EQ(PickSessionClick(b), 1);
         EXPECT_NE(d.model->preview, nullptr);
-        EXPECT_TRUE(d.entry[kIterateConfirm].state & kEntryEnabled);
+        EXPECT_TRUE(d.entry[kIterateConfirm].state & kFieldEnabled);
         EXPECT_EQ(PlainText(IterateCellContent(d.model, 1, 1)), "Pre-Image");
         EXPECT_EQ(PlainText(IterateCellContent(d.model, 2, 1)), "To");
         EXPECT_EQ(PlainText(IterateCellContent(d.model, 3, 1)), "First Image");
@@ -157,7 +157,7 @@ TEST_F(IterateDialogTest, FixedDepthShowsItsMessageAndKeepsThePreview) {
     ASSERT_TRUE(Open(true));
     EXPECT_EQ(model.depthValue, depth);
     EXPECT_EQ(model.n, 1);
-    EXPECT_FALSE(dialog.entry[kIterateDepth].state & kEntryEnabled);
+    EXPECT_FALSE(dialog.entry[kIterateDepth].state & kFieldEnabled);
     Pick(b);
     SketchObject* preview = model.preview;
     ASSERT_NE(preview, nullptr);
@@ -180,7 +180,7 @@ TEST_F(IterateDialogTest, MapsThatAddNothingAreDroppedWithTheirMessage) {
     IterateDialogChanged(&dialog);
     EXPECT_EQ(std::string(model.message), Item17(58));
     EXPECT_EQ(model.preview, nullptr);
-    EXPECT_FALSE(dialog.entry[kIterateConfirm].state & kEntryEnabled);
+    EXPECT_FALSE(dialog.entry[kIterateConfirm].state & kFieldEnabled);
     // A second map equal to the first is dropped: the preview has one map.
     Pick(b);
     Command(0);
@@ -201,7 +201,7 @@ TEST_F(IterateDialogTest, SecondMapCapsTheDepthAndRemovingItRestoresTheBudget) {
     Command(7);
     Command(7);
     EXPECT_EQ(Depth(), 5);
-    EXPECT_FALSE(dialog.entry[kIterateRemoveMap].state & kEntryEnabled);
+    EXPECT_FALSE(dialog.entry[kIterateRemoveMap].state & kFieldEnabled);
     Command(0);
     EXPECT_EQ(model.m, 2);
     EXPECT_EQ(model.currentMap, 2);
@@ -213,7 +213,7 @@ TEST_F(IterateDialogTest, SecondMapCapsTheDepthAndRemovingItRestoresTheBudget) {
     Pick(c);
     ASSERT_NE(model.preview, nullptr);
     EXPECT_EQ(IterationDataOf(model.preview)->imageCount, 14);
-    EXPECT_TRUE(dialog.entry[kIterateRemoveMap].state & kEntryEnabled);
+    EXPECT_TRUE(dialog.entry[kIterateRemoveMap].state & kFieldEnabled);
     Command(1);
     EXPECT_EQ(model.m, 1);
     EXPECT_EQ(dialog.entry[kIterateDepth].upper, 2500);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "command_fixture.h"
+#include "engine/core/marks.h"
 #include "engine/interact/menu_state_queries.h"
 #include "engine/interact/menu_texts.h"
 
@@ -118,7 +119,7 @@ TEST_F(MenuRulesTest, CoordinateSystemRows) {
     SketchObject& p = Point(1, 2);
     Select(p);
     ExpectState(Eval(44), kTextCoordinates, 0, true, 0, 97);
-    sketch.marks[kMarkSlotCoordSystem] = { { &system }, kMarkSet };
+    sketch.marks[kMarkCoordSystem] = { { &system }, kMarkSet };
     CoordSystemOf(&system)->gridForm = 0;  // polar
     ExpectState(Eval(44), kTextCoordinates, 0, true, 0, 107);
     ExpectState(Eval(55), kTextMarkCoordinateSystem, 0, false, 0, 0);
@@ -127,7 +128,7 @@ TEST_F(MenuRulesTest, CoordinateSystemRows) {
     ExpectState(Eval(54), kTextDefineOrigin, 0, true, 26, 1);
     DeselectAll();
     ExpectState(Eval(54), kTextDefineCoordinateSystem, 0, false, 26, 0);
-    sketch.marks[kMarkSlotCoordSystem] = { { nullptr }, kMarkEmpty };
+    sketch.marks[kMarkCoordSystem] = { { nullptr }, kMarkEmpty };
     ExpectState(Eval(54), kTextDefineCoordinateSystem, 0, true, 26, 0);
 
     // A point belongs to a system through an axis it defines; two different systems

@@ -11,10 +11,12 @@
 #include "engine/core/points.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/sketch_fixture.h"
+#include "engine/interact/command_executors.h"
 #include "engine/interact/drag.h"
 #include "engine/interact/motion.h"
 #include "engine/interact/undo.h"
 #include "support/clock_double.h"
+#include "tests/support/document_services_double.h"
 
 namespace {
 
@@ -159,10 +161,11 @@ TEST_F(MotionTest, PausingKeepsTheFrameTickAndTheLastStopClearsTheActivity) {
     EXPECT_EQ(p->motionRole, kMoveMoved);
     PauseAnimationCommand(0);
     EXPECT_EQ(ActivityWord(), kActivityAnimating | kActivityPaused);
-    const uint32_t frames = sketch->motion.frameCount;
+    const uint32_t frames = sketch->motion.frameCount, programFrames = ProgramFrameCount();
     EXPECT_TRUE(Frame());
     EXPECT_TRUE(Frame());
     EXPECT_EQ(sketch->motion.frameCount, frames + 2);
+    EXPECT_EQ(ProgramFrameCount(), programFrames + 2);
     StopMotions(0);
     EXPECT_EQ(ActivityWord(), 0);
     EXPECT_EQ(sketch->motion.paused, 0);
@@ -372,3 +375,20 @@ TEST_F(MotionTest, StopAllSketchesStopsEverySketch) {
 }
 
 }  // namespace
+
+// Animate shows the hidden Motion Controller when the menus offer its command, and only then.
+TEST_F(MotionTest, AnimateShowsTheHiddenControllerWhenTheMenusOfferIt) {
+    for (bool offered : { false, true }) {
+        SCOPED_TRACE(offered);
+        RecordedMotionBar() = MotionBarRecord{};
+        RecordedMotionBar().hasShowCommand = offered;
+        SketchObject* p = PointAt(5, 5);
+        DeselectAll();
+        SelectSketchObject(p);
+        ASSERT_EQ(AnimateCommand(0), kResultOK);
+        EXPECT_EQ(MotionCount(), 1);
+        EXPECT_EQ(RecordedMotionBar().motionControllerVisible != 0, offered);
+        StopMotions(0);
+    }
+    RecordedMotionBar() = MotionBarRecord{};
+}

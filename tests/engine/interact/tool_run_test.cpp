@@ -305,3 +305,44 @@ TEST_F(ToolRun, AllocationFailureAtEachStepOfARun) {
     }
     EXPECT_LT(n, 400u);  // a run that fails nowhere was reached
 }
+
+// Segment s on a and b, its midpoint m, and segment t from a to m: a reaches t by two paths.
+TEST_F(ToolRun, AncestorAndDescendantWalksVisitEveryPathAndStopWhereTold) {
+    SketchObject* a = PointAt(10, 10);
+    SketchObject* b = PointAt(90, 10);
+    SketchObject* s = Build(kTypeSegment, { a, b });
+    SketchObject* m = Build(kTypeMidpoint, { s });
+    SketchObject* t = Build(kTypeSegment, { a, m });
+    ASSERT_NE(t, nullptr);
+    struct Walk {
+        std::vector<SketchObject*> seen;
+        SketchObject* stopAt = nullptr;
+    };
+    const ObjectVisitFn visit = [](SketchObject* o, void* data) {
+        auto* w = static_cast<Walk*>(data);
+        w->seen.push_back(o);
+        return o != w->stopAt;
+    };
+    struct Case {
+        bool up, fromObject;
+        SketchObject* start;
+        SketchObject* stopAt;
+        std::vector<SketchObject*> seen;
+    };
+    const Case cases[] = {
+        { true, true, t, nullptr, { t, a, m, s, a, b } },
+        { true, false, t, nullptr, { a, m, s, a, b } },
+        { true, true, t, m, { t, a, m } },   // nothing above m
+        { true, true, t, t, { t } },
+        { false, false, a, nullptr, { s, m, t, t } },
+        { false, true, a, s, { a, s, t } },  // nothing below s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.up ? "up" : "down") << " from " << (c.fromObject ? "itself" : "its neighbours"));
+        Walk w;
+        w.stopAt = c.stopAt;
+        if (c.up) ForEachAncestor(c.fromObject, c.start, visit, &w);
+        else ForEachDescendant(c.fromObject, c.start, visit, &w);
+        EXPECT_EQ(w.seen, c.seen);
+    }
+}

@@ -31,7 +31,7 @@ protected:
     ResultCode Install(ToolboxEntry* layout) {
         ToolboxEntry* previous = nullptr;
         const ResultCode rc = InstallToolbox(layout, &previous);
-        if (rc == kResultBadToolbox || rc == kResultNoToolAvailable) layouts.push_back(layout);
+        if (rc == kResultDamaged || rc == kResultNoToolAvailable) layouts.push_back(layout);
         FreeMemory(previous);
         return rc;
     }
@@ -137,11 +137,11 @@ TEST_F(Toolbox, RefusedLayoutsKeepTheInstalledOne) {
         ResultCode code;
     };
     const Case cases[] = {
-        { { { 0, 2, 0, 0 }, { 2, 1, 0, 0 }, { 1, 4, 0, 0 } }, kResultBadToolbox },                // one member
-        { { { 1, 2, 0, 0 }, { 2, 2, 0, 0 }, { 1, 4, 0, 0 }, { 1, 5, 0, 0 } }, kResultBadToolbox },  // header
-        { { { 0, 2, 0, 0 }, { 2, 2, 0, 0 }, { 1, 4, 0, 0 }, { 7, 5, 0, 0 } }, kResultBadToolbox },  // entry type
+        { { { 0, 2, 0, 0 }, { 2, 1, 0, 0 }, { 1, 4, 0, 0 } }, kResultDamaged },                // one member
+        { { { 1, 2, 0, 0 }, { 2, 2, 0, 0 }, { 1, 4, 0, 0 }, { 1, 5, 0, 0 } }, kResultDamaged },  // header
+        { { { 0, 2, 0, 0 }, { 2, 2, 0, 0 }, { 1, 4, 0, 0 }, { 7, 5, 0, 0 } }, kResultDamaged },  // entry type
         { { { 0, 2, 0, 0 }, { 2, 2, 0, 0 }, { 1, 4, 0, 0 }, { 2, 1, 0, 0 }, { 1, 5, 0, 0 } },
-          kResultBadToolbox },  // a nested group of one
+          kResultDamaged },  // a nested group of one
         { { { 0, 2, 0, 0 }, { 2, 2, 0, 0 }, { 1, 9, 0, 0 }, { 3, 0, 0, 0 } }, kResultNoToolAvailable },
     };
     for (const Case& c : cases) {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/calc/value_objects.h"
-#include "engine/core/angle_constants.h"
+#include "engine/core/rounded_constants.h"
 #include "engine/core/marks.h"
 #include "engine/core/sketch_fixture.h"
 #include "engine/core/transform_settings.h"
@@ -75,8 +75,8 @@ TEST_F(TransformCommandTest, TypeForEveryFormAndMark) {
     SketchObject* a = PointAt(0, 0);
     SketchObject* b = PointAt(10, 0);
     SketchObject* c = PointAt(10, 10);
-    SketchObject* d = Value(1, true, kKindDistanceMeasure);
-    SketchObject* angle = Value(1, true, kKindAngleMeasure);
+    SketchObject* d = Value(1, true, kKindDistanceMeasurement);
+    SketchObject* angle = Value(1, true, kKindAngleMeasurement);
     SketchObject* factor = Value(2);
     SketchObject* s1 = Build(kTypeSegment, { a, b });
     SketchObject* s2 = Build(kTypeSegment, { b, c });
@@ -235,7 +235,7 @@ TEST_F(TransformCommandTest, RefusalsOfFixedValuesAndOfTheCentre) {
 TEST_F(TransformCommandTest, QuestionsForMarksThatAreUndefined) {
     SketchObject* centre = PointAt(0, 0);
     SketchObject* p = PointAt(10, 0);
-    SketchObject* angle = Value(1, true, kKindAngleMeasure);
+    SketchObject* angle = Value(1, true, kKindAngleMeasurement);
     ValueDisplayOf(angle)->defined = 0;
     MarkObject(kMarkCentre, centre, false);
     MarkObject(kMarkAngleValue, angle, false);
@@ -341,8 +341,8 @@ TEST_F(TransformCommandTest, MarkCommandsWalkTheSelectionNewestFirst) {
     SketchObject* first = PointAt(0, 0);
     SketchObject* vertex = PointAt(10, 0);
     SketchObject* last = PointAt(10, 10);
-    SketchObject* d1 = Value(1, true, kKindDistanceMeasure);
-    SketchObject* d2 = Value(1, true, kKindDistanceMeasure);
+    SketchObject* d1 = Value(1, true, kKindDistanceMeasurement);
+    SketchObject* d2 = Value(1, true, kKindDistanceMeasurement);
     SketchObject* seg = Segment(0, 50, 10, 50);
     Select({ first, seg, vertex, last });
     MarkCommand(kMarkAngleLast);

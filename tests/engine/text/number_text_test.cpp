@@ -6,11 +6,10 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/rounded_constants.h"
 #include "support/number_locale_double.h"
 
 namespace {
-
-constexpr double kPi = 3.1415926535898;
 
 std::string Format(double value, uint32_t size = 64, bool glyph = false) {
     std::string buffer(size, 'x');

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/object_tables.h"
 #include "engine/core/services/drawing_metrics.h"
 #include "engine/core/sketch_fixture.h"
 #include "engine/text/captions.h"
@@ -101,6 +102,23 @@ TEST_F(ObjectTextTest, CaptionsAreRefreshedOnlyOutsideEditing) {
     EXPECT_FALSE(CaptionNeedsTextRefresh(c, 1));
     CaptionDataOf(c)->editing = 0;
     EXPECT_TRUE(CaptionNeedsTextRefresh(c, 2));
+}
+
+// The class's text operation measures the caption's tree as the layout language writes it.
+TEST_F(ObjectTextTest, WriteTextMeasuresTheCaptionsTree) {
+    const TextEditOps* ops = ObjectClassTable[kClassCaption].textEditOps;
+    ASSERT_NE(ops, nullptr);
+    SketchObject* c = NewCaption();
+    ASSERT_NE(c, nullptr);
+    LayoutParseContext p{ nullptr, nullptr, nullptr, 0 };
+    LayoutNode* tree = nullptr;
+    ASSERT_EQ(ParseLayoutString(&tree, "<H<T'ab'><SW2#12<T'c'>>>", &p), kLayoutParseOK);
+    CaptionInit init{ tree, c->textStyle, 10, 10 };
+    ASSERT_TRUE(SetObjectTextLayout(c, &init));
+    LayoutWriteContext w{ nullptr, nullptr, 0, nullptr };
+    const std::string text = Text(CaptionDataOf(c)->layout);
+    EXPECT_NE(text.find("ab"), std::string::npos);
+    EXPECT_EQ(ops->writeText(c, &w), int32_t(text.size()));
 }
 
 TEST_F(ObjectTextTest, NewTextsGoDownAColumnThenToTheNext) {

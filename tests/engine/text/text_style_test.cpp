@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/services/drawing_metrics.h"
+#include "engine/text/captions.h"
 #include "engine/text/text_style.h"
 
 namespace {
@@ -95,6 +96,34 @@ TEST(TextStyle, ScriptLevelSizes) {
     EXPECT_EQ(ScriptLevelFontSize(&s), 19);
     CurrentOutputScale.printing = 0;
     CurrentOutputScale.factor = 1.0;
+}
+
+// The font records of the older formats: bit 0 bold, bit 1 italic, bit 2 underline, and a
+// size; a style field is 2 for "on" and 1 for "off", and the font field is left alone.
+TEST(TextStyle, OlderFontRecordsConvertBothWays) {
+    struct Case { uint8_t flags; uint16_t size; int16_t weight, slant, underline; };
+    const Case cases[] = {
+        { 0, 12, 1, 1, 1 }, { 1, 9, 2, 1, 1 }, { 2, 24, 1, 2, 1 }, { 4, 10, 1, 1, 2 }, { 7, 72, 2, 2, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.flags));
+        TextStyle style = Style({ { kStyleFont, 5 } });
+        const OldFontRecord in{ c.flags, c.size };
+        StyleFromFontFlags(&in, &style);
+        EXPECT_EQ(style.field[kStyleWeight], c.weight);
+        EXPECT_EQ(style.field[kStyleSlant], c.slant);
+        EXPECT_EQ(style.field[kStyleUnderline], c.underline);
+        EXPECT_EQ(style.field[kStyleSize], int16_t(c.size));
+        EXPECT_EQ(style.field[kStyleFont], 5);
+        OldFontRecord out{ 0xFF, 0 };
+        FontFlagsFromStyle(&style, &out);
+        EXPECT_EQ(out.flags, c.flags);
+        EXPECT_EQ(out.size, c.size);
+    }
+    // A field left to inherit (0) is not "on".
+    OldFontRecord out{ 0xFF, 0 };
+    FontFlagsFromStyle(Ptr(Style({ { kStyleWeight, 0 }, { kStyleSlant, 0 }, { kStyleUnderline, 0 } })), &out);
+    EXPECT_EQ(out.flags, 0);
 }
 
 }  // namespace

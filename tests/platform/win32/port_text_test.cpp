@@ -154,6 +154,29 @@ TEST_F(PortText, GlyphShapesFollowTheirIntegerFormulas) {
     EXPECT_EQ(GlyphPenWidth(&state_.style), 2);
 }
 
+// A bracket arc is the part of the box's ellipse on its own side, between the heights a
+// quarter of the width in from the top and the bottom.
+TEST_F(PortText, SideArcsBowOutOnTheirOwnSide) {
+    const int16_t box[4] = { 40, 20, 80, 100 };  // the ends' rays meet the ellipse near y 34 and 86
+    for (bool left : { true, false }) {
+        SCOPED_TRACE(left);
+        canvas_.Fill(kWhite);
+        PortDrawSideArc(&state_, box, left);
+        const RECT ink = canvas_.Extent(kWhite);
+        if (left) {
+            EXPECT_LE(ink.left, 41);
+            EXPECT_LE(ink.right, 48);
+        } else {
+            EXPECT_GE(ink.left, 72);
+            EXPECT_GE(ink.right, 79);
+        }
+        EXPECT_GE(ink.top, 30);
+        EXPECT_LE(ink.top, 38);
+        EXPECT_GE(ink.bottom, 82);
+        EXPECT_LE(ink.bottom, 91);
+    }
+}
+
 TEST_F(PortText, SymbolPairIsMeasuredAndDrawnInTheSymbolFont) {
     int32_t w1 = 0, w2 = 0, ascent = 0, descent = 0;
     PortMeasureSymbolPair(&state_, '(', ')', 40, &w1, &w2, &ascent, &descent);

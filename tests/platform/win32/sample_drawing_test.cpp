@@ -13,6 +13,7 @@
 #include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/object_drawing.h"
 #include "engine/core/shape_families.h"
+#include "platform/win32/render/shape_drawing.h"
 #include "tests/platform/win32/render_fixture.h"
 
 namespace {
@@ -181,6 +182,7 @@ TEST_F(SampleDrawing, ParametricColoursShowUnlessHighlighted) {
             ColoredLocus({ { 20, 50, 1 }, { 60, 90, 2 }, { 100, 50, 2 } }, { red, red, blue }, drawOption);
         LocusDataOf(locus)->startKind = LocusDataOf(locus)->endKind = kLocusEndNone;
         DrawLocus(&port_, locus);
+        EXPECT_TRUE(GetPerSampleColorMode());
         // Dots in their own colours; a curve's segment in the colour of the sample it
         // reaches.
         if (drawOption == 0) {
@@ -194,6 +196,7 @@ TEST_F(SampleDrawing, ParametricColoursShowUnlessHighlighted) {
         canvas_.Fill(kWhite);
         locus->markFlags = 0x01;
         DrawLocus(&port_, locus);
+        EXPECT_FALSE(GetPerSampleColorMode());
         for (const POINT p : { POINT{ 40, 70 }, POINT{ 80, 70 }, POINT{ 60, 90 }, POINT{ 100, 50 } }) {
             EXPECT_NE(canvas_.At(p.x, p.y), red);
             EXPECT_NE(canvas_.At(p.x, p.y), blue);

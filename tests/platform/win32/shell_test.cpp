@@ -17,10 +17,12 @@
 #include "engine/core/services/dialogs.h"
 #include "engine/core/services/number_locale.h"
 #include "engine/core/services/shell.h"
+#include "engine/core/services/string_groups.h"
 #include "engine/core/services/user_interface.h"
 #include "engine/core/sketch.h"
 #include "engine/docio/engine_document.h"
 #include "engine/interact/command_state.h"
+#include "engine/text/string_groups.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
 #include "platform/win32/test_hooks.h"
@@ -197,6 +199,20 @@ TEST_F(Shell, QuestionButtonsByFlags) {
         EXPECT_TRUE(seen.alertShowing);
         EXPECT_FALSE(AlertShowing());
     }
+}
+
+// A question may take its caption from the engine's string groups by group and item.
+TEST_F(Shell, QuestionCaptionFromTheStringGroups) {
+    char caption[256] = "";
+    CopyGroupString256(kGroupAlerts, 124, caption);
+    ASSERT_STRNE(caption, "");
+    SeenBox seen;
+    std::thread closer = CloseBox(caption, IDNO, &seen);
+    EXPECT_FALSE(AskQuestionFromTable(kGroupAlerts, 124, "Go on?", kQuestionYesNo, 0));
+    closer.join();
+    EXPECT_TRUE(seen.found);
+    EXPECT_TRUE(seen.yes);
+    EXPECT_TRUE(seen.no);
 }
 
 // What the alert dialog of the user interface was asked to show.

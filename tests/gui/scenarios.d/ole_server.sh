@@ -130,6 +130,9 @@ scenario_embedding() {
     step "Ctrl+C copies the object; the container pastes it as a second object that runs and draws the sketch"
     focus_view
     xdotool key ctrl+c
+    # The container reads the clipboard only once the program has taken the keys in: a
+    # container holding it open while the program copies makes the copy fail.
+    settle
     pasted() { [ "$(cask paste)" = ok ]; }
     wait_for 20 "the container to paste the copy" pasted
     container_logged "OleQueryCreateFromData 00000000" || fail "the copy is not an embeddable object"

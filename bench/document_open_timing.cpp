@@ -19,6 +19,12 @@
 // the medians of its rounds and the ratios to the warm open; the summary gives the
 // median and the spread (lowest to highest) of these over the repetitions.
 //
+// Natively the opening takes the object records of the page and its large blocks
+// (pointer lists, object table, file window) from runs of 2 MB pages that the kernel
+// may back with large pages (tests/support/page_runs.cpp), so that a fresh process
+// faults in a few hundred pages rather than thousands; the Windows program takes them
+// from the heap. The page faults printed show which it was.
+//
 // The same source is the native program and the 32-bit Windows one. Natively:
 //   cmake --build build/bench --target document_open_timing
 //   taskset -c 5 build/bench/bench/document_open_timing

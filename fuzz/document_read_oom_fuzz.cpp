@@ -4,11 +4,13 @@
 // document, which saved gives the same bytes. A memory failure never makes a smaller
 // document under a normal code. (One loss is allowed: a table too large for memory opens
 // with its header rows alone and warning 4, so such a read has the worse of the normal
-// code and 4, and keeps its objects.)
+// code and 4, and keeps its objects.) The starved read is made twice: with every block
+// on the heap, and with object records and large blocks in runs of pages.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/core/memory.h"
 #include "engine/core/object_tables.h"
@@ -19,6 +21,7 @@
 #include "engine/docio/engine_document.h"
 #include "engine/docio/streams.h"
 #include "document_round_trip.h"
+#include "tests/support/page_runs.h"
 
 namespace {
 EngineDocument* ReadBytes(const void* data, uint32_t size, ResultCode* code, uint32_t failAt) {
@@ -66,26 +69,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t failAt = 1 + (uint32_t(data[0]) | uint32_t(data[1]) << 8);
     ResultCode full = 0, starved = 0;
     EngineDocument* a = ReadBytes(data + 2, uint32_t(size - 2), &full, 0);
-    EngineDocument* b = ReadBytes(data + 2, uint32_t(size - 2), &starved, failAt);
-    if (!b) {
-        if (starved != kResultOutOfMemory && starved != full) abort();
-    } else {
-        if (!a || Objects(a) != Objects(b)) abort();
-        if (fuzz_round_trip::TableCut(a, b)) {
-            if (starved != KeepWorstError(full, kResultRecordLong)) abort();
+    // Starved twice: with every block on the heap, and with object records in slabs and
+    // large blocks in runs of pages (small runs, so that a few records fill several).
+    for (const bool inRuns : { false, true }) {
+        if (inRuns) SetTestPageRunBytes(4096);
+        EngineDocument* b = ReadBytes(data + 2, uint32_t(size - 2), &starved, failAt);
+        if (!b) {
+            if (starved != kResultOutOfMemory && starved != full) abort();
         } else {
-            if (starved != full) abort();
-            if (DocumentPageCount(a) > 0) {
-                uint32_t lengthA = 0, lengthB = 0;
-                void* bytesA = Saved(a, &lengthA);
-                void* bytesB = Saved(b, &lengthB);
-                if (!bytesA || !bytesB || lengthA != lengthB || std::memcmp(bytesA, bytesB, lengthA) != 0) abort();
-                FreeMemory(bytesA);
-                FreeMemory(bytesB);
+            if (!a || Objects(a) != Objects(b)) abort();
+            if (fuzz_round_trip::TableCut(a, b)) {
+                if (starved != KeepWorstError(full, kResultRecordLong)) abort();
+            } else {
+                if (starved != full) abort();
+                if (DocumentPageCount(a) > 0) {
+                    uint32_t lengthA = 0, lengthB = 0;
+                    void* bytesA = Saved(a, &lengthA);
+                    void* bytesB = Saved(b, &lengthB);
+                    if (!bytesA || !bytesB || lengthA != lengthB || std::memcmp(bytesA, bytesB, lengthA) != 0)
+                        abort();
+                    FreeMemory(bytesA);
+                    FreeMemory(bytesB);
+                }
             }
+        }
+        FreeEngineDocument(b);
+        if (inRuns) {
+            ReleaseKeptRuns();
+            if (LivePageRuns() != 0) abort();  // every slab and block went back
+            ResetTestPageRuns();
         }
     }
     FreeEngineDocument(a);
-    FreeEngineDocument(b);
     return 0;
 }

@@ -2,7 +2,10 @@
 
 #include "engine/core/alerts.h"
 #include "engine/core/result_codes.h"
+#include "engine/core/services/page_runs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +24,19 @@ uint32_t gFailCountdown = 0;
 bool     gFailRepeat = false;
 bool     gFailingFromNowOn = false;
 uint64_t gFailedRequests = 0;
+
+// Runs given back, kept for the next request of their size (the next document opened
+// takes the pages the last one faulted in), up to a bound; given back to the platform
+// first when memory runs short.
+struct KeptRun {
+    void*  run;
+    size_t bytes;
+};
+constexpr uint32_t kMostKeptRuns = 32;
+constexpr size_t   kMostKeptRunBytes = size_t{64} << 20;
+KeptRun  gKeptRuns[kMostKeptRuns];
+uint32_t gKeptRunCount = 0;
+size_t   gKeptRunBytes = 0;
 
 // Counts one heap request and says whether the test hook makes it fail.
 bool InjectedFailure() {
@@ -70,7 +86,7 @@ void ReleaseBothReserves() {
 void* AllocMemory(size_t size, uint32_t flags) {
     void* block = HeapAllocate(size);
     while (block == nullptr) {
-        if ((flags & kAllocNoReserve) != 0 || !GiveUpReserve()) {
+        if (!ReleaseKeptRuns() && ((flags & kAllocNoReserve) != 0 || !GiveUpReserve())) {
             ++gFailedRequests;
             return nullptr;
         }
@@ -88,7 +104,7 @@ bool ReallocMemory(void** block, size_t newSize, bool mayRelease) {
     if (block == nullptr) return false;
     void* resized = HeapResize(*block, newSize);
     while (resized == nullptr) {
-        if (!mayRelease || !GiveUpReserve()) {
+        if (!ReleaseKeptRuns() && (!mayRelease || !GiveUpReserve())) {
             ++gFailedRequests;
             return false;
         }
@@ -96,6 +112,120 @@ bool ReallocMemory(void** block, size_t newSize, bool mayRelease) {
     }
     *block = resized;
     return true;
+}
+
+void* TakeRun(size_t bytes) {
+    if (bytes == 0 || PageRunBytes() == 0 || bytes % PageRunBytes() != 0 || InjectedFailure()) return nullptr;
+    for (uint32_t i = 0; i < gKeptRunCount; ++i) {
+        if (gKeptRuns[i].bytes != bytes) continue;
+        void* run = gKeptRuns[i].run;
+        gKeptRunBytes -= bytes;
+        gKeptRuns[i] = gKeptRuns[--gKeptRunCount];
+        return run;
+    }
+    return AllocPageRun(bytes);
+}
+
+void GiveBackRun(void* run, size_t bytes) {
+    if (run == nullptr) return;
+    if (gKeptRunCount < kMostKeptRuns && bytes <= kMostKeptRunBytes - gKeptRunBytes) {
+        gKeptRuns[gKeptRunCount++] = { run, bytes };
+        gKeptRunBytes += bytes;
+        return;
+    }
+    FreePageRun(run, bytes);
+}
+
+bool ReleaseKeptRuns() {
+    if (gKeptRunCount == 0) return false;
+    while (gKeptRunCount > 0) {
+        const KeptRun& kept = gKeptRuns[--gKeptRunCount];
+        FreePageRun(kept.run, kept.bytes);
+    }
+    gKeptRunBytes = 0;
+    return true;
+}
+
+namespace {
+
+// Before every large block: its size in bytes (the head included) and where it lives.
+// Sixteen bytes on every target, so that the block is aligned as its run or heap block.
+struct LargeBlockHead {
+    uint64_t bytes;
+    uint64_t inRuns;
+};
+static_assert(sizeof(LargeBlockHead) == 16);
+
+LargeBlockHead* HeadOf(void* block) { return static_cast<LargeBlockHead*>(block) - 1; }
+
+// Runs of at least `total` bytes, counted as a heap request; null when there are none,
+// the size is not worth a run or they cannot be had (no reserve is given up for them).
+// A block of a quarter of a run or more is worth one: no more than three quarters of a
+// run go unused.
+LargeBlockHead* AllocLargeRuns(size_t total) {
+    const size_t unit = PageRunBytes();
+    if (unit == 0 || total < unit / 4 || total > SIZE_MAX - unit) return nullptr;
+    const size_t bytes = (total + unit - 1) & ~(unit - 1);
+    auto* head = static_cast<LargeBlockHead*>(TakeRun(bytes));
+    if (!head) return nullptr;
+    head->bytes = bytes;
+    head->inRuns = 1;
+    return head;
+}
+
+}  // namespace
+
+void* AllocLargeBlock(size_t size, uint32_t flags) {
+    if (size > SIZE_MAX - sizeof(LargeBlockHead)) return nullptr;
+    const size_t total = size + sizeof(LargeBlockHead);
+    LargeBlockHead* head = AllocLargeRuns(total);
+    if (head) {
+        if ((flags & kAllocZero) != 0) std::memset(head + 1, 0, size);
+        return head + 1;
+    }
+    head = static_cast<LargeBlockHead*>(AllocMemory(total, flags));
+    if (!head) return nullptr;
+    head->bytes = total;
+    head->inRuns = 0;
+    return head + 1;
+}
+
+bool ReallocLargeBlock(void** block, size_t newSize, bool mayRelease) {
+    if (block == nullptr || newSize > SIZE_MAX - sizeof(LargeBlockHead)) return false;
+    if (*block == nullptr) {
+        *block = AllocLargeBlock(newSize, mayRelease ? 0 : kAllocNoReserve);
+        return *block != nullptr;
+    }
+    LargeBlockHead* head = HeadOf(*block);
+    const size_t total = newSize + sizeof(LargeBlockHead);
+    // Runs keep their pages when the block shrinks or grows within them.
+    if (head->inRuns && total <= head->bytes) return true;
+    LargeBlockHead* moved = AllocLargeRuns(total);
+    if (!moved) {
+        if (!head->inRuns) {
+            void* resized = head;
+            if (!ReallocMemory(&resized, total, mayRelease)) return false;
+            head = static_cast<LargeBlockHead*>(resized);
+            head->bytes = total;
+            *block = head + 1;
+            return true;
+        }
+        moved = static_cast<LargeBlockHead*>(AllocMemory(total, mayRelease ? 0 : kAllocNoReserve));
+        if (!moved) return false;
+        moved->bytes = total;
+        moved->inRuns = 0;
+    }
+    std::memcpy(moved + 1, head + 1, std::min(static_cast<size_t>(head->bytes), total) - sizeof(LargeBlockHead));
+    FreeLargeBlock(head + 1);
+    *block = moved + 1;
+    return true;
+}
+
+void FreeLargeBlock(void* block) {
+    if (block == nullptr) return;
+    LargeBlockHead* head = HeadOf(block);
+    if (head->inRuns) GiveBackRun(head, static_cast<size_t>(head->bytes));
+    else FreeMemory(head);
 }
 
 bool CanAllocate(size_t, uint32_t, uint32_t) {
@@ -117,6 +247,7 @@ bool InstallMemoryReserves(MemoryFailureHandler handler) {
 }
 
 void FreeMemoryReserves() {
+    ReleaseKeptRuns();
     ReleaseBothReserves();
     gReservesInstalled = false;
 }

@@ -16,6 +16,28 @@ void* AllocMemory(size_t size, uint32_t flags);
 void  FreeMemory(void* block);
 // Resizes *block. On failure the old block stays where it was and false is answered.
 bool  ReallocMemory(void** block, size_t newSize, bool mayRelease);
+// A run of `bytes` of pages (services/page_runs.h; a whole number of its units), not
+// cleared, counted as a heap request by the test hook. A run is optional: where it
+// cannot be had, or the platform gives none, null is answered without giving up a
+// reserve or counting a failure, and the caller takes its memory from the heap.
+void* TakeRun(size_t bytes);
+// A run taken is given back with its size. The last ones given back (up to 64 MB) are
+// kept for the next requests of their sizes.
+void  GiveBackRun(void* run, size_t bytes);
+// Gives the kept runs back to the platform; false when none were kept. A request that
+// finds no memory does this before it gives up a reserve; so does FreeMemoryReserves.
+bool  ReleaseKeptRuns();
+
+// Blocks that grow large and live long (a sketch's pointer-list arena, the object table
+// of a page being read). As AllocMemory, ReallocMemory and FreeMemory, and failing as
+// they do; a block of these is only ever resized and freed by these. One of a quarter of a
+// run or more lives in runs of pages from the platform where it gives them (at the cost of
+// up to a run's size unused), so that a new process faults it in with few page faults;
+// the rest, and any where runs cannot be had, are on the heap. ReallocLargeBlock makes
+// the block when *block is null.
+void* AllocLargeBlock(size_t size, uint32_t flags);
+bool  ReallocLargeBlock(void** block, size_t newSize, bool mayRelease);
+void  FreeLargeBlock(void* block);
 // Always yes: kept so that the few very large requests keep asking first.
 bool  CanAllocate(size_t size, uint32_t tag, uint32_t flags);
 
@@ -32,8 +54,8 @@ using MemoryFailureHandler = void (*)();
 // Takes both reserves (small first). False when either cannot be had; nothing is
 // then held. The handler is only kept.
 bool InstallMemoryReserves(MemoryFailureHandler handler);
-// Gives both reserves back to the heap for good (engine shutdown); nothing restores
-// them until InstallMemoryReserves runs again.
+// Gives both reserves back to the heap for good (engine shutdown), and the kept runs to
+// the platform; nothing restores the reserves until InstallMemoryReserves runs again.
 void FreeMemoryReserves();
 // Takes back whichever installed reserves were given up, small one first. True when
 // the large reserve is still missing afterwards, that is, memory is still short.

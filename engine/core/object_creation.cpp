@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/memory.h"
+#include "engine/core/object_slabs.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/ptr_list.h"
 #include "engine/core/rounded_constants.h"
@@ -248,6 +249,11 @@ SketchObject* AllocObject(int32_t objectClass, const ObjectTemplate* t) {
     auto* object = static_cast<SketchObject*>(
         AllocMemory(ObjectClassTable[objectClass].objectSize, kAllocZero));
     if (!object) return nullptr;
+    InitObjectRecord(object, objectClass, t);
+    return object;
+}
+
+void InitObjectRecord(SketchObject* object, int32_t objectClass, const ObjectTemplate* t) {
     object->constructionType = t->constructionType;
     object->traced = t->traced;
     object->hidden = t->hidden;
@@ -262,7 +268,6 @@ SketchObject* AllocObject(int32_t objectClass, const ObjectTemplate* t) {
     object->coreBounds = kEmptyScreenRect;
     object->selectable = 1;
     object->givenIndex = -1;
-    return object;
 }
 
 bool SetObjectParents(SketchObject* object, PtrList parents) {
@@ -520,7 +525,7 @@ void DestroyObject(SketchObject* object, bool linked, bool freeLists) {
         FreePtrList(&object->children);
         FreePtrList(&object->constructionData);
     }
-    FreeMemory(object);
+    FreeObjectRecord(object);
 }
 
 namespace {

@@ -41,6 +41,8 @@ SketchObject* ConstructObjectEx(const ObjectTemplate* objectTemplate, void* extr
                                 uint16_t* outFlags, bool allowReuse);
 
 SketchObject* AllocObject(int32_t objectClass, const ObjectTemplate* objectTemplate);
+// The fields AllocObject sets, on a zeroed record.
+void InitObjectRecord(SketchObject* object, int32_t objectClass, const ObjectTemplate* objectTemplate);
 bool          SetObjectParents(SketchObject* object, PtrList parents);
 // `pattern`, when given, is an object the construction copies (a child re-parented by a
 // merge): a calculation found must then compute what it computes.

@@ -114,7 +114,7 @@ bool GrowPtrListArena(uint32_t words = kPtrListArenaGrowWords) {
     const uint64_t newBytes = uint64_t{oldBytes} + uint64_t{words} * kWordBytes;
     if (newBytes > UINT32_MAX) return false;  // handles are 32-bit offsets
     void* block = gPtrListArenaBytes;
-    if (!ReallocMemory(&block, static_cast<size_t>(newBytes), true)) return false;
+    if (!ReallocLargeBlock(&block, static_cast<size_t>(newBytes), true)) return false;
     const bool clean = gTrimCleanArena == reinterpret_cast<PtrListArena*>(gPtrListArenaBytes);
     gPtrListArenaBytes = static_cast<unsigned char*>(block);
     if (clean) gTrimCleanArena = reinterpret_cast<PtrListArena*>(gPtrListArenaBytes);
@@ -148,7 +148,7 @@ bool CreatePtrListArena(PtrListArena** arena, int32_t capacityWords) {
     const uint64_t bytes = (uint64_t{static_cast<uint32_t>(capacityWords)} + 2) * kWordBytes;
     *arena = nullptr;
     if (bytes > UINT32_MAX) return false;
-    void* block = AllocMemory(static_cast<size_t>(bytes), 0);
+    void* block = AllocLargeBlock(static_cast<size_t>(bytes), 0);
     if (block == nullptr) return false;
     // Filled as the current arena, through the same word accessors.
     unsigned char* current = gPtrListArenaBytes;
@@ -174,7 +174,7 @@ PtrListArena* CurrentPtrListArena() {
 
 void FreeCurrentPtrListArena() {
     if (gTrimCleanArena == reinterpret_cast<PtrListArena*>(gPtrListArenaBytes)) gTrimCleanArena = nullptr;
-    FreeMemory(gPtrListArenaBytes);
+    FreeLargeBlock(gPtrListArenaBytes);
     gPtrListArenaBytes = nullptr;
 }
 

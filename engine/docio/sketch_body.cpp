@@ -115,9 +115,9 @@ bool MakeTableRoom(ReadState& st, uint32_t number) {
     if (uint64_t(size) + 1 > SIZE_MAX / sizeof(void*)) return false;
     void* objects = st.objects;
     void* types = st.types;
-    if (!ReallocMemory(&objects, sizeof(void*) * (size + 1), true)) return false;
+    if (!ReallocLargeBlock(&objects, sizeof(void*) * (size + 1), true)) return false;
     st.objects = static_cast<void**>(objects);
-    if (!ReallocMemory(&types, sizeof(int32_t) * (size + 1), true)) return false;
+    if (!ReallocLargeBlock(&types, sizeof(int32_t) * (size + 1), true)) return false;
     st.types = static_cast<int32_t*>(types);
     for (uint32_t i = st.tableSize + (st.tableSize ? 1 : 0); i <= size; ++i) {
         st.objects[i] = nullptr;
@@ -547,8 +547,8 @@ ResultCode ReadSketchBody(StreamHandle stream, void* model, const SketchBodyRead
     } else if (!IsFatalError(rc)) {
         rc = KeepWorstError(st.worst, rc);
     }
-    FreeMemory(st.objects);
-    FreeMemory(st.types);
+    FreeLargeBlock(st.objects);
+    FreeLargeBlock(st.types);
     st.fonts.Free();
     st.styles.Free();
     return rc;

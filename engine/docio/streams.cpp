@@ -46,7 +46,7 @@ struct StreamSlot {
     // write block (writing: bytes that belong at bufferStart, not yet in the file; the
     // position is then always bufferStart + bufferLength).
     uint32_t    buffering;
-    uint8_t*    fileBuffer;
+    uint8_t*    fileBuffer;  // a large block (memory.h)
     uint32_t    fileBufferCapacity;
     uint32_t    bufferStart;
     uint32_t    bufferLength;
@@ -126,7 +126,7 @@ bool GrowWriteBlock(StreamSlot* s, uint32_t n) {
     if (need > 0x7FFFFFFFu) return false;
     void* block = s->fileBuffer;
     const uint64_t size = std::min<uint64_t>(want, 0x7FFFFFFFu);
-    if (!ReallocMemory(&block, static_cast<size_t>(size), true)) return false;
+    if (!ReallocLargeBlock(&block, static_cast<size_t>(size), true)) return false;
     s->fileBuffer = static_cast<uint8_t*>(block);
     s->fileBufferCapacity = static_cast<uint32_t>(size);
     return true;
@@ -176,7 +176,7 @@ ResultCode WindowRead(StreamSlot* s, uint32_t pos, uint8_t* out, uint32_t n) {
 // The window or write block of a newly opened file stream; without memory for it the
 // stream is closed again and its slot given back.
 ResultCode GiveFileBuffer(StreamHandle h, StreamSlot* s, uint32_t buffering, uint32_t capacity) {
-    s->fileBuffer = static_cast<uint8_t*>(AllocMemory(capacity, 0));
+    s->fileBuffer = static_cast<uint8_t*>(AllocLargeBlock(capacity, 0));
     if (!s->fileBuffer) {
         std::fclose(FileOf(s));
         ReleaseStreamSlot(h);
@@ -478,7 +478,7 @@ ResultCode CloseStream(StreamHandle h, StreamStats* stats) {
         errno = 0;
         int closed = std::fclose(FileOf(s));
         if (rc == kResultOK) rc = flushed != kResultOK ? flushed : closed != 0 ? MapCrtError(errno) : kResultOK;
-        FreeMemory(s->fileBuffer);
+        FreeLargeBlock(s->fileBuffer);
         ReleaseStreamSlot(h);
         return rc;
     }
@@ -497,7 +497,7 @@ ResultCode DiscardStream(StreamHandle h) {
     } else if (s->kind == kStreamFile) {
         FlushWriteBlock(s);
         std::fclose(FileOf(s));
-        FreeMemory(s->fileBuffer);
+        FreeLargeBlock(s->fileBuffer);
     }
     FreeMemory(s->recordBuffer);
     ReleaseStreamSlot(h);

@@ -1,6 +1,7 @@
 #include "engine/core/memory.h"
 
 #include "tests/support/alerts_double.h"
+#include "tests/support/page_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,90 @@ TEST_F(MemoryTest, FreeReservesEndsRestoring) {
     EXPECT_FALSE(RestoreMemoryReserve());
     EXPECT_FALSE(SmallReserveHeld());
     EXPECT_FALSE(LargeReserveHeld());
+}
+
+// Large blocks over runs of 4 KB: a block of 1 KB or more lives in runs.
+class LargeBlockTest : public MemoryTest {
+protected:
+    void SetUp() override {
+        MemoryTest::SetUp();
+        SetTestPageRunBytes(4096);
+    }
+    void TearDown() override {
+        MemoryTest::TearDown();
+        ResetTestPageRuns();
+    }
+    static void Fill(void* block, size_t n) {
+        for (size_t i = 0; i < n; ++i) static_cast<unsigned char*>(block)[i] = static_cast<unsigned char>(i * 7 + 3);
+    }
+    static bool Holds(const void* block, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<const unsigned char*>(block)[i] != static_cast<unsigned char>(i * 7 + 3)) return false;
+        return true;
+    }
+};
+
+TEST_F(LargeBlockTest, ABlockKeepsItsBytesFromTheHeapIntoRunsAndWithinThem) {
+    void* block = nullptr;
+    ASSERT_TRUE(ReallocLargeBlock(&block, 100, true));  // made, on the heap
+    EXPECT_EQ(LivePageRuns(), 0);
+    Fill(block, 100);
+    ASSERT_TRUE(ReallocLargeBlock(&block, 3000, true));  // into a run
+    EXPECT_EQ(LivePageRuns(), 1);
+    EXPECT_TRUE(Holds(block, 100));
+    Fill(block, 3000);
+    ASSERT_TRUE(ReallocLargeBlock(&block, 9000, true));  // into three
+    EXPECT_TRUE(Holds(block, 3000));
+    Fill(block, 9000);
+    void* const within = block;
+    ASSERT_TRUE(ReallocLargeBlock(&block, 50, true));
+    EXPECT_EQ(block, within);
+    EXPECT_TRUE(Holds(block, 50));
+    FreeLargeBlock(block);
+    ReleaseKeptRuns();
+    EXPECT_EQ(LivePageRuns(), 0);
+}
+
+TEST_F(LargeBlockTest, AGivenBackRunServesTheNextBlockAndGoesFirstWhenMemoryIsShort) {
+    ASSERT_TRUE(InstallMemoryReserves(nullptr));
+    void* first = AllocLargeBlock(3000, 0);
+    ASSERT_NE(first, nullptr);
+    Fill(first, 3000);
+    FreeLargeBlock(first);
+    void* again = AllocLargeBlock(3000, kAllocZero);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(LivePageRuns(), 1);
+    for (size_t i = 0; i < 3000; ++i) ASSERT_EQ(static_cast<unsigned char*>(again)[i], 0) << i;
+    FreeLargeBlock(again);
+    // A heap request that fails takes the kept run back first, and no reserve.
+    SetAllocFailureAfter(1);
+    void* small = AllocMemory(16, 0);
+    EXPECT_NE(small, nullptr);
+    EXPECT_EQ(LivePageRuns(), 0);
+    EXPECT_TRUE(LargeReserveHeld());
+    FreeMemory(small);
+}
+
+TEST_F(LargeBlockTest, WithoutRunsABlockIsOnTheHeapAndFailsAsHeapBlocksDo) {
+    const uint64_t failed = FailedAllocCount();
+    SetAllocFailureAfter(1);  // the run
+    void* block = AllocLargeBlock(3000, 0);
+    SetAllocFailureAfter(0);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(LivePageRuns(), 0);
+    EXPECT_EQ(FailedAllocCount(), failed);  // a run is only ever a wish
+    Fill(block, 3000);
+    SetAllocFailureAfter(1, true);
+    EXPECT_FALSE(ReallocLargeBlock(&block, 9000, true));
+    SetAllocFailureAfter(0);
+    EXPECT_TRUE(Holds(block, 3000));
+    ASSERT_TRUE(ReallocLargeBlock(&block, 9000, true));
+    EXPECT_EQ(LivePageRuns(), 1);
+    EXPECT_TRUE(Holds(block, 3000));
+    SetAllocFailureAfter(1, true);
+    EXPECT_EQ(AllocLargeBlock(3000, 0), nullptr);
+    SetAllocFailureAfter(0);
+    FreeLargeBlock(block);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // clear code without a leak.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -25,6 +26,8 @@
 #include "engine/core/sketch_fixture.h"
 #include "engine/core/transform_maps.h"
 #include "engine/docio/sketch_io.h"
+#include "tests/support/page_runs.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -268,34 +271,61 @@ TEST_F(EveryKindDocument, SavedOpenedAndSavedAgainKeepsEveryByteAndObject) {
     EXPECT_EQ(Write(back.document), first);
 }
 
+// Each way the opening can take its memory: all from the heap; object records in slabs
+// and the large blocks (pointer lists, object table, file window) in runs of pages, the
+// document read from a file.
 TEST_F(EveryKindDocument, OpeningWithMemoryFailingAtAnyRequestEndsInOutOfMemory) {
     std::map<int32_t, int32_t> counts;
     const std::vector<uint8_t> file = EveryKindFile(&counts);
-    bool succeeded = false;
-    for (uint32_t n = 1; !succeeded; ++n) {
-        SCOPED_TRACE(n);
-        StreamHandle h = 0;
-        ASSERT_EQ(OpenMemoryStreamCopy(file.data(), static_cast<uint32_t>(file.size()), &h), kResultOK);
-        EngineDocument* r = nullptr;
-        bool copy = false;
-        char* message = nullptr;
-        SetAllocFailureAfter(n);
-        const ResultCode rc = ReadEngineDocument(h, &r, &copy, this, &message, false);
-        SetAllocFailureAfter(0);
-        DiscardStream(h);
-        FreeMemory(message);
-        if (rc == kResultOK) {
-            succeeded = true;
-            ASSERT_NE(r, nullptr);
-            EXPECT_EQ(TypeCounts(DocumentPageAt(r, 0)), counts);
-            // The whole document: a value or label the recompute could not make would
-            // show in its save.
-            EXPECT_TRUE(Write(r) == file) << "saved differently";
-        } else {
-            ASSERT_EQ(rc, kResultOutOfMemory);
-            EXPECT_EQ(r, nullptr);
+    ScratchFolder folder;
+    const std::string path = folder.Path("every_kind.yrn");
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), f), file.size());
+        std::fclose(f);
+    }
+    struct RunsReset {
+        ~RunsReset() { ResetTestPageRuns(); }
+    } reset;
+    for (const bool inRuns : { false, true }) {
+        SCOPED_TRACE(inRuns ? "in runs" : "on the heap");
+        if (inRuns) SetTestPageRunBytes(4096);
+        bool succeeded = false;
+        for (uint32_t n = 1; !succeeded; ++n) {
+            SCOPED_TRACE(n);
+            StreamHandle h = 0;
+            ASSERT_EQ(inRuns ? OpenFileStreamForRead(path.c_str(), &h)
+                             : OpenMemoryStreamCopy(file.data(), static_cast<uint32_t>(file.size()), &h),
+                      kResultOK);
+            EngineDocument* r = nullptr;
+            bool copy = false;
+            char* message = nullptr;
+            SetAllocFailureAfter(n);
+            const ResultCode rc = ReadEngineDocument(h, &r, &copy, this, &message, false);
+            SetAllocFailureAfter(0);
+            DiscardStream(h);
+            FreeMemory(message);
+            if (rc == kResultOK) {
+                succeeded = true;
+                ASSERT_NE(r, nullptr);
+                EXPECT_EQ(TypeCounts(DocumentPageAt(r, 0)), counts);
+                // The whole document: a value or label the recompute could not make would
+                // show in its save.
+                EXPECT_TRUE(Write(r) == file) << "saved differently";
+                int32_t inSlabs = 0;
+                for (SketchObject* o = DocumentPageAt(r, 0)->firstObject; o; o = o->nextInSketch) inSlabs += o->inSlab;
+                EXPECT_EQ(inSlabs > 0, inRuns);
+            } else {
+                ASSERT_EQ(rc, kResultOutOfMemory);
+                EXPECT_EQ(r, nullptr);
+            }
+            FreeEngineDocument(r);
+            ASSERT_LT(n, 100000u);
         }
-        FreeEngineDocument(r);
-        ASSERT_LT(n, 100000u);
+        if (inRuns) {
+            ReleaseKeptRuns();
+            EXPECT_EQ(LivePageRuns(), 0);  // every slab and block went back
+        }
     }
 }

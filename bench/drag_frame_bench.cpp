@@ -1,25 +1,39 @@
-// One drag frame of a free point at the root of N dependent objects (segments, midpoints,
-// circles and intersections), against a plain loop doing the same arithmetic over a
-// contiguous array in the same iteration, writing every output the frame writes (each
-// object's geometry, exists flag and bounds, and the dirty rectangle). The analysis runs once, as when a drag starts;
-// each frame moves the point and recomputes the move list in order.
+// Each benchmark here times the engine beside a baseline taken in the same iteration on
+// the same core, runs the two in one order on even iterations and in the other order on
+// odd ones (so that neither always finds the caches the other left), and reports the
+// ratio engine / baseline as the counter "ratio" (BM_DragStart: "analysis_ratio").
+//
+// BM_DragFrame: one drag frame of a free point at the root of N dependent objects
+// (segments, midpoints, circles and intersections). Baseline: a plain loop doing the same
+// arithmetic over a contiguous array, writing every output the frame writes (each
+// object's geometry, exists flag and bounds, and the dirty rectangle). The analysis runs
+// once, as when a drag starts; each frame moves the point and recomputes the move list
+// in order.
 //
 // BM_DragGesture drags the same construction's free point through the mouse road: a
 // button-down on it, 60 hovers each followed by the sketch's frame tick (the test clock
-// moved one frame), the button-up; the gesture's time over 60 is compared with one
-// frame of the bare recompute loop taken in the same iteration.
+// moved one frame), the button-up. Baseline: one frame of the bare recompute loop (the
+// mean of ten); the ratio is the gesture's time over 60 against it.
 //
-// BM_MotionTurnover starts N motions, lets half of them run out in one frame and stops a
-// selected part of the rest.
-//
-// BM_DragStart times the start of that drag through the mouse, and the analysis alone.
+// BM_DragStart: the grab a user waits for, in the same construction: the button goes
+// down on the root, the pointer moves (the drag starts: analysis, moving set, saved
+// geometry, undo record) and on, and the frame tick moves the objects and draws them
+// over the dirty rectangle (through the drawing doubles). Its budget is one display
+// frame: "grab_per_frame" is its time over 16 ms. The analysis alone is timed beside it
+// against its baseline, PlainDragWalk: the analysis's own records (its move list and
+// plan) walked once in move-list order, each object's parents looked at, both outputs
+// written.
 //
 // BM_AnimationFrame animates N points along a few circles and segments (half each, every
-// point with a segment that hangs on it) and times one AnimationStep against a plain loop
-// that moves the same points and recomputes the same segments in the same iteration,
-// writing what the frame writes (existence, bounds and the dirty rectangle); it
-// also counts the engine allocations made per frame, and tells how long starting the N
-// motions took (once per scene).
+// point with a segment that hangs on it) and times one AnimationStep. Baseline: a plain
+// loop that moves the same points and recomputes the same segments, writing what the
+// frame writes (existence, bounds and the dirty rectangle). It also counts the engine
+// allocations made per frame, and tells how long starting the N motions took (once per
+// scene).
+//
+// BM_MotionTurnover starts N motions, lets half of them run out in one frame and stops a
+// selected part of the rest. It has no baseline: each of the three is timed, and none
+// should grow faster than N.
 //
 // Figures come from a Release build, pinned to one core and repeated, e.g.
 //   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -36,6 +50,7 @@
 #include "bench/bench_sketch.h"
 #include "bench/unit_chain.h"
 #include "engine/core/drag_analysis.h"
+#include "engine/core/drawing_pass.h"
 #include "engine/core/frame_tick.h"
 #include "engine/core/idle_tasks.h"
 #include "engine/core/memory.h"
@@ -45,7 +60,6 @@
 #include "engine/core/point_objects.h"
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
-#include "engine/core/rounded_constants.h"
 #include "engine/core/sketch.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/services/undo.h"
@@ -53,6 +67,8 @@
 #include "engine/interact/motion.h"
 #include "engine/interact/mouse.h"
 #include "support/clock_double.h"
+#include "support/object_drawing_double.h"
+#include "support/views_double.h"
 
 namespace {
 
@@ -147,22 +163,33 @@ void BM_DragFrame(benchmark::State& state) {
     int16_t plainDirty[4] = { 0, 0, 0, 0 };
     double t = 0;
     double dragSeconds = 0, plainSeconds = 0;
+    int64_t iteration = 0;
     for (auto _ : state) {
         t += 0.01;
         const double x = 10 + 5 * std::cos(t), y = 10 + 5 * std::sin(t);
-        const Clock::time_point start = Clock::now();
-        scene.Frame(x, y);
-        benchmark::DoNotOptimize(scene.sketch->dirtyRect);
-        const Clock::time_point middle = Clock::now();
-        PlainFrame(units, x, y, plainDirty);
-        benchmark::DoNotOptimize(units.data());
-        benchmark::DoNotOptimize(plainDirty);
-        benchmark::ClobberMemory();
-        const Clock::time_point end = Clock::now();
-        const double drag = std::chrono::duration<double>(middle - start).count();
-        dragSeconds += drag;
-        plainSeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(drag);
+        auto drag = [&] {
+            const Clock::time_point start = Clock::now();
+            scene.Frame(x, y);
+            benchmark::DoNotOptimize(scene.sketch->dirtyRect);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            dragSeconds += seconds;
+            state.SetIterationTime(seconds);
+        };
+        auto plain = [&] {
+            const Clock::time_point start = Clock::now();
+            PlainFrame(units, x, y, plainDirty);
+            benchmark::DoNotOptimize(units.data());
+            benchmark::DoNotOptimize(plainDirty);
+            benchmark::ClobberMemory();
+            plainSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        if (++iteration % 2) {
+            drag();
+            plain();
+        } else {
+            plain();
+            drag();
+        }
     }
     int32_t existing = 0;
     for (const ObjectFlagsEntry* e = scene.moves; e->object; ++e) existing += e->object->exists == 1;
@@ -208,24 +235,35 @@ void BM_DragGesture(benchmark::State& state) {
     double gestureSeconds = 0, frameSeconds = 0;
     double t = 0;
     const uint32_t framesBefore = scene.sketch->motion.frameCount;
+    int64_t iteration = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        Gesture(scene);
-        benchmark::DoNotOptimize(scene.sketch->dirtyRect);
-        const Clock::time_point middle = Clock::now();
-        const RealPoint at = ClassData<PointData>(scene.root)->position;
-        for (int32_t k = 0; k < kBaselineFrames; ++k) {
-            t += 0.01;
-            scene.Frame(at.x + 0.5 * std::cos(t), at.y);
+        auto gesture = [&] {
+            const Clock::time_point start = Clock::now();
+            Gesture(scene);
             benchmark::DoNotOptimize(scene.sketch->dirtyRect);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            gestureSeconds += seconds;
+            state.SetIterationTime(seconds);
+            // The undo history would grow by one record per gesture.
+            UndoTrimHistory(scene.sketch, 0);
+        };
+        auto frames = [&] {
+            const Clock::time_point start = Clock::now();
+            const RealPoint at = ClassData<PointData>(scene.root)->position;
+            for (int32_t k = 0; k < kBaselineFrames; ++k) {
+                t += 0.01;
+                scene.Frame(at.x + 0.5 * std::cos(t), at.y);
+                benchmark::DoNotOptimize(scene.sketch->dirtyRect);
+            }
+            frameSeconds += std::chrono::duration<double>(Clock::now() - start).count() / kBaselineFrames;
+        };
+        if (++iteration % 2) {
+            gesture();
+            frames();
+        } else {
+            frames();
+            gesture();
         }
-        const Clock::time_point end = Clock::now();
-        const double gesture = std::chrono::duration<double>(middle - start).count();
-        gestureSeconds += gesture;
-        frameSeconds += std::chrono::duration<double>(end - middle).count() / kBaselineFrames;
-        state.SetIterationTime(gesture);
-        // The undo history would grow by one record per gesture.
-        UndoTrimHistory(scene.sketch, 0);
     }
     const double gestures = static_cast<double>(state.iterations());
     state.counters["frames_per_gesture"] = (scene.sketch->motion.frameCount - framesBefore) / gestures;
@@ -234,9 +272,67 @@ void BM_DragGesture(benchmark::State& state) {
     state.counters["ratio"] = frameSeconds > 0 ? gestureSeconds / 60 / frameSeconds : 0;
 }
 
-// The start of a drag as the user meets it: the button goes down on the root and the
-// pointer moves far enough for the drag to begin (the analysis, the moving set, the saved
-// geometry and the undo record). The analysis alone is timed apart in each iteration.
+// What a view's repaint does with the redraw a frame flushes: the sketch is drawn over the
+// dirty rectangle (through the drawing doubles, which only note each call) and the
+// rectangle is emptied.
+GraphicsPort* const kBenchPort = reinterpret_cast<GraphicsPort*>(0x1000);
+void RepaintDirtyRect(int32_t) {
+    Sketch* sketch = CurrentSketch();
+    if (!sketch || ScreenRectIsEmpty(sketch->dirtyRect)) return;
+    const ScreenRect dirty = sketch->dirtyRect;
+    DrawSketch(kBenchPort, &dirty);
+    ScreenRectSetEmpty(&sketch->dirtyRect);
+}
+
+// The baseline of the drag analysis: the records it answers with, walked once in the
+// order of its move list (the scene's own), doing the least any analysis must do with
+// them: each object's parent list read and every parent's dragRecord looked at (is it
+// a moving parent not yet written?), the object marked in its own dragRecord, the move
+// list written (one entry per object) and the plan (one 104-byte entry per object the
+// analysis plans), both in blocks of the engine's allocator; then the marks cleared.
+// Answers the number of move-list entries.
+int32_t PlainDragWalk(const ObjectFlagsEntry* order) {
+    DragAnalysis* const mark = reinterpret_cast<DragAnalysis*>(uintptr_t{ 1 });
+    constexpr uint16_t kPlanned = kDragMoves | kDragIndependent | kDragNoDriver | kDragValueObject;
+    int32_t count = 0, plannable = 0;
+    for (; order[count].object; ++count) plannable += (order[count].flags & kPlanned) != 0;
+    auto* moves = static_cast<ObjectFlagsEntry*>(AllocMemory(sizeof(ObjectFlagsEntry) * (count + 1), kAllocZero));
+    auto* plan = static_cast<DragPlanEntry*>(AllocMemory(sizeof(DragPlanEntry) * (plannable + 1), kAllocZero));
+    if (!moves || !plan) {
+        FreeMemory(moves);
+        FreeMemory(plan);
+        return 0;
+    }
+    int32_t planned = 0, waiting = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        SketchObject* o = order[k].object;
+        int32_t parentCount = 0;
+        void* const* parents = PtrListItems(o->parents, &parentCount);
+        int32_t moving = 0;
+        for (int32_t i = 0; i < parentCount; ++i) {
+            const DragAnalysis* theirs = static_cast<const SketchObject*>(parents[i])->dragRecord;
+            moving += theirs != nullptr;
+            waiting += theirs != nullptr && theirs != mark;
+        }
+        o->dragRecord = mark;
+        moves[k] = { o, order[k].flags };
+        if (order[k].flags & kPlanned) plan[planned++] = DragPlanEntry{ o, -1, 0, order[k].flags, 0, nullptr, {} };
+    }
+    for (int32_t k = 0; k < count; ++k) moves[k].object->dragRecord = nullptr;
+    benchmark::DoNotOptimize(waiting);
+    benchmark::DoNotOptimize(moves);
+    benchmark::DoNotOptimize(plan);
+    FreeMemory(moves);
+    FreeMemory(plan);
+    return count;
+}
+
+// The grab as the user waits for it: the button goes down on the root, the pointer moves
+// far enough for the drag to begin (the analysis, the moving set, the saved geometry and
+// the undo record) and on, and the frame tick that follows moves the objects there and
+// draws them. Its budget is one display frame (kFrameMs). Beside it, in the same iteration, the drag
+// analysis alone and its baseline, PlainDragWalk over the same records; the three run
+// in one order on even iterations and in the reverse order on odd ones.
 void BM_DragStart(benchmark::State& state) {
     std::unique_ptr<DragScene> made = MakeScene(state);
     if (!made) return;
@@ -244,32 +340,87 @@ void BM_DragStart(benchmark::State& state) {
     MakeCurrentSketchFront();
     SetTestTickCount(1000);
     ResetMouseState();
-    double analysisSeconds = 0;
-    for (auto _ : state) {
-        const Clock::time_point before = Clock::now();
+    SetRedrawFlushCallback(RepaintDirtyRect);
+    double grabSeconds = 0, downSeconds = 0, startSeconds = 0, frameSeconds = 0;
+    double analysisSeconds = 0, walkSeconds = 0;
+    int32_t walked = 0;
+    size_t drawn = 0;
+    int64_t iteration = 0;
+    auto analyse = [&] {
         DragPlanEntry* plan = nullptr;
         ObjectFlagsEntry* moves = nullptr;
         scene.root->tempLink = nullptr;
         const DragRequest request = { scene.root, kDragTranslate, &plan, &moves };
+        const Clock::time_point before = Clock::now();
         AnalyzeDragSet(&request);
-        const Clock::time_point analysed = Clock::now();
+        benchmark::DoNotOptimize(moves);
+        const Clock::time_point after = Clock::now();
         FreeMemory(plan);
         FreeMemory(moves);
+        analysisSeconds += std::chrono::duration<double>(after - before).count();
+    };
+    auto walk = [&] {
+        const Clock::time_point before = Clock::now();
+        walked = PlainDragWalk(scene.moves);
+        const Clock::time_point after = Clock::now();
+        walkSeconds += std::chrono::duration<double>(after - before).count();
+    };
+    bool grabbed = true;
+    auto grab = [&] {
         const ScreenPoint from = ScreenAt(scene.root);
+        const uint32_t framesBefore = scene.sketch->motion.frameCount;
+        ResetRecordedDraws();
         const Clock::time_point start = Clock::now();
         SketchMouseDown(0, from);
+        const Clock::time_point down = Clock::now();
+        SketchMouseHover(0, { static_cast<int16_t>(from.x + 7), from.y }, 0);
+        // The move that started the drag only starts it; the pointer's next position,
+        // within the same frame, is the target the frame moves to.
         SketchMouseHover(0, { static_cast<int16_t>(from.x + 8), from.y }, 0);
+        const Clock::time_point started = Clock::now();
+        AdvanceTestTickCount(kFrameMs);
+        RunIdleTasks();
         const Clock::time_point end = Clock::now();
-        if (!DragInProgress(scene.sketch)) {
-            state.SkipWithError("the drag did not start");
-            return;
-        }
+        const bool moved = ScreenAt(scene.root).x == from.x + 8;
+        grabbed = DragInProgress(scene.sketch) && moved && scene.sketch->motion.frameCount == framesBefore + 1;
+        drawn = RecordedDraws().size();
         SketchMouseUp(0, { from.x, from.y });
         UndoTrimHistory(scene.sketch, 0);
-        analysisSeconds += std::chrono::duration<double>(analysed - before).count();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        downSeconds += std::chrono::duration<double>(down - start).count();
+        startSeconds += std::chrono::duration<double>(started - down).count();
+        frameSeconds += std::chrono::duration<double>(end - started).count();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        grabSeconds += seconds;
+        state.SetIterationTime(seconds);
+    };
+    for (auto _ : state) {
+        if (iteration++ % 2 == 0) {
+            analyse();
+            walk();
+            grab();
+        } else {
+            grab();
+            walk();
+            analyse();
+        }
+        if (!grabbed) {
+            SetRedrawFlushCallback(nullptr);
+            state.SkipWithError("the grab did not move the root in one frame");
+            return;
+        }
     }
-    state.counters["analysis_ms"] = 1e3 * analysisSeconds / static_cast<double>(state.iterations());
+    SetRedrawFlushCallback(nullptr);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["objects"] = scene.moveCount;
+    state.counters["walked"] = walked;
+    state.counters["drawn"] = static_cast<double>(drawn);
+    state.counters["down_ms"] = 1e3 * downSeconds / n;
+    state.counters["start_ms"] = 1e3 * startSeconds / n;
+    state.counters["frame_ms"] = 1e3 * frameSeconds / n;
+    state.counters["grab_per_frame"] = 1e3 * grabSeconds / n / kFrameMs;
+    state.counters["analysis_ms"] = 1e3 * analysisSeconds / n;
+    state.counters["walk_ms"] = 1e3 * walkSeconds / n;
+    state.counters["analysis_ratio"] = walkSeconds > 0 ? analysisSeconds / walkSeconds : 0;
 }
 
 // N points animated along 8 circles and 8 segments, each with a segment from its path's
@@ -382,7 +533,7 @@ std::vector<PlainMover> PlainMovers(int32_t n) {
         m.bx = m.ax + 70;
         m.by = 650;
         m.low = 0;
-        m.high = m.closed ? kTwoPi : 1;
+        m.high = m.closed ? 6.283185307179586 : 1;
         m.velocity = m.closed ? 1.8 / 40 : 1.8 / std::hypot(70.0, 150.0);
         m.t = 0.1 * (i % 7);
     }
@@ -411,21 +562,32 @@ void BM_AnimationFrame(benchmark::State& state) {
     int16_t plainDirty[4] = { 0, 0, 0, 0 };
     double stepSeconds = 0, plainSeconds = 0;
     const uint64_t allocsBefore = AllocRequestCount();
+    int64_t iteration = 0;
     for (auto _ : state) {
         AdvanceTestTickCount(kFrameMs);
-        const Clock::time_point start = Clock::now();
-        AnimationStep();
-        benchmark::DoNotOptimize(scene.sketch->dirtyRect);
-        const Clock::time_point middle = Clock::now();
-        PlainAnimationFrame(movers, plainDirty);
-        benchmark::DoNotOptimize(movers.data());
-        benchmark::DoNotOptimize(plainDirty);
-        benchmark::ClobberMemory();
-        const Clock::time_point end = Clock::now();
-        const double step = std::chrono::duration<double>(middle - start).count();
-        stepSeconds += step;
-        plainSeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(step);
+        auto step = [&] {
+            const Clock::time_point start = Clock::now();
+            AnimationStep();
+            benchmark::DoNotOptimize(scene.sketch->dirtyRect);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            stepSeconds += seconds;
+            state.SetIterationTime(seconds);
+        };
+        auto plain = [&] {
+            const Clock::time_point start = Clock::now();
+            PlainAnimationFrame(movers, plainDirty);
+            benchmark::DoNotOptimize(movers.data());
+            benchmark::DoNotOptimize(plainDirty);
+            benchmark::ClobberMemory();
+            plainSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        if (++iteration % 2) {
+            step();
+            plain();
+        } else {
+            plain();
+            step();
+        }
         scene.sketch->dirtyRect = kEmptyScreenRect;
     }
     const double frames = static_cast<double>(state.iterations());

@@ -103,13 +103,17 @@ scenario_script_view_playback() {
 }
 
 # Drags with the primary button from one screen point to another in small moves.
+# Each step waits for the program to take it in: a program slower than the steps would
+# find the release already queued when it starts to follow the drag, as no hand makes it.
 drag_from_to() {
     local x1=$1 y1=$2 x2=$3 y2=$4 i
-    xdotool mousemove "$x1" "$y1" sleep 0.2 mousedown 1 sleep 0.2
+    xdotool mousemove "$x1" "$y1" sleep 0.2 mousedown 1
+    settle
     for i in 1 2 3 4 5 6; do
-        xdotool mousemove $((x1 + (x2 - x1) * i / 6)) $((y1 + (y2 - y1) * i / 6)) sleep 0.1
+        xdotool mousemove $((x1 + (x2 - x1) * i / 6)) $((y1 + (y2 - y1) * i / 6))
+        settle
     done
-    xdotool sleep 0.2 mouseup 1
+    xdotool mouseup 1
 }
 
 # Right-clicks row N and waits for its menu.

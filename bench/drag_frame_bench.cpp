@@ -133,6 +133,18 @@ double BackwardSteps(const ObjectFlagsEntry* moves) {
 
 using Clock = std::chrono::steady_clock;
 
+// Runs the two contenders of a round, the one that goes first changing from round to round.
+template <typename First, typename Second>
+void InTurn(int64_t* iteration, First& first, Second& second) {
+    if (++*iteration % 2) {
+        first();
+        second();
+    } else {
+        second();
+        first();
+    }
+}
+
 // The scene of N objects, or null when it cannot be measured (the benchmark is skipped).
 std::unique_ptr<DragScene> MakeScene(benchmark::State& state) {
     if (!ConstructionsAreBuilt()) {
@@ -183,13 +195,7 @@ void BM_DragFrame(benchmark::State& state) {
             benchmark::ClobberMemory();
             plainSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         };
-        if (++iteration % 2) {
-            drag();
-            plain();
-        } else {
-            plain();
-            drag();
-        }
+        InTurn(&iteration, drag, plain);
     }
     int32_t existing = 0;
     for (const ObjectFlagsEntry* e = scene.moves; e->object; ++e) existing += e->object->exists == 1;
@@ -257,13 +263,7 @@ void BM_DragGesture(benchmark::State& state) {
             }
             frameSeconds += std::chrono::duration<double>(Clock::now() - start).count() / kBaselineFrames;
         };
-        if (++iteration % 2) {
-            gesture();
-            frames();
-        } else {
-            frames();
-            gesture();
-        }
+        InTurn(&iteration, gesture, frames);
     }
     const double gestures = static_cast<double>(state.iterations());
     state.counters["frames_per_gesture"] = (scene.sketch->motion.frameCount - framesBefore) / gestures;
@@ -581,13 +581,7 @@ void BM_AnimationFrame(benchmark::State& state) {
             benchmark::ClobberMemory();
             plainSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         };
-        if (++iteration % 2) {
-            step();
-            plain();
-        } else {
-            plain();
-            step();
-        }
+        InTurn(&iteration, step, plain);
         scene.sketch->dirtyRect = kEmptyScreenRect;
     }
     const double frames = static_cast<double>(state.iterations());

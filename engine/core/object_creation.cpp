@@ -202,7 +202,7 @@ SketchObject* ConstructObjectWithTemplate(const ConstructRequest* r) {
     SketchObject* object = AllocObject(objectClass, &r->objectTemplate);
     if (!object) return FailConstruction(r, objectClass);
     if (!SetObjectParents(object, r->parents)) {
-        FreeMemory(object);
+        FreeObjectRecord(object);
         ConstructRequest rest = *r;
         rest.parents = 0;  // already freed
         return FailConstruction(&rest, objectClass);

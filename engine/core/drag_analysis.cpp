@@ -55,6 +55,44 @@ SketchObject* FirstParent(const SketchObject* object) {
     return count > 0 ? parents[0] : nullptr;
 }
 
+// The code a construction type gives every parent position in a mode, or kCodesVary
+// where the positions differ (a locus among them: its path's code depends on its driver).
+// What dragging a parent does to a child of such a type needs no look at the child's
+// parents.
+constexpr uint8_t kCodesVary = 0xff;
+
+struct UniformCodeTable {
+    uint8_t code[kDragModeCount][kConstructionTypeCount];
+    UniformCodeTable() {
+        for (int32_t mode = 0; mode < kDragModeCount; ++mode) {
+            for (int32_t type = 0; type < kConstructionTypeCount; ++type) {
+                const uint8_t* codes = ConstructionTypeTable[type].dragCodes[mode];
+                uint8_t c = codes[0];
+                for (int32_t i = 1; i < kDragPositionCount; ++i) {
+                    if (codes[i] != c) c = kCodesVary;
+                }
+                code[mode][type] = type == kTypeLocus ? kCodesVary : c;
+            }
+        }
+    }
+};
+
+uint8_t UniformDragCode(const SketchObject* object, int32_t mode) {
+    static const UniformCodeTable table;
+    const int32_t type = object->constructionType;
+    if (type < 0 || type >= kConstructionTypeCount || mode < 0 || mode >= kDragModeCount) {
+        return kDragCodeNone;
+    }
+    return table.code[mode][type];
+}
+
+// ChildDragCode for a child taken from the parent's children list, where the parent
+// is known to be among the child's parents.
+uint8_t ListedChildDragCode(const SketchObject* parent, const SketchObject* child, int32_t mode) {
+    const uint8_t code = UniformDragCode(child, mode);
+    return code != kCodesVary ? code : ChildDragCode(parent, child, mode);
+}
+
 // A parent counts as moving when it has a record that is not only a dragged value.
 bool IsMoving(const SketchObject* object) {
     return object->dragRecord != nullptr && object->dragRecord->flags != kDragValueObject;
@@ -420,17 +458,18 @@ bool HandleParentMoved(DragContext* context, SketchObject* object) {
 bool PropagateDragToChildren(DragContext* context, SketchObject* object) {
     int32_t count = 0;
     void* const* children = PtrListItems(object->children, &count);
-    // Each child's record is read for its parents and its drag record: asked for all at
-    // once, the children's first touches overlap instead of following one another.
+    // Each child's record is read for its construction type and its drag record: asked
+    // for all at once, the children's first touches overlap instead of following one
+    // another.
     for (int32_t i = 0; i < count; ++i) {
         const auto* child = static_cast<const SketchObject*>(children[i]);
-        __builtin_prefetch(&child->parents);
+        __builtin_prefetch(&child->constructionType);
         __builtin_prefetch(&child->dragRecord);
     }
     for (int32_t i = count - 1; i >= 0; --i) {
         int32_t n = 0;
         auto* child = static_cast<SketchObject*>(PtrListItems(object->children, &n)[i]);
-        const uint8_t code = ChildDragCode(object, child, context->mode);
+        const uint8_t code = ListedChildDragCode(object, child, context->mode);
         if (code == kDragCodeNone) continue;
         const int32_t group = code == kDragCodeDefining ? object->dragRecord->group : -1;
         if (!MarkForDrag(context, child, object, kStateParentMoved, group)) return false;
@@ -722,7 +761,7 @@ bool CollectAffectedObjects(SketchObject* first, ObjectFlagsEntry** out) {
             for (int32_t i = 0; i < count; ++i) {
                 auto* child = static_cast<SketchObject*>(children[i]);
                 if (markOf(child) & 0x1) continue;
-                if (ChildDragCode(at, child, kDragTranslate) == kDragCodeNone) continue;
+                if (ListedChildDragCode(at, child, kDragTranslate) == kDragCodeNone) continue;
                 setMark(child, markOf(child) | 0x1);
                 if (depth == capacity) {
                     if (!ReallocMemoryOf(&stack, sizeof(SketchObject*) * capacity * 2, false)) {

@@ -160,19 +160,50 @@ void DrawSketchObjects(GraphicsPort* port, const ScreenRect* rect, int32_t mode,
     }
 }
 
+namespace {
+
+// How far the selection chain is searched for the layer's selected objects before the
+// layer's ring is walked instead.
+constexpr int32_t kSelectionLookLimit = 16;
+
+// The one selected object of the layer through the selection chain, when there is at
+// most one (null for none): then the ring, whose order matters only among several, need
+// not be walked. False when there may be more.
+bool OnlySelectedInLayer(const Sketch* sketch, int32_t layer, SketchObject** only) {
+    *only = nullptr;
+    int32_t looked = 0;
+    for (SketchObject* o = sketch->selectionHead; o; o = o->nextSelected) {
+        if (++looked > kSelectionLookLimit) return false;
+        if (o->prevInLayer == kNotLinked || ObjectDrawLayer(o) != layer) continue;
+        if (*only) return false;
+        *only = o;
+    }
+    return true;
+}
+
+}  // namespace
+
 void DrawLayerSelection(GraphicsPort* port, const ScreenRect* rect, int32_t layer) {
     Sketch* sketch = CurrentSketch();
-    SketchObject* head = sketch->layerHeads[layer];
     bool penOn = false;
-    for (SketchObject* object = head; object != nullptr;
-         object = object->nextInLayer == head ? nullptr : object->nextInLayer) {
-        if (!IsSelected(object) || object->exists != 1) continue;
-        if (!ScreenRectsOverlap(object->bounds, *rect)) continue;
+    auto draw = [&](SketchObject* object) {
+        if (!IsSelected(object) || object->exists != 1) return;
+        if (!ScreenRectsOverlap(object->bounds, *rect)) return;
         DrawFn drawSelected = ObjectClassTable[object->objectClass].drawSelected;
-        if (drawSelected == nullptr) continue;
+        if (drawSelected == nullptr) return;
         if (!penOn) SetFeedbackPen(port, layer, 1);
         penOn = true;
         drawSelected(port, object);
+    };
+    SketchObject* only = nullptr;
+    if (OnlySelectedInLayer(sketch, layer, &only)) {
+        if (only) draw(only);
+    } else {
+        SketchObject* head = sketch->layerHeads[layer];
+        for (SketchObject* object = head; object != nullptr;
+             object = object->nextInLayer == head ? nullptr : object->nextInLayer) {
+            draw(object);
+        }
     }
     if (penOn) SetFeedbackPen(port, layer, 0);
 }

@@ -77,6 +77,46 @@ TEST_F(DrawingPassTest, LayersInOrderWithEachLayersHighlightMode) {
     EXPECT_EQ(RecordedDraws(), expected);
 }
 
+TEST_F(DrawingPassTest, LayerHighlightsFollowTheRingWhateverIsSelected) {
+    std::vector<SketchObject*> points, circles;
+    for (int16_t i = 0; i < 4; ++i) points.push_back(Point(static_cast<int16_t>(20 + 10 * i), 20));
+    for (int16_t i = 0; i < 20; ++i) {
+        const int16_t at = static_cast<int16_t>(100 + 5 * i), to = static_cast<int16_t>(at + 50);
+        circles.push_back(OfClass(kClassCircle, kKindCircle, { at, at, to, to }));
+    }
+    const ScreenRect left = { 0, 0, 35, 800 };  // meets only the first two points
+    struct Case {
+        const char*                name;
+        std::vector<SketchObject*> selected;
+    };
+    const Case cases[] = {
+        { "nothing", {} },
+        { "one point", { points[1] } },
+        { "one point outside", { points[3] } },
+        { "three points", { points[2], points[0], points[1] } },
+        { "a point among many circles", [&] { auto v = circles; v.push_back(points[1]); return v; }() },
+        { "circles only", circles },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeselectAll();
+        for (SketchObject* o : c.selected) SelectSketchObject(o);
+        for (int32_t layer : { 6, 10 }) {
+            std::vector<RecordedDraw> expected;
+            for (SketchObject* o : LayerOrder(layer)) {
+                if (IsSelected(o) && ScreenRectsOverlap(o->bounds, left)) expected.push_back(Highlight(o));
+            }
+            if (!expected.empty()) {
+                expected.insert(expected.begin(), PenOn(layer));
+                expected.push_back(PenOff(layer));
+            }
+            ResetRecordedDraws();
+            DrawLayerSelection(kPort, &left, layer);
+            EXPECT_EQ(RecordedDraws(), expected) << "layer " << layer;
+        }
+    }
+}
+
 TEST_F(DrawingPassTest, TwoHotObjectsPerLayerAreDrawnLastInReverse) {
     std::vector<SketchObject*> points;
     for (int16_t i = 0; i < 5; ++i) points.push_back(Point(static_cast<int16_t>(20 + 10 * i), 20));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,8 +141,12 @@ class PreferencesFile : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(InitStreamTable());
+        // A folder of this run's own: two runs of the tests at once share the temporary
+        // folder.
+        static const std::string run = std::to_string(
+            std::random_device{}() ^ std::chrono::steady_clock::now().time_since_epoch().count());
         folder_ = std::filesystem::path(::testing::TempDir()) /
-                  (std::string("prefs_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("prefs_" + run + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         path_ = (folder_ / "Preferences.dat").string();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "classlib/app.h"
 #include "engine/core/services/command_groups.h"
@@ -101,12 +102,44 @@ int32_t RunPopout(CMainFrame* frame, int32_t group, const PopoutSide& side) {
 BarTipOff::BarTipOff(CToolBar* bar)
     : tip_(bar && bar->m_handle ? reinterpret_cast<HWND>(bar->SendMessage(TB_GETTOOLTIPS, 0, 0)) : nullptr) {
     if (!tip_) return;
+    // The texts are noted before anything changes.
+    const int count = int(SendMessageA(tip_, TTM_GETTOOLCOUNT, 0, 0));
+    tools_.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        char text[INFOTIPSIZE] = "";
+        TTTOOLINFOA info{};
+        info.cbSize = TTTOOLINFOA_V2_SIZE;
+        info.lpszText = text;
+        if (!SendMessageA(tip_, TTM_ENUMTOOLS, WPARAM(i), reinterpret_cast<LPARAM>(&info))) continue;
+        HeldTool held{ info.hwnd, info.uId, info.hinst, info.lpszText, {} };
+        if (info.lpszText == text) held.own = text;
+        tools_.push_back(std::move(held));
+    }
     SendMessageA(tip_, TTM_ACTIVATE, FALSE, 0);
     SendMessageA(tip_, TTM_POP, 0, 0);
+    char empty[] = "";
+    for (const HeldTool& held : tools_) {
+        TTTOOLINFOA info{};
+        info.cbSize = TTTOOLINFOA_V2_SIZE;
+        info.hwnd = held.hwnd;
+        info.uId = held.id;
+        info.lpszText = empty;
+        SendMessageA(tip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
+    }
 }
 
 BarTipOff::~BarTipOff() {
-    if (tip_) SendMessageA(tip_, TTM_ACTIVATE, TRUE, 0);
+    if (!tip_ || !IsWindow(tip_)) return;
+    for (HeldTool& held : tools_) {
+        TTTOOLINFOA info{};
+        info.cbSize = TTTOOLINFOA_V2_SIZE;
+        info.hwnd = held.hwnd;
+        info.uId = held.id;
+        info.hinst = held.module;
+        info.lpszText = held.text == LPSTR_TEXTCALLBACKA || IS_INTRESOURCE(held.text) ? held.text : held.own.data();
+        SendMessageA(tip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
+    }
+    SendMessageA(tip_, TTM_ACTIVATE, TRUE, 0);
 }
 
 IMPLEMENT_DYNAMIC(ToolboxBar, CToolBar)

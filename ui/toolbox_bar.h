@@ -7,6 +7,8 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "classlib/controlbar.h"
 
@@ -21,7 +23,9 @@ protected:
 };
 
 // While it lives, the bar's tip is down and held off: a pop-out or menu of the bar is
-// open, and a tip would stay on top of it.
+// open, and a tip would stay on top of it. Deactivating the tip does not stop one whose
+// delay is already running (the pointer came onto a button and pressed it at once), so
+// the bar's tools also lose their texts meanwhile: a tip without text never shows.
 class BarTipOff {
 public:
     explicit BarTipOff(CToolBar* bar);
@@ -30,7 +34,17 @@ public:
     BarTipOff& operator=(const BarTipOff&) = delete;
 
 private:
+    // A tool of the tip and the text it had: the text callback, a string resource, or a
+    // string of its own (kept in `own`).
+    struct HeldTool {
+        HWND hwnd;
+        UINT_PTR id;
+        HINSTANCE module;
+        LPSTR text;
+        std::string own;
+    };
     HWND tip_;
+    std::vector<HeldTool> tools_;
 };
 
 // Button commands: the three arrows 32771..32773, point, compass, the three straight

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "engine/core/engine_startup.h"
 #include "engine/core/memory.h"
 #include "engine/interact/current_tool.h"
@@ -202,7 +204,9 @@ TEST_F(ToolPopout, ButtonCommandsSelectToolsAndMoveTheCheckMark) {
 
 // The tip of the button under the pointer is up when the bar's menu opens and runs its
 // own message loop: under BarTipOff it goes and stays down (without it, it stays on top
-// of the menu).
+// of the menu). A tip still waiting for its delay when the menu opens (a click at once
+// after the pointer came onto the button) stays down too, and once the menu is gone the
+// tips come back with their texts.
 TEST_F(ToolPopout, TheTipGoesAndStaysDownWhileTheBarsMenuIsOpen) {
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, "STATIC", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 320, 320, nullptr,
@@ -223,15 +227,41 @@ TEST_F(ToolPopout, TheTipGoesAndStaysDownWhileTheBarsMenuIsOpen) {
     SetCursorPos(screen.x, screen.y);
     auto shown = [tip] { return IsWindowVisible(tip) != FALSE; };
 
+    auto text = [tip] {
+        char buffer[80] = "";
+        GetWindowTextA(tip, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    // Off every button (the buttons stand at the bar's left end): the tip forgets its tool.
+    auto leaveButtons = [&] {
+        RelayMove(tip, bar.m_handle, 290, at.y);
+        EXPECT_TRUE(PumpUntil([&] { return !shown(); }, 2000));
+    };
+
     // Left alone, the tip comes up after its delay.
     RelayMove(tip, bar.m_handle, at.x, at.y);
     ASSERT_TRUE(PumpUntil(shown, 5000));
+    const std::string pointTip = text();
+    EXPECT_FALSE(pointTip.empty());
     {
         BarTipOff off(&bar);
         EXPECT_FALSE(shown());
         RelayMove(tip, bar.m_handle, at.x, at.y);
         EXPECT_FALSE(PumpUntil(shown, 600));  // twenty times the delay
     }
+
+    // The pointer arrives and the menu opens before the delay has run.
+    leaveButtons();
+    RelayMove(tip, bar.m_handle, at.x, at.y);
+    {
+        BarTipOff off(&bar);
+        EXPECT_FALSE(PumpUntil(shown, 600)) << "a waiting tip came up: " << text();
+    }
+
+    leaveButtons();
+    RelayMove(tip, bar.m_handle, at.x, at.y);
+    EXPECT_TRUE(PumpUntil(shown, 5000));
+    EXPECT_EQ(text(), pointTip);
     bar.DestroyWindow();
     host.DestroyWindow();
 }

@@ -72,6 +72,30 @@ scenario_first_construct() {
     xdotool key Escape
     wait_for 10 "the menu to close" no_popup
 
+    step "a click on the custom-tool button before its tip comes up: no tip over the menu"
+    # shellcheck disable=SC2086
+    xdotool mousemove $(screen_point 300 200)
+    wait_for 10 "the tip to go once the pointer is off the bar" no_tooltip
+    settle
+    # shellcheck disable=SC2086
+    xdotool mousemove $custom click 1
+    wait_for 10 "the custom-tool menu" popup_open
+    # The tip's delay is half a second; the menu stays open for several seconds of the
+    # program's own clock, and no tip may show at any moment of them.
+    local from now
+    from=$(ask ticks)
+    now=$from
+    local until=$((SECONDS + 30 * patience))
+    while [ "$now" -lt $((from + 4)) ]; do
+        [ -z "$(ask tooltip)" ] || fail "a tip over the open menu: $(ask tooltip)"
+        [ $SECONDS -lt $until ] || fail "the program's clock stood still with the menu open"
+        sleep 0.2
+        now=$(ask ticks)
+    done
+    popup_open || fail "the menu closed by itself"
+    xdotool key Escape
+    wait_for 10 "the menu to close" no_popup
+
     step "Select All follows the current tool"
     [ "$(menu_item_text 1 46)" = "Select &All${tab}Ctrl+A" ] || fail "Select All with the arrow: $(ask popup-menu)"
     # shellcheck disable=SC2086

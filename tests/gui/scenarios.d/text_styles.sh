@@ -81,6 +81,9 @@ scenario_text_palette() {
     settle
     ink=$(ink_of "$cap")
     ask select "$cap" >/dev/null
+    # The palette's buttons follow the selection at the next idle pass: a click before it
+    # meets a disabled Bold.
+    wait_for 10 "the palette enabled" eval '[ "$(bar_control 32882 | cut -d"|" -f4)" = 1 ]'
     # shellcheck disable=SC2046
     xdotool mousemove $(bar_control_rect 32882 | centre) keydown shift click 1 sleep 0.3 keyup shift
     wait_for 10 "the caption bold" style_field_is "$cap" 2 2

@@ -133,6 +133,17 @@ double BackwardSteps(const ObjectFlagsEntry* moves) {
 
 using Clock = std::chrono::steady_clock;
 
+// Times one run of the engine's contender: the time is the iteration's manual time and is
+// added to `total`.
+template <typename Work>
+void TimeEngine(benchmark::State& state, double* total, Work work) {
+    const Clock::time_point start = Clock::now();
+    work();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    *total += seconds;
+    state.SetIterationTime(seconds);
+}
+
 // Runs the two contenders of a round, the one that goes first changing from round to round.
 template <typename First, typename Second>
 void InTurn(int64_t* iteration, First& first, Second& second) {
@@ -180,12 +191,10 @@ void BM_DragFrame(benchmark::State& state) {
         t += 0.01;
         const double x = 10 + 5 * std::cos(t), y = 10 + 5 * std::sin(t);
         auto drag = [&] {
-            const Clock::time_point start = Clock::now();
-            scene.Frame(x, y);
-            benchmark::DoNotOptimize(scene.sketch->dirtyRect);
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            dragSeconds += seconds;
-            state.SetIterationTime(seconds);
+            TimeEngine(state, &dragSeconds, [&] {
+                scene.Frame(x, y);
+                benchmark::DoNotOptimize(scene.sketch->dirtyRect);
+            });
         };
         auto plain = [&] {
             const Clock::time_point start = Clock::now();
@@ -566,12 +575,10 @@ void BM_AnimationFrame(benchmark::State& state) {
     for (auto _ : state) {
         AdvanceTestTickCount(kFrameMs);
         auto step = [&] {
-            const Clock::time_point start = Clock::now();
-            AnimationStep();
-            benchmark::DoNotOptimize(scene.sketch->dirtyRect);
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            stepSeconds += seconds;
-            state.SetIterationTime(seconds);
+            TimeEngine(state, &stepSeconds, [&] {
+                AnimationStep();
+                benchmark::DoNotOptimize(scene.sketch->dirtyRect);
+            });
         };
         auto plain = [&] {
             const Clock::time_point start = Clock::now();

@@ -221,20 +221,19 @@ int CMainFrame::OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message) {
     return CMDIFrameWnd::OnMouseActivate(topParent, hitTest, message);
 }
 
+void RestackFloatingBar(const CControlBar* bar, HWND mainWindow) {
+    HWND floating = ::GetAncestor(bar->m_handle, GA_ROOT);
+    if (!floating || floating == mainWindow) return;
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    ::SetWindowPos(floating, HWND_TOP, 0, 0, 0, 0, flags);
+    ::SetWindowPos(floating, HWND_TOPMOST, 0, 0, 0, 0, flags);
+    ::SetWindowPos(floating, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+}
+
 LRESULT CMainFrame::OnRaiseFloatingBars(WPARAM, LPARAM) {
     for (CControlBar* bar : { static_cast<CControlBar*>(&m_motionController), static_cast<CControlBar*>(&m_textPalette),
                               static_cast<CControlBar*>(&m_notationBar), static_cast<CControlBar*>(&m_scriptView) }) {
-        if (!bar->m_handle || !bar->IsFloating() || !(bar->GetStyle() & WS_VISIBLE)) continue;
-        HWND floating = ::GetAncestor(bar->m_handle, GA_ROOT);
-        if (!floating || floating == m_handle) continue;
-        // Under Wine a frame activated when a dialog closes can end above its floating
-        // bars in the window order itself, and a raise to the top alone leaves them there
-        // (clicks on them then reach the frame beneath); a pass through the topmost band
-        // restacks them, as when the Script View is first shown.
-        const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-        ::SetWindowPos(floating, HWND_TOP, 0, 0, 0, 0, flags);
-        ::SetWindowPos(floating, HWND_TOPMOST, 0, 0, 0, 0, flags);
-        ::SetWindowPos(floating, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+        if (bar->m_handle && bar->IsFloating() && (bar->GetStyle() & WS_VISIBLE)) RestackFloatingBar(bar, m_handle);
     }
     return 0;
 }

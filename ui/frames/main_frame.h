@@ -20,6 +20,13 @@ struct ToolboxEntry;
 // Posted to the main frame: its visible floating bars go back over it on the screen.
 constexpr UINT kRaiseFloatingBarsMessage = WM_APP + 0x52;
 
+// Brings a floating bar's own frame above the main window for real. Under Wine such a
+// frame can stay beneath the main window on the screen when it is shown, or end beneath
+// it in the window order when the main window is activated as a dialog closes; a raise
+// to the top alone leaves it there, and clicks on it reach the main window. A pass
+// through the topmost band restacks it.
+void RestackFloatingBar(const CControlBar* bar, HWND mainWindow);
+
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
 public:

@@ -811,15 +811,7 @@ void ShowScriptView(bool show) {
     frame->ShowControlBar(bar, show, false);
     if (!show) return;
     frame->RecalcLayout();
-    // Under Wine a floating frame shown while its owner is active can stay beneath it on
-    // the screen though it is above it in the window order; a pass through the topmost
-    // band restacks it for real.
-    HWND floating = ::GetAncestor(bar->m_handle, GA_ROOT);
-    if (floating && floating != frame->m_handle) {
-        const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-        ::SetWindowPos(floating, HWND_TOPMOST, 0, 0, 0, 0, flags);
-        ::SetWindowPos(floating, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
-    }
+    RestackFloatingBar(bar, frame->m_handle);
 }
 
 void SetScriptViewCaption(const char* text) {

@@ -458,12 +458,14 @@ bool HandleParentMoved(DragContext* context, SketchObject* object) {
 bool PropagateDragToChildren(DragContext* context, SketchObject* object) {
     int32_t count = 0;
     void* const* children = PtrListItems(object->children, &count);
-    // Each child's record is read for its construction type and its drag record: asked
-    // for all at once, the children's first touches overlap instead of following one
-    // another.
+    // Each child's record is read for its construction type and its drag record, and for
+    // its children list when its own turn comes: asked for all at once, the children's
+    // first touches overlap instead of following one another. A record is not aligned to
+    // the cache, so each field is asked for, not only the record's start.
     for (int32_t i = 0; i < count; ++i) {
         const auto* child = static_cast<const SketchObject*>(children[i]);
         __builtin_prefetch(&child->constructionType);
+        __builtin_prefetch(&child->children);
         __builtin_prefetch(&child->dragRecord);
     }
     for (int32_t i = count - 1; i >= 0; --i) {
@@ -532,6 +534,33 @@ bool WaitsForParent(const SketchObject* object) {
     return false;
 }
 
+// The walk in sketch order is a chain of dependent loads, one object at a time. The
+// records were made as the marking reached the objects, which mostly follows sketch
+// order: a cursor that runs through the records a little ahead of the walk asks for the
+// objects the walk is about to come to, so their first touches overlap.
+constexpr int32_t kWalkAhead = 8;
+struct RecordCursor {
+    DragContext*        context;
+    int32_t             index = 0;
+    const DragAnalysis* block = nullptr;
+    void Step() {
+        if (index >= context->recordCount) return;
+        if (index % kRecordsPerBlock == 0 || block == nullptr) {
+            auto** slot = static_cast<DragAnalysis**>(ChunkedArrayAt(context->blocks, index / kRecordsPerBlock));
+            block = slot ? *slot : nullptr;
+            if (block == nullptr) {
+                index = context->recordCount;
+                return;
+            }
+        }
+        const SketchObject* object = block[index % kRecordsPerBlock].object;
+        __builtin_prefetch(&object->nextInSketch);
+        __builtin_prefetch(&object->dragRecord);
+        __builtin_prefetch(&object->parents);
+        ++index;
+    }
+};
+
 // Takes a written record out of the result list.
 void RemoveFromResult(DragContext* context, DragAnalysis* record) {
     if (record->previous) record->previous->next = record->next;
@@ -566,8 +595,11 @@ ObjectFlagsEntry* BuildDragMoveList(DragContext* context, int32_t* planCount) {
         }
     };
     if (const Sketch* sketch = CurrentSketch()) {
+        RecordCursor ahead{ context };
+        for (int32_t i = 0; i < kWalkAhead; ++i) ahead.Step();
         for (SketchObject* o = sketch->firstObject; o && o != kNotLinked; o = o->nextInSketch) {
             DragAnalysis* record = o->dragRecord;
+            if (record) ahead.Step();
             if (record == nullptr || record->next == kDragNotListed || WaitsForParent(o)) continue;
             RemoveFromResult(context, record);
             write(record);

@@ -124,20 +124,25 @@ DragAnalysis* RecordOf(DragContext* context, SketchObject* object) {
     return object->dragRecord ? object->dragRecord : NewRecord(context, object);
 }
 
+// Block `b` of the records made so far; null when it was never made.
+DragAnalysis* RecordBlock(DragContext* context, int32_t b) {
+    auto** slot = static_cast<DragAnalysis**>(ChunkedArrayAt(context->blocks, b));
+    return slot ? *slot : nullptr;
+}
+
 // Forgets every record, whichever list it ended in, and frees the pools.
 void FreeRecords(DragContext* context) {
     if (context->blocks) {
         const int32_t blockCount = (context->recordCount + kRecordsPerBlock - 1) / kRecordsPerBlock;
         for (int32_t b = 0; b < blockCount; ++b) {
-            auto** block = static_cast<DragAnalysis**>(ChunkedArrayAt(context->blocks, b));
-            if (block == nullptr || *block == nullptr) continue;
+            DragAnalysis* block = RecordBlock(context, b);
+            if (block == nullptr) continue;
             const int32_t used =
                 b == blockCount - 1 ? context->recordCount - b * kRecordsPerBlock : kRecordsPerBlock;
             for (int32_t i = 0; i < used; ++i) {
-                if (!((*block)[i].done & kDoneReleased)) (*block)[i].object->dragRecord = nullptr;
+                if (!(block[i].done & kDoneReleased)) block[i].object->dragRecord = nullptr;
             }
-            FreeMemory(*block);
-            *block = nullptr;
+            FreeMemory(block);
         }
         FreeChunkedArray(context->blocks);
         context->blocks = nullptr;
@@ -545,14 +550,8 @@ struct RecordCursor {
     const DragAnalysis* block = nullptr;
     void Step() {
         if (index >= context->recordCount) return;
-        if (index % kRecordsPerBlock == 0 || block == nullptr) {
-            auto** slot = static_cast<DragAnalysis**>(ChunkedArrayAt(context->blocks, index / kRecordsPerBlock));
-            block = slot ? *slot : nullptr;
-            if (block == nullptr) {
-                index = context->recordCount;
-                return;
-            }
-        }
+        if (index % kRecordsPerBlock == 0) block = RecordBlock(context, index / kRecordsPerBlock);
+        if (block == nullptr) return;
         const SketchObject* object = block[index % kRecordsPerBlock].object;
         __builtin_prefetch(&object->nextInSketch);
         __builtin_prefetch(&object->dragRecord);

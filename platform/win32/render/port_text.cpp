@@ -225,6 +225,20 @@ void PortMeasureSymbolPair(LayoutDrawState* state, char first, char second, int3
     *descent = tm.tmDescent;
 }
 
+// The A calls read a byte of a symbol-charset font through the symbol code page, as
+// U+F000 + the byte. A Symbol face whose character map is Unicode only (Wine's own is
+// one) has nothing there, and the call draws the box of a missing glyph.
+bool PortSymbolGlyphExists(LayoutDrawState* state, char code, int32_t height) {
+    HDC dc = DCOf(state);
+    LOGFONTA base{};
+    TemporaryFont font(dc, SymbolPairFont(base, height));
+    if (!font) return false;
+    WORD glyph = 0;
+    // A font that cannot say (a raster face) is taken at its word.
+    if (GetGlyphIndicesA(dc, &code, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) return true;
+    return glyph != 0xFFFF;
+}
+
 // ---- Drawing
 
 void PortSelectStylePen(LayoutDrawState* state, int32_t a, int32_t b) {

@@ -95,6 +95,9 @@ scenario_release2_tall_parentheses() {
     read -r l t r b <<<"$(control_field 1368 4)"
     [ -n "$b" ] || fail "no sample control: $(ask dialog)"
     settle
+    # Which face draws them: a host's "Symbol" may have no symbol encoding, and then the
+    # math symbol face is another one, or the parentheses are drawn with lines.
+    echo "math symbol face: $(ask symbol-glyph 40 | sed -n 1p)"
     shot sample
     convert "$work/sample.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$work/sample-crop.png"
     local pieces left right top bottom tall

@@ -41,15 +41,16 @@ void PortAdjustRunEnds(ScreenPoint* top, ScreenPoint* bottom, const TextStyle* s
 int32_t PortGlyphWidth(LayoutDrawState* state, int32_t code, int32_t size);
 void    PortDrawGlyph(LayoutDrawState* state, int32_t code, int32_t size);
 
-// Two characters of the Symbol font made at the given pixel height (stretched delimiters).
+// Two characters of the math symbol font made at the given pixel height (stretched
+// delimiters).
 void PortMeasureSymbolPair(LayoutDrawState* state, char first, char second, int32_t height,
                            int32_t* width1, int32_t* width2, int32_t* ascent,
                            int32_t* descent);
 void PortDrawSymbolPair(LayoutDrawState* state, char first, char second, int32_t height,
                         int32_t distance);
-// Whether the Symbol font made at that height has a glyph of its own for the character;
-// a font that lacks it would draw its box for a missing glyph, so the layout draws that
-// delimiter with lines instead.
+// Whether the font of the pair, made at that height, has a glyph of its own for the
+// character; a font that lacks it would draw its box for a missing glyph, so the layout
+// draws that delimiter with lines instead.
 bool PortSymbolGlyphExists(LayoutDrawState* state, char code, int32_t height);
 
 // A solid pen of the style's colour and width max(a, b) for the lines that follow.

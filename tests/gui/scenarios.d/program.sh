@@ -444,6 +444,16 @@ TABLE
     wait_for 10 "every object selected" selection_is "0 1 2 3 4 5 "
     wait_for 10 "the menu to close" no_popup
 
+    step "a title clicked again at once after its menu was closed with the keys opens it"
+    # Both clicks within the double-click time, however slowly the program takes them.
+    # shellcheck disable=SC2046
+    xdotool mousemove $(ask menurect 1 | centre) click 1 key Escape Escape click 1
+    settle
+    popup_open || fail "the second click on the Edit menu's title opened nothing"
+    [ -n "$(popup_position 46)" ] || fail "not the Edit menu: $(ask popup-menu)"
+    xdotool key Escape Escape
+    wait_for 10 "the menu to close" no_popup
+
     step "Midpoint by its key letter, Ctrl+M"
     focus_view
     ask select 2 >/dev/null

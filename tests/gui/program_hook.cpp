@@ -1028,7 +1028,7 @@ BOOL CALLBACK ListControl(HWND child, LPARAM data) {
                           : cls == "ComboBox" ? (SendMessageA(child, CB_GETDROPPEDSTATE, 0, 0) ? BST_CHECKED : 0)
                                               : 0;
     const int checked = check == BST_CHECKED ? 1 : check == BST_INDETERMINATE ? 2 : 0;
-    *out << GetDlgCtrlID(child) << "|" << ClassOf(child) << "|" << TextOf(child) << "|" << r.left << " " << r.top
+    *out << GetDlgCtrlID(child) << "|" << cls << "|" << TextOf(child) << "|" << r.left << " " << r.top
          << " " << r.right << " " << r.bottom << "|" << (IsWindowVisible(child) ? 1 : 0) << "|"
          << (IsWindowEnabled(child) ? 1 : 0) << "|" << checked << "|" << (GetFocus() == child ? 1 : 0)
          << "\n";

@@ -70,9 +70,11 @@ struct StackedRowsNode : LayoutNode {
 // Parens, Brackets, Braces, AbsBars, Radical. The meaning of the fields follows the mode;
 // they are recomputed by every Measure and never stored.
 struct DelimiterNode : LayoutNode {
-    int32_t mode;        // 0 lines and rectangles, 1 current font, 2 Symbol font
+    // 0 lines and rectangles (also parentheses, brackets and braces taller than a line
+    // where the Symbol font lacks their characters), 1 current font, 2 Symbol font
+    int32_t mode;
     int32_t sideWidth;
-    int32_t height;      // mode 0: bars or sign; mode 2: Symbol ascent
+    int32_t height;      // mode 0: bars, sign or drawn pieces; mode 2: Symbol ascent
     int32_t thickness;   // mode 0: line thickness; mode 2: Symbol descent
     int32_t innerGap;
     int32_t outerGap;

@@ -22,6 +22,48 @@ void DelimiterChars(int32_t kind, char* open, char* close) {
     }
 }
 
+// Parentheses, brackets and braces drawn with lines: the pen follows the node's height as
+// the radical's does, and each piece is about a seventh as wide as it is high.
+int32_t DrawnPieceWidth(int32_t kind, int32_t height, int32_t pen) {
+    const int32_t divisor = kind == kLayoutBraces ? 6 : kind == kLayoutBrackets ? 8 : 7;
+    return height / divisor + pen + 1;
+}
+
+int32_t DrawnPiecePen(int32_t nodeHeight) { return nodeHeight / 50 + 1; }
+
+int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -30000, 30000)); }
+
+// One piece in the band from x0 to x0 + w - 1 and from top to bottom - 1. Shapes are
+// given for the opening piece as offsets from its left edge; the closing piece mirrors
+// them.
+void DrawPiece(LayoutDrawState* state, int32_t kind, bool opening, int32_t x0, int32_t w, int32_t top,
+               int32_t bottom, int32_t pen) {
+    auto at = [&](int32_t u) { return Clamp16(opening ? x0 + u : x0 + w - 1 - u); };
+    const int32_t h = bottom - top, last = bottom - 1, outer = pen / 2, inner = w - 1;
+    if (kind == kLayoutParens) {
+        // An arc of the circle twice as high as the piece: its ends a quarter of the
+        // circle below its top and above its bottom lie at the piece's ends.
+        const int32_t a = at(outer), b = opening ? a + 2 * h : a - 2 * h;
+        const int16_t box[4] = { Clamp16(std::min(a, b)), Clamp16(top - h / 2), Clamp16(std::max(a, b)),
+                                 Clamp16(bottom + h / 2) };
+        PortDrawSideArc(state, box, opening);
+        return;
+    }
+    if (kind == kLayoutBrackets) {
+        const ScreenPoint bracket[4] = { { at(inner), Clamp16(top) }, { at(outer), Clamp16(top) },
+                                         { at(outer), Clamp16(last) }, { at(inner), Clamp16(last) } };
+        PortDrawPolyline(state, bracket, 4);
+        return;
+    }
+    const int32_t stem = w / 2, mid = (top + last) / 2, r = std::max(1, std::min(w / 2, h / 8));
+    const ScreenPoint brace[7] = {
+        { at(inner), Clamp16(top) },      { at(stem), Clamp16(top + r) }, { at(stem), Clamp16(mid - r) },
+        { at(outer), Clamp16(mid) },      { at(stem), Clamp16(mid + r) }, { at(stem), Clamp16(last - r) },
+        { at(inner), Clamp16(last) },
+    };
+    PortDrawPolyline(state, brace, 7);
+}
+
 }  // namespace
 
 int32_t MeasureDelimiter(LayoutNode* node, LayoutDrawState* state) {
@@ -32,12 +74,16 @@ int32_t MeasureDelimiter(LayoutNode* node, LayoutDrawState* state) {
     char open, close;
     DelimiterChars(node->kind, &open, &close);
     int32_t contentX = 0;
+    const int32_t h = c.ascent + c.descent;
     if (node->kind == kLayoutAbsBars || node->kind == kLayoutRadical) {
         d->mode = 0;
     } else {
         int32_t a = 0, dsc = 0, leading = 0;
         PortFontMetrics(state, &a, &dsc, &leading);
         d->mode = a == c.ascent && dsc == c.descent ? 1 : 2;
+        // A Symbol font without either character would show the boxes of missing glyphs.
+        if (d->mode == 2 && !(PortSymbolGlyphExists(state, open, h) && PortSymbolGlyphExists(state, close, h)))
+            d->mode = 0;
         if (d->mode == 1) {
             const int32_t w1 = PortGlyphWidth(state, static_cast<unsigned char>(open), a);
             const int32_t w2 = PortGlyphWidth(state, static_cast<unsigned char>(close), a);
@@ -48,7 +94,6 @@ int32_t MeasureDelimiter(LayoutNode* node, LayoutDrawState* state) {
             contentX = d->sideWidth;
         }
     }
-    const int32_t h = c.ascent + c.descent;
     if (d->mode == 2) {
         int32_t w1 = 0, w2 = 0, symbolAscent = 0, symbolDescent = 0;
         PortMeasureSymbolPair(state, open, close, h, &w1, &w2, &symbolAscent, &symbolDescent);
@@ -79,13 +124,16 @@ int32_t MeasureDelimiter(LayoutNode* node, LayoutDrawState* state) {
             d->innerGap = d->outerGap = 2 * t;
             d->sideWidth = d->barWidth;
             leftPart = rightPart = d->barWidth + 4 * t;
-        } else {
+        } else if (node->kind == kLayoutRadical) {
             d->sideWidth = d->height / 2;
             leftPart = d->height / 2 + 2 * t;
             rightPart = 2 * t;
             m.ascent = c.ascent + 2 * t + d->overbarGap;
             d->height += d->overbarGap / 2;
             m.descent = c.descent;
+        } else {
+            d->sideWidth = DrawnPieceWidth(node->kind, d->height, DrawnPiecePen(m.ascent + m.descent));
+            leftPart = rightPart = d->sideWidth + 2 * t;
         }
         m.width = c.width + c.overhang + leftPart + rightPart;
         m.caretAscent = m.ascent;
@@ -136,6 +184,15 @@ void DrawDelimiter(LayoutNode* node, LayoutDrawState* state) {
                                 static_cast<int16_t>(bottom) };
         PortFillRect(state, &left);
         PortFillRect(state, &right);
+    } else if (node->kind != kLayoutRadical) {
+        const int32_t pen = DrawnPiecePen(node->ascent + node->descent);
+        PortSelectStylePen(state, 1, pen);
+        const int32_t top = py + d->thickness - node->ascent;
+        const int32_t bottom = top + d->height;
+        DrawPiece(state, node->kind, true, px + d->outerGap, d->sideWidth, top, bottom, pen);
+        DrawPiece(state, node->kind, false, px + node->width - d->outerGap - d->sideWidth, d->sideWidth, top,
+                  bottom, pen);
+        PortSelectStylePen(state, 1, 1);
     } else {
         PortSelectStylePen(state, 1, (node->ascent + node->descent) / 50 + 1);
         const int32_t x0 = px + d->outerGap;

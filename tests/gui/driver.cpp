@@ -8,7 +8,9 @@
 //                            the exit code a single request would have had. Where Wine
 //                            itself runs emulated, starting a program costs seconds, so a
 //                            scenario keeps one driver for all its requests. A busy
-//                            program gets MS milliseconds to reply, 10 s by default)
+//                            program gets MS milliseconds to reply)
+// Without MS a busy program gets 5 s times GUI_PATIENCE (3 when unset) to reply, a single
+// request as much.
 //   figdriver -shell VERB FILE  (the shell carries out a verb of the file's type, as
 //                               Explorer's menu does; exit code 0 when it took it)
 //   figdriver -mac-caption FILE (writes an older Mac document holding one caption, the
@@ -102,6 +104,13 @@ int Serve(UINT timeoutMs) {
     return 0;
 }
 
+// What an idle machine needs, times the patience the scenarios run with.
+UINT ReplyLimitMs() {
+    const char* patience = std::getenv("GUI_PATIENCE");
+    const unsigned long times = patience ? std::strtoul(patience, nullptr, 10) : 0;
+    return static_cast<UINT>(5000 * (times > 0 && times < 1000 ? times : 3));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +131,7 @@ int main(int argc, char** argv) {
     }
     const bool container = argc > 1 && std::string(argv[1]) == "-c";
     if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "-serve") {
-        return Serve(argc == 3 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : 10000);
+        return Serve(argc == 3 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : ReplyLimitMs());
     }
     std::string request;
     for (int i = container ? 2 : 1; i < argc; ++i) {
@@ -130,7 +139,7 @@ int main(int argc, char** argv) {
         request += argv[i];
     }
     std::string reply;
-    const int status = Ask(container, request, reply, SMTO_ABORTIFHUNG, 10000);
+    const int status = Ask(container, request, reply, SMTO_ABORTIFHUNG, ReplyLimitMs());
     std::fwrite(reply.data(), 1, reply.size(), stdout);
     return status;
 }

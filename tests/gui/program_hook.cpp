@@ -41,7 +41,8 @@
 //   build-segment X1 Y1 X2 Y2   two free points and the segment between them
 //   dialog                      the front dialog's title, then per control
 //                               id|class|text|left top right bottom|shown|enabled|checked|focus
-//                               (checked 2: a three-state box in its third state)
+//                               (checked 2: a three-state box in its third state; a combo
+//                               box's checked 1: its list dropped down)
 //   sheet                       the front property sheet: caption|active tab index|1 when
 //                               it is enabled, else 0; then per tab: text|left top right
 //                               bottom (screen); or "none"
@@ -85,6 +86,11 @@
 //   ticks                       the timer ticks the main window has taken (one a second)
 //   splash-times                the picture window's age in milliseconds, then after how many
 //                               its credits first moved (-1 not yet); or "none"
+//   trace                       the mouse buttons' messages taken and the activation, capture
+//                               and menu messages sent since the last trace, a line each:
+//                               time q|s message wParam lParam window capture active
+//   about-credits FILE          writes the open About box's picture with its first credit
+//                               page where it first shows, as the box draws it, to a BMP file
 //   processes                   the file names of the programs of this Wine session
 //   popout                      the open pop-out: group placement members hot, then per cell
 //                               the screen centre; or "none"
@@ -481,8 +487,82 @@ void NoteCreditsMove() {
     gCreditBaseline = baseline;
 }
 
+// The trace of what a click brings: the mouse buttons' messages the program takes from its
+// queue, and the messages of activation, capture and menus it is sent, with the window
+// holding the capture and the active window at each; the last kTraceLength of them.
+struct TraceLine {
+    DWORD time;
+    char how;  // 'q' taken from the queue, 's' sent
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    HWND hwnd, capture, active;
+};
+constexpr size_t kTraceLength = 96;
+TraceLine gTrace[kTraceLength];
+size_t gTraceCount = 0;
+HHOOK gSentHook = nullptr;
+
+bool Traced(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP:
+    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP:
+    case WM_MOUSEACTIVATE: case WM_ACTIVATE: case WM_ACTIVATEAPP: case WM_NCACTIVATE:
+    case WM_SETFOCUS: case WM_KILLFOCUS: case WM_CAPTURECHANGED: case WM_CANCELMODE:
+    case WM_SYSCOMMAND: case WM_ENTERMENULOOP: case WM_EXITMENULOOP: case WM_INITMENU:
+    case WM_INITMENUPOPUP: case WM_MENUSELECT: case WM_CONTEXTMENU: case WM_ENTERIDLE:
+    case WM_WINDOWPOSCHANGING:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Trace(char how, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!Traced(message)) return;
+    // Menus' idle messages and hover selections come in runs: one line each run.
+    if ((message == WM_ENTERIDLE || message == WM_MENUSELECT) && gTraceCount > 0 &&
+        gTrace[(gTraceCount - 1) % kTraceLength].message == message)
+        return;
+    gTrace[gTraceCount++ % kTraceLength] = TraceLine{ GetTickCount(), how, message, wParam, lParam, hwnd, GetCapture(),
+                                                      GetActiveWindow() };
+}
+
+LRESULT CALLBACK SentProc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent) Trace('s', sent->hwnd, sent->message, sent->wParam, sent->lParam);
+    return CallNextHookEx(gSentHook, code, wParam, lParam);
+}
+
+// A window as the trace names it: its class, and the handle in hexadecimal.
+std::string TraceWindow(HWND hwnd) {
+    if (!hwnd) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
+    return ClassOf(hwnd) + ":" + text;
+}
+
+// The trace so far, a line each: time (ms of the program's clock), q or s, message, wParam,
+// lParam, window, capture, active window; then it starts again empty.
+std::string AnswerTrace(std::istringstream&) {
+    std::ostringstream out;
+    const size_t first = gTraceCount > kTraceLength ? gTraceCount - kTraceLength : 0;
+    for (size_t i = first; i < gTraceCount; ++i) {
+        const TraceLine& t = gTrace[i % kTraceLength];
+        char text[96];
+        std::snprintf(text, sizeof text, "%lu %c %04x %lx %lx ", static_cast<unsigned long>(t.time), t.how, t.message,
+                      static_cast<unsigned long>(t.wParam), static_cast<unsigned long>(t.lParam));
+        out << text << TraceWindow(t.hwnd) << " " << TraceWindow(t.capture) << " " << TraceWindow(t.active) << "\n";
+    }
+    gTraceCount = 0;
+    return out.str();
+}
+
 LRESULT CALLBACK MessageProc(int code, WPARAM wParam, LPARAM lParam) {
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && msg && wParam == PM_REMOVE) Trace('q', msg->hwnd, msg->message, msg->wParam, msg->lParam);
     if (code == HC_ACTION && msg) {
         const bool press = msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK;
         if (press) gButtonDownTime = msg->time;
@@ -942,10 +1022,13 @@ BOOL CALLBACK ListControl(HWND child, LPARAM data) {
     auto* out = reinterpret_cast<std::ostringstream*>(data);
     RECT r{};
     GetWindowRect(child, &r);
-    // 1 checked, 2 the third state of a three-state box.
-    const LRESULT check = ClassOf(child) == "Button" ? SendMessageA(child, BM_GETCHECK, 0, 0) : 0;
+    // 1 checked, 2 the third state of a three-state box; a combo box's list dropped down, 1.
+    const std::string cls = ClassOf(child);
+    const LRESULT check = cls == "Button"     ? SendMessageA(child, BM_GETCHECK, 0, 0)
+                          : cls == "ComboBox" ? (SendMessageA(child, CB_GETDROPPEDSTATE, 0, 0) ? BST_CHECKED : 0)
+                                              : 0;
     const int checked = check == BST_CHECKED ? 1 : check == BST_INDETERMINATE ? 2 : 0;
-    *out << GetDlgCtrlID(child) << "|" << ClassOf(child) << "|" << TextOf(child) << "|" << r.left << " " << r.top
+    *out << GetDlgCtrlID(child) << "|" << cls << "|" << TextOf(child) << "|" << r.left << " " << r.top
          << " " << r.right << " " << r.bottom << "|" << (IsWindowVisible(child) ? 1 : 0) << "|"
          << (IsWindowEnabled(child) ? 1 : 0) << "|" << checked << "|" << (GetFocus() == child ? 1 : 0)
          << "\n";
@@ -2088,6 +2171,60 @@ std::string AnswerMinimise(RequestWords&) {
     return "ok";
 }
 
+// The About box's first credit page where it first shows (before any scrolling), drawn
+// by the box's own painting into a bitmap and written as a 24-bit BMP file: the same
+// picture whenever it is asked for, unlike the box on the screen, whose credits start
+// moving after six seconds. The box's own scrolling state is left as it was.
+std::string AnswerAboutCredits(RequestWords& in) {
+    std::string path;
+    std::getline(in >> std::ws, path);
+    SplashWnd* splash = SplashWnd::Current();
+    if (!splash || !splash->m_handle || !splash->m_aboutMode) return "no About box";
+    if (!splash->m_creditsShown) return "no credits";
+    BITMAP size{};
+    GetObjectA(splash->m_picture, sizeof size, &size);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.bmWidth;
+    info.bmiHeader.biHeight = size.bmHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    std::string answer = "no memory";
+    if (dc && bitmap) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        const CreditScroll shown = Credits();
+        Credits().page = nullptr;
+        InitCredits();
+        const bool drawn = splash->Compose(dc);
+        FreeCredits();
+        Credits() = shown;
+        GdiFlush();
+        SelectObject(dc, old);
+        const DWORD rowBytes = (static_cast<DWORD>(size.bmWidth) * 3 + 3) & ~3u;
+        const DWORD imageBytes = rowBytes * static_cast<DWORD>(size.bmHeight);
+        BITMAPFILEHEADER head{};
+        head.bfType = 0x4D42;  // "BM"
+        head.bfOffBits = sizeof head + sizeof info.bmiHeader;
+        head.bfSize = head.bfOffBits + imageBytes;
+        info.bmiHeader.biSizeImage = imageBytes;
+        FILE* f = drawn ? std::fopen(path.c_str(), "wb") : nullptr;
+        const bool written = f && std::fwrite(&head, sizeof head, 1, f) == 1 &&
+                             std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f) == 1 &&
+                             std::fwrite(bits, 1, imageBytes, f) == imageBytes;
+        if (f && std::fclose(f) != 0) answer = "not written";
+        else answer = !drawn ? "not drawn" : written ? "ok" : "not written";
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (dc) DeleteDC(dc);
+    return answer;
+}
+
 // One row per request: its name (the request's first word), then the function that
 // answers it with the words after the name. A new request is a new row.
 struct RequestRow {
@@ -2186,6 +2323,8 @@ constexpr RequestRow kRequestTable[] = {
     { "paste-formats",    AnswerPasteFormats },
     { "splash",           Plain<SplashState> },
     { "splash-times",     SplashTimes },
+    { "about-credits",    AnswerAboutCredits },
+    { "trace",            AnswerTrace },
     { "idle",             QueueIdle },
     { "posted",           QueuePosted },
     { "ticks",            MainTimerTicks },
@@ -2221,6 +2360,17 @@ std::string Answer(const std::string& request) {
     return "unknown request";
 }
 
+// How long the driver gets to take a reply: what an idle machine needs, times the patience
+// the scenarios run with (GUI_PATIENCE, 3 when unset).
+UINT ReplyLimitMs() {
+    static const UINT limit = [] {
+        const char* patience = std::getenv("GUI_PATIENCE");
+        const unsigned long times = patience ? std::strtoul(patience, nullptr, 10) : 0;
+        return static_cast<UINT>(2000 * (times > 0 && times < 1000 ? times : 3));
+    }();
+    return limit;
+}
+
 LRESULT CALLBACK HookWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kOpenPickDialog) {
         RunPickDialog();
@@ -2235,7 +2385,7 @@ LRESULT CALLBACK HookWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     COPYDATASTRUCT answer{ kHookReply, static_cast<DWORD>(reply.size()), const_cast<char*>(reply.data()) };
     DWORD_PTR result = 0;
     SendMessageTimeoutA(reinterpret_cast<HWND>(wParam), WM_COPYDATA, reinterpret_cast<WPARAM>(hwnd),
-                        reinterpret_cast<LPARAM>(&answer), SMTO_ABORTIFHUNG, 5000, &result);
+                        reinterpret_cast<LPARAM>(&answer), SMTO_ABORTIFHUNG, ReplyLimitMs(), &result);
     return TRUE;
 }
 
@@ -2252,6 +2402,7 @@ struct HookInstaller {
         gHookWindow = CreateWindowExA(0, kHookWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
         gCbtHook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
         gMessageHook = SetWindowsHookExA(WH_GETMESSAGE, MessageProc, nullptr, GetCurrentThreadId());
+        gSentHook = SetWindowsHookExA(WH_CALLWNDPROC, SentProc, nullptr, GetCurrentThreadId());
         ScriptCommandDialogsForTest(AnswerCommandDialog);
     }
 } gHookInstaller;

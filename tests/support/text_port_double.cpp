@@ -12,6 +12,7 @@
 namespace {
 
 std::vector<PortCall> gCalls;
+std::string gMissingSymbols;
 int32_t gDepth = 0;
 TextStyle gApplied{};
 bool gHaveApplied = false;
@@ -32,8 +33,11 @@ void RecordTextPortCall(const char* op, std::vector<int32_t> args, std::string t
     Record(op, std::move(args), std::move(text));
 }
 
+void SetMissingSymbolGlyphs(const char* codes) { gMissingSymbols = codes; }
+
 void ResetTextPort() {
     gCalls.clear();
+    gMissingSymbols.clear();
     gDepth = 0;
     gHaveApplied = false;
 }
@@ -136,6 +140,10 @@ void PortDrawSymbolPair(LayoutDrawState* state, char first, char second, int32_t
     Record("symbols", { state->x, state->y, height, distance }, std::string{ first, second });
 }
 
+bool PortSymbolGlyphExists(LayoutDrawState*, char code, int32_t) {
+    return gMissingSymbols.find(code) == std::string::npos;
+}
+
 void PortSelectStylePen(LayoutDrawState*, int32_t a, int32_t b) {
     Record("pen", { std::max(a, b) });
 }
@@ -163,6 +171,10 @@ void DrawLayoutOnSelection(LayoutDrawState*, LayoutNode*, const ScreenRect* r, b
 
 void PortDrawTopArc(LayoutDrawState*, const int16_t square[4]) {
     Record("arc", { square[0], square[1], square[2], square[3] });
+}
+
+void PortDrawSideArc(LayoutDrawState*, const int16_t box[4], bool leftSide) {
+    Record("sidearc", { box[0], box[1], box[2], box[3], leftSide ? 1 : 0 });
 }
 
 void PortDrawCaretLine(LayoutDrawState*, ScreenPoint top, ScreenPoint bottom, int32_t mode) {

@@ -55,6 +55,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_ACTIVATEAPP()
     ON_WM_ACTIVATE()
     ON_WM_MOUSEACTIVATE()
+    ON_WM_NCLBUTTONDBLCLK()
     ON_MESSAGE(kRaiseFloatingBarsMessage, OnRaiseFloatingBars)
     ON_WM_INITMENU()
     ON_WM_INITMENUPOPUP()
@@ -219,6 +220,17 @@ int CMainFrame::OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message) {
     // A click anywhere in the frame raises it on the screen too.
     PostMessage(kRaiseFloatingBarsMessage);
     return CMDIFrameWnd::OnMouseActivate(topParent, hitTest, message);
+}
+
+void CMainFrame::OnNcLButtonDblClk(UINT hitTest, CPoint point) {
+    // A click on a menu title soon after one at the same place (a menu opened and closed
+    // with the keys, then its title clicked again) comes as a double click, which Wine's
+    // default handling ignores on the menu bar: the menu opens as for a single click.
+    if (hitTest == HTMENU) {
+        DefWindowProc(WM_NCLBUTTONDOWN, hitTest, MAKELPARAM(point.x, point.y));
+        return;
+    }
+    Default();
 }
 
 void RestackFloatingBar(const CControlBar* bar, HWND mainWindow) {

@@ -71,6 +71,7 @@ protected:
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
     LRESULT OnRaiseFloatingBars(WPARAM, LPARAM);
     int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message);
+    void OnNcLButtonDblClk(UINT hitTest, CPoint point);
     void OnInitMenu(CMenu* menu);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
     void OnExitMenuLoop(BOOL trackPopup);

@@ -107,41 +107,50 @@ void SplashWnd::OnPaint() {
     HDC dc = ::BeginPaint(m_handle, &ps);
     BITMAP size{};
     ::GetObjectA(m_picture, sizeof size, &size);
-    HDC pictureDC = ::CreateCompatibleDC(dc);
     HDC backDC = ::CreateCompatibleDC(dc);
     HBITMAP back = ::CreateCompatibleBitmap(dc, size.bmWidth, size.bmHeight);
-    if (pictureDC && backDC && back) {
-        HGDIOBJ oldPicture = ::SelectObject(pictureDC, m_picture);
-        HGDIOBJ oldBack = ::SelectObject(backDC, back);
-        ::BitBlt(backDC, 0, 0, size.bmWidth, size.bmHeight, pictureDC, 0, 0, SRCCOPY);
-        if (m_creditsShown) {
-            HFONT font = ::CreateFontA(-kCreditTextSize, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-            HGDIOBJ oldFont = font ? ::SelectObject(backDC, font) : nullptr;
-            LayoutDrawState state;
-            GraphicsPort port;
-            MakeDrawStateForDC(&state, &port, backDC, false);
-            state.style.field[kStyleSize] = kCreditTextSize;
-            ColorRefToStyle(m_colourDisplay ? RGB(0, 0, 0) : RGB(255, 255, 255), &state.style);
-            ::SetBkMode(backDC, TRANSPARENT);
-            RECT client;
-            GetClientRect(&client);
-            DrawCredits(&state, client.right - kCreditRightMargin, 0, kCreditBandBottom);
-            if (oldFont) ::SelectObject(backDC, oldFont);
-            if (font) ::DeleteObject(font);
-        }
+    HGDIOBJ oldBack = backDC && back ? ::SelectObject(backDC, back) : nullptr;
+    if (oldBack && Compose(backDC)) {
         ::BitBlt(dc, 0, 0, size.bmWidth, size.bmHeight, backDC, 0, 0, SRCCOPY);
-        ::SelectObject(backDC, oldBack);
-        ::SelectObject(pictureDC, oldPicture);
     } else {
         // Without memory for the buffer the picture still shows, without credits.
+        HDC pictureDC = ::CreateCompatibleDC(dc);
         HGDIOBJ old = pictureDC ? ::SelectObject(pictureDC, m_picture) : nullptr;
         if (pictureDC) ::BitBlt(dc, 0, 0, size.bmWidth, size.bmHeight, pictureDC, 0, 0, SRCCOPY);
         if (old) ::SelectObject(pictureDC, old);
+        if (pictureDC) ::DeleteDC(pictureDC);
     }
+    if (oldBack) ::SelectObject(backDC, oldBack);
     if (back) ::DeleteObject(back);
     if (backDC) ::DeleteDC(backDC);
-    if (pictureDC) ::DeleteDC(pictureDC);
     ::EndPaint(m_handle, &ps);
+}
+
+bool SplashWnd::Compose(HDC backDC) {
+    BITMAP size{};
+    ::GetObjectA(m_picture, sizeof size, &size);
+    HDC pictureDC = ::CreateCompatibleDC(backDC);
+    if (!pictureDC) return false;
+    HGDIOBJ oldPicture = ::SelectObject(pictureDC, m_picture);
+    ::BitBlt(backDC, 0, 0, size.bmWidth, size.bmHeight, pictureDC, 0, 0, SRCCOPY);
+    ::SelectObject(pictureDC, oldPicture);
+    ::DeleteDC(pictureDC);
+    if (m_creditsShown) {
+        HFONT font = ::CreateFontA(-kCreditTextSize, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+        HGDIOBJ oldFont = font ? ::SelectObject(backDC, font) : nullptr;
+        LayoutDrawState state;
+        GraphicsPort port;
+        MakeDrawStateForDC(&state, &port, backDC, false);
+        state.style.field[kStyleSize] = kCreditTextSize;
+        ColorRefToStyle(m_colourDisplay ? RGB(0, 0, 0) : RGB(255, 255, 255), &state.style);
+        ::SetBkMode(backDC, TRANSPARENT);
+        RECT client;
+        GetClientRect(&client);
+        DrawCredits(&state, client.right - kCreditRightMargin, 0, kCreditBandBottom);
+        if (oldFont) ::SelectObject(backDC, oldFont);
+        if (font) ::DeleteObject(font);
+    }
+    return true;
 }
 
 void SplashWnd::Hide() {

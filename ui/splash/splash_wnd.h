@@ -25,6 +25,9 @@ public:
     static SplashWnd* Current();
 
     void Hide();
+    // Draws what the window shows now, the picture and the credits where they show, into
+    // a memory DC holding a bitmap of the picture's size; false without the memory for it.
+    bool Compose(HDC backDC);
     // The frame shown after the picture was made over it may cover it on the screen.
     void BringAboveFrame();
 

@@ -41,12 +41,17 @@ void PortAdjustRunEnds(ScreenPoint* top, ScreenPoint* bottom, const TextStyle* s
 int32_t PortGlyphWidth(LayoutDrawState* state, int32_t code, int32_t size);
 void    PortDrawGlyph(LayoutDrawState* state, int32_t code, int32_t size);
 
-// Two characters of the Symbol font made at the given pixel height (stretched delimiters).
+// Two characters of the math symbol font made at the given pixel height (stretched
+// delimiters).
 void PortMeasureSymbolPair(LayoutDrawState* state, char first, char second, int32_t height,
                            int32_t* width1, int32_t* width2, int32_t* ascent,
                            int32_t* descent);
 void PortDrawSymbolPair(LayoutDrawState* state, char first, char second, int32_t height,
                         int32_t distance);
+// Whether the font of the pair, made at that height, has a glyph of its own for the
+// character; a font that lacks it would draw its box for a missing glyph, so the layout
+// draws that delimiter with lines instead.
+bool PortSymbolGlyphExists(LayoutDrawState* state, char code, int32_t height);
 
 // A solid pen of the style's colour and width max(a, b) for the lines that follow.
 void PortSelectStylePen(LayoutDrawState* state, int32_t a, int32_t b);
@@ -65,6 +70,10 @@ void PortInvertRect(LayoutDrawState* state, const ScreenRect* rect);
 // The arc from 45 to 135 degrees of the circle inscribed in the square
 // (left, top, right, bottom).
 void PortDrawTopArc(LayoutDrawState* state, const int16_t square[4]);
+// A bracket arc: the arc of the ellipse inscribed in the box that runs a quarter of the
+// box's width below its top and above its bottom, near its left edge (`leftSide`) or its
+// right edge. With a square box twice as high as a bracket, the arc spans the bracket.
+void PortDrawSideArc(LayoutDrawState* state, const int16_t box[4], bool leftSide);
 
 void PortDrawCaretLine(LayoutDrawState* state, ScreenPoint top, ScreenPoint bottom,
                        int32_t mode);

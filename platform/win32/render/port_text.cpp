@@ -17,6 +17,7 @@
 #include "engine/text/layout_edit_session.h"
 #include "engine/text/text_style.h"
 #include "platform/rules/colors.h"
+#include "platform/rules/font_list.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/render/graphics_port.h"
 #include "platform/win32/render/object_style.h"
@@ -60,12 +61,19 @@ private:
     HGDIOBJ previous_;
 };
 
+// The stretched delimiters come from the math symbol font, as every other symbol glyph
+// does: in its face and the character set it was listed with. Asked for by the name
+// "Symbol" in the symbol character set, a host whose "Symbol" has no symbol encoding
+// (Wine's own face) answers with that face, and the delimiters show its missing-glyph box.
 HFONT SymbolPairFont(const LOGFONTA& base, int32_t height) {
     LOGFONTA lf = base;
     lf.lfHeight = -height;
     lf.lfCharSet = SYMBOL_CHARSET;
     lf.lfPitchAndFamily = VARIABLE_PITCH;
-    lstrcpynA(lf.lfFaceName, "Symbol", LF_FACESIZE);
+    const FontList& list = TheFontList();
+    const int32_t index = SymbolFontIndex();
+    if (index > 0 && index < list.size) lf.lfCharSet = list.items[index].charset;
+    lstrcpynA(lf.lfFaceName, MathSymbolFaceName(), LF_FACESIZE);
     return CreateFontIndirectA(&lf);
 }
 
@@ -223,6 +231,20 @@ void PortMeasureSymbolPair(LayoutDrawState* state, char first, char second, int3
     GetTextMetricsA(dc, &tm);
     *ascent = tm.tmAscent - tm.tmInternalLeading;
     *descent = tm.tmDescent;
+}
+
+// The A calls read a byte of a symbol-charset font through the symbol code page, as
+// U+F000 + the byte. A Symbol face whose character map is Unicode only (Wine's own is
+// one) has nothing there, and the call draws the box of a missing glyph.
+bool PortSymbolGlyphExists(LayoutDrawState* state, char code, int32_t height) {
+    HDC dc = DCOf(state);
+    LOGFONTA base{};
+    TemporaryFont font(dc, SymbolPairFont(base, height));
+    if (!font) return false;
+    WORD glyph = 0;
+    // A font that cannot say (a raster face) is taken at its word.
+    if (GetGlyphIndicesA(dc, &code, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) return true;
+    return glyph != 0xFFFF;
 }
 
 // ---- Drawing

@@ -24,10 +24,6 @@ COLORREF PortStyleColor(const TextStyle* style);
 // (the style's pixel size) / 16 + 1.
 int32_t GlyphPenWidth(const TextStyle* style);
 
-// A bracket arc inside the box: the left one counter-clockwise from the upper point to
-// the lower, the right one from the lower point to the upper.
-void PortDrawSideArc(LayoutDrawState* state, const int16_t box[4], bool leftSide);
-
 // The DC to measure with: the one given, else the sketch's view port's, else the
 // desktop window's (borrowed until PortReleaseMeasureDC).
 HDC* PortAcquireMeasureDC(Sketch* sketch, HDC* dc);

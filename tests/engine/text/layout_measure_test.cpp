@@ -191,6 +191,52 @@ TEST(LayoutDraw, DrawsAtThePen) {
     }
 }
 
+// Where the Symbol font lacks a delimiter's character, a delimiter taller than a line is
+// drawn with lines, both of its pieces alike: arcs, brackets, braces. The fraction inside
+// is 33 pixels high (ascent 16, descent 17) and 14 wide; drawn with lines, t = 1, the
+// pieces are 35 high from y 33 and the pen 1 wide.
+TEST(LayoutDraw, TallDelimitersWithoutSymbolCharactersAreDrawnWithLines) {
+    struct Case { const char* text; const char* missing; Metrics metrics; const char* calls; };
+    const Case cases[] = {
+        // Both characters there: the Symbol pair, as before.
+        { "<(</<T'b'><T'c'>>>", "", { 46, 0, 17, 17, 18, 7 }, "outline\nsymbols '()' 100 60 33 30\nendoutline\n" },
+        // One of them missing is enough: the pair is drawn alike. Parentheses are arcs of
+        // a circle twice their height, 7 wide (35 / 7 + 2); brackets 6, braces 7.
+        { "<(</<T'b'><T'c'>>>", ")", { 32, 0, 18, 18, 19, 7 },
+          "outline\npen 1\nsidearc 101 16 171 85 1\nsidearc 60 16 130 85 0\npen 1\nendoutline\n" },
+        { "<[</<T'b'><T'c'>>>", "[]", { 30, 0, 18, 18, 19, 7 },
+          "outline\npen 1\nlines 106 33 101 33 101 67 106 67\nlines 123 33 128 33 128 67 123 67\npen 1\n"
+          "endoutline\n" },
+        { "<{</<T'b'><T'c'>>>", "{", { 32, 0, 18, 18, 19, 7 },
+          "outline\npen 1\nlines 107 33 104 36 104 47 101 50 104 53 104 64 107 67\n"
+          "lines 124 33 127 36 127 47 130 50 127 53 127 64 124 67\npen 1\nendoutline\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " missing '" << c.missing << "'");
+        LayoutDrawState state = TestDrawState();
+        state.x = 100;
+        state.y = 50;
+        ResetTextPort();
+        SetMissingSymbolGlyphs(c.missing);
+        LayoutPtr tree = MeasuredLayout(c.text, state);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(MetricsOf(tree.get()), c.metrics);
+        DrawLayout(tree.get(), &state);
+        // What follows the fraction (whose bar ends with the first outline).
+        const std::string calls = DescribeTextPortCalls();
+        const std::string bar = "endoutline\n";
+        const size_t after = calls.find(bar);
+        ASSERT_NE(after, std::string::npos) << calls;
+        EXPECT_EQ(calls.substr(after + bar.size()), c.calls) << calls;
+        // The right half of the closing piece is after the structure.
+        int32_t index = -1, side = -1;
+        LayoutCaretFromPoint(tree.get(), &state, ScreenPoint{ static_cast<int16_t>(state.x + tree->width - 2), state.y }, &index,
+                             &side);
+        EXPECT_EQ(index, tree->caretCount);
+    }
+    ResetTextPort();
+}
+
 TEST(LayoutHitTest, CaretIndexUnderAPoint) {
     struct Case { const char* text; int16_t x, y; int32_t index; };
     const Case cases[] = {

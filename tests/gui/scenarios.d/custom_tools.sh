@@ -37,7 +37,11 @@ objects_are() { [ "$(count_objects)" = "$1" ]; }
 create_tool_from_menu() {
     open_tool_menu
     choose_tool_item "Create New Tool..."
-    wait_for 20 "the New Tool dialog" dialog_open
+    # The dialog can be asked for while it is being made, before its controls are: its name
+    # box is waited for, and the program's making it, before it is read.
+    new_tool_dialog_made() { ask dialog | grep -q '^1059|Edit|'; }
+    wait_for 20 "the New Tool dialog" new_tool_dialog_made
+    settle
     local dialog
     dialog=$(ask dialog)
     echo "$dialog" | head -n1 | grep -qx "New Tool" || fail "not the New Tool dialog: $dialog"

@@ -121,15 +121,19 @@ scenario_interactive_dialog() {
     local p px py
     p=$(screen_point 200 140)
     read -r px py <<<"$p"
-    # The dialog takes the mouse once it is active: move until the hover is seen.
+    # The dialog takes the mouse once it is active: a move taken in that lights nothing is
+    # made again, and said.
     hover_point() {
-        xdotool mousemove $((px + 4)) $((py + 4))
-        sleep 0.1
-        xdotool mousemove "$px" "$py"
-        sleep 0.2
+        xdotool mousemove $((px + 4)) $((py + 4)) sleep 0.1 mousemove "$px" "$py"
+        settle
         [ "$(ask hot)" != none ]
     }
-    wait_for 10 "a highlighted point" hover_point
+    local move
+    for move in 1 2 3 4; do
+        hover_point && break
+        retried "move $move over the point highlighted nothing"
+    done
+    [ "$(ask hot)" != none ] || fail "no highlighted point after four moves over it"
     local hot
     hot=$(ask hot)
     [ "$(ask objects | sed -n "$((hot + 1))p" | cut -d' ' -f1)" = "$(ask objects | head -n1 | cut -d' ' -f1)" ] \

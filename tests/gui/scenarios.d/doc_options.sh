@@ -22,11 +22,16 @@ docopt_lines() { ask list-lines 1181 | awk -F'|' '{ printf "%s%s", sep, $2; sep 
 docopt_lines_are() { [ "$(docopt_lines)" = "$1" ]; }
 docopt_selected() { ask list-lines 1181 | awk -F'|' '$3 == 1 { print $1 }'; }
 docopt_line_rect() { ask list-lines 1181 | awk -F'|' -v i="$1" '$1 == i { print $4 }'; }
+# Clicks line $1 and waits for it to be the selected one: what is asked or set next through
+# the hook (answered at once) must find the click taken in, with the line's name in the
+# name box, not overwrite the box before the click puts the name there.
+docopt_line_selected() { [ "$(docopt_selected)" = "$1" ]; }
 docopt_click_line() {
     local l t r b
     read -r l t r b <<<"$(docopt_line_rect "$1")"
     [ -n "$l" ] || fail "no line $1 in the list: $(ask list-lines 1181)"
     xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+    wait_for 10 "line $1 selected" docopt_line_selected "$1"
 }
 docopt_double_click_line() {
     local l t r b
@@ -53,9 +58,12 @@ docopt_open() {
     wait_for 20 "the Document Options dialog" docopt_is_open
 }
 docopt_rename() {
+    settle
     ask dialog-set 1154 "" >/dev/null
     docopt_click 1154
     xdotool type --delay 30 "$1"
+    name_typed() { [ "$(docopt_field 1154 3)" = "$1" ]; }
+    wait_for 10 "the name box to read $1" name_typed "$1"
 }
 docopt_popup_shown() { [ "$(ask popup-menu)" != none ]; }
 docopt_menu_item_shown() { [ "$(ask menu-item-rect "$1")" != none ]; }

@@ -117,9 +117,9 @@ scenario_keys_commands_and_scrolling() {
     # shellcheck disable=SC2086
     xdotool mousemove $b keydown shift click 1 sleep 0.2 mousemove $c click 1
     wait_for 10 "three points selected" selection_is "0 1 3 "
-    sleep 0.5
+    settle
     xdotool keyup shift
-    sleep 0.3
+    settle
     open_bar_menu 3
     local segment
     segment=$(menu_id 3)

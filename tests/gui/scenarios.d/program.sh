@@ -362,18 +362,21 @@ scenario_damaged_and_warning_files() {
 menu_row() { ask menus | awk -F'|' -v row="$1" '$4 == row { print $2 "|" $5 "|" $6 }'; }
 menu_row_is() { [ "$(menu_row "$1")" = "$2" ]; }
 popup_open() { [ "$(ask popup-menu)" != none ]; }
-# Clicks the title of menu I of the menu bar and waits for its pop-up. Under load, Wine now
-# and then lets a click on a title open nothing; a user clicks again, and so does this.
+# Clicks the title of menu I of the menu bar and waits for its pop-up. A click that opens
+# nothing once the program has taken it in is clicked again, as a user would, and said.
 open_menu_by_click() {
-    local attempt deadline
+    local attempt
     for attempt in 1 2 3; do
+        ask trace >/dev/null
         # shellcheck disable=SC2046
         xdotool mousemove $(ask menurect "$1" | centre) click 1
-        deadline=$((SECONDS + 4 * patience))
-        while [ $SECONDS -lt $deadline ]; do
-            popup_open && return 0
-            sleep 0.2
-        done
+        if wait_for_or_not 4 popup_open; then
+            [ "$attempt" = 1 ] || retried "menu $1 opened at click $attempt"
+            return 0
+        fi
+        retried "click $attempt on the title of menu $1 opened no menu ($(ask idle))"
+        # What the program took and was sent since the click, for finding out why.
+        ask trace | sed 's/^/   trace: /'
     done
     fail "menu $1 did not open after three clicks"
 }
@@ -439,6 +442,16 @@ TABLE
     # shellcheck disable=SC2046
     xdotool mousemove $(ask popup-rect "$at" | centre) click 1
     wait_for 10 "every object selected" selection_is "0 1 2 3 4 5 "
+    wait_for 10 "the menu to close" no_popup
+
+    step "a title clicked again at once after its menu was closed with the keys opens it"
+    # Both clicks within the double-click time, however slowly the program takes them.
+    # shellcheck disable=SC2046
+    xdotool mousemove $(ask menurect 1 | centre) click 1 key Escape Escape click 1
+    settle
+    popup_open || fail "the second click on the Edit menu's title opened nothing"
+    [ -n "$(popup_position 46)" ] || fail "not the Edit menu: $(ask popup-menu)"
+    xdotool key Escape Escape
     wait_for 10 "the menu to close" no_popup
 
     step "Midpoint by its key letter, Ctrl+M"

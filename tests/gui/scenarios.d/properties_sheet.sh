@@ -26,6 +26,16 @@ ps_click() {
     [ -n "$b" ] || fail "no control $1 in the sheet: $(ask dialog)"
     xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
 }
+# Drops down the list of combo box $1 with a click, takes its row $2 (0 the first) by the
+# keys, and waits for the box to read $3 with its list closed.
+ps_list_dropped() { [ "$(ps_control_checked "$1")" = 1 ]; }
+ps_list_reads() { [ "$(ps_control_checked "$1")" = 0 ] && [ "$(ps_control_text "$1")" = "$2" ]; }
+ps_choose_in_list() {
+    ps_click "$1"
+    wait_for 10 "the list of control $1 dropped down" ps_list_dropped "$1"
+    xdotool key Home $(printf 'Down %.0s' $(seq 1 "$2")) Return
+    wait_for 10 "control $1 to read '$3' with its list closed" ps_list_reads "$1" "$3"
+}
 # Clicks the left part of a check box or radio (its box, not its text's far end).
 ps_click_box() {
     local l t r b
@@ -168,11 +178,7 @@ scenario_properties_sheet() {
     ps_tab_to 2
     [ "$(ps_control_checked 1268)" = 1 ] || fail "Current Label is not chosen: $(ask dialog | grep '^126[678]|')"
     step "thousandths"
-    ps_click 1078
-    sleep 0.5
-    xdotool key Home Down Down Down Return
-    settle
-    [ "$(ps_control_text 1078)" = thousandths ] || fail "the precision: $(ps_control 1078)"
+    ps_choose_in_list 1078 3 thousandths
     ps_ok
     three_decimals() { ps_layout_text $n | grep -Eq '[0-9]\.[0-9]{3}[^0-9]'; }
     wait_for 10 "thousandths, was $text" three_decimals
@@ -187,11 +193,7 @@ scenario_properties_sheet() {
     ask select $n >/dev/null
     ps_open
     ps_tab_to 2
-    ps_click 1078
-    sleep 0.5
-    xdotool key Home Down Down Down Down Down Return
-    sleep 0.3
-    [ "$(ps_control_text 1078)" = "hundred thousandths" ] || fail "the precision: $(ps_control 1078)"
+    ps_choose_in_list 1078 5 "hundred thousandths"
     ps_ok
     wait_for 10 "the tracked row at hundred thousandths" tracked_decimals 5
     ps_layout_text $n | grep -Eq '[0-9]\.[0-9]{5}[^0-9]' || fail "the length itself: $(ps_layout_text $n)"

@@ -115,11 +115,10 @@ scenario_release2_caption_width() {
         xdotool mousemove $((x + dx)) "$y"
         sleep 0.1
     done
-    sleep 0.3
-    # While the button is held the frame has followed the wider rows: fewer of them, so
-    # the old corner is outside the frame now and drawn over with the sketch.
+    # While the button is held the frame follows the wider rows: fewer of them, so the old
+    # corner comes to lie outside the frame and is drawn over with the sketch.
+    wait_for 10 "the frame to follow the handle while it is held" eval '! dark_at "$x" "$y"'
     shot live
-    dark_at "$x" "$y" && fail "the frame did not follow the handle while it was held"
     xdotool mouseup 1
     wait_for 10 "the edited text re-broken" eval '[ "$(ask edited-text)" != "$rows_before" ]'
     # shellcheck disable=SC2046

@@ -62,12 +62,7 @@ scenario_release2_labels() {
     ask dialog-click 1 >/dev/null
     wait_for 10 "the dialog to close" no_dialog
     labels_now() { ask labels | tr '\n' ' '; }
-    local tries=0
-    until label_is 0 "1|A"; do
-        tries=$((tries + 1))
-        [ $tries -lt $((50 * patience)) ] || fail "A on the first point: $(labels_now)"
-        sleep 0.2
-    done
+    wait_for 10 "A on the first point" label_is 0 "1|A"
     label_is 1 "1|B" || fail "the second point: $(labels_now)"
     label_is 3 "1|C" || fail "the third point: $(label_of 3)"
 

@@ -58,22 +58,19 @@ scenario_release2_texts() {
         grep -q 'Ctrl+' "$work/menus.$which" || fail "$which: no key names in the menus: $(head -n 20 "$work/menus.$which")"
 
         step "$which: the About box's first credit page"
-        # The credits stand still for six seconds: the shot counts where the program's
-        # clock says they had not moved yet when it was taken; else the box opens again.
-        local attempt
-        for attempt in 1 2 3; do
-            ask command 57664 >/dev/null
-            wait_for 10 "the About box" splash_open
-            wait_for 10 "a credit page" eval '[ "$(splash_field 13)" = 1 ]'
-            wait_for 10 "the first credit page drawn" credits_drawn
-            settle
-            credit_band "credits-$which"
-            [ "$(ask splash-times | cut -d' ' -f2)" = -1 ] && attempt=still
-            xdotool windowfocus --sync "$(xdotool search --name '^Velmora' | head -n1)" key shift
-            wait_for 10 "the About box to close" splash_closed
-            [ "$attempt" = still ] && break
-        done
-        [ "$attempt" = still ] || fail "$which: no shot of the credits while they stood still"
+        # The first page stands still for six seconds of the program's clock, which a slow
+        # machine can spend before a screenshot: the box draws its first page, as it first
+        # shows it, into a file, whenever it is asked.
+        ask command 57664 >/dev/null
+        wait_for 10 "the About box" splash_open
+        wait_for 10 "the first credit page drawn" credits_drawn
+        local image="$work/about-$which.bmp" w
+        [ "$(ask about-credits "$(windows_path "$image")")" = ok ] || fail "$which: no picture of the credits"
+        w=$(splash_field 4)
+        convert "$image" -crop "$((w - 320))x168+300+0" +repage "$work/credits-$which.png"
+        shot "about-$which"
+        xdotool windowfocus --sync "$(xdotool search --name '^Velmora' | head -n1)" key shift
+        wait_for 10 "the About box to close" splash_closed
 
         step "$which: a damaged file's alert"
         ask command 57601 >/dev/null

@@ -118,9 +118,13 @@ drag_from_to() {
 
 # Right-clicks row N and waits for its menu.
 row_menu() {
+    ask trace >/dev/null
     # shellcheck disable=SC2046
     xdotool mousemove $(row_point "$1" 30) click 3
-    wait_for 10 "the row's menu" popup_open
+    wait_for_or_not 10 popup_open && return 0
+    # What the program took and was sent since the click, for finding out why.
+    ask trace | sed 's/^/   trace: /'
+    fail "timed out after 10s waiting for: the row's menu"
 }
 
 scenario_script_view_editing() {

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# How scripts/with-i386 tells the way 32-bit programs run here from the binfmt_misc entries
+# that take i386 programs, and how scripts/setup reads apt's sources. It runs in a user and
+# mount namespace of its own with a binfmt_misc of its own (Linux 6.7 or later): what it
+# registers there, and the apt sources it mounts over /etc/apt, touch nothing outside.
+# The interpreters registered are small scripts that say which qemu-i386 they are.
+#
+#   tests/scripts/with_i386_roads.sh
+#
+# Exit status: 0 passed, 1 failed, 77 skipped (no such namespace here, or no Wine; in CI,
+# with CI set and not "false", that fails instead).
+set -uo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+
+skip() {
+    if [ -n "${CI:-}" ] && [ "${CI}" != false ]; then
+        echo "FAIL: $* (CI runs every test)"
+        exit 1
+    fi
+    echo "SKIP: $*"
+    exit 77
+}
+
+if [ "${1:-}" != --inside ]; then
+    [ -x /usr/lib/wine/wine ] || skip "Wine's 32-bit loader is not installed (scripts/setup)"
+    unshare --user --map-root-user --mount \
+        sh -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc' >/dev/null 2>&1 ||
+        skip "no user namespace with a binfmt_misc of its own can be had here"
+    # Without the road of a calling command: this is about finding one.
+    exec env -u FIG_I386_ROAD unshare --user --map-root-user --mount bash "$0" --inside
+fi
+
+binfmt=/proc/sys/fs/binfmt_misc
+mount -t binfmt_misc binfmt_misc "$binfmt" || exit 1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+with_i386="$top/scripts/with-i386"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Interpreters that answer --version as a qemu-i386 of the given version would.
+fake_qemu() {
+    printf '#!/bin/sh\necho "qemu-i386 version %s (test)"\n' "$2" >"$work/$1"
+    chmod +x "$work/$1"
+}
+fake_qemu qemu-new 10.0.2
+fake_qemu qemu-old 7.2.19
+magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+register() {  # register NAME INTERPRETER FLAGS
+    printf '%s' ":$1:M::$magic:$mask:$2:$3" >"$binfmt/register"
+}
+clear_entries() {
+    for f in "$binfmt"/*; do
+        case ${f##*/} in register|status) ;; *) echo -1 >"$f" ;; esac
+    done
+}
+# A PATH on which unshare fails: no private namespace can be had, as inside a chroot.
+mkdir "$work/no-namespaces"
+printf '#!/bin/sh\necho "unshare: Operation not permitted" >&2\nexit 1\n' >"$work/no-namespaces/unshare"
+chmod +x "$work/no-namespaces/unshare"
+confined() { PATH="$work/no-namespaces:$PATH" "$@"; }
+
+# expect_road LABEL WANT [COMMAND PREFIX...]: --road prints WANT.
+expect_road() {
+    local label=$1 want=$2 got
+    shift 2
+    got=$("$@" "$with_i386" --road 2>/dev/null)
+    [ "$got" = "$want" ] || fail "$label: --road says '$got', expected '$want'"
+}
+# expect_check LABEL STATUS PATTERN [COMMAND PREFIX...]: --check ends with STATUS and
+# says something matching PATTERN (an extended regular expression).
+expect_check() {
+    local label=$1 want_status=$2 pattern=$3 out status=0
+    shift 3
+    out=$("$@" "$with_i386" --check 2>&1) || status=$?
+    [ "$status" = "$want_status" ] || fail "$label: --check exit $status, expected $want_status: $out"
+    grep -qE "$pattern" <<<"$out" || fail "$label: --check says '$out', expected /$pattern/"
+    ! grep -q natively <<<"$out" || [ "$pattern" = natively ] || fail "$label: --check says natively: $out"
+}
+
+# An entry of anyone's with a recent qemu-i386: emulated through it, whether or not the
+# loader starts (through it, it does).
+register qemu-i386 "$work/qemu-new" F
+expect_road "recent registration" global
+expect_check "recent registration" 0 "emulated.*entry qemu-i386 .*qemu-new \(qemu-i386 10"
+# The same entry switched off takes nothing.
+echo 0 >"$binfmt/qemu-i386"
+got=$("$with_i386" --road 2>/dev/null)
+[ "$got" != global ] || fail "disabled registration: --road still says global"
+clear_entries
+
+# An old qemu-i386 is refused: where no namespace can be had, the command does not run and
+# the message names the entry, its version and the version needed; otherwise the private
+# namespace goes around it.
+register qemu-i386 "$work/qemu-old" F
+expect_road "old registration, no namespace" none confined
+expect_check "old registration, no namespace" 1 \
+    "entry qemu-i386 hands i386 programs to $work/qemu-old \(qemu-i386 7.*only qemu-i386 9 or later" confined
+status=0
+out=$(confined "$with_i386" touch "$work/ran" 2>&1) || status=$?
+{ [ "$status" = 125 ] && [ ! -e "$work/ran" ]; } ||
+    fail "old registration: a command ran or ended $status: $out"
+got=$("$with_i386" --road 2>/dev/null)
+if [ -x /usr/bin/qemu-i386 ]; then
+    [ "$got" = private ] || fail "old registration with namespaces: --road says '$got', expected private"
+    expect_check "old registration with namespaces" 0 "not used: .*qemu-old"
+fi
+# A recent entry beside an old one is no better: which of them the kernel takes is not ours
+# to know.
+register qemu-new "$work/qemu-new" F
+expect_road "old and recent registrations, no namespace" none confined
+clear_entries
+
+# The global road, where no namespace can be had: root registers the real qemu-i386 without
+# the credentials flag, replacing an entry of ours that has it, and the entry stays for the
+# next command, which finds the host emulated.
+if [ -x /usr/bin/qemu-i386 ] && /usr/bin/qemu-i386 --version | grep -qE 'version (9|[1-9][0-9])\.'; then
+    register fig-qemu-i386 /usr/bin/qemu-i386 OCF
+    out=$(confined "$with_i386" sh -c 'echo "road $FIG_I386_ROAD"' 2>&1)
+    grep -qx "road global" <<<"$out" || fail "global road: the command said '$out'"
+    flags=$(sed -n 's/^flags: *//p' "$binfmt/fig-qemu-i386")
+    [ -n "$flags" ] && [ "${flags/C/}" = "$flags" ] ||
+        fail "global road: entry flags '$flags' (no C expected)"
+    clear_entries
+    out=$(confined "$with_i386" sh -c 'echo "road $FIG_I386_ROAD"' 2>&1)
+    grep -q "registering /usr/bin/qemu-i386 .*binfmt_misc" <<<"$out" && grep -qx "road global" <<<"$out" ||
+        fail "global road, first registration: '$out'"
+    [ -e "$binfmt/fig-qemu-i386" ] || fail "global road: the entry was not left for later commands"
+    expect_check "after the global road" 0 "emulated.*entry fig-qemu-i386" confined
+    clear_entries
+fi
+
+# scripts/setup reads apt's sources, not the comments in them, nor files apt does not read.
+mkdir -p "$work/apt/sources.list.d"
+mount --bind "$work/apt" /etc/apt || exit 1
+while IFS='|' read -r file text want; do
+    rm -f "$work/apt/sources.list" "$work/apt/sources.list.d/"*
+    printf '%b\n' "$text" >"$work/apt/$file"
+    got=yes
+    "$top/scripts/setup" --backports-listed || got=no
+    [ "$got" = "$want" ] || fail "backports in $file ('$text'): listed $got, expected $want"
+done <<'CASES'
+sources.list|# deb http://deb.debian.org/debian bookworm-backports main|no
+sources.list|   #deb http://deb.debian.org/debian bookworm-backports main|no
+sources.list|deb http://deb.debian.org/debian bookworm main\n#deb http://deb.debian.org/debian bookworm-backports main|no
+sources.list|deb http://deb.debian.org/debian bookworm-backports main|yes
+sources.list.d/b.list|deb [arch=amd64] http://deb.debian.org/debian bookworm-backports main contrib|yes
+sources.list.d/b.list.disabled|deb http://deb.debian.org/debian bookworm-backports main|no
+sources.list.d/b.sources|Types: deb\nURIs: http://deb.debian.org/debian\n# Suites: bookworm-backports\nSuites: bookworm|no
+sources.list.d/b.sources|Types: deb\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-backports\nComponents: main|yes
+CASES
+umount /etc/apt
+
+[ "$failures" = 0 ] || exit 1
+echo "with-i386 roads and apt sources: all cases passed"

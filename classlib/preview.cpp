@@ -52,14 +52,15 @@ CFrameWnd* PreviewFrameOf(CView* view) {
 
 // ---- Starting and ending
 
-bool CView::DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewViewClass, CPrintPreviewState* state) {
+CView::PreviewStart CView::DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewViewClass,
+                                          CPrintPreviewState* state) {
     CFrameWnd* frame = PreviewFrameOf(this);
     CObject* object = frame && state && previewViewClass && !frame->m_closeHandler ? previewViewClass->CreateObject()
                                                                                    : nullptr;
     if (!object || !object->IsKindOf(RUNTIME_CLASS(CPreviewView))) {
         delete object;
         delete state;
-        return false;
+        return PreviewStart::failed;
     }
     auto* preview = static_cast<CPreviewView*>(object);
     preview->m_previewState = state;
@@ -70,7 +71,7 @@ bool CView::DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewV
         delete bar;
         delete preview;
         delete state;
-        return false;
+        return PreviewStart::failed;
     }
     preview->m_previewBar = bar;
 
@@ -97,7 +98,7 @@ bool CView::DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewV
         // Create deletes nothing on failure: put the frame back and drop the object.
         preview->m_printView = nullptr;
         preview->OnPreviewClose();
-        return false;
+        return PreviewStart::failed;
     }
     state->closeHandler = PreviewCloseProc;
     frame->m_closeHandler = PreviewCloseProc;
@@ -106,14 +107,15 @@ bool CView::DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewV
     state->menu = ::GetMenu(frame->m_handle);
     if (state->menu) ::SetMenu(frame->m_handle, nullptr);
     if (!preview->SetPrintView(printView)) {
+        const bool noPrinter = preview->m_previewInfo && preview->m_previewInfo->m_dialog->m_lastError == PDERR_NODEFAULTPRN;
         preview->OnPreviewClose();
-        return false;
+        return noPrinter ? PreviewStart::noPrinter : PreviewStart::failed;
     }
     frame->SetActiveView(preview);
     frame->RecalcLayout();
     preview->ActivateWindowForPreview();
     bar->OnUpdateCmdUI(frame, false);
-    return true;
+    return PreviewStart::started;
 }
 
 void CPreviewView::ActivateWindowForPreview() {

@@ -312,12 +312,19 @@ bool CView::DoPreparePrinting(CPrintInfo* info) {
     CPrintDialog* dialog = info->m_dialog;
     if (info->m_preview || info->m_direct) {
         if (dialog->m_options.hDC) ::DeleteDC(dialog->m_options.hDC);
-        dialog->m_options.hDC = info->m_direct ? CreateDirectPrinterDC(dialog)
-                                           : (app->GetPrinterDeviceDefaults(&dialog->m_options)
-                                                  ? dialog->CreatePrinterDC() : nullptr);
-        // A preview that cannot start says so itself.
-        if (!dialog->m_options.hDC && !info->m_preview) {
-            ShowAppMessage(IDS_LIB_NO_PRINTER, MB_OK | MB_ICONEXCLAMATION);
+        if (info->m_direct) {
+            dialog->m_options.hDC = CreateDirectPrinterDC(dialog);
+            if (!dialog->m_options.hDC) ShowAppMessage(IDS_LIB_NO_PRINTER, MB_OK | MB_ICONEXCLAMATION);
+        } else {
+            dialog->m_options.hDC = app->GetPrinterDeviceDefaults(&dialog->m_options) ? dialog->CreatePrinterDC()
+                                                                                      : nullptr;
+            // With no printer at all the preview gives the alert Print gives, and its start
+            // knows why it ended; a printer that could not be reached leaves the report
+            // to the preview's caller.
+            if (!dialog->m_options.hDC && !AnyPrinterInstalled()) {
+                dialog->m_lastError = PDERR_NODEFAULTPRN;
+                ShowAppMessage(IDS_LIB_NO_PRINTER, MB_OK | MB_ICONEXCLAMATION);
+            }
         }
     } else {
         dialog->m_options.nFromPage = static_cast<WORD>(info->GetMinPage());

@@ -34,10 +34,15 @@ public:
     // The print run of the Print command: dialog (none when the shell prints), output
     // file, status window, the job and its pages.
     void OnFilePrint();
+    // How a preview's start went: it shows; it could not start for want of a printer,
+    // and the user has been told so as Print tells them; it could not start for another
+    // reason, which the caller reports.
+    enum class PreviewStart { started, noPrinter, failed };
     // Shows the print preview of printView in the frame, with the bar of dialog
-    // template barId and a view of previewViewClass (a CPreviewView); false when it
-    // could not start. The state is the preview's from then on (it deletes it).
-    bool DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewViewClass, struct CPrintPreviewState* state);
+    // template barId and a view of previewViewClass (a CPreviewView). The state is the
+    // preview's from then on (it deletes it).
+    PreviewStart DoPrintPreview(UINT barId, CView* printView, CRuntimeClass* previewViewClass,
+                                struct CPrintPreviewState* state);
 
 protected:
     // The printer DC for a run: the dialog's, or with no dialog (preview, shell

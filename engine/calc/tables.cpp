@@ -714,9 +714,7 @@ void DrawTable(GraphicsPort* port, SketchObject* t, int32_t limit) {
 void DrawTableForPrint(GraphicsPort* port, SketchObject* t, const OutputScale* scale) {
     if (!scale) return;
     const ScreenRect saved = t->bounds;
-    auto map = [&](int16_t v, int32_t offset) { return RoundToScreen(v * scale->factor + offset); };
-    t->bounds = { map(saved.left, scale->offsetX), map(saved.top, scale->offsetY),
-                  map(saved.right, scale->offsetX), map(saved.bottom, scale->offsetY) };
+    t->bounds = OutputRect(*scale, saved);
     RelayoutTableCells(t);
     if (DrawFn draw = ObjectClassTable[t->objectClass].draw) draw(port, t);
     // The cells measured for the page are measured for the screen again.

@@ -646,8 +646,9 @@ void DrawActionButtonScaled(GraphicsPort* port, SketchObject* button, const Outp
     if (b == nullptr || scale == nullptr) return;
     const ScreenRect saved = button->bounds;
     const ActionButtonData metrics = *b;
-    button->bounds.left = RoundToScreen(saved.left * scale->factor + scale->offsetX);
-    button->bounds.top = RoundToScreen(saved.top * scale->factor + scale->offsetY);
+    const ScreenPoint at = OutputPoint(*scale, saved.left, saved.top);
+    button->bounds.left = at.x;
+    button->bounds.top = at.y;
     LayOutFrame(button);
     if (DrawFn draw = ObjectClassTable[kClassActionButton].draw) draw(port, button);
     button->bounds = saved;

@@ -225,16 +225,16 @@ void DrawCaption(GraphicsPort* port, SketchObject* object) {
 void DrawCaptionScaled(GraphicsPort* port, SketchObject* object, const OutputScale* scale) {
     CaptionData* d = CaptionDataOf(object);
     if (!d || !d->layout || !scale) return;
+    // The tree keeps the metrics of its last measuring, on the screen: every piece is
+    // measured again in the output's units and fonts, and again for the screen after.
+    MarkLayoutSubtreeDirty(d->layout);
     LayoutDrawState state{ port, d->style, 0, 0 };
     MeasureLayout(d->layout, &state);
     const ScreenRect saved = object->bounds;
-    auto map = [&](int16_t v, int32_t offset) {
-        return RoundToScreen(v * scale->factor + offset);
-    };
-    object->bounds = { map(saved.left, scale->offsetX), map(saved.top, scale->offsetY),
-                       map(saved.right, scale->offsetX), map(saved.bottom, scale->offsetY) };
+    object->bounds = OutputRect(*scale, saved);
     if (DrawFn draw = ObjectClassTable[object->objectClass].draw) draw(port, object);
     object->bounds = saved;
+    MarkLayoutSubtreeDirty(d->layout);
 }
 
 void StyleFromFontFlags(const OldFontRecord* font, TextStyle* style) {

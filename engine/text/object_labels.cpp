@@ -817,7 +817,7 @@ void DrawObjectLabel(GraphicsPort* port, SketchObject* object) {
     const uint32_t split = FindLabelSubscript(text, n);
     auto at = [](int32_t v, int32_t offset) {
         if (!CurrentOutputScale.printing) return v;
-        return int32_t(RoundToScreen(v * CurrentOutputScale.factor + offset));
+        return int32_t(OutputCoordinate(CurrentOutputScale, v, offset));
     };
     StyledTextLine line{ port, text, static_cast<int32_t>(split ? split : n), &object->textStyle, 0,
                          ClampToScreen(at(x, CurrentOutputScale.offsetX)),

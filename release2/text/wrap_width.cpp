@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/text_port.h"
 #include "engine/text/layout_kinds.h"
 #include "release2/text/layout_revisions.h"
@@ -255,7 +256,9 @@ void WrapRows(LayoutNode* block, LayoutDrawState* state) {
 }
 
 int32_t MeasureTextBlock(LayoutNode* block, LayoutDrawState* state) {
-    if (Block(block)->wrapWidth != 0) {
+    // A print or picture pass measures the rows in the output's units: they keep the
+    // breaks the screen gave them, so that the text reads on paper as it does there.
+    if (Block(block)->wrapWidth != 0 && !CurrentOutputScale.printing) {
         WrapRows(block, state);
     } else {
         for (LayoutNode* r = block->firstChild; r; r = r->nextSibling) MeasureDirtyRow(r, state);

@@ -1765,6 +1765,16 @@ std::string AnswerPreviewPage(RequestWords& in) {
     return RectText(r);
 }
 
+// The preview window's client area on the screen.
+std::string AnswerPreviewWindow(RequestWords&) {
+    CYrnPreview* p = OpenPreview();
+    if (!p) return "none";
+    RECT r{};
+    GetClientRect(p->m_handle, &r);
+    MapWindowPoints(p->m_handle, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return RectText(r);
+}
+
 std::string AnswerPrintScale(RequestWords& in) {
     double percent = 0;
     in >> percent;
@@ -1794,6 +1804,21 @@ std::string AnswerBounds(RequestWords& in) {
     if (!o || wanted < 0) return "none";
     return std::to_string(o->bounds.left) + " " + std::to_string(o->bounds.top) + " " +
            std::to_string(o->bounds.right) + " " + std::to_string(o->bounds.bottom);
+}
+
+// The rectangle of object N's shown label in sketch units: "left top right bottom".
+std::string AnswerLabelRect(RequestWords& in) {
+    int wanted = -1;
+    in >> wanted;
+    Sketch* sketch = gEngine.frontSketch;
+    SketchObject* o = sketch ? sketch->firstObject : nullptr;
+    for (int i = 0; o && i < wanted; ++i) o = o->nextInSketch;
+    if (!o || wanted < 0) return "none";
+    SketchScope scope(sketch);
+    ScreenRect r;
+    if (!GetLabelRect(o, &r)) return "none";
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
 }
 
 std::string AnswerDialogAnswer(RequestWords& in) {
@@ -2272,9 +2297,11 @@ constexpr RequestRow kRequestTable[] = {
     { "preview",          Plain<PreviewState> },
     { "preview-control",  AnswerPreviewControl },
     { "preview-page",     AnswerPreviewPage },
+    { "preview-window",   AnswerPreviewWindow },
     { "print-scale",      AnswerPrintScale },
     { "background",       AnswerBackground },
     { "bounds",           AnswerBounds },
+    { "label-rect",       AnswerLabelRect },
     { "dialog-answer",    AnswerDialogAnswer },
     { "dialog-edit",      AnswerDialogEdit },
     { "units",            AnswerUnits },

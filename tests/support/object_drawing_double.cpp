@@ -18,6 +18,7 @@ void SeePolygon(SketchObject* o) {
     if (p->vertexCount) gSeen.push_back({ p->screenVertices[0].x, p->screenVertices[0].y, p->vertexCount });
 }
 int32_t gWalked = 0;
+void (*gTextDrawer)(GraphicsPort*, SketchObject*) = nullptr;
 bool CountRecord(void* state, uint8_t*, int32_t) {
     ++*static_cast<int32_t*>(state);
     return true;
@@ -30,6 +31,7 @@ void Record(DrawCall call, SketchObject* object, int32_t layer = -1) {
 std::vector<RecordedDraw>& RecordedDraws() { return gDraws; }
 std::vector<SeenGeometry>& SeenGeometries() { return gSeen; }
 int32_t LastSampleWalkCount() { return gWalked; }
+void SetTextObjectDrawer(void (*drawer)(GraphicsPort*, SketchObject*)) { gTextDrawer = drawer; }
 void ResetRecordedDraws() {
     gDraws.clear();
     gSeen.clear();
@@ -53,7 +55,10 @@ void DrawArcObject(GraphicsPort*, SketchObject* o) { SeeArc(o); Record(DrawCall:
 void DrawArcSelection(GraphicsPort*, SketchObject* o) { Record(DrawCall::kSelection, o); }
 void DrawArcInterior(GraphicsPort*, SketchObject* o) { SeeArc(o); Record(DrawCall::kDraw, o); }
 void DrawArcInteriorSelection(GraphicsPort*, SketchObject* o) { Record(DrawCall::kSelection, o); }
-void DrawTextObject(GraphicsPort*, SketchObject* o) { Record(DrawCall::kDraw, o); }
+void DrawTextObject(GraphicsPort* port, SketchObject* o) {
+    Record(DrawCall::kDraw, o);
+    if (gTextDrawer) gTextDrawer(port, o);
+}
 void DrawTextObjectBody(GraphicsPort*, SketchObject* o) { Record(DrawCall::kDraw, o); }
 void DrawTextObjectSelection(GraphicsPort*, SketchObject* o) { Record(DrawCall::kSelection, o); }
 void DrawPictureObject(GraphicsPort*, SketchObject* o) { Record(DrawCall::kDraw, o); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+struct GraphicsPort;
 struct SketchObject;
 
 enum class DrawCall : int32_t {
@@ -33,5 +34,8 @@ struct SeenGeometry {
 };
 std::vector<SeenGeometry>& SeenGeometries();
 void ResetRecordedDraws();
+// What the text objects' draw slot does besides being recorded (a test that reads the
+// text drawn hands the engine's caption drawing); null for nothing.
+void SetTextObjectDrawer(void (*drawer)(GraphicsPort*, SketchObject*));
 // How many records the last drawing of a record array (a locus, an iterated image) walked.
 int32_t LastSampleWalkCount();

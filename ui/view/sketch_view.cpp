@@ -731,7 +731,9 @@ void CYRNView::OnPrintCommand() {
 void CYRNView::OnPrintPreviewCommand() {
     if (!PageHasPrintExtent()) return;
     m_printSettings.scalePercent = 0;
-    if (!DoPrintPreview(IDD_PREVIEW_BAR, this, RUNTIME_CLASS(CYrnPreview), new CPrintPreviewState)) {
+    // Without a printer the preview has told the user already.
+    if (DoPrintPreview(IDD_PREVIEW_BAR, this, RUNTIME_CLASS(CYrnPreview), new CPrintPreviewState) ==
+        PreviewStart::failed) {
         ShowAppMessage(IDS_LIB_COMMAND_FAILED);
     }
     MaskFpuExceptions();

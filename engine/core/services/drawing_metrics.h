@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/geometry.h"
+
 struct Preferences;
 
 // 14 integer metrics, 4 real metrics and 21 integer metrics, in that order: printing
@@ -68,6 +70,21 @@ struct OutputScale {
 };
 
 extern OutputScale CurrentOutputScale;
+
+// A sketch coordinate on the output of a print or picture pass, as the geometry is
+// mapped: the page offset is added in sketch units first, then the sum is scaled
+// (rounded, clamped to +-30000). Every text goes through this, so that it lands
+// where the screen shows it relative to the shapes around it.
+inline int16_t OutputCoordinate(const OutputScale& scale, double value, int32_t offset) {
+    return RoundToScreen((value + offset) * scale.factor);
+}
+inline ScreenPoint OutputPoint(const OutputScale& scale, double x, double y) {
+    return { OutputCoordinate(scale, x, scale.offsetX), OutputCoordinate(scale, y, scale.offsetY) };
+}
+inline ScreenRect OutputRect(const OutputScale& scale, const ScreenRect& r) {
+    return { OutputCoordinate(scale, r.left, scale.offsetX), OutputCoordinate(scale, r.top, scale.offsetY),
+             OutputCoordinate(scale, r.right, scale.offsetX), OutputCoordinate(scale, r.bottom, scale.offsetY) };
+}
 
 // Sets every metric to its screen value; false when a measurement fails.
 bool InitDrawingMetrics();

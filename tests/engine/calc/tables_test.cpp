@@ -304,14 +304,15 @@ TEST_F(TableTest, DrawingOnScreenAndForPrint) {
     EXPECT_LT(texts(), 8);
     EXPECT_GT(texts(), 0);
 
-    // Printed, the table is drawn at its place on the page, then is where it was.
+    // Printed, the table is drawn at its place on the page (the page offset added before
+    // scaling, as for the shapes), then is where it was.
     const ScreenRect before = table->bounds;
     ResetRecordedDraws();
     const OutputScale page = { 1, 2.0, 100, 50 };
     ObjectClassTable[kClassTable].drawScaled(nullptr, table, &page);
     ASSERT_EQ(SeenGeometries().size(), 1u);
-    EXPECT_EQ(SeenGeometries()[0].x, before.left * 2 + 100);
-    EXPECT_EQ(SeenGeometries()[0].y, before.top * 2 + 50);
+    EXPECT_EQ(SeenGeometries()[0].x, (before.left + 100) * 2);
+    EXPECT_EQ(SeenGeometries()[0].y, (before.top + 50) * 2);
     EXPECT_EQ(std::memcmp(&table->bounds, &before, sizeof before), 0);
 
     EXPECT_EQ(ShadeTrackingRow(0x000000, 0xFFFFFF), 0x7F7F7Fu);

@@ -441,13 +441,17 @@ scenario_printing_preview() {
     wait_for 10 "the preview closed" preview_closed
     end_program
 
-    step "no printer: Print Preview says the command failed"
+    step "no printer: Print Preview gives the alert Print gives, and only it"
     stop_print_server
     export CUPS_SERVER="$work/no-such-server.sock"
     start_with_segment
+    local alerts
+    alerts=$(alert_count)
     ask command 57609 >/dev/null
-    failed_alert() { ask dialog | grep -q 'Command failed.'; }
-    wait_for 30 "Command failed." failed_alert
+    wait_for 30 "an alert" has_alerts $((alerts + 1))
+    ask alerts | tail -n1 | grep -q "No printer is installed" || fail "not the program's alert: $(ask alerts | tail -n1)"
     dismiss_alert
+    settle
+    [ "$(alert_count)" = $((alerts + 1)) ] || fail "another alert: $(ask alerts | tail -n1)"
     preview_closed || fail "a preview opened without a printer"
 }

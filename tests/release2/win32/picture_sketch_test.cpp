@@ -2,6 +2,11 @@
 // program through its name).
 #include "tests/release2/win32/picture_sketch.h"
 
+#include <cstring>
+
+#include "engine/text/captions.h"
+#include "engine/text/layout.h"
+#include "engine/text/object_text.h"
 #include "tests/engine/core/sketch_fixture.h"
 
 namespace {
@@ -42,4 +47,18 @@ void EndPictureSketch(Sketch* sketch) {
     if (sketch) FreeSketch(sketch);
     SetCurrentSketch(gPrevious, nullptr);
     gPrevious = nullptr;
+}
+
+bool AddPictureCaption(const char* text, int32_t x, int32_t y) {
+    const ObjectTemplate t = { kTypeFree, 0, 0, kClassCaption, 1, kKindCaption, 0 };
+    SketchObject* c = ConstructObjectEx(&t, nullptr, 0, 0, nullptr, nullptr, false);
+    if (!c) return false;
+    CaptionInit init{ LayoutFromPlainText(text, int32_t(std::strlen(text)), 1), {}, x, y };
+    DefaultTextStyle(kClassCaption, &init.style);
+    if (!SetObjectTextLayout(c, &init)) return false;
+    c->color = 0;
+    c->exists = 1;
+    RelayoutObjectText(c, true);
+    SelectSketchObject(c);
+    return true;
 }

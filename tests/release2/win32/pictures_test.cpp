@@ -132,6 +132,30 @@ TEST_F(SketchPictureTest, EnhancedMetafileFramesTheScaledRectangle) {
     GlobalFree(block);
 }
 
+// A caption of two rows below the segment: at picture scale 2 the whole ink, the rows
+// included, is the ink of scale 1 twice as large. (Rows measured once on the screen
+// and not again for the picture stood on each other.)
+TEST_F(SketchPictureTest, CaptionsScaleWithTheShapes) {
+    ASSERT_TRUE(AddPictureCaption("Row one\nRow two", 40, 100));
+    const ScreenRect rect = { 20, 20, 220, 170 };
+    RECT ink[2];
+    for (int32_t scale = 1; scale <= 2; ++scale) {
+        ThePreferences().clipboardScale = scale;
+        HENHMETAFILE metafile = release2::RenderSelectionMetafile(rect, nullptr);
+        ASSERT_NE(metafile, nullptr);
+        DibCanvas canvas(200 * scale, 150 * scale);
+        canvas.Fill(RGB(255, 255, 255));
+        const RECT whole = { 0, 0, 200 * scale, 150 * scale };
+        PlayEnhMetaFile(canvas.dc(), metafile, &whole);
+        DeleteEnhMetaFile(metafile);
+        ink[scale - 1] = InkOf(canvas);
+    }
+    // The segment's corner at (20, 20) of the picture; the caption's second row lowest.
+    EXPECT_NEAR(ink[0].top, 20, 2);
+    EXPECT_GT(ink[0].bottom, 100);
+    ExpectNear(ink[1], { 2 * ink[0].left, 2 * ink[0].top, 2 * ink[0].right, 2 * ink[0].bottom }, 4);
+}
+
 namespace {
 
 // A clipboard that refuses what the test says, recording what was offered.

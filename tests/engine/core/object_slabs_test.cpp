@@ -98,7 +98,9 @@ TEST_F(ObjectSlabs, FewRecordsOrNoRunMakeRecordsAlone) {
 // Under AddressSanitizer a record freed in a slab is poisoned, as a freed heap block is
 // marked: reading it, freeing it again, reading past the last record handed out, and
 // reading a record whose whole slab went back to be kept are each reported.
+#ifdef FIG_POISON_FREE_MEMORY
 uint32_t ReadColor(const SketchObject* o) { return *static_cast<const volatile uint32_t*>(&o->color); }
+#endif
 
 TEST_F(ObjectSlabs, AFreedRecordIsReportedWhenUsed) {
 #ifndef FIG_POISON_FREE_MEMORY

@@ -1,6 +1,7 @@
 #include "engine/core/memory.h"
 
 #include "engine/core/alerts.h"
+#include "engine/core/memory_poison.h"
 #include "engine/core/result_codes.h"
 #include "engine/core/services/page_runs.h"
 
@@ -27,7 +28,8 @@ uint64_t gFailedRequests = 0;
 
 // Runs given back, kept for the next request of their size (the next document opened
 // takes the pages the last one faulted in), up to a bound; given back to the platform
-// first when memory runs short.
+// first when memory runs short. A kept run is poisoned (memory_poison.h); a run is
+// usable whole whenever it passes between the engine and the platform.
 struct KeptRun {
     void*  run;
     size_t bytes;
@@ -121,6 +123,7 @@ void* TakeRun(size_t bytes) {
         void* run = gKeptRuns[i].run;
         gKeptRunBytes -= bytes;
         gKeptRuns[i] = gKeptRuns[--gKeptRunCount];
+        UnpoisonTakenMemory(run, bytes);
         return run;
     }
     return AllocPageRun(bytes);
@@ -131,6 +134,7 @@ void GiveBackRun(void* run, size_t bytes) {
     if (gKeptRunCount < kMostKeptRuns && bytes <= kMostKeptRunBytes - gKeptRunBytes) {
         gKeptRuns[gKeptRunCount++] = { run, bytes };
         gKeptRunBytes += bytes;
+        PoisonFreeMemory(run, bytes);
         return;
     }
     FreePageRun(run, bytes);
@@ -140,6 +144,7 @@ bool ReleaseKeptRuns() {
     if (gKeptRunCount == 0) return false;
     while (gKeptRunCount > 0) {
         const KeptRun& kept = gKeptRuns[--gKeptRunCount];
+        UnpoisonTakenMemory(kept.run, kept.bytes);
         FreePageRun(kept.run, kept.bytes);
     }
     gKeptRunBytes = 0;

@@ -6,29 +6,34 @@
 #include "engine/core/memory.h"
 #include "engine/core/services/page_runs.h"
 
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
-#if defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__)
+#define FIG_SANITIZED 1
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define FIG_NO_MAPPED_RUNS 1
+#define FIG_SANITIZED 1
 #endif
 #endif
-#ifndef FIG_NO_MAPPED_RUNS
+
+#if defined(__linux__)
 #define FIG_MAPPED_RUNS 1
 #include <sys/mman.h>
-#endif
 #endif
 
 namespace {
 
 #ifdef FIG_MAPPED_RUNS
 constexpr size_t kMappedRunBytes = size_t{2} << 20;  // one large page on x86-64 and arm64
+#endif
+#if defined(FIG_MAPPED_RUNS) && !defined(FIG_SANITIZED)
 constexpr size_t kOwnRunBytes = kMappedRunBytes;
+constexpr bool   kOwnRunsMapped = true;
 #else
 constexpr size_t kOwnRunBytes = 0;
+constexpr bool   kOwnRunsMapped = false;
 #endif
 
-size_t gRunBytes = kOwnRunBytes;
-bool   gHeapRuns = false;  // a test's runs, from the C heap
+size_t  gRunBytes = kOwnRunBytes;
+bool    gMappedRuns = kOwnRunsMapped;  // else from the C heap
 int64_t gLiveRuns = 0;
 
 #ifdef FIG_MAPPED_RUNS
@@ -56,13 +61,24 @@ void* MapRuns(size_t bytes) {
 void SetTestPageRunBytes(size_t bytes) {
     ReleaseKeptRuns();
     gRunBytes = bytes;
-    gHeapRuns = true;
+    gMappedRuns = false;
+}
+
+bool UseMappedTestPageRuns() {
+#ifdef FIG_MAPPED_RUNS
+    ReleaseKeptRuns();
+    gRunBytes = kMappedRunBytes;
+    gMappedRuns = true;
+    return true;
+#else
+    return false;
+#endif
 }
 
 void ResetTestPageRuns() {
     ReleaseKeptRuns();
     gRunBytes = kOwnRunBytes;
-    gHeapRuns = false;
+    gMappedRuns = kOwnRunsMapped;
 }
 
 int64_t LivePageRuns() { return gLiveRuns; }
@@ -73,7 +89,7 @@ void* AllocPageRun(size_t bytes) {
     if (gRunBytes == 0 || bytes == 0 || bytes % gRunBytes != 0) return nullptr;
     void* run = nullptr;
 #ifdef FIG_MAPPED_RUNS
-    if (!gHeapRuns) run = MapRuns(bytes);
+    if (gMappedRuns) run = MapRuns(bytes);
     else
 #endif
         run = std::malloc(bytes);
@@ -86,7 +102,7 @@ void FreePageRun(void* run, [[maybe_unused]] size_t bytes) {
     if (!run) return;
     --gLiveRuns;
 #ifdef FIG_MAPPED_RUNS
-    if (!gHeapRuns) {
+    if (gMappedRuns) {
         munmap(run, bytes);
         return;
     }

@@ -1,11 +1,24 @@
 #include "engine/core/memory.h"
 
+#include "engine/core/object_slabs.h"
+#include "engine/core/object_tables.h"
+#include "engine/core/services/page_runs.h"
 #include "tests/support/alerts_double.h"
 #include "tests/support/page_runs.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -256,5 +269,110 @@ TEST_F(LargeBlockTest, WithoutRunsABlockIsOnTheHeapAndFailsAsHeapBlocksDo) {
     SetAllocFailureAfter(0);
     FreeLargeBlock(block);
 }
+
+#if defined(__linux__)
+// The runs the native builds without AddressSanitizer take, forced here (the sanitized
+// builds have none of their own): 2 MB mapped at a 2 MB boundary, asked for large pages,
+// handed out to slabs of records and to large blocks, kept when given back and handed out
+// again, and unmapped when the kept runs are released.
+constexpr size_t kMappedUnit = size_t{2} << 20;
+
+bool Mapped(const void* at) {
+    unsigned char resident = 0;
+    const auto page = reinterpret_cast<uintptr_t>(at) & ~uintptr_t{4095};
+    return mincore(reinterpret_cast<void*>(page), 1, &resident) == 0;
+}
+
+// Whether the mapping at `at` carries the kernel's large-page advice ("hg" in its VmFlags).
+bool AdvisedLargePages(const void* at) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto address = reinterpret_cast<uintptr_t>(at);
+    bool inside = false;
+    std::string line;
+    while (std::getline(smaps, line)) {
+        unsigned long long low = 0, high = 0;
+        char dash = 0;
+        if (line.find(' ') != std::string::npos && std::sscanf(line.c_str(), "%llx%c%llx", &low, &dash, &high) == 3 && dash == '-') {
+            inside = address >= low && address < high;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line.find(" hg") != std::string::npos;
+        }
+    }
+    return false;
+}
+
+class MappedPageRuns : public MemoryTest {
+protected:
+    void SetUp() override {
+        MemoryTest::SetUp();
+        if (!UseMappedTestPageRuns()) GTEST_SKIP() << "no mapped runs on this platform";
+    }
+    void TearDown() override {
+        MemoryTest::TearDown();
+        ResetTestPageRuns();
+    }
+};
+
+TEST_F(MappedPageRuns, RecordsAndLargeBlocksComeFromAlignedMappedRunsThatAreKeptAndUnmapped) {
+    ASSERT_EQ(PageRunBytes(), kMappedUnit);
+    const bool largePages = std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").good();
+    // Three runs' worth of records: a few slabs (the last records, too few for a slab of
+    // their own, are made alone).
+    const uint32_t count = uint32_t(3 * kMappedUnit / ObjectClassTable[kClassPoint].objectSize);
+    std::vector<SketchObject*> records;
+    std::set<uintptr_t> runs;
+    auto makeRecords = [&] {
+        ObjectSlabFiller filler;
+        filler.expected = count;
+        for (uint32_t i = 0; i < count; ++i) {
+            const ObjectTemplate t = { kTypeFree, 0, 0, kClassPoint, 1, kKindPoint, i };
+            SketchObject* o = AllocObjectFromSlab(&filler, kClassPoint, &t);
+            ASSERT_NE(o, nullptr);
+            records.push_back(o);
+            if (o->inSlab) runs.insert(reinterpret_cast<uintptr_t>(o) & ~uintptr_t{kMappedUnit - 1});
+        }
+        EndObjectSlabs(&filler);
+    };
+    makeRecords();
+    ASSERT_EQ(runs.size(), size_t(LivePageRuns()));
+    EXPECT_GE(runs.size(), 2u);
+    for (uintptr_t run : runs) {
+        if (largePages) {
+            EXPECT_TRUE(AdvisedLargePages(reinterpret_cast<void*>(run))) << std::hex << run;
+        }
+    }
+    for (size_t i = 0; i < records.size(); ++i) ASSERT_EQ(records[i]->color, i);
+    // Given back, the runs are kept and serve the next records.
+    for (SketchObject* o : records) FreeObjectRecord(o);
+    records.clear();
+    const std::set<uintptr_t> first = runs;
+    runs.clear();
+    makeRecords();
+    EXPECT_EQ(runs, first);
+    EXPECT_EQ(size_t(LivePageRuns()), first.size());
+    for (SketchObject* o : records) FreeObjectRecord(o);
+
+    // A large block of 3 MB takes two units in one mapping; grown, it moves with its bytes.
+    auto* block = static_cast<unsigned char*>(AllocLargeBlock(3 << 20, kAllocZero));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kMappedUnit, 16u);  // behind its head
+    block[0] = 1;
+    block[(3 << 20) - 1] = 2;
+    void* grown = block;
+    ASSERT_TRUE(ReallocLargeBlock(&grown, 5 << 20, true));
+    block = static_cast<unsigned char*>(grown);
+    EXPECT_EQ(block[0], 1);
+    EXPECT_EQ(block[(3 << 20) - 1], 2);
+    block[(5 << 20) - 1] = 3;
+    FreeLargeBlock(block);
+
+    // Released, every run is unmapped.
+    EXPECT_GT(LivePageRuns(), 0);
+    ReleaseKeptRuns();
+    EXPECT_EQ(LivePageRuns(), 0);
+    for (uintptr_t run : first) EXPECT_FALSE(Mapped(reinterpret_cast<void*>(run))) << std::hex << run;
+    EXPECT_FALSE(Mapped(block));
+}
+#endif
 
 }  // namespace

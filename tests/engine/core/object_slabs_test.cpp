@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "engine/core/memory.h"
+#include "engine/core/memory_poison.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
 #include "tests/support/page_runs.h"
@@ -91,6 +93,54 @@ TEST_F(ObjectSlabs, FewRecordsOrNoRunMakeRecordsAlone) {
     FreeObjectRecord(alone);
     EndObjectSlabs(&filler);
     EndObjectSlabs(&few);
+}
+
+// Under AddressSanitizer a record freed in a slab is poisoned, as a freed heap block is
+// marked: reading it, freeing it again, reading past the last record handed out, and
+// reading a record whose whole slab went back to be kept are each reported.
+#ifdef FIG_POISON_FREE_MEMORY
+uint32_t ReadColor(const SketchObject* o) { return *static_cast<const volatile uint32_t*>(&o->color); }
+#endif
+
+TEST_F(ObjectSlabs, AFreedRecordIsReportedWhenUsed) {
+#ifndef FIG_POISON_FREE_MEMORY
+    GTEST_SKIP() << "only a build with AddressSanitizer sees poisoned memory";
+#else
+    ObjectSlabFiller filler;
+    filler.expected = 100;
+    SketchObject* made[3];
+    for (uint32_t i = 0; i < 3; ++i) {
+        const ObjectTemplate t = { kTypeFree, 0, 0, kClassPoint, 1, kKindPoint, 0x10u + i };
+        made[i] = AllocObjectFromSlab(&filler, kClassPoint, &t);
+        ASSERT_NE(made[i], nullptr);
+        ASSERT_EQ(made[i]->inSlab, 1);
+    }
+    FreeObjectRecord(made[1]);
+    EXPECT_DEATH(ReadColor(made[1]), "use-after-poison");
+    EXPECT_DEATH(FreeObjectRecord(made[1]), "use-after-poison");
+    // Its neighbours are untouched.
+    EXPECT_EQ(ReadColor(made[0]), 0x10u);
+    EXPECT_EQ(ReadColor(made[2]), 0x12u);
+    // The slab's bytes not handed out yet.
+    const size_t recordBytes = (ObjectClassTable[kClassPoint].objectSize + 7u) & ~size_t{7};
+    const auto* next = reinterpret_cast<const SketchObject*>(reinterpret_cast<const uint8_t*>(made[2]) + recordBytes + 8);
+    EXPECT_DEATH(ReadColor(next), "use-after-poison");
+    // The slab goes back once its last record is gone, and is kept for the next one.
+    FreeObjectRecord(made[0]);
+    FreeObjectRecord(made[2]);
+    EndObjectSlabs(&filler);
+    EXPECT_EQ(LivePageRuns(), 1);
+    EXPECT_DEATH(ReadColor(made[0]), "use-after-poison");
+    // Taken again, every byte of it is usable.
+    filler.expected = 100;
+    const ObjectTemplate t = { kTypeFree, 0, 0, kClassPoint, 1, kKindPoint, 0x20u };
+    SketchObject* again = AllocObjectFromSlab(&filler, kClassPoint, &t);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, made[0]);
+    EXPECT_EQ(ReadColor(again), 0x20u);
+    FreeObjectRecord(again);
+    EndObjectSlabs(&filler);
+#endif
 }
 
 }  // namespace

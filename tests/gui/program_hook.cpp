@@ -795,12 +795,18 @@ std::string LayoutText(LayoutNode* node, uint32_t options) {
     return text;
 }
 
-// Object I's text as its block of rows holds it: the wrap width, the rows' plain texts
-// separated by '/', then the layout text.
-std::string CaptionLayout(int wanted) {
+// Object I of the front sketch in sketch order; null when there is none.
+SketchObject* FrontObject(int wanted) {
     Sketch* sketch = gEngine.frontSketch;
     SketchObject* o = sketch && wanted >= 0 ? sketch->firstObject : nullptr;
     for (int i = 0; o && i < wanted; ++i) o = o->nextInSketch;
+    return o;
+}
+
+// Object I's text as its block of rows holds it: the wrap width, the rows' plain texts
+// separated by '/', then the layout text.
+std::string CaptionLayout(int wanted) {
+    SketchObject* o = FrontObject(wanted);
     const CaptionData* d = o ? CaptionDataOf(o) : nullptr;
     if (!d || !d->layout) return "none";
     LayoutNode* block = d->layout;
@@ -1657,9 +1663,8 @@ std::string KeepToolboxTips(std::istringstream&) {
 std::string TableCells(std::istringstream& in) {
     int index = -1;
     in >> index;
-    SketchObject* o = gEngine.frontSketch ? gEngine.frontSketch->firstObject : nullptr;
-    for (int i = 0; o && i < index; ++i) o = o->nextInSketch;
-    if (!o || index < 0 || o->objectClass != kClassTable) return "none";
+    SketchObject* o = FrontObject(index);
+    if (!o || o->objectClass != kClassTable) return "none";
     const TableData* t = TableDataOf(o);
     std::string out;
     for (int32_t row = 1; row < t->rowCount; ++row) {
@@ -1798,10 +1803,8 @@ std::string AnswerBackground(RequestWords& in) {
 std::string AnswerBounds(RequestWords& in) {
     int wanted = -1;
     in >> wanted;
-    Sketch* sketch = gEngine.frontSketch;
-    SketchObject* o = sketch ? sketch->firstObject : nullptr;
-    for (int i = 0; o && i < wanted; ++i) o = o->nextInSketch;
-    if (!o || wanted < 0) return "none";
+    SketchObject* o = FrontObject(wanted);
+    if (!o) return "none";
     return std::to_string(o->bounds.left) + " " + std::to_string(o->bounds.top) + " " +
            std::to_string(o->bounds.right) + " " + std::to_string(o->bounds.bottom);
 }
@@ -1811,9 +1814,8 @@ std::string AnswerLabelRect(RequestWords& in) {
     int wanted = -1;
     in >> wanted;
     Sketch* sketch = gEngine.frontSketch;
-    SketchObject* o = sketch ? sketch->firstObject : nullptr;
-    for (int i = 0; o && i < wanted; ++i) o = o->nextInSketch;
-    if (!o || wanted < 0) return "none";
+    SketchObject* o = FrontObject(wanted);
+    if (!o) return "none";
     SketchScope scope(sketch);
     ScreenRect r;
     if (!GetLabelRect(o, &r)) return "none";

@@ -61,14 +61,20 @@ bool DrawLine(Gdiplus::GpGraphics* g, Gdiplus::SmoothingMode mode) {
     return ok;
 }
 
-// The pixels of a device context, read through a 32-bit DIB section.
-std::vector<unsigned> ReadDc(HDC source) {
+// The header of a square 32-bit top-down DIB section, kSide pixels a side.
+BITMAPINFO TopDown32() {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = kSide;
     info.bmiHeader.biHeight = -kSide;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
+    return info;
+}
+
+// The pixels of a device context, read through a 32-bit DIB section.
+std::vector<unsigned> ReadDc(HDC source) {
+    BITMAPINFO info = TopDown32();
     void* bits = nullptr;
     std::vector<unsigned> pixels;
     HBITMAP dib = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -107,12 +113,7 @@ int OnWindow(Gdiplus::SmoothingMode mode) {
 int OnDibSection(Gdiplus::SmoothingMode mode) {
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kSide;
-    info.bmiHeader.biHeight = -kSide;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDown32();
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ReleaseDC(nullptr, screen);

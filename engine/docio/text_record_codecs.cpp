@@ -603,6 +603,7 @@ void StoredGrid(SketchObject* o, int32_t* rows, int32_t* columns) {
 
 ResultCode ParseTableCells(const uint8_t* text, uint32_t length, TableGridRecord* grid) {
     grid->cells = nullptr;
+    grid->cut = 0;
     // The counts are signed 16-bit: a negative one, or more cells than the text holds
     // bytes (every cell takes one at least), is damage, found before anything is
     // allocated.
@@ -619,6 +620,7 @@ ResultCode ParseTableCells(const uint8_t* text, uint32_t length, TableGridRecord
         if (!grid->cells && grid->rows > kTableRowsOfToolCopy) {
             // A table too large for memory keeps its headers.
             grid->rows = kTableRowsOfToolCopy;
+            grid->cut = 1;
             grid->cells = static_cast<TableCell*>(AllocMemory(static_cast<size_t>(perRow * kTableRowsOfToolCopy), kAllocZero));
         }
         if (!grid->cells) return kResultOutOfMemory;
@@ -647,7 +649,8 @@ ResultCode ParseTableCells(const uint8_t* text, uint32_t length, TableGridRecord
         }
         used = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(cursor.next) - text);
     }
-    return length - used > 3 ? kResultLongerRecord : kResultOK;
+    // The rows left unread are reported even when their text is short.
+    return length - used > 3 || grid->cut ? kResultLongerRecord : kResultOK;
 }
 
 ResultCode TransferTableData(TransferContext* context) {

@@ -11,7 +11,8 @@
 //   build/fuzz/fuzz/document_open_sweep [--later] [--verbose] [--request N] PATH... [--skip N PATH...]
 //
 // A PATH is a document or a folder of them (searched through); files that do not open
-// with memory to spare are counted and left out. --skip N drops the first N bytes of the
+// with memory to spare are swept and counted apart (each starved open of one must fail as
+// it did or for want of memory). --skip N drops the first N bytes of the
 // files named after it (2 for document_read_oom_fuzz inputs, whose first two bytes are
 // the target's own). --request N fails that request alone, to look into a loss reported.
 // The exit status is 0 when no open was a loss and nothing leaked.
@@ -131,18 +132,20 @@ void Sweep(const std::string& name, const std::vector<uint8_t>& bytes, bool inRu
                     (unsigned long long)requests);
 }
 
-void SweepDocument(const Input& input, bool later, Counts* counts) {
+// A file that does not open is swept too, into `refused`: starved, it must fail for want
+// of memory or as it did with memory to spare.
+void SweepDocument(const Input& input, bool later, Counts* counts, Counts* refused) {
     const std::vector<uint8_t> bytes = FileBytes(input.path, input.skip);
     ResultCode full = 0;
-    EngineDocument* document =
-        bytes.empty() ? nullptr : starved_read::Read(bytes.data(), uint32_t(bytes.size()), &full, 0);
+    EngineDocument* document = starved_read::Read(bytes.data(), uint32_t(bytes.size()), &full, 0);
     FreeEngineDocument(document);
     if (!document) {
         ++counts->notOpening;
-        return;
+        counts = refused;
+    } else {
+        ++counts->documents;
+        if (IsOlderFormat(bytes)) ++counts->older;
     }
-    ++counts->documents;
-    if (IsOlderFormat(bytes)) ++counts->older;
     for (const bool inRuns : { false, true }) Sweep(input.path, bytes, inRuns, "figmantle", counts);
     if (later) {
         LaterReleaseForms forms{};
@@ -190,13 +193,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     InitStreamTable();
-    Counts counts;
-    for (const Input& input : inputs) SweepDocument(input, later, &counts);
+    Counts counts, refused;
+    for (const Input& input : inputs) SweepDocument(input, later, &counts, &refused);
     std::printf("%lld documents opened (%lld of them older formats), %lld files did not open\n",
                 (long long)counts.documents, (long long)counts.older, (long long)counts.notOpening);
-    std::printf("%lld starved opens: %lld whole, %lld out of memory, %lld with a table cut as allowed, %lld losses; "
-                "%lld leaks\n",
-                (long long)counts.opens, (long long)counts.whole, (long long)counts.outOfMemory, (long long)counts.cut,
-                (long long)counts.losses, (long long)counts.leaks);
-    return counts.losses == 0 && counts.leaks == 0 ? 0 : 1;
+    for (const Counts* c : { &counts, &refused }) {
+        std::printf("%lld starved opens of %s: %lld whole, %lld out of memory, %lld with a table cut as allowed, "
+                    "%lld losses; %lld leaks\n",
+                    (long long)c->opens, c == &counts ? "the documents" : "the files that did not open",
+                    (long long)c->whole, (long long)c->outOfMemory, (long long)c->cut, (long long)c->losses,
+                    (long long)c->leaks);
+    }
+    const bool clean = counts.losses + refused.losses == 0 && counts.leaks + refused.leaks == 0;
+    return clean ? 0 : 1;
 }

@@ -182,6 +182,13 @@ TEST_F(TableRecordTest, AGridTooLargeForMemoryKeepsItsHeaders) {
     ASSERT_EQ(FinishTableFromRecord(table), kResultOK);
     EXPECT_EQ(TableDataOf(table)->gridCutOnRead, 0);
 
+    // Damage in the rows a cut leaves out is damage still: a want of memory does not
+    // open what is refused with memory to spare.
+    SetAllocFailureAfter(1);
+    EXPECT_EQ(Read(TableRecord(4, 2, "000<T'x'>0<T'1'>0<Q>")), 35);
+    SetAllocFailureAfter(0);
+    EXPECT_EQ(TableDataOf(table)->readRecord, nullptr);
+
     SetAllocFailureAfter(1, true);
     EXPECT_EQ(Read(TableRecord(4, 2, "000<T'x'>0<T'1'>0<T'2'>")), 100);
     SetAllocFailureAfter(0);

@@ -10,9 +10,10 @@
 //
 //   build/fuzz/fuzz/document_open_sweep [--later] [--verbose] [--request N] PATH... [--skip N PATH...]
 //
-// A PATH is a document or a folder of them (searched through); files that do not open
-// with memory to spare are swept and counted apart (each starved open of one must fail as
-// it did or for want of memory). --skip N drops the first N bytes of the
+// A PATH is a document or a folder of them (searched through). Counts are given for
+// current-format documents, older-format ones, and files that do not open with memory to
+// spare; these are swept too, and each starved open of one must fail as it did ("whole")
+// or for want of memory. --skip N drops the first N bytes of the
 // files named after it (2 for document_read_oom_fuzz inputs, whose first two bytes are
 // the target's own). --request N fails that request alone, to look into a loss reported.
 // The exit status is 0 when no open was a loss and nothing leaked.
@@ -53,7 +54,7 @@ struct Input {
 };
 
 struct Counts {
-    int64_t documents = 0, older = 0, notOpening = 0;
+    int64_t files = 0;
     int64_t opens = 0, whole = 0, outOfMemory = 0, cut = 0, losses = 0, leaks = 0;
 };
 
@@ -132,20 +133,19 @@ void Sweep(const std::string& name, const std::vector<uint8_t>& bytes, bool inRu
                     (unsigned long long)requests);
 }
 
-// A file that does not open is swept too, into `refused`: starved, it must fail for want
-// of memory or as it did with memory to spare.
-void SweepDocument(const Input& input, bool later, Counts* counts, Counts* refused) {
+// The counts of current documents, of older ones, and of files that do not open with
+// memory to spare (starved, such a file must fail for want of memory or as it did).
+enum Kind { kCurrent, kOlder, kRefused, kKinds };
+const char* const kKindNames[kKinds] = { "current-format documents", "older-format documents",
+                                         "files that do not open" };
+
+void SweepDocument(const Input& input, bool later, Counts* all) {
     const std::vector<uint8_t> bytes = FileBytes(input.path, input.skip);
     ResultCode full = 0;
     EngineDocument* document = starved_read::Read(bytes.data(), uint32_t(bytes.size()), &full, 0);
     FreeEngineDocument(document);
-    if (!document) {
-        ++counts->notOpening;
-        counts = refused;
-    } else {
-        ++counts->documents;
-        if (IsOlderFormat(bytes)) ++counts->older;
-    }
+    Counts* counts = &all[!document ? kRefused : IsOlderFormat(bytes) ? kOlder : kCurrent];
+    ++counts->files;
     for (const bool inRuns : { false, true }) Sweep(input.path, bytes, inRuns, "figmantle", counts);
     if (later) {
         LaterReleaseForms forms{};
@@ -193,17 +193,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     InitStreamTable();
-    Counts counts, refused;
-    for (const Input& input : inputs) SweepDocument(input, later, &counts, &refused);
-    std::printf("%lld documents opened (%lld of them older formats), %lld files did not open\n",
-                (long long)counts.documents, (long long)counts.older, (long long)counts.notOpening);
-    for (const Counts* c : { &counts, &refused }) {
-        std::printf("%lld starved opens of %s: %lld whole, %lld out of memory, %lld with a table cut as allowed, "
-                    "%lld losses; %lld leaks\n",
-                    (long long)c->opens, c == &counts ? "the documents" : "the files that did not open",
-                    (long long)c->whole, (long long)c->outOfMemory, (long long)c->cut, (long long)c->losses,
-                    (long long)c->leaks);
+    Counts counts[kKinds];
+    for (const Input& input : inputs) SweepDocument(input, later, counts);
+    bool clean = true;
+    for (int32_t k = 0; k < kKinds; ++k) {
+        const Counts& c = counts[k];
+        std::printf("%lld %s: %lld starved opens, %lld whole, %lld out of memory, %lld with a table cut as "
+                    "allowed, %lld losses; %lld leaks\n",
+                    (long long)c.files, kKindNames[k], (long long)c.opens, (long long)c.whole,
+                    (long long)c.outOfMemory, (long long)c.cut, (long long)c.losses, (long long)c.leaks);
+        clean = clean && c.losses == 0 && c.leaks == 0;
     }
-    const bool clean = counts.losses + refused.losses == 0 && counts.leaks + refused.leaks == 0;
     return clean ? 0 : 1;
 }

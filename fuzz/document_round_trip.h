@@ -46,18 +46,24 @@ inline bool SameContents(EngineDocument* a, EngineDocument* b) {
     return true;
 }
 
-// Whether a table of `b` kept fewer rows than the same table of `a` (a table too large for
-// the memory at hand opens with its header rows alone).
-inline bool TableCut(EngineDocument* a, EngineDocument* b) {
-    for (int32_t i = 0; i < DocumentPageCount(a) && i < DocumentPageCount(b); ++i) {
-        const SketchObject* x = DocumentPageAt(a, i)->firstObject;
-        const SketchObject* y = DocumentPageAt(b, i)->firstObject;
-        for (; x && y; x = x->nextInSketch, y = y->nextInSketch)
-            if (x->objectClass == kClassTable && y->objectClass == kClassTable &&
-                TableDataOf(y)->rowCount < TableDataOf(x)->rowCount)
-                return true;
+// Whether `starved` is `whole` with the one loss a read short of memory may make: a table
+// too large for the memory at hand opens with its header rows alone. The reader marks
+// such a table; counting rows would not do, as the recompute after reading adds the first
+// entry back to a table whose stored grid had one. Every table left unmarked keeps the
+// rows it has in `whole`.
+inline bool TableCut(EngineDocument* whole, EngineDocument* starved) {
+    bool cut = false;
+    for (int32_t i = 0; i < DocumentPageCount(whole) && i < DocumentPageCount(starved); ++i) {
+        const SketchObject* x = DocumentPageAt(whole, i)->firstObject;
+        const SketchObject* y = DocumentPageAt(starved, i)->firstObject;
+        for (; x && y; x = x->nextInSketch, y = y->nextInSketch) {
+            if (y->objectClass != kClassTable) continue;
+            if (TableDataOf(y)->gridCutOnRead) cut = true;
+            else if (x->objectClass != kClassTable || TableDataOf(x)->rowCount != TableDataOf(y)->rowCount)
+                return false;
+        }
     }
-    return false;
+    return cut;
 }
 
 // The document written to memory (freed with FreeMemory); null when the write failed

@@ -167,6 +167,7 @@ int32_t InitTableData(SketchObject* t, void* parameter) {
     d->trackLastRow = 0;
     d->contentWidth = d->contentHeight = 0;
     d->iterationRows = 0;
+    d->gridCutOnRead = record && record->cut ? 1 : 0;
     if (t->constructionType == kTypeIterationTable) {
         const SketchObject* first = parents > 0 ? ParentItemsOf(t)[0] : nullptr;
         d->iterationRows = IterationImageCount(first) + 1;

@@ -435,7 +435,7 @@ ResultCode ReadPageSection(StreamHandle stream, EngineDocument* document, bool o
         Sketch* previous = nullptr;
         SetCurrentSketch(sketch, &previous);
         rc = ReadLegacyDocument(stream, sketch, document, nullptr);
-        if (!IsFatalError(rc)) RecomputeSketch(false);
+        if (!IsFatalError(rc) && RecomputeReadPage(sketch->firstObject) != kResultOK) rc = kResultOutOfMemory;
         SetCurrentSketch(previous, nullptr);
         if (IsFatalError(rc)) {
             FreeSketch(sketch);

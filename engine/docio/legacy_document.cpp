@@ -1494,6 +1494,11 @@ ResultCode ReadLegacyDocument(StreamHandle stream, Sketch* sketch, EngineDocumen
     sketch->settings.palette[kColorSlotBackground] = kOldColors[kOldWhite];
     RefreshSelectionColor(6);
 
+    // Objects are made, recomputed and laid out through calls that cannot all report a
+    // request that failed: what one could not make (a wrapped caption's rows, a helper's
+    // value text) would be missing from the page and its next save. Any failure on the
+    // way makes the page out of memory, as it does for the current format's reader.
+    const uint64_t failedBefore = FailedAllocCount();
     r.map = CreateChunkedArray(sizeof(MapEntry), 0, 64, kAllocZero);
     if (!r.map) return kResultOutOfMemory;
     rc = kResultOK;
@@ -1524,6 +1529,7 @@ ResultCode ReadLegacyDocument(StreamHandle stream, Sketch* sketch, EngineDocumen
         if (family >= 0 && family <= 4) RelayoutObjectText(o, false);
         if (auto fit = LaterForms().caption.fitWrapWidth; fit && o->objectClass == kClassCaption) fit(o);
     }
+    if (FailedAllocCount() != failedBefore) return kResultOutOfMemory;
     if (r.coordSystem) sketch->pageFlags = static_cast<uint16_t>((sketch->pageFlags & ~1u) | (h.snapToGrid ? 1 : 0));
     return rc;
 }

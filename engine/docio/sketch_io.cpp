@@ -863,10 +863,8 @@ ResultCode ReadSketch(StreamHandle stream, Sketch** out, EngineDocument* documen
     EndObjectSlabs(&io.slabs);
     if (!IsFatalError(rc) && convert) convert(sketch, format.charset);
     if (!IsFatalError(rc) && format.sketchKind != 2) {
-        const uint64_t failed = FailedAllocCount();
-        if (io.settingsAmongObjects) RecomputeSketch(false);
-        else if (io.firstWaiting) RecomputeSketchFrom(io.firstWaiting, false);
-        if (io.recomputeFailed || FailedAllocCount() != failed) rc = kResultOutOfMemory;
+        SketchObject* first = io.settingsAmongObjects ? sketch->firstObject : io.firstWaiting;
+        if (RecomputeReadPage(first) != kResultOK || io.recomputeFailed) rc = kResultOutOfMemory;
     }
     SetCurrentSketch(previous, nullptr);
     if (IsFatalError(rc)) {
@@ -875,6 +873,13 @@ ResultCode ReadSketch(StreamHandle stream, Sketch** out, EngineDocument* documen
     }
     *out = sketch;
     return rc;
+}
+
+ResultCode RecomputeReadPage(SketchObject* first) {
+    if (!first) return kResultOK;
+    const uint64_t failed = FailedAllocCount();
+    RecomputeSketchFrom(first, false);
+    return FailedAllocCount() == failed ? kResultOK : kResultOutOfMemory;
 }
 
 ResultCode WriteSketch(StreamHandle stream, Sketch* sketch, bool page, bool handheld) {

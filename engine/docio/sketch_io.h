@@ -12,6 +12,13 @@
 // without a fatal code is recomputed; a fatal code frees the sketch (*out is then null).
 ResultCode ReadSketch(StreamHandle stream, Sketch** out, EngineDocument* document, const FormatInfo& format);
 
+// Recomputes the current sketch, just read, from `first` to the end of the sketch order
+// (nothing when null). 100 when a heap request failed on the way: what the recompute
+// could not make (a value's text, a table's tracked row) would show empty and be saved
+// empty, so the page did not open whole. The readers of both formats recompute a page
+// through this.
+ResultCode RecomputeReadPage(SketchObject* first);
+
 // The full form (page flag) or the partial form; the handheld form is format version 1.
 ResultCode WriteSketch(StreamHandle stream, Sketch* sketch, bool page, bool handheld);
 ResultCode WritePageSketch(StreamHandle stream, Sketch* page, bool handheld);

@@ -603,6 +603,7 @@ void StoredGrid(SketchObject* o, int32_t* rows, int32_t* columns) {
 
 ResultCode ParseTableCells(const uint8_t* text, uint32_t length, TableGridRecord* grid) {
     grid->cells = nullptr;
+    grid->cut = 0;
     // The counts are signed 16-bit: a negative one, or more cells than the text holds
     // bytes (every cell takes one at least), is damage, found before anything is
     // allocated.
@@ -611,6 +612,7 @@ ResultCode ParseTableCells(const uint8_t* text, uint32_t length, TableGridRecord
     ResultCode code = kResultOK;
     uint32_t used = 0;
     if (grid->rows > 0 && grid->columns > 0) {
+        const size_t recordCells = static_cast<size_t>(grid->rows) * static_cast<size_t>(grid->columns);
         // Sizes in 64 bits: 32767 x 32767 cells do not fit a 32-bit size.
         const uint64_t perRow = uint64_t(grid->columns) * sizeof(TableCell);
         const uint64_t bytes = perRow * uint64_t(grid->rows);
@@ -619,13 +621,16 @@ ResultCode ParseTableCells(const uint8_t* text, uint32_t length, TableGridRecord
         if (!grid->cells && grid->rows > kTableRowsOfToolCopy) {
             // A table too large for memory keeps its headers.
             grid->rows = kTableRowsOfToolCopy;
+            grid->cut = 1;
             grid->cells = static_cast<TableCell*>(AllocMemory(static_cast<size_t>(perRow * kTableRowsOfToolCopy), kAllocZero));
         }
         if (!grid->cells) return kResultOutOfMemory;
         LayoutParseContext parse{ MapsFonts() ? FontOfFileFont : nullptr, nullptr, nullptr, 0 };
         LayoutTextCursor cursor{ reinterpret_cast<const char*>(text), reinterpret_cast<const char*>(text) + length, 0 };
-        const size_t count = static_cast<size_t>(grid->rows) * static_cast<size_t>(grid->columns);
-        for (size_t i = 0; i < count; ++i) {
+        // Every cell is read, kept or not: damage in the rows a cut leaves out is damage
+        // still, and a want of memory must not open a record that is refused otherwise.
+        const size_t kept = static_cast<size_t>(grid->rows) * static_cast<size_t>(grid->columns);
+        for (size_t i = 0; i < recordCells; ++i) {
             if (cursor.next >= cursor.end) code = kResultDamaged;
             else if (*cursor.next == kEmptyCell) ++cursor.next;
             else {
@@ -635,7 +640,8 @@ ResultCode ParseTableCells(const uint8_t* text, uint32_t length, TableGridRecord
                 if (rc == kLayoutParseNoMemory) code = kResultOutOfMemory;
                 else if (rc >= kLayoutParseSyntax || !node) code = kResultDamaged;
                 // Row 0 and column 0 hold metrics, never a text.
-                else if (i < static_cast<size_t>(grid->columns) || i % static_cast<size_t>(grid->columns) == 0)
+                else if (i < static_cast<size_t>(grid->columns) || i % static_cast<size_t>(grid->columns) == 0 ||
+                         i >= kept)
                     FreeLayoutNode(node);
                 else grid->cells[i].layout = node;
                 if (node && code != kResultOK) FreeLayoutNode(node);
@@ -647,7 +653,8 @@ ResultCode ParseTableCells(const uint8_t* text, uint32_t length, TableGridRecord
         }
         used = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(cursor.next) - text);
     }
-    return length - used > 3 ? kResultLongerRecord : kResultOK;
+    // Rows cut are reported as text left over would be.
+    return length - used > 3 || grid->cut ? kResultLongerRecord : kResultOK;
 }
 
 ResultCode TransferTableData(TransferContext* context) {

@@ -249,4 +249,50 @@ TEST_F(LegacyImport, APointPlottedFromOneValueIsBuiltOnHelpersInFiglate) {
     }
 }
 
+// Under figlate's forms a starved import is out of memory or the whole document, to the
+// saved byte: a caption wrapped at its box width whose rows could not all be split, and a
+// plotted value whose hidden helper could not make its value text, are not opened as if
+// whole.
+TEST_F(LegacyImport, StarvedImportsGiveTheWholeDocumentOrOutOfMemory) {
+    ImportFormsInstalled later;
+    LegacyWriter caption(false);
+    LegacyObjectSpec text = LegacyCaption(caption, false, "one two three four", 40, 50, 12);
+    text.boxWidth = 120;
+    text.boxHeight = 30;
+    caption.Add(text);
+    LegacyWriter plot(false);
+    plot.Add(LegacyPoint(plot, 100, 200));
+    plot.Add(LegacyUnitPoint(plot, 1));
+    plot.Add(LegacySystem(plot, { 1, 2 }));
+    plot.Add(LegacyCalculation(plot, {}, { 3 }));
+    LegacyObjectSpec plotted = LegacyPoint(plot, 0, 0, "V");
+    plotted.code = 59;
+    plotted.parents = { 4, 3 };
+    plot.Add(plotted);
+    for (const std::vector<uint8_t>& file : { caption.Bytes(), plot.Bytes() }) {
+        SetRandomSeed(1);  // the page gets a fresh random id: the same in every read
+        ReadResult whole = Read(file);
+        ASSERT_EQ(whole.code, kResultOlderFormat);
+        const std::vector<uint8_t> expected = Write(whole.document);
+        bool succeeded = false;
+        for (uint32_t n = 1; n < 4000 && !succeeded; ++n) {
+            SCOPED_TRACE(n);
+            const uint64_t failed = FailedAllocCount();
+            EngineDocument* r = nullptr;
+            SetRandomSeed(1);
+            const ResultCode rc = ReadFailingAt(file, n, &r);
+            succeeded = FailedAllocCount() == failed;  // past the last request
+            if (rc == kResultOutOfMemory) {
+                EXPECT_EQ(r, nullptr);
+                continue;
+            }
+            EXPECT_EQ(rc, kResultOlderFormat);
+            ASSERT_NE(r, nullptr);
+            EXPECT_TRUE(Write(r) == expected) << "a starved import opened another document";
+            FreeEngineDocument(r);
+        }
+        EXPECT_TRUE(succeeded);
+    }
+}
+
 }  // namespace

@@ -30,6 +30,7 @@ struct TableGridRecord {
     int32_t    columns;
     int32_t    track;       // the "Track Changing Values In Last Row" property
     TableCell* cells;       // rows x columns, owned until taken over
+    int32_t    cut;         // 1 when memory ran short and only the header rows were kept
 };
 
 struct TableData {
@@ -47,6 +48,10 @@ struct TableData {
     // A record read before the object's parents were known; InitTableData takes it over
     // once they are (FinishTableFromRecord). Owned.
     TableGridRecord* readRecord;
+    // 1 when the grid was read from a record too large for the memory at hand and only its
+    // header rows were kept (the page opened with warning 4). Never saved: it tells what
+    // the reader did, so that a check of a starved read tells this loss from any other.
+    int32_t gridCutOnRead;
 };
 
 inline TableData* TableDataOf(SketchObject* table) { return ClassData<TableData>(table); }

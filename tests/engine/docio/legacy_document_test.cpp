@@ -922,8 +922,9 @@ TEST_F(LegacyDocument, ReadingUnderMemoryFailureNeverLeaksOrHalfBuilds) {
 }
 
 // What a starved read makes is either nothing (out of memory) or the document a read with
-// memory to spare makes, to the byte: a caption's text, a button's generated caption and
-// a calculation are not lost under a normal result.
+// memory to spare makes, to the byte: a caption's text, a button's generated caption, a
+// calculation and the value a tracking table's last row shows are not lost under a
+// normal result.
 TEST_F(LegacyDocument, StarvedReadsGiveTheWholeDocumentOrOutOfMemory) {
     auto document = [](bool mac) {
         LegacyWriter w(mac);
@@ -940,6 +941,18 @@ TEST_F(LegacyDocument, StarvedReadsGiveTheWholeDocumentOrOutOfMemory) {
         move.data.resize(move.data.size() + 12, 0);
         move.parents = { 1, 2 };
         w.Add(move);
+        LegacyObjectSpec table;  // an old table of the distance: its last row tracks it
+        table.oldClass = 4;
+        table.kind = 0;
+        table.code = 27;
+        table.x = 70;
+        table.y = 80;
+        w.U32(table.data, 12);
+        w.U32(table.data, 0);
+        w.U32(table.data, 6);
+        table.data.resize(table.data.size() + 4 + (mac ? 0 : 6), 0);
+        table.parents = { 4 };
+        w.Add(table);
         return w.Bytes();
     };
     for (bool mac : { false, true }) {
@@ -949,8 +962,8 @@ TEST_F(LegacyDocument, StarvedReadsGiveTheWholeDocumentOrOutOfMemory) {
         // The page gets a fresh random id: the same in every read.
         SetRandomSeed(1);
         ReadResult whole = Read(file);
-        ASSERT_EQ(whole.code, kResultOlderFormat);
-        ASSERT_EQ(Objects(DocumentPageAt(whole.document, 0)).size(), 6u);
+        ASSERT_EQ(whole.code, kResultLongerRecord);  // the table's recorded rows are not kept
+        ASSERT_EQ(Objects(DocumentPageAt(whole.document, 0)).size(), 7u);
         const std::vector<uint8_t> expected = Write(whole.document);
         bool succeeded = false;
         for (uint32_t n = 1; n < 4000 && !succeeded; ++n) {
@@ -966,7 +979,7 @@ TEST_F(LegacyDocument, StarvedReadsGiveTheWholeDocumentOrOutOfMemory) {
                 EXPECT_EQ(r, nullptr);
                 continue;
             }
-            EXPECT_EQ(rc, kResultOlderFormat);
+            EXPECT_EQ(rc, whole.code);
             if (r) {
                 EXPECT_TRUE(Write(r) == expected) << "a starved read opened another document";
                 FreeEngineDocument(r);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "document_fixture.h"
+#include "seed_files.h"
+#include "engine/calc/tables.h"
 #include "engine/docio/legacy_document.h"
 #include "engine/core/random.h"
 #include "engine/core/services/tables.h"
@@ -157,42 +159,83 @@ TEST_F(SeedRoundTrip, SketchBodiesSaveAndSaveAgainToTheSameBytes) {
 // A document opened while memory fails at any one request either fails with out of
 // memory or is the whole document: saved, it gives the bytes of the document opened with
 // memory to spare. (A value's text the recompute after reading could not make was lost,
-// the page opening as if whole.)
-TEST_F(SeedRoundTrip, OpeningWithoutMemoryGivesTheWholeDocumentOrOutOfMemory) {
+// the page opening as if whole.) The one smaller document allowed is a table too large
+// for memory that keeps its header rows, with warning 4; the reader marks it, as a table
+// of one entry is back to its rows once the recompute adds the entry again. Answers how
+// many opens cut a table so.
+class StarvedOpens : public SeedRoundTrip {
+protected:
+    int32_t CheckStarvedOpens(const std::vector<uint8_t>& file) {
+        SetRandomSeed(1);
+        const uint64_t before = AllocRequestCount();
+        ReadResult full = Read(file);
+        const uint64_t requests = AllocRequestCount() - before;
+        EXPECT_NE(full.document, nullptr);
+        if (!full.document) return 0;
+        const std::vector<uint8_t> whole = Write(full.document);
+        int32_t cuts = 0;
+        for (uint32_t n = 1; n <= requests; ++n) {
+            SCOPED_TRACE(n);
+            SetRandomSeed(1);  // pages stored without an id get the same fresh one
+            EngineDocument* starved = nullptr;
+            const ResultCode code = ReadFailingAt(file, n, &starved);
+            if (!starved) {
+                EXPECT_EQ(code, kResultOutOfMemory);
+                continue;
+            }
+            const bool cut = code == KeepWorstError(full.code, kResultRecordLong) &&
+                             fuzz_round_trip::TableCut(full.document, starved);
+            const bool same = code == full.code && Write(starved) == whole;
+            FreeEngineDocument(starved);
+            if (cut) {
+                ++cuts;
+                continue;
+            }
+            EXPECT_EQ(code, full.code);
+            EXPECT_TRUE(same) << "request " << n << " lost part of the document";
+        }
+        return cuts;
+    }
+};
+
+TEST_F(StarvedOpens, GiveTheWholeDocumentOrOutOfMemory) {
     std::vector<uint8_t> file;
     for (SeedFile& seed : Seeds("document_read_fuzz"))
         if (seed.name.ends_with("/every_kind")) file = std::move(seed.bytes);
     ASSERT_FALSE(file.empty());
-    SetRandomSeed(1);
-    const uint64_t before = AllocRequestCount();
-    ReadResult full = Read(file);
-    const uint64_t requests = AllocRequestCount() - before;
-    ASSERT_NE(full.document, nullptr);
-    const std::vector<uint8_t> whole = Write(full.document);
-    for (uint32_t n = 1; n <= requests; ++n) {
-        StreamHandle h = 0;
-        ASSERT_EQ(OpenMemoryStreamCopy(file.data(), uint32_t(file.size()), &h), kResultOK);
-        EngineDocument* starved = nullptr;
-        bool copy = false;
-        char* message = nullptr;
-        SetRandomSeed(1);  // pages stored without an id get the same fresh one
-        SetAllocFailureAfter(n);
-        const ResultCode code = ReadEngineDocument(h, &starved, &copy, this, &message, false);
-        SetAllocFailureAfter(0);
-        DiscardStream(h);
-        FreeMemory(message);
-        if (!starved) {
-            ASSERT_EQ(code, kResultOutOfMemory) << n;
-            continue;
-        }
-        // The one smaller document allowed: a table too large for memory keeps its
-        // header rows, with a warning.
-        const bool cut = code != full.code && IsWarningResult(code) && fuzz_round_trip::TableCut(full.document, starved);
-        const bool same = code == full.code && Write(starved) == whole;
-        FreeEngineDocument(starved);
-        if (cut) continue;
-        ASSERT_EQ(code, full.code) << n;
-        ASSERT_TRUE(same) << "request " << n << " lost part of the document";
+    CheckStarvedOpens(file);
+}
+
+// A table of one entry (its metric and header rows and one row of values) whose grid
+// finds no memory keeps the header rows, and the recompute after reading adds an entry
+// of the current values: as many rows as before, and still a cut table.
+TEST_F(StarvedOpens, ATableOfOneEntryCutForMemoryIsTheAllowedLoss) {
+    for (const bool tracking : { true, false }) {
+        SCOPED_TRACE(tracking);
+        EngineDocument* d = NewDocument();
+        Sketch* page = AddPage(d);
+        Sketch* previous = nullptr;
+        SetCurrentSketch(page, &previous);
+        auto point = [](double x, double y) {
+            const ObjectTemplate t = { kTypeFree, 0, 0, kClassPoint, 1, kKindPoint, 0 };
+            SketchObject* p = ConstructObjectEx(&t, nullptr, 0, 0, nullptr, nullptr, false);
+            SetPointPosition(p, x, y, 1, nullptr, false);
+            return p;
+        };
+        auto build = [](int32_t type, std::initializer_list<SketchObject*> parents) {
+            PtrList list = 0;
+            for (SketchObject* o : parents) EXPECT_TRUE(PtrListAppend(&list, o));
+            return ConstructObject(type, nullptr, list, 0, true, false, nullptr);
+        };
+        SketchObject* table = build(kTypeMeasurementTable, { build(kTypeDistance, { point(0, 0), point(30, 40) }) });
+        ASSERT_NE(table, nullptr);
+        RecomputeSketch(false);
+        if (!tracking) SetTableCollectFlag(table, 0);
+        ASSERT_EQ(TableDataOf(table)->rowCount, 3);
+        SetCurrentSketch(previous, nullptr);
+        const std::vector<uint8_t> file = Write(d);
+        SaveFuzzSeed("document_read_fuzz", tracking ? "table_of_one_entry" : "table_of_one_frozen_entry", file);
+        EXPECT_GT(CheckStarvedOpens(file), 0);
     }
 }
 

@@ -170,6 +170,24 @@ TEST_F(TableRecordTest, AGridTooLargeForMemoryKeepsItsHeaders) {
     EXPECT_EQ(TableDataOf(table)->readRecord->rows, 2);
     ASSERT_EQ(FinishTableFromRecord(table), kResultOK);
     EXPECT_EQ(PlainText(TableCellAt(table, 1, 1)->layout), "x");
+    EXPECT_EQ(TableDataOf(table)->gridCutOnRead, 1);  // what the starved-read checks look for
+
+    // Rows left unread are told even when their text is too short to be noticed.
+    SetAllocFailureAfter(1);
+    EXPECT_EQ(Read(TableRecord(3, 2, "000<T'x'>00")), 4);
+    SetAllocFailureAfter(0);
+    ASSERT_EQ(FinishTableFromRecord(table), kResultOK);
+    EXPECT_EQ(TableDataOf(table)->gridCutOnRead, 1);
+    ASSERT_EQ(Read(TableRecord(3, 2, "000<T'x'>00")), kResultOK);
+    ASSERT_EQ(FinishTableFromRecord(table), kResultOK);
+    EXPECT_EQ(TableDataOf(table)->gridCutOnRead, 0);
+
+    // Damage in the rows a cut leaves out is damage still: a want of memory does not
+    // open what is refused with memory to spare.
+    SetAllocFailureAfter(1);
+    EXPECT_EQ(Read(TableRecord(4, 2, "000<T'x'>0<T'1'>0<Q>")), 35);
+    SetAllocFailureAfter(0);
+    EXPECT_EQ(TableDataOf(table)->readRecord, nullptr);
 
     SetAllocFailureAfter(1, true);
     EXPECT_EQ(Read(TableRecord(4, 2, "000<T'x'>0<T'1'>0<T'2'>")), 100);

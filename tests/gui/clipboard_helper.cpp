@@ -11,8 +11,8 @@
 //   figclip put-truncated     a 24-bit DIB one byte shorter than its header says
 //   figclip put-metafile W H  an enhanced metafile, W x H pixels at 96 dpi, filled green
 //   figclip put-file NAME FILE  the file's bytes as format NAME (registered, or CF_...)
-//   With FIGCLIP_LINGER=S in the environment, a put-... request stays S seconds after it
-//   has put its data, as a program the user copied from stays open (another Wine server
+//   With FIGCLIP_LINGER=S in the environment, a put-... request prints "put" and stays S
+//   seconds after it has put its data, as a program the user copied from stays open (another Wine server
 //   reads the data only while the program that put it runs).
 //   figclip hold SECONDS      holds the clipboard open with a window for that long
 //   figclip try-open          "opened" or "busy": one attempt to open the clipboard
@@ -225,6 +225,10 @@ void Put(UINT format, HANDLE data) {
     DestroyWindow(window);
     Pump();
     if (const char* linger = std::getenv("FIGCLIP_LINGER")) {
+        // Whoever waits for the data hears when it is there: starting this program in
+        // another Wine server can take long on a busy host.
+        std::puts("put");
+        std::fflush(stdout);
         const DWORD end = GetTickCount() + DWORD(std::atoi(linger) * 1000);
         while (GetTickCount() < end) {
             Pump();

@@ -434,8 +434,9 @@ scenario_clipboard_second_copy() {
     # Another Wine server's data can be read here only while the program that put it runs
     # (measured: about a second after it ends, reads fail), so the helper stays, as a
     # program copied from does.
-    WINEPREFIX=$prefix FIGCLIP_LINGER=60 wine "$build/figclip.exe" put-dib24 40 20 >/dev/null 2>&1 </dev/null &
+    WINEPREFIX=$prefix FIGCLIP_LINGER=60 wine "$build/figclip.exe" put-dib24 40 20 >"$work/putter.txt" 2>/dev/null </dev/null &
     local putter=$!
+    wait_for 60 "the helper in the other prefix to put its bitmap" grep -qs '^put' "$work/putter.txt"
     wait_for 10 "the bitmap here" clip_has CF_DIB
     clip save CF_DIB "$work/carried.dib" >/dev/null
     local height bits compression

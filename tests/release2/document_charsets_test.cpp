@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/services/coord_systems.h"
 #include "engine/core/services/document_io.h"
 #include "engine/core/services/later_release.h"
 #include "engine/docio/sketch_io.h"
@@ -25,6 +26,29 @@ protected:
         auto* p = static_cast<char*>(AllocMemory(s.size() + 1, 0));
         std::memcpy(p, s.c_str(), s.size() + 1);
         return p;
+    }
+    // The page as saved.
+    static std::string Save(Sketch* s) {
+        StreamHandle out = 0;
+        EXPECT_EQ(OpenMemoryStream(0, &out), kResultOK);
+        EXPECT_EQ(WritePageSketch(out, s, false), kResultOK);
+        CloseStream(out);
+        uint32_t length = 0;
+        void* bytes = TakeStreamBytes(out, &length);
+        std::string kept(static_cast<const char*>(bytes), length);
+        FreeMemory(bytes);
+        return kept;
+    }
+    // The page read from `bytes` as written in `charset`.
+    static Sketch* Open(const std::string& bytes, int32_t charset) {
+        StreamHandle in = 0;
+        EXPECT_EQ(OpenMemoryStreamCopy(bytes.data(), uint32_t(bytes.size()), &in), kResultOK);
+        FormatInfo format = kCurrentPageFormat;
+        format.charset = charset;
+        Sketch* read = nullptr;
+        EXPECT_FALSE(IsFatalResult(ReadSketch(in, &read, nullptr, format)));
+        DiscardStream(in);
+        return read;
     }
     std::string Label(SketchObject* o) {
         char buffer[kLabelBufferSize];
@@ -129,40 +153,50 @@ TEST_F(DocumentCharsets, ConvertedCaptionsAreLaidOutAgain) {
     SketchObject* c = MakePlainCaption("r\xB9\xB9\xB9");  // each pi becomes two letters
     ASSERT_NE(c, nullptr);
     const int32_t macWidth = c->bounds.right - c->bounds.left;
-    auto save = [](Sketch* s) {
-        StreamHandle out = 0;
-        EXPECT_EQ(OpenMemoryStream(0, &out), kResultOK);
-        EXPECT_EQ(WritePageSketch(out, s, false), kResultOK);
-        CloseStream(out);
-        uint32_t length = 0;
-        void* bytes = TakeStreamBytes(out, &length);
-        std::string kept(static_cast<const char*>(bytes), length);
-        FreeMemory(bytes);
-        return kept;
-    };
-    auto open = [](const std::string& bytes, int32_t charset) {
-        StreamHandle in = 0;
-        EXPECT_EQ(OpenMemoryStreamCopy(bytes.data(), uint32_t(bytes.size()), &in), kResultOK);
-        FormatInfo format = kCurrentPageFormat;
-        format.charset = charset;
-        Sketch* read = nullptr;
-        EXPECT_FALSE(IsFatalResult(ReadSketch(in, &read, nullptr, format)));
-        DiscardStream(in);
-        return read;
-    };
-    const std::string mac = save(sketch);
+    const std::string mac = Save(sketch);
     LaterReleaseForms forms = {};
     AddPlatformForms(&forms);
     InstallLaterForms(forms);
-    Sketch* converted = open(mac, kCharsetMac);
+    Sketch* converted = Open(mac, kCharsetMac);
     ASSERT_NE(converted, nullptr);
     const SketchObject* caption = converted->firstObject;
     EXPECT_GT(caption->bounds.right - caption->bounds.left, macWidth);
-    const std::string first = save(converted);
-    Sketch* again = open(first, kCharsetWindows);
+    const std::string first = Save(converted);
+    Sketch* again = Open(first, kCharsetWindows);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->firstObject->bounds.right, caption->bounds.right);
-    EXPECT_TRUE(save(again) == first) << "the second save differs";
+    EXPECT_TRUE(Save(again) == first) << "the second save differs";
+    ResetLaterForms();
+    FreeSketch(again);
+    FreeSketch(converted);
+}
+
+// An equation shows its own name, made from its label when the page is recomputed. The
+// reader converts the label at the page's end and recomputes after that, so the equation
+// saved shows the converted name, and opened again it saves the same bytes.
+TEST_F(DocumentCharsets, AnEquationReadFromTheMacSetSavesItsConvertedName) {
+    ASSERT_TRUE(InitStreamTable());
+    SketchObject* system = CreateCoordSystem(0, 0, 0, kGridSquare);
+    ASSERT_NE(system, nullptr);
+    constexpr int32_t kTypeLineEquation = 54;
+    SketchObject* line = Build(kTypeLine, { PointAt(340, 200), PointAt(400, 260) });
+    SketchObject* equation = Build(kTypeLineEquation, { line, system });
+    ASSERT_NE(equation, nullptr);
+    ASSERT_EQ(SetObjectLabel(equation, "q\x83", false), 0);  // Mac E acute
+    RecomputeSketch(false);
+    const std::string mac = Save(sketch);
+
+    LaterReleaseForms forms = {};
+    AddPlatformForms(&forms);
+    InstallLaterForms(forms);
+    Sketch* converted = Open(mac, kCharsetMac);
+    ASSERT_NE(converted, nullptr);
+    const std::string first = Save(converted);
+    EXPECT_NE(first.find("<T2xq\xC9>"), std::string::npos) << "the name shown is not the converted label";
+    EXPECT_EQ(first.find("q\x83"), std::string::npos) << "the Mac name is still saved";
+    Sketch* again = Open(first, kCharsetWindows);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(Save(again) == first) << "the second save differs";
     ResetLaterForms();
     FreeSketch(again);
     FreeSketch(converted);

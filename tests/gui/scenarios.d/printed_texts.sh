@@ -207,11 +207,20 @@ preview_area() {
     [ "$b" -le "$wb" ] || b=$wb
     echo "$l $t $r $b"
 }
-# The preview's page on the screen, shot as NAME.png.
+# The preview's page on the screen, shot as NAME.png once two shots in a row are alike:
+# the program has taken its input in, and the screen shows all it drew.
 preview_shot() {
     settle
-    sleep 0.5
-    shot "$1"
+    local previous=
+    drawn_alike() {
+        shot "$1"
+        local now
+        now=$(md5sum <"$work/$1.png")
+        [ "$now" = "$previous" ] && return 0
+        previous=$now
+        return 1
+    }
+    wait_for 10 "the preview drawn" drawn_alike "$1"
 }
 
 printed_texts() {

@@ -9,6 +9,10 @@
 //                            itself runs emulated, starting a program costs seconds, so a
 //                            scenario keeps one driver for all its requests. A busy
 //                            program gets MS milliseconds to reply)
+//   figdriver -windows       (the top-level windows of other processes, a line each: class,
+//                            process and thread ids, shown or hidden, and "hung" where the
+//                            system counts its thread as not taking messages; no program
+//                            needed. Said when a program does not answer)
 // Without MS a busy program gets 5 s times GUI_PATIENCE (3 when unset) to reply, a single
 // request as much.
 //   figdriver -shell VERB FILE  (the shell carries out a verb of the file's type, as
@@ -81,6 +85,17 @@ int Ask(bool container, const std::string& request, std::string& reply, UINT fla
     return 0;
 }
 
+BOOL CALLBACK ListWindow(HWND hwnd, LPARAM) {
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(hwnd, &process);
+    if (process == GetCurrentProcessId()) return TRUE;
+    char name[128] = "";
+    GetClassNameA(hwnd, name, sizeof name);
+    std::printf("%s %lu %lu %s%s\n", name, static_cast<unsigned long>(process), static_cast<unsigned long>(thread),
+                IsWindowVisible(hwnd) ? "shown" : "hidden", IsHungAppWindow(hwnd) ? " hung" : "");
+    return TRUE;
+}
+
 // A served request waits for a busy program as long as it is told: on a loaded or emulated
 // machine a program can be seconds without taking its messages, which is no hang.
 int Serve(UINT timeoutMs) {
@@ -129,6 +144,7 @@ int main(int argc, char** argv) {
         if (f) std::fclose(f);
         return written ? 0 : 1;
     }
+    if (argc == 2 && std::string(argv[1]) == "-windows") return EnumWindows(ListWindow, 0) ? 0 : 1;
     const bool container = argc > 1 && std::string(argv[1]) == "-c";
     if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "-serve") {
         return Serve(argc == 3 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : ReplyLimitMs());

@@ -15,23 +15,13 @@
 #include "engine/text/code_tables.h"
 #include "release2/platform/platform_forms.h"
 
+#include "document_round_trip.h"
+
 namespace fuzz_round_trip {
 
-// The page written to memory (freed with FreeMemory); null when memory ran out. Any
-// other failure aborts: a page that opened must save.
+// The page written to memory, as SaveToMemory.
 inline void* SavePage(Sketch* page, uint32_t* length) {
-    StreamHandle h = 0;
-    if (OpenMemoryStream(0, &h) != kResultOK) return nullptr;
-    const ResultCode written = WritePageSketch(h, page, false);
-    CloseStream(h);
-    void* bytes = TakeStreamBytes(h, length);
-    if (IsFatalResult(written)) {
-        if (written != kResultOutOfMemory) std::abort();
-        FreeMemory(bytes);
-        return nullptr;
-    }
-    if (!bytes) std::abort();
-    return bytes;
+    return SaveToMemory(length, [page](StreamHandle h) { return WritePageSketch(h, page, false); });
 }
 
 // The page in `bytes` read by the later release as written in `charset`; null when

@@ -66,12 +66,13 @@ inline bool TableCut(EngineDocument* whole, EngineDocument* starved) {
     return cut;
 }
 
-// The document written to memory (freed with FreeMemory); null when the write failed
-// for want of memory. Any other failure aborts: what opened must save.
-inline void* Save(EngineDocument* document, uint32_t* length) {
+// What `write` writes into a memory stream (freed with FreeMemory); null when the write
+// failed for want of memory. Any other failure aborts: what opened must save.
+template <class Write>
+inline void* SaveToMemory(uint32_t* length, Write write) {
     StreamHandle h = 0;
     if (OpenMemoryStream(0, &h) != kResultOK) return nullptr;
-    const ResultCode written = WriteEngineDocument(h, document, false);
+    const ResultCode written = write(h);
     CloseStream(h);
     void* bytes = TakeStreamBytes(h, length);
     if (IsFatalResult(written)) {
@@ -81,6 +82,11 @@ inline void* Save(EngineDocument* document, uint32_t* length) {
     }
     if (!bytes) std::abort();
     return bytes;
+}
+
+// The document written to memory, as SaveToMemory.
+inline void* Save(EngineDocument* document, uint32_t* length) {
+    return SaveToMemory(length, [document](StreamHandle h) { return WriteEngineDocument(h, document, false); });
 }
 
 // The document written (into *bytes, freed by the caller) and opened again: null when it

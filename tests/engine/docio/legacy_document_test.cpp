@@ -144,6 +144,22 @@ protected:
                                            const std::vector<uint16_t>& words) {
         return LegacyCalculation(w, std::move(parents), words);
     }
+    // An old table at (70, 80) of the value `parent`, with `trailing` bytes after its
+    // three header words.
+    static LegacyObjectSpec OldTable(const LegacyWriter& w, uint16_t parent, size_t trailing) {
+        LegacyObjectSpec table;
+        table.oldClass = 4;
+        table.kind = 0;
+        table.code = 27;
+        table.x = 70;
+        table.y = 80;
+        w.U32(table.data, 12);
+        w.U32(table.data, 0);
+        w.U32(table.data, 6);
+        table.data.resize(table.data.size() + trailing, 0);
+        table.parents = { parent };
+        return table;
+    }
 };
 
 TEST_F(LegacyDocument, BothVariantsAreRecognisedAndRefusedByTheirHeaders) {
@@ -765,17 +781,7 @@ TEST_F(LegacyDocument, AConvertedDocumentSavesAndOpensAsConverted) {
     far.x = 31000;
     far.y = -31000;
     w.Add(far);
-    LegacyObjectSpec table;
-    table.oldClass = 4;
-    table.kind = 0;
-    table.code = 27;
-    table.x = 70;
-    table.y = 80;
-    w.U32(table.data, 12);
-    w.U32(table.data, 0);
-    w.U32(table.data, 6);
-    table.data.resize(table.data.size() + 10, 0);
-    table.parents = { 3 };
+    LegacyObjectSpec table = OldTable(w, 3, 10);
     table.label = "T1";
     w.Add(table);
     SaveSeed(w.Bytes());
@@ -941,18 +947,7 @@ TEST_F(LegacyDocument, StarvedReadsGiveTheWholeDocumentOrOutOfMemory) {
         move.data.resize(move.data.size() + 12, 0);
         move.parents = { 1, 2 };
         w.Add(move);
-        LegacyObjectSpec table;  // an old table of the distance: its last row tracks it
-        table.oldClass = 4;
-        table.kind = 0;
-        table.code = 27;
-        table.x = 70;
-        table.y = 80;
-        w.U32(table.data, 12);
-        w.U32(table.data, 0);
-        w.U32(table.data, 6);
-        table.data.resize(table.data.size() + 4 + (mac ? 0 : 6), 0);
-        table.parents = { 4 };
-        w.Add(table);
+        w.Add(OldTable(w, 4, 4 + (mac ? 0 : 6)));  // an old table of the distance: its last row tracks it
         return w.Bytes();
     };
     for (bool mac : { false, true }) {

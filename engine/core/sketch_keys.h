@@ -24,3 +24,5 @@ constexpr uint16_t kStepToolForward = kKeyRight;
 bool HandleViewCommand(uint16_t key, uint16_t flags);
 // True when the character was used.
 bool HandleSketchChar(uint32_t character);
+// Tab (back: with Shift): true when a caption being edited took it.
+bool HandleSketchTab(bool back);

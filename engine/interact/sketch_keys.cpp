@@ -22,6 +22,7 @@
 #include "engine/interact/mouse.h"
 #include "engine/interact/object_commands.h"
 #include "engine/interact/toolbox.h"
+#include "engine/text/layout_edit_session.h"
 #include "engine/text/object_text.h"
 #include "engine/text/text_style.h"
 
@@ -85,6 +86,14 @@ bool HandleSketchChar(uint32_t character) {
     else if (character == '-') used = PlusMinus(-1);
     if (used) ResetHoverPosition();
     return used;
+}
+
+bool HandleSketchTab(bool back) {
+    if (!gEngine.frontSketch) return false;
+    FrontSketchCurrent front;
+    if (!IsCaptionEditing()) return false;
+    CaptionEditorKey(static_cast<uint16_t>(back ? kEditPreviousPart : kEditNextPart), 0);
+    return true;
 }
 
 bool TypeIntoCaption(const char* text) {

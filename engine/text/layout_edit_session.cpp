@@ -147,6 +147,92 @@ void DeleteRange(LayoutEditSession* s, int32_t start, int32_t end) {
     ReportStyle(s);
 }
 
+// ---- Placeholders ----
+// A template's empty part holds a "?" run until something is put there. Such a run holds a
+// place, not content: whatever is typed, pasted or inserted at it takes its place, and a
+// caret brought into its part by Up, Down or Tab selects it.
+
+bool IsStructureKind(int32_t kind) {
+    switch (kind) {
+    case kLayoutParens:
+    case kLayoutBrackets:
+    case kLayoutBraces:
+    case kLayoutAbsBars:
+    case kLayoutRadical:
+    case kLayoutFraction:
+    case kLayoutSuperscript:
+    case kLayoutSubscript: return true;
+    default: return false;
+    }
+}
+
+// A "?" run that fills a part of a structure alone (inside single-child rows or styles).
+bool IsPlaceholder(LayoutNode* node) {
+    if (node->kind != kLayoutTextRun) return false;
+    const auto* run = static_cast<const TextRunNode*>(node);
+    if (run->length != 1 || !run->text || run->text[0] != '?') return false;
+    for (LayoutNode* n = node; n->parent; n = n->parent) {
+        LayoutNode* parent = n->parent;
+        if (IsStructureKind(parent->kind)) return true;
+        if (parent->kind != kLayoutRow && parent->kind != kLayoutStyle) return false;
+        if (parent->firstChild != n || n->nextSibling) return false;
+    }
+    return false;
+}
+
+// The offset of the placeholder that a caret (start = end) touches on either side, or that
+// the selection covers exactly; -1 when there is none.
+int32_t PlaceholderAt(LayoutNode* node, int32_t start, int32_t end) {
+    if (!node) return -1;
+    if (IsPlaceholder(node)) {
+        const int32_t at = CaretOffsetOfNode(node);
+        const bool touches = start == end ? (start == at || start == at + 1)
+                                          : (start == at && end == at + 1);
+        return touches ? at : -1;
+    }
+    for (LayoutNode* c = node->firstChild; c; c = c->nextSibling) {
+        const int32_t at = PlaceholderAt(c, start, end);
+        if (at >= 0) return at;
+    }
+    return -1;
+}
+
+// The part of a structure that holds the offset, the innermost one; its stops run from
+// `start` to `end` (the stop after it).
+struct StructurePart {
+    LayoutNode* structure = nullptr;
+    LayoutNode* part = nullptr;
+    int32_t     start = 0, end = 0;
+};
+
+void FindStructurePart(LayoutNode* node, int32_t offset, StructurePart* best) {
+    for (LayoutNode* c = node->firstChild; c; c = c->nextSibling) {
+        if (IsStructureKind(node->kind)) {
+            const int32_t start = CaretOffsetOfNode(c);
+            const int32_t end = start + c->caretCount;
+            if (offset >= start && offset <= end &&
+                (!best->part || end - start <= best->end - best->start)) {
+                *best = StructurePart{ node, c, start, end };
+            }
+        }
+        FindStructurePart(c, offset, best);
+    }
+}
+
+// The one character (a text run's byte or a glyph, not a blank) whose stop is `offset`.
+bool IsCharacterStop(LayoutNode* node, int32_t offset) {
+    if (node->kind == kLayoutTextRun || node->kind == kLayoutGlyph) {
+        const int32_t at = CaretOffsetOfNode(node);
+        if (offset < at || offset >= at + node->caretCount) return false;
+        if (node->kind == kLayoutGlyph) return true;
+        const auto* run = static_cast<const TextRunNode*>(node);
+        return run->text && run->text[offset - at] != ' ';
+    }
+    for (LayoutNode* c = node->firstChild; c; c = c->nextSibling)
+        if (IsCharacterStop(c, offset)) return true;
+    return false;
+}
+
 void VerticalMove(LayoutEditSession* s, int32_t code, int32_t extend) {
     const int32_t active = ActiveOffset(s);
     ScreenPoint top{}, bottom{};
@@ -159,22 +245,70 @@ void VerticalMove(LayoutEditSession* s, int32_t code, int32_t extend) {
     const int32_t step = code == kEditUp ? -2 : 2;
     const int32_t low = s->drawState.y - s->tree->ascent;
     const int32_t high = s->drawState.y + s->tree->descent;
+    // A selected placeholder counts as a caret: both its sides are where the move starts.
+    int32_t from = active, to = active;
+    if (!extend && PlaceholderAt(s->tree, s->selStart, s->selEnd) >= 0) {
+        from = s->selStart;
+        to = s->selEnd;
+    }
+    const auto here = [from, to](int32_t index) { return index >= from && index <= to; };
+    // The offset found must lie higher (lower) than the caret: the stop that begins a
+    // denominator answers for the lower half of the fraction bar, beside the caret at the
+    // denominator's end, and Up from there must still reach the numerator.
+    const int32_t middle = top.y + bottom.y;
+    const auto beyond = [s, code, middle](int32_t index) {
+        ScreenPoint t{}, b{};
+        LayoutCaretRect(s->tree, &s->drawState, index, &t, &b);
+        return code == kEditUp ? t.y + b.y < middle : t.y + b.y > middle;
+    };
     int32_t found = active;
     for (int32_t y = (top.y + bottom.y) / 2 + step; y >= low && y <= high; y += step) {
         int32_t index = 0, side = 0;
         const ScreenPoint p{ static_cast<int16_t>(x), static_cast<int16_t>(y) };
         LayoutCaretFromPoint(s->tree, &s->drawState, p, &index, &side);
-        if (index != active) {
+        if (!here(index) && beyond(index)) {
             found = index;
             break;
         }
     }
-    if (found == active) found = code == kEditUp ? 0 : TextEnd(s);
-    if (found == active) return;
-    if (extend) MoveActiveEnd(s, found);
-    else SetSelection(s, found, found);
+    if (here(found)) found = code == kEditUp ? 0 : TextEnd(s);
+    if (here(found)) return;
+    if (extend) {
+        MoveActiveEnd(s, found);
+    } else {
+        const int32_t placeholder = PlaceholderAt(s->tree, found, found);
+        if (placeholder >= 0) SetSelection(s, placeholder, placeholder + 1);
+        else SetSelection(s, found, found);
+    }
     s->verticalMove = 1;
     s->verticalOffset = found;
+}
+
+// Tab and Shift+Tab: to the next (previous) part of the innermost structure around the
+// selection's start, or out of the structure after its last (before its first) part. A
+// placeholder part is selected; in another part the caret goes to its end.
+void MoveToPart(LayoutEditSession* s, bool forward) {
+    StructurePart in;
+    FindStructurePart(s->tree, s->selStart, &in);
+    if (!in.part) return;
+    LayoutNode* target = forward ? in.part->nextSibling : nullptr;
+    if (!forward) {
+        for (LayoutNode* c = in.structure->firstChild; c && c != in.part; c = c->nextSibling)
+            target = c;
+    }
+    if (!target) {
+        const int32_t at = CaretOffsetOfNode(in.structure);
+        const int32_t out = forward ? at + in.structure->caretCount : at;
+        s->activeEnd = 1;
+        SetSelection(s, out, out);
+        return;
+    }
+    const int32_t start = CaretOffsetOfNode(target);
+    const int32_t end = start + target->caretCount;
+    const int32_t placeholder = PlaceholderAt(s->tree, start, start);
+    s->activeEnd = 1;
+    if (placeholder >= 0 && placeholder + 1 == end) SetSelection(s, placeholder, placeholder + 1);
+    else SetSelection(s, end, end);
 }
 
 bool NewRow(LayoutEditSession* s, bool beep) {
@@ -183,7 +317,10 @@ bool NewRow(LayoutEditSession* s, bool beep) {
     UpdateUndoCopy(s, 0);
     LayoutNode* kept = KeepTree(s);
     bool done = kept != nullptr;
-    if (done && s->selStart < s->selEnd) done = CutSelection(s, s->selStart, s->selEnd);
+    // A placeholder does not stay behind on the row that the break leaves.
+    const int32_t placeholder = PlaceholderAt(s->tree, s->selStart, s->selEnd);
+    if (done && placeholder >= 0) done = CutSelection(s, placeholder, placeholder + 1);
+    else if (done && s->selStart < s->selEnd) done = CutSelection(s, s->selStart, s->selEnd);
     if (done) done = BreakRowAtCaret(&s->tree, s->selStart, &s->drawState, 1) != 0;
     if (!done) {
         if (kept) RestoreTree(s, kept);
@@ -210,6 +347,9 @@ void AlignRows(LayoutEditSession* s, int32_t alignment) {
 }
 
 bool InsertTemplate(LayoutEditSession* s, int32_t kind) {
+    // A script typed after a character belongs to it: the character becomes the base, so
+    // that a, subscript, 1 gives a with the index 1 (around a selection the selection is the
+    // base anyway, and at a placeholder the script takes the placeholder's place).
     LayoutNode* caret = nullptr;
     LayoutNode* start = nullptr;
     LayoutNode* end = nullptr;
@@ -218,7 +358,20 @@ bool InsertTemplate(LayoutEditSession* s, int32_t kind) {
         RefusalBeep();
         return false;
     }
-    return InsertNodeInEditor(s, node, caret, start, end, 1);
+    const int32_t at = s->selStart;
+    const bool takesBase = (kind == kLayoutSuperscript || kind == kLayoutSubscript) &&
+                           at == s->selEnd && at > 0 && PlaceholderAt(s->tree, at, at) < 0 &&
+                           IsCharacterStop(s->tree, at - 1);
+    if (takesBase) {
+        HideEditorCaret(s);
+        s->selStart = at - 1;
+    }
+    if (InsertNodeInEditor(s, node, caret, start, end, 1)) return true;
+    if (takesBase && s->selStart == at - 1 && s->selEnd == at) {
+        s->selStart = at;
+        ShowEditorCaret(s);
+    }
+    return false;
 }
 
 bool InsertGlyph(LayoutEditSession* s, int32_t code) {
@@ -370,6 +523,8 @@ int32_t RunLayoutEditCommand(LayoutEditSession* s, int32_t code, int32_t extend)
     case kEditRadical: InsertTemplate(s, kLayoutRadical); return 1;
     case kEditAbsBars: InsertTemplate(s, kLayoutAbsBars); return 1;
     case kEditSubscript: InsertTemplate(s, kLayoutSubscript); return 1;
+    case kEditNextPart: MoveToPart(s, true); return 1;
+    case kEditPreviousPart: MoveToPart(s, false); return 1;
     default: break;
     }
     if (code >= kEditGlyph && code <= kEditGlyph + kEditLastGlyphCode) {
@@ -447,8 +602,7 @@ bool InsertNodeInEditor(LayoutEditSession* s, LayoutNode* node, LayoutNode* care
         RefusalBeep();
         return false;
     }
-    const bool caret = s->selStart == s->selEnd;
-    if (caret && !IsTextStyleEmpty(&s->insertStyle)) {
+    if (s->selStart == s->selEnd && !IsTextStyleEmpty(&s->insertStyle)) {
         LayoutNode* style = CreateLayoutNode(kLayoutStyle, nullptr, 0);
         if (!style) {
             FreeLayoutNode(node);
@@ -462,6 +616,14 @@ bool InsertNodeInEditor(LayoutEditSession* s, LayoutNode* node, LayoutNode* care
     MeasureLayout(node, &s->drawState);
     HideEditorCaret(s);
     UpdateUndoCopy(s, 0);
+    // What goes in at a placeholder replaces it, a template included (it is not wrapped).
+    const int32_t placeholder = PlaceholderAt(s->tree, s->selStart, s->selEnd);
+    if (placeholder >= 0) {
+        s->selStart = placeholder;
+        s->selEnd = placeholder + 1;
+        wrap = 0;
+    }
+    const bool caret = s->selStart == s->selEnd;
     LayoutNode* kept = KeepTree(s);
     bool done = kept != nullptr;
     int32_t at = s->selStart;
@@ -484,7 +646,9 @@ bool InsertNodeInEditor(LayoutEditSession* s, LayoutNode* node, LayoutNode* care
         node = nullptr;
     } else if (done) {
         int32_t end = s->selEnd;
-        relStart = relEnd = node->caretCount;
+        // A template in place of a placeholder selects its receiving part, as at a caret.
+        if (caretNode) SlotRange(node, caretNode, &relStart, &relEnd);
+        else relStart = relEnd = node->caretCount;
         done = CutLayoutRange(&s->tree, &at, &end, &s->drawState, node, nullptr) != 0;
         node = nullptr;
     }

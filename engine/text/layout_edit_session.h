@@ -68,6 +68,8 @@ enum LayoutEditCommand : int32_t {
     kEditRadical         = 21,
     kEditAbsBars         = 22,
     kEditSubscript       = 23,
+    kEditNextPart        = 24,  // Tab: the next part of the structure around the caret
+    kEditPreviousPart    = 25,  // Shift+Tab
     kEditGlyph           = 0x800,  // + the glyph code, up to kEditLastGlyphCode
 };
 constexpr int32_t kEditLastGlyphCode = 258;

@@ -686,6 +686,9 @@ void CYRNView::OnChar(UINT ch, UINT, UINT) {
     if (ch >= 32) {
         SketchScope scope(gEngine.frontSketch);
         HandleSketchChar(ch);
+    } else if (ch == '\t') {
+        SketchScope scope(gEngine.frontSketch);
+        HandleSketchTab(KeyHeld(VK_SHIFT));
     } else {
         TranslateSpecialKey(ch);
     }

@@ -312,6 +312,22 @@ TEST_F(CaptionEditing, KeysAndCharactersReachTheEditor) {
     EXPECT_EQ(UndoDepth(), 0);
 }
 
+// Tab moves between a fraction's parts while a caption is edited, and is not taken otherwise.
+TEST_F(CaptionEditing, TabMovesBetweenTheParts) {
+    SketchObject* c = Caption("</<T'?'><T'?'>>");
+    EXPECT_FALSE(HandleSketchTab(false));
+    ASSERT_EQ(BeginCaptionEditing(c, false), kResultOK);
+    LayoutEditSession* s = Session();
+    EXPECT_TRUE(HandleViewCommand(kKeyRight, 0));
+    EXPECT_TRUE(HandleSketchChar('5'));
+    EXPECT_TRUE(HandleSketchTab(false));
+    EXPECT_TRUE(HandleSketchChar('7'));
+    EXPECT_EQ(WriteLayout(s->tree), "</<T1x5><T1x7>>");
+    EXPECT_TRUE(HandleSketchTab(true));
+    EXPECT_EQ(s->selStart, 2);
+    EXPECT_EQ(s->selEnd, 2);
+}
+
 // Text handed over whole (the platform's way for more than one character) goes into the
 // caption being edited at the caret; with no edit it goes nowhere.
 TEST_F(CaptionEditing, TypedTextGoesIntoTheEditedCaptionOnly) {

@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool sound = ParsePackedDib(block.data(), n, &layout);
     if (sound != (bits != nullptr)) __builtin_trap();
     if (!bits) {
-        if (MakeDibBottomUp(block.data(), n) != 0 || std::memcmp(block.data(), data, size) != 0) __builtin_trap();
+        // An empty vector's data() may be null, which memcmp may not be given even for no bytes.
+        if (MakeDibBottomUp(block.data(), n) != 0 || (size != 0 && std::memcmp(block.data(), data, size) != 0))
+            __builtin_trap();
         return 0;
     }
     if (bits < block.data() || uint64_t(bits - block.data()) > n || layout.totalBytes > n) __builtin_trap();

@@ -12,7 +12,7 @@ process carries a mark in its environment that only this run's processes have.
     tests/scripts/run_session.py BUILD_DIR
 
 Exit status 0 passed, 1 failed, 77 skipped (a tool is missing; in CI, with CI set and not
-"false", that fails instead).
+"false", that fails instead, as does a password that cannot be tried for want of DES).
 """
 import os
 import re
@@ -171,7 +171,12 @@ def check_session(url, mark):
             fail("the VNC server accepted a wrong password")
         types, result = rfb_attempt(vnc_port, password)
         if result == "no DES":
-            print("note: no DES here (python3-cryptography): the printed password itself was not tried")
+            ci = os.environ.get("CI", "")
+            if ci and ci != "false":
+                fail("no DES here (python3-cryptography, which scripts/test installs): the printed "
+                     "password itself was not tried (CI runs every check)")
+            else:
+                print("note: no DES here (python3-cryptography): the printed password itself was not tried")
         elif result != 0:
             fail(f"the VNC server refused the printed password (result {result})")
     except (OSError, ConnectionError) as e:
@@ -190,13 +195,17 @@ def run_case(build, how, sig, limit, check_security):
     env.update(FIG_RUN_BUILT=build, NOVNC_PORT=str(free_port()), FIG_RUN_TEST_MARK=mark,
                WINEPREFIX=os.path.join(build, "wpfx-run-test"))
     print(f"== scripts/run ended by {signal.Signals(sig).name} to {how}", flush=True)
+    # Started as a caller that ignores SIGPIPE starts it (this Python does): a pipe cut
+    # short inside the script then shows as a write error, not as a silent end.
     run = subprocess.Popen([os.path.join(TOP, "scripts/run")], env=env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                           start_new_session=True)
+                           start_new_session=True, restore_signals=False)
     url = None
     deadline = time.monotonic() + limit
     for line in run.stdout:
         print("   " + line.rstrip(), flush=True)
+        if re.search(r"write error|Broken pipe", line):
+            fail(f"scripts/run wrote into a closed pipe: {line.strip()}")
         found = re.search(r"open (http://\S+)", line)
         if found:
             url = found.group(1)

@@ -26,8 +26,8 @@ if [ "${1:-}" != --inside ]; then
     unshare --user --map-root-user --mount \
         sh -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc' >/dev/null 2>&1 ||
         skip "no user namespace with a binfmt_misc of its own can be had here"
-    # Without the road of a calling command: this is about finding one.
-    exec env -u FIG_I386_ROAD unshare --user --map-root-user --mount bash "$0" --inside
+    # Without the road of a calling command, or emulation asked of it: this is about finding one.
+    exec env -u FIG_I386_ROAD -u FIG_I386_EMULATE unshare --user --map-root-user --mount bash "$0" --inside
 fi
 
 binfmt=/proc/sys/fs/binfmt_misc
@@ -123,12 +123,46 @@ if [ -x /usr/bin/qemu-i386 ] && /usr/bin/qemu-i386 --version | grep -qE 'version
     [ -n "$flags" ] && [ "${flags/C/}" = "$flags" ] ||
         fail "global road: entry flags '$flags' (no C expected)"
     clear_entries
-    out=$(confined "$with_i386" sh -c 'echo "road $FIG_I386_ROAD"' 2>&1)
-    grep -q "registering /usr/bin/qemu-i386 .*binfmt_misc" <<<"$out" && grep -qx "road global" <<<"$out" ||
-        fail "global road, first registration: '$out'"
-    [ -e "$binfmt/fig-qemu-i386" ] || fail "global road: the entry was not left for later commands"
-    expect_check "after the global road" 0 "emulated.*entry fig-qemu-i386" confined
-    clear_entries
+    # Only where the kernel runs no i386 program itself: elsewhere nothing is registered.
+    if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+        out=$(confined "$with_i386" sh -c 'echo "road $FIG_I386_ROAD"' 2>&1)
+        grep -q "registering /usr/bin/qemu-i386 .*binfmt_misc" <<<"$out" && grep -qx "road global" <<<"$out" ||
+            fail "global road, first registration: '$out'"
+        [ -e "$binfmt/fig-qemu-i386" ] || fail "global road: the entry was not left for later commands"
+        expect_check "after the global road" 0 "emulated.*entry fig-qemu-i386" confined
+        clear_entries
+    fi
+fi
+
+# Emulation asked for where the kernel runs the loader itself (no entry here): the private
+# namespace when qemu-i386 is there, whose entry the kernel tries before its own loaders;
+# never the machine's binfmt_misc, not even for root without namespaces; not asked, native.
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    expect_road "loader runs" native
+    expect_road "loader runs, FIG_I386_EMULATE=0" native env FIG_I386_EMULATE=0
+    expect_road "emulation asked, no namespace" none confined env FIG_I386_EMULATE=1
+    expect_check "emulation asked, no namespace" 1 \
+        "FIG_I386_EMULATE asks .*(not installed|every 32-bit program of this machine)" \
+        confined env FIG_I386_EMULATE=1
+    status=0
+    out=$(confined env FIG_I386_EMULATE=1 "$with_i386" touch "$work/ran" 2>&1) || status=$?
+    { [ "$status" = 125 ] && [ ! -e "$work/ran" ] && [ ! -e "$binfmt/fig-qemu-i386" ]; } ||
+        fail "emulation asked, no namespace: ended $status, ran or registered: $out"
+    if [ -x /usr/bin/qemu-i386 ] && /usr/bin/qemu-i386 --version | grep -qE 'version (9|[1-9][0-9])\.'; then
+        expect_road "emulation asked" private env FIG_I386_EMULATE=1
+        expect_check "emulation asked" 0 "emulated.*private namespace, as FIG_I386_EMULATE asks" \
+            env FIG_I386_EMULATE=1
+        # qemu-i386 answers QEMU_VERSION itself: the loader went to it, and nested calls
+        # keep the road.
+        out=$(FIG_I386_EMULATE=1 "$with_i386" sh -c \
+                  'QEMU_VERSION=1 /usr/lib/wine/wine; "$1" --road' sh "$with_i386" 2>&1)
+        grep -q "^qemu-i386 version" <<<"$out" && [ "$(tail -n 1 <<<"$out")" = private ] ||
+            fail "emulation asked: the loader did not run through qemu-i386: $out"
+        [ ! -e "$binfmt/fig-qemu-i386" ] || fail "emulation asked: registered outside its namespace"
+    else
+        expect_check "emulation asked, no qemu-i386" 1 "FIG_I386_EMULATE=1 scripts/setup" \
+            env FIG_I386_EMULATE=1
+    fi
 fi
 
 # scripts/setup reads apt's sources, not the comments in them, nor files apt does not read.

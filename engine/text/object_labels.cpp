@@ -375,8 +375,10 @@ int32_t GenerateObjectLabel(SketchObject* object, int32_t level, const char* giv
     if (object->label.level >= level) return 0;
     // A name made from the parents is drawn with its kind's mark (a bar, an arc, a circle
     // glyph) and any other is not: a new level that keeps the text still renames the object
-    // in every text that shows it.
-    const bool wasFromParents = object->label.level == kLabelFromParents;
+    // in every text that shows it. A label being made again from no level (as a change is
+    // followed down to the children) had no mark to lose.
+    const int32_t before = object->label.level;
+    const bool markMayChange = before != kLabelNone && before != kLabelDeriving;
     char text[kLabelBufferSize] = {0};
     int32_t made = level;
     int32_t code = 0;
@@ -443,7 +445,8 @@ int32_t GenerateObjectLabel(SketchObject* object, int32_t level, const char* giv
     // later request makes it again, and the caller hears of the failure.
     const int32_t stored = StoreLabelText(object, text, propagate);
     if (stored != 0) object->label.level = kLabelNone;
-    else if (propagate && sameText && wasFromParents != (made == kLabelFromParents)) PropagateLabelChange(object);
+    else if (propagate && sameText && markMayChange && (before == kLabelFromParents) != (made == kLabelFromParents))
+        PropagateLabelChange(object);
     return stored;
 }
 

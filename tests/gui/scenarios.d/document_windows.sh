@@ -48,6 +48,7 @@ draw_circle() {
         mousemove $(screen_point $(($1 + 5)) "$2") sleep 0.1 mousemove $(screen_point "$3" "$4") sleep 0.2 mouseup 1
     wait_for 10 "the circle's undo step" undo_is "&Undo Construct Circle"
 }
+white_at() { is_white "$(pixel "$1" "$2")"; }
 circles_in_front() { ask objects | awk '$1 == 3' | grep -c . || true; }
 
 scenario_reopened_window_then_new_sketch() {
@@ -90,12 +91,21 @@ scenario_reopened_window_then_new_sketch() {
     ask command 65024 >/dev/null
     wait_for 10 "$saved in front again: $(mdi_said)" front_window_is "$saved"
     draw_circle 300 200 340 200
+    # The middle of its segment on the screen, which the new window covers.
+    local mx my
+    read -r mx my <<<"$(screen_point 180 140)"
     known=$(titled_docs)
     xdotool key ctrl+n
     wait_for 30 "a third document" has_docs 3
     new=$(new_title "$known")
     wait_for 10 "$new in front and active: $(mdi_said)" front_window_is "$new"
     wait_for 10 "the frame titled after $new" front_title_names "$new"
+    local l t r b
+    read -r l t r b <<<"$(mdi_line_of "$new" | cut -d'|' -f2)"
+    [ "$mx" -gt $((l + 10)) ] && [ "$mx" -lt $((r - 30)) ] && [ "$my" -gt $((t + 30)) ] && [ "$my" -lt $((b - 30)) ] ||
+        fail "the new window ($l $t $r $b) does not cover the segment at ($mx, $my)"
+    # What shows there is the new window's empty sketch, not the other document.
+    wait_for 10 "the new sketch drawn over the other document" white_at "$mx" "$my"
 
     step "what the mouse draws next goes into the new sketch, where it is seen"
     draw_circle 200 150 240 150

@@ -374,7 +374,7 @@ ResultCode EditCalculationCommand(int32_t flags) {
     }
     SketchObject* system = nullptr;
     if (ok && plot) {
-        system = GetCoordinateSystem(0, true, nullptr);
+        system = GetCoordinateSystem(kGridSquare, true, nullptr);
         ok = system != nullptr;
     }
     if (ok) CheckTrigAngleUnits(&record);

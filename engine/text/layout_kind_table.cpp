@@ -65,7 +65,7 @@ const LayoutKindRecord LayoutKindTable[kLayoutKindCount] = {
       nullptr, HoistCommonStyle, FractionTemplate, ParseLayoutChildren, nullptr,
       FractionPlainText, nullptr, AnswerFalse, AllowStackedChild, '/' },
     { sizeof(StyleNode), kStyleFlags,  // Style
-      EdgeAxisOfEdgeChild, MeasureAsFirstChild, DrawStyleNode, InitStyleNode, nullptr,
+      EdgeAxisOfEdgeChild, MeasureStyleNode, DrawStyleNode, InitStyleNode, nullptr,
       StyleVisitRange,
       StyleCaretFromPoint, RowChildCaretOffset,
       StyleChildStyle, NormalizeStyleNode, nullptr, ParseStyleNode, WriteStyleArgs,

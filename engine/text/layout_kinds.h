@@ -63,6 +63,7 @@ int32_t     FractionPlainText(LayoutNode* node, char** cursor, LayoutWriteContex
 
 // Style nodes.
 int32_t     InitStyleNode(LayoutNode* node);
+int32_t     MeasureStyleNode(LayoutNode* node, LayoutDrawState* state);
 void        DrawStyleNode(LayoutNode* node, LayoutDrawState* state);
 int32_t     StyleCaretFromPoint(LayoutNode** holder, LayoutDrawState* state, ScreenPoint point,
                                 int32_t* side);
@@ -119,6 +120,8 @@ int32_t     AlternativesNeedsGrouping(LayoutNode* node);
 // Overmarks drawn over text runs and glyphs (the style's "O" field).
 int32_t     OverMarkHeight(int32_t baseWidth, const TextStyle* style);
 void        DrawOverMark(LayoutNode* node, LayoutDrawState* state);
+// Whether a style node above draws the overmark over the node (and all beside it).
+bool        OverMarkDrawnAbove(const LayoutNode* node);
 
 // UnwrapLayoutNode and FreeLayoutNode for a child whose predecessor is known (null for
 // the first child), in time independent of its place: normalising a long row calls them

@@ -93,7 +93,7 @@ int32_t MeasureTextRun(LayoutNode* node, LayoutDrawState* state) {
     m.caretAscent = a;
     m.ascent = a;
     m.descent = d;
-    if (state->style.field[kStyleOvermark] >= 2 && run->text && run->length > 0)
+    if (state->style.field[kStyleOvermark] >= 2 && run->text && run->length > 0 && !OverMarkDrawnAbove(node))
         m.ascent += OverMarkHeight(m.width, &state->style);
     return StoreLayoutMetrics(node, m);
 }
@@ -102,7 +102,7 @@ void DrawTextRun(LayoutNode* node, LayoutDrawState* state) {
     const auto* run = static_cast<const TextRunNode*>(node);
     if (!run->text || run->length == 0) return;
     PortDrawTextRun(state, run->text, run->length, node->caretAscent, node->descent);
-    if (state->style.field[kStyleOvermark] >= 2) DrawOverMark(node, state);
+    if (state->style.field[kStyleOvermark] >= 2 && !OverMarkDrawnAbove(node)) DrawOverMark(node, state);
 }
 
 int32_t TextRunCaretFromPoint(LayoutNode** holder, LayoutDrawState* state, ScreenPoint point,
@@ -251,7 +251,8 @@ int32_t MeasureGlyph(LayoutNode* node, LayoutDrawState* state) {
     m.width = PortGlyphWidth(state, g->code, a);
     m.overhang = state->style.field[kStyleSlant] >= 2 ? a / 8 + 1 : 0;
     m.caretAscent = m.ascent = a;
-    if (state->style.field[kStyleOvermark] >= 2) m.ascent += OverMarkHeight(m.width, &state->style);
+    if (state->style.field[kStyleOvermark] >= 2 && !OverMarkDrawnAbove(node))
+        m.ascent += OverMarkHeight(m.width, &state->style);
     m.descent = d;
     m.caretCount = 1;
     return StoreLayoutMetrics(node, m);
@@ -259,7 +260,7 @@ int32_t MeasureGlyph(LayoutNode* node, LayoutDrawState* state) {
 
 void DrawGlyph(LayoutNode* node, LayoutDrawState* state) {
     PortDrawGlyph(state, static_cast<const GlyphNode*>(node)->code, node->caretAscent);
-    if (state->style.field[kStyleOvermark] >= 2) DrawOverMark(node, state);
+    if (state->style.field[kStyleOvermark] >= 2 && !OverMarkDrawnAbove(node)) DrawOverMark(node, state);
 }
 
 ResultCode ParseGlyph(int32_t kind, LayoutNode** out, LayoutTextCursor* cursor,

@@ -15,11 +15,50 @@ void MergeIntoStyleNode(LayoutNode* node, const TextStyle* style) {
     MergeTextStyle(&s->style, &s->style, style);
 }
 
+namespace {
+
+// A node that asks for an overmark draws one over all it holds, so that a name with a
+// subscript has one bar and not a piece over each run at its own height.
+bool MarksItsContent(const LayoutNode* node) {
+    return static_cast<const StyleNode*>(node)->style.field[kStyleOvermark] >= 2;
+}
+
+}  // namespace
+
+bool OverMarkDrawnAbove(const LayoutNode* node) {
+    // The nearest node that sets the field decides; a mark that comes with the text's own
+    // style, from no node, is drawn by each run and glyph.
+    for (const LayoutNode* p = node->parent; p; p = p->parent) {
+        if (p->kind != kLayoutStyle) continue;
+        const int16_t mark = static_cast<const StyleNode*>(p)->style.field[kStyleOvermark];
+        if (mark != 0) return mark >= 2;
+    }
+    return false;
+}
+
+int32_t MeasureStyleNode(LayoutNode* node, LayoutDrawState* state) {
+    LayoutNode* child = node->firstChild;
+    if (!child || !MarksItsContent(node) || child->width <= 0) return MeasureAsFirstChild(node, state);
+    TextStyle own;
+    MergeTextStyle(&own, &static_cast<StyleNode*>(node)->style, &state->style);
+    child->x = 0;
+    child->y = 0;
+    LayoutNode m{};
+    m.width = child->width;
+    m.overhang = child->overhang;
+    m.caretAscent = child->caretAscent;
+    m.ascent = child->ascent + OverMarkHeight(child->width, &own);
+    m.descent = child->descent;
+    m.caretCount = child->caretCount;
+    return StoreLayoutMetrics(node, m);
+}
+
 void DrawStyleNode(LayoutNode* node, LayoutDrawState* state) {
     const TextStyle remembered = state->style;
     MergeTextStyle(&state->style, &static_cast<StyleNode*>(node)->style, &remembered);
     PortApplyTextStyle(state);
     DrawChildren(node, state);
+    if (MarksItsContent(node) && node->width > 0) DrawOverMark(node, state);
     state->style = remembered;
     PortApplyTextStyle(state);
 }

@@ -373,6 +373,12 @@ int32_t GenerateObjectLabel(SketchObject* object, int32_t level, const char* giv
                             bool imagesOnly) {
     if (imagesOnly && !IsImage(object) && level < kLabelSequence) level = kLabelSequence;
     if (object->label.level >= level) return 0;
+    // A name made from the parents is drawn with its kind's mark (a bar, an arc, a circle
+    // glyph) and any other is not: a new level that keeps the text still renames the object
+    // in every text that shows it. A label being made again from no level (as a change is
+    // followed down to the children) had no mark to lose.
+    const int32_t before = object->label.level;
+    const bool markMayChange = before != kLabelNone && before != kLabelDeriving;
     char text[kLabelBufferSize] = {0};
     int32_t made = level;
     int32_t code = 0;
@@ -433,10 +439,14 @@ int32_t GenerateObjectLabel(SketchObject* object, int32_t level, const char* giv
             break;
     }
     object->label.level = made;
+    const uint32_t n = static_cast<uint32_t>(strnlen(text, kMaxLabelLength));
+    const bool sameText = n == LabelLength(object->label) && std::memcmp(text, LabelChars(object->label), n) == 0;
     // Without memory for the text the label is empty: it has no level then, so that a
     // later request makes it again, and the caller hears of the failure.
     const int32_t stored = StoreLabelText(object, text, propagate);
     if (stored != 0) object->label.level = kLabelNone;
+    else if (propagate && sameText && markMayChange && (before == kLabelFromParents) != (made == kLabelFromParents))
+        PropagateLabelChange(object);
     return stored;
 }
 

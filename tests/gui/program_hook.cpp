@@ -2092,6 +2092,28 @@ std::string AnswerChildFrame(RequestWords&) {
            std::to_string(r.bottom);
 }
 
+// The document windows as the screen stacks them: first the MDI client's screen rectangle,
+// then one line per child from the top: title|left top right bottom|visible|maximised|active.
+std::string AnswerMdiChildren(RequestWords&) {
+    CMainFrame* frame = TheMainFrame();
+    HWND client = frame ? frame->m_mdiClient : nullptr;
+    if (!client) return "none";
+    RECT r{};
+    GetClientRect(client, &r);
+    MapWindowPoints(client, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    std::ostringstream out;
+    out << r.left << " " << r.top << " " << r.right << " " << r.bottom << "\n";
+    HWND active = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+    for (HWND w = GetWindow(client, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (GetWindow(w, GW_OWNER)) continue;  // an icon's title
+        RECT c{};
+        GetWindowRect(w, &c);
+        out << TextOf(w) << "|" << c.left << " " << c.top << " " << c.right << " " << c.bottom << "|"
+            << (IsWindowVisible(w) ? 1 : 0) << "|" << (IsZoomed(w) ? 1 : 0) << "|" << (w == active ? 1 : 0) << "\n";
+    }
+    return out.str();
+}
+
 // What the engine was last told the clipboard holds: objects, text, formatted text, picture.
 std::string AnswerPasteFormats(RequestWords&) {
     const ClipboardAvailability a = CurrentClipboardAvailability();
@@ -2253,6 +2275,7 @@ constexpr RequestRow kRequestTable[] = {
     { "tabs",             Plain<Tabs> },
     { "viewbottom",       AnswerViewBottom },
     { "child-frame",      AnswerChildFrame },
+    { "mdi-children",     AnswerMdiChildren },
     { "toolbutton",       AnswerToolButton },
     { "command",          AnswerCommand },
     { "redraw",           AnswerRedraw },

@@ -21,6 +21,9 @@
 #include "engine/text/layout.h"
 #include "engine/text/object_labels.h"
 #include "engine/text/object_text.h"
+#include "engine/calc/value_objects.h"
+#include "engine/core/object_parents.h"
+#include "engine/core/services/measurements.h"
 
 namespace {
 
@@ -272,6 +275,60 @@ TEST_F(SaveReopenTest, AMoveButtonsUnpairedLastParentMayBeAnything) {
         if (ActionButtonOf(o) != nullptr) read = o;
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(ActionButtonOf(read)->buttonType, kButtonMove);
+}
+
+}  // namespace
+
+namespace {
+
+std::string PlainText(LayoutNode* node) {
+    LayoutWriteContext context{};
+    context.options = kWritePlainText | kWriteShownAlternativeOnly;
+    const int32_t n = SerializeLayout(node, nullptr, &context);
+    std::string text(size_t(n), '\0');
+    SerializeLayout(node, text.data(), &context);
+    return text;
+}
+
+std::string Shown(SketchObject* m) {
+    UpdateMeasurement(m, ParentItemsOf(m));
+    return PlainText(ValueDisplayOf(m)->caption.layout);
+}
+
+// A measurement names its parents as they are after the open: the text shown before a
+// save is the one shown after it, for circles named from their parents, by the sequence
+// and as images alike.
+TEST_F(SaveReopenTest, MeasurementTextsOutliveASaveAndOpen) {
+    SketchObject* a = PointAt(100, 100);
+    SketchObject* b = PointAt(160, 100);
+    ASSERT_EQ(SetObjectLabel(a, "A", false), 0);
+    ASSERT_EQ(SetObjectLabel(b, "B", false), 0);
+    SketchObject* named = Build(kTypeCircleByPoint, { a, b });
+    SketchObject* lettered = Build(kTypeCircleByPoint, { b, a });
+    SetLabelShown(lettered, true, nullptr, false);
+    SketchObject* o = PointAt(0, 0), *p = PointAt(10, 0), *q = PointAt(0, 10);
+    SketchObject* image = Build(32, { lettered, a, p, o, q });
+    ASSERT_NE(image, nullptr);
+    std::vector<SketchObject*> measured;
+    for (SketchObject* circle : { named, lettered, image }) {
+        measured.push_back(Build(50, { circle }));
+        ASSERT_NE(measured.back(), nullptr);
+    }
+    // Showing the image's label after it was measured makes its label the same text by
+    // another road.
+    SetLabelShown(image, true, nullptr, false);
+    std::vector<std::string> before;
+    for (SketchObject* m : measured) before.push_back(Shown(m));
+    EXPECT_EQ(before[0].rfind("Radius ", 0), 0u) << before[0];
+    Sketch* back = OpenAndCheckSaves(Save(sketch));
+    ASSERT_NE(back, nullptr);
+    Sketch* held = nullptr;
+    SetCurrentSketch(back, &held);
+    std::vector<std::string> after;
+    for (SketchObject* m = back->firstObject; m; m = m->nextInSketch)
+        if (m->constructionType == 50) after.push_back(Shown(m));
+    SetCurrentSketch(held, nullptr);
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

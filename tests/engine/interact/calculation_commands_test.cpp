@@ -17,6 +17,7 @@
 #include "engine/core/marks.h"
 #include "engine/core/object_parents.h"
 #include "engine/core/services/calculator.h"
+#include "engine/core/services/coord_systems.h"
 #include "engine/core/sketch_fixture.h"
 #include "engine/core/status_text.h"
 #include "engine/text/object_labels.h"
@@ -326,3 +327,15 @@ TEST_F(CalculationCommandsTest, OutOfMemoryLeavesAllOrNothing) {
 }
 
 }  // namespace
+
+// Plot New Function on a sketch without a coordinate system makes one with the square
+// grid that Define Coordinate System makes: the new function is y = f(x), not polar.
+TEST_F(CalculationCommandsTest, PlotNewFunctionMakesASquareGrid) {
+    ASSERT_EQ(GetCoordinateSystem(kGridSquare, false, nullptr), nullptr);
+    SketchObject* f = Run(kNewFunction | kCalcCommandPlot, {Insert({2})});
+    ASSERT_NE(f, nullptr);
+    SketchObject* system = GetCoordinateSystem(kGridSquare, false, nullptr);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(CoordSystemOf(system)->gridForm, kGridSquare);
+    EXPECT_EQ(CalculationDataOf(f)->form, 0);  // y = f(x)
+}

@@ -51,6 +51,9 @@ TEST(LayoutMeasure, SizesAndPlacements) {
         { "<SO3<T'ab'>>", 12, { 12, 0, 10, 17, 3, 2 }, { { 0, 0 } } },
         { "<SO5<T'ab'>>", 12, { 12, 0, 10, 13, 3, 2 }, { { 0, 0 } } },
         { "<SO2<Tx>>", 12, { 0, 0, 10, 10, 3, 0 }, { { 0, 0 } } },
+        // A name with a subscript under one bar: the bar's extent is added once, over the
+        // tallest part.
+        { "<SO2<H<-<T'A'><T'1'>><T'B'>>>", 12, { 17, 0, 10, 12, 5, 5 }, { { 0, 0 } } },
         // A slanted run of ascent 16 leaves 3 pixels for what follows.
         { "<SS2<T'ab'>>", 20, { 20, 3, 16, 16, 5, 2 }, { { 0, 0 } } },
         // A structure after text is lifted by half the text's ascent; text after it
@@ -158,6 +161,14 @@ TEST(LayoutDraw, DrawsAtThePen) {
         { "<-<T'x'><S+1<T'1'>>>", "text 'x' 100 50 10 3 12\ntext '1' 106 52 7 2 9\n" },
         { "<H<Tx><0><!70>>", "glyph 112 100 50 10\n" },
         { "<SO2<!70>>", "glyph 112 100 50 10\npen 1\nlines 100 39 105 39\npen 1\n" },
+        // One bar over a whole name, its subscript included, at the top of the tallest
+        // part; none over the pieces.
+        { "<SO2<H<-<T'A'><T'1'>><T'B'>>>",
+          "text 'A' 100 50 10 3 12\ntext '1' 106 53 8 2 10\ntext 'B' 111 50 10 3 12\npen 1\n"
+          "lines 100 39 116 39\npen 1\n" },
+        { "<SO5<H<-<T'A'><T'1'>><T'B'>>>",
+          "text 'A' 100 50 10 3 12\ntext '1' 106 53 8 2 10\ntext 'B' 111 50 10 3 12\npen 1\n"
+          "arc 96 36 120 60\npen 1\n" },
         { "<SO4<T'ab'>>",
           "text 'ab' 100 50 10 3 12\npen 1\nlines 100 37 111 37\nlines 109 35 111 37\n"
           "lines 109 39 111 37\nlines 102 35 100 37\nlines 102 39 100 37\npen 1\n" },

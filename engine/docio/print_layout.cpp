@@ -193,18 +193,13 @@ void DrawPrintPage(Sketch* sketch, GraphicsPort* port, const PrintSettings* sett
     const ScreenRect page = { topLeft.x, topLeft.y, ClampI16(topLeft.x + settings->pageWidthUnits),
                               ClampI16(topLeft.y + settings->pageHeightUnits) };
     EnginePrintState& state = PrintState();
-    state.pageOffsetX = ClampI16(-topLeft.x);
-    state.pageOffsetY = ClampI16(-topLeft.y);
     {
         CurrentSketchScope scope(sketch);
-        const OutputScale saved = CurrentOutputScale;
-        const OutputScale scale = { 1, state.scale, state.pageOffsetX, state.pageOffsetY };
-        CurrentOutputScale = scale;
+        const PrintMapScope pass(ClampI16(-topLeft.x), ClampI16(-topLeft.y));
         PaintPrintBackground(port, &page);
         state.printing = 1;
-        DrawSketchForPrint(port, &page, &scale);
+        DrawSketchForPrint(port, &page, &pass.map());
         state.printing = 0;
-        CurrentOutputScale = saved;
     }
     EndPrintMeasureDC();
 }

@@ -56,3 +56,179 @@ scenario_every_kind_page() {
         seen="$seen $got"
     done
 }
+
+# ---- The page of every kind printed and previewed ---------------------------------------
+# Its lines, axes, grid and plots reach far beyond the window; the print takes the extent
+# the window shows of them (their defining points, the grid's visible part), so the page
+# prints on the few sheets its visible content needs, each text beside its object. The
+# print server and the page helpers are printing.sh's and printed_texts.sh's.
+
+# Opens the every-kind page, nothing selected.
+open_every_kind_to_print() {
+    local file="$work/every_kind.yrn"
+    cp "$top/fuzz/seeds/document_read_fuzz/every_kind" "$file"
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    ask command 57601 >/dev/null
+    answer_file_dialog "$(windows_path "$file")"
+    opened() { ask docs | grep -q '^every_kind'; }
+    wait_for 30 "the document" opened
+    ask select >/dev/null
+    settle
+}
+
+# "left top right bottom" that the page's shown objects take up as its window shows them:
+# objects whose bounds reach the world's edge (lines, rays, axes, grids, loci) cut to the
+# window, the others whole.
+every_kind_visible_extent() {
+    local wl wt wr wb n i line cls l t r b
+    read -r wl wt wr wb <<<"$(ask window)"
+    local el=32767 et=32767 er=-32768 eb=-32768
+    n=$(ask objects | grep -c .)
+    for ((i = 0; i < n; i++)); do
+        line=$(ask objects | sed -n "$((i + 1))p")
+        case "$line" in *" 1 0 "*) ;; *) continue ;; esac
+        cls=${line%% *}
+        [ "$cls" != 14 ] || continue
+        read -r l t r b <<<"$(ask bounds $i)"
+        case "$cls" in 2 | 6 | 8 | 9 | 15)
+            ((l < wl)) && l=$wl
+            ((t < wt)) && t=$wt
+            ((r > wr)) && r=$wr
+            ((b > wb)) && b=$wb
+            ;;
+        esac
+        ((l < r && t < b)) || continue
+        ((l < el)) && el=$l
+        ((t < et)) && et=$t
+        ((r > er)) && er=$r
+        ((b > eb)) && eb=$b
+    done
+    echo "$el $et $er $eb"
+}
+
+# The bounding box "w h x y" of the dark red of the page's traced circle (its locus, 100
+# across in the sketch) in a picture, or in its part "left top right bottom".
+locus_red_box() {
+    local image=$1
+    if [ $# -ge 5 ]; then
+        convert "$1" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage "$work/red-part.png"
+        image="$work/red-part.png"
+    fi
+    colour_box "$image" 128,0,0
+}
+
+# The number of dark pixels (black text and frames, not the coloured geometry nor the
+# grey grid) of PICTURE within "left top right bottom", and the columns they span.
+dark_ink() {
+    local l=$2 t=$3 r=$4 b=$5
+    ((l >= 0)) || l=0
+    ((t >= 0)) || t=0
+    ((r > l && b > t)) || { echo "0 0"; return; }
+    convert "$1" -crop "$((r - l))x$((b - t))+$l+$t" +repage -depth 8 txt:- 2>/dev/null |
+        awk '/^#/ { next }
+             { split($1, p, /[,:]/); c = $2; gsub(/[()]/, "", c); split(c, v, ",")
+               if (v[1] + v[2] + v[3] < 200) { n++; col[p[1]] = 1 } }
+             END { for (x in col) w++; print n + 0, w + 0 }'
+}
+
+# Each text of the page (captions, measurements, calculations, tables) inked on PICTURE
+# where its bounds land by the map that takes the sketch's point (SX, SY) to (PX, PY) at
+# the scale K/1000: ink in the box grown by TOL, across at least half its width.
+check_every_kind_texts() {
+    local picture=$1 sx=$2 sy=$3 px=$4 py=$5 k=$6 tol=$7 name=$8
+    local n i line cls l t r b checked=0
+    n=$(ask objects | grep -c .)
+    for ((i = 0; i < n; i++)); do
+        line=$(ask objects | sed -n "$((i + 1))p")
+        case "$line" in *" 1 0 "*) ;; *) continue ;; esac
+        cls=${line%% *}
+        case "$cls" in 0 | 7 | 11 | 17) ;; *) continue ;; esac
+        read -r l t r b <<<"$(ask bounds $i)"
+        local ml=$((px + (l - sx) * k / 1000)) mt=$((py + (t - sy) * k / 1000))
+        local mr=$((px + (r - sx) * k / 1000)) mb=$((py + (b - sy) * k / 1000))
+        local dots cols
+        read -r dots cols <<<"$(dark_ink "$picture" $((ml - tol)) $((mt - tol)) $((mr + tol)) $((mb + tol)))"
+        echo "$name: text $i ($line) at $ml $mt $mr $mb: $dots dark pixels over $cols columns"
+        [ "$dots" -gt 0 ] && [ $((2 * cols)) -ge $((mr - ml)) ] ||
+            fail "$name: text $i ($line) is not inked at $ml $mt $mr $mb"
+        checked=$((checked + 1))
+    done
+    [ "$checked" -ge 5 ] || fail "$name: only $checked texts"
+}
+
+scenario_every_kind_printed() {
+    start_print_server
+    open_every_kind_to_print
+    local visible vl vt vr vb
+    visible=$(every_kind_visible_extent)
+    read -r vl vt vr vb <<<"$visible"
+    echo "the shown objects as the window shows them: $visible"
+    # The locus's centre in the sketch: the paper's map is found by it.
+    local i lx= ly=
+    for i in $(ask objects | awk '$1 == 6 && $4 == 1 && $5 == 0 { print NR - 1 }'); do
+        # shellcheck disable=SC2046
+        set -- $(ask bounds "$i")
+        if [ $(($3 - $1)) -ge 90 ] && [ $(($3 - $1)) -le 130 ]; then
+            lx=$((($1 + $3) / 2)) ly=$((($2 + $4) / 2))
+        fi
+    done
+    [ -n "$lx" ] || fail "no traced circle on the page: $(ask objects)"
+
+    step "Print Preview: as many pages as the visible objects need, their extent"
+    ask command 57609 >/dev/null
+    wait_for 30 "the preview" preview_open
+    local state pages el et er eb
+    state=$(ask preview)
+    echo "preview: $state"
+    pages=$(echo "$state" | sed 's/.* of \([0-9]*\) .*/\1/')
+    read -r el et er eb <<<"$(echo "$state" | sed 's/.* extent \(-*[0-9]* -*[0-9]* -*[0-9]* -*[0-9]*\).*/\1/')"
+    # Labels may stand out of their objects' bounds a little.
+    [ "$el" -ge $((vl - 40)) ] && [ "$et" -ge $((vt - 40)) ] && [ "$er" -le $((vr + 40)) ] && [ "$eb" -le $((vb + 40)) ] ||
+        fail "the print extent $el $et $er $eb reaches beyond the shown objects $visible"
+    # A page holds at least 700 by 1000 units at 100% (A4 or Letter at 96 dots per inch),
+    # less a margin of 24 on each side.
+    local need=$((((er - el + 48 + 699) / 700) * ((eb - et + 48 + 999) / 1000)))
+    [ "$pages" -ge 1 ] && [ "$pages" -le "$need" ] || fail "$pages pages, where the extent needs $need"
+    # Print Large Plots is there to choose only when a plot (a locus) is over seven inches
+    # (at 96 dots per inch) across or down: the function's plot here.
+    local large=0
+    for i in $(ask objects | awk '$1 == 6 && $4 == 1 && $5 == 0 { print NR - 1 }'); do
+        # shellcheck disable=SC2046
+        set -- $(ask bounds "$i")
+        [ $(($3 - $1)) -gt 672 ] || [ $(($4 - $2)) -gt 672 ] && large=1
+    done
+    large_box_is() { ask preview-control 1261 | grep -q " $1 0|"; }
+    wait_for 10 "Print Large Plots enabled $large, not ticked" large_box_is "$large"
+
+    step "Fit To Page: the geometry at a scale that shows it"
+    click_bar 58119
+    wait_for 10 "fitted to one page" preview_has "shown 1 of 1 .* fit 1"
+    local percent
+    percent=$(ask preview | sed 's/.* percent \([0-9]*\).*/\1/')
+    [ "$percent" -ge 50 ] || fail "fitted at $percent%"
+    preview_shot preview-fit
+    local box
+    # shellcheck disable=SC2046
+    box=$(locus_red_box "$work/preview-fit.png" $(preview_area))
+    [ -n "$box" ] && [ "${box%% *}" -ge 20 ] || fail "the fitted page shows no traced circle: '$box'"
+    click_bar 58112
+    wait_for 10 "the preview closed" preview_closed
+
+    step "File > Print at the fitted scale: the pages of the preview, each text beside its object"
+    local jobs
+    jobs=$(jobs_of FigA)
+    ask command 57607 >/dev/null
+    wait_for 30 "the print dialog" print_dialog_open
+    ask dialog-click 1 >/dev/null
+    wait_for 60 "a job in FigA" queue_has_jobs FigA $((jobs + 1))
+    wait_for 30 "the job's data in the spool" job_file_ready FigA
+    [ "$(render_pages "$(last_job_file FigA)" paper)" = 1 ] || fail "the fitted job is not one page"
+    local w h x y
+    read -r w h x y <<<"$(locus_red_box "$work/paper-1.png")"
+    [ -n "$w" ] && [ "$w" -gt 0 ] || fail "no traced circle on paper"
+    # The circle's box on paper against its 100 (and a pen) in the sketch: the scale.
+    local k=$((w * 1000 / 105))
+    echo "paper: the traced circle $w x $h at $x $y, scale $k/1000 (the preview's $percent%)"
+    check_every_kind_texts "$work/paper-1.png" "$lx" "$ly" $((x + w / 2)) $((y + h / 2)) "$k" 6 paper
+}

@@ -10,6 +10,7 @@
 #include "classlib/mdi.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 IMPLEMENT_DYNCREATE(CPreviewView, CView)
@@ -46,6 +47,75 @@ CFrameWnd* PreviewFrameOf(CView* view) {
     CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
     while (frame && frame->GetParentFrame()) frame = frame->GetParentFrame();
     return frame;
+}
+
+// How many times finer than the screen a preview page is drawn before it is scaled down.
+constexpr int kFineness = 3;
+
+// A 32-bit top-down bitmap whose pixels can be read, or null.
+HBITMAP PixelBitmap(HDC dc, int width, int height, uint32_t** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    *bits = static_cast<uint32_t*>(pixels);
+    return bitmap;
+}
+
+// Plays a page recorded against the printer into TO, the part of it within SHOWN only.
+// Played straight at the screen's size, every glyph lands where the printer puts it but
+// keeps the screen font's own shape, narrower or wider than the printer's: letters
+// stand apart ("C aption") and a subscript stands off its letter. Drawn three times
+// finer and averaged down, glyphs keep the printer's proportions, as on paper. Without
+// the memory for that the page is played straight.
+void PlayPage(HDC dc, HENHMETAFILE picture, const RECT& to, const RECT& shown) {
+    RECT part;
+    if (!::IntersectRect(&part, &to, &shown)) return;
+    const int w = part.right - part.left, h = part.bottom - part.top;
+    const int fw = w * kFineness, fh = h * kFineness;
+    HDC fineDC = ::CreateCompatibleDC(dc), screenDC = ::CreateCompatibleDC(dc);
+    uint32_t *fine = nullptr, *coarse = nullptr;
+    HBITMAP fineBitmap = fineDC ? PixelBitmap(dc, fw, fh, &fine) : nullptr;
+    HBITMAP coarseBitmap = screenDC ? PixelBitmap(dc, w, h, &coarse) : nullptr;
+    if (fineBitmap && coarseBitmap && fine && coarse) {
+        HGDIOBJ oldFine = ::SelectObject(fineDC, fineBitmap);
+        const RECT all = { 0, 0, fw, fh };
+        ::FillRect(fineDC, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        const RECT fineTo = { (to.left - part.left) * kFineness, (to.top - part.top) * kFineness,
+                              (to.right - part.left) * kFineness, (to.bottom - part.top) * kFineness };
+        ::PlayEnhMetaFile(fineDC, picture, &fineTo);
+        ::GdiFlush();
+        constexpr int n = kFineness * kFineness;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                uint32_t r = 0, g = 0, b = 0;
+                for (int dy = 0; dy < kFineness; ++dy) {
+                    const uint32_t* row = fine + size_t(y * kFineness + dy) * size_t(fw) + size_t(x) * kFineness;
+                    for (int dx = 0; dx < kFineness; ++dx) {
+                        r += (row[dx] >> 16) & 0xff;
+                        g += (row[dx] >> 8) & 0xff;
+                        b += row[dx] & 0xff;
+                    }
+                }
+                coarse[size_t(y) * size_t(w) + size_t(x)] = ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | (b + n / 2) / n;
+            }
+        }
+        HGDIOBJ oldCoarse = ::SelectObject(screenDC, coarseBitmap);
+        ::BitBlt(dc, part.left, part.top, w, h, screenDC, 0, 0, SRCCOPY);
+        ::SelectObject(screenDC, oldCoarse);
+        ::SelectObject(fineDC, oldFine);
+    } else {
+        ::PlayEnhMetaFile(dc, picture, &to);
+    }
+    if (fineBitmap) ::DeleteObject(fineBitmap);
+    if (coarseBitmap) ::DeleteObject(coarseBitmap);
+    if (fineDC) ::DeleteDC(fineDC);
+    if (screenDC) ::DeleteDC(screenDC);
 }
 
 }  // namespace
@@ -518,7 +588,11 @@ void CPreviewView::OnDraw(CDC* dc) {
                               r.left + MulDiv(offX + horzRes, w, physW), r.top + MulDiv(offY + vertRes, h, physH) };
             const int saved = ::SaveDC(dc->m_handle);
             ::IntersectClipRect(dc->m_handle, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
-            ::PlayEnhMetaFile(dc->m_handle, picture, &to);
+            RECT shown;
+            const int clip = ::GetClipBox(dc->m_handle, &shown);
+            if (clip == ERROR) shown = to;
+            if (clip == NULLREGION) shown = RECT{};
+            PlayPage(dc->m_handle, picture, to, shown);
             ::RestoreDC(dc->m_handle, saved);
         }
         ::DeleteEnhMetaFile(picture);

@@ -146,13 +146,13 @@ bool CoordSystemHitTest(ScreenPoint point, SketchObject* system) {
     return NearMultiple(dx, d.tickX) && NearMultiple(dy, d.tickY);
 }
 
-void DrawCoordSystemForPrint(GraphicsPort* port, SketchObject* system, const OutputScale*) {
+void DrawCoordSystemForPrint(GraphicsPort* port, SketchObject* system, const OutputScale* scale) {
     CoordSystemData* d = CoordSystemOf(system);
     const CoordSystemData saved = *d;
     const ScreenRect savedBounds = system->bounds;
-    double factor, ox, oy;
-    PrintPageMap(&factor, &ox, &oy);
-    d->origin = { (saved.origin.x + ox) * factor, (saved.origin.y + oy) * factor };
+    const OutputScale map = PassMap(scale);
+    const double factor = map.factor;
+    d->origin = OutputRealPoint(map, saved.origin);
     d->unitX = saved.unitX * factor;
     d->unitY = saved.unitY * factor;
     d->tickX = saved.tickX * factor;

@@ -5,6 +5,7 @@
 #include "engine/core/frame_tick.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/print_state.h"
 #include "engine/core/services/caption_editor.h"
 #include "engine/core/services/command_states.h"
 #include "engine/core/services/drawing_metrics.h"
@@ -257,17 +258,59 @@ void ClipToSketchWindow(const SketchObject*, ScreenRect* rect) {
     ScreenRectIntersect(CurrentSketch()->windowRect, rect);
 }
 
+namespace {
+
+// Unlike ScreenRectIsEmpty, a box of no width or height counts: the core of a horizontal
+// line is one.
+bool IsBox(const ScreenRect& r) { return r.left <= r.right && r.top <= r.bottom; }
+
+// What one shown object takes up in an extent. Lines, rays, axes and loci keep the
+// sketch's extent by their core bounds when asked: their bounds reach the world's edge,
+// 20,000 units off, and would stretch any extent to that. A grid has no core bounds and
+// counts by the part of it the window shows, when asked to.
+ScreenRect ExtentAreaOf(const SketchObject* o, bool useCoreBounds, bool clipLargeLoci, bool windowForCoreless,
+                        bool withLabel) {
+    const bool core = useCoreBounds && ObjectClassTable[o->objectClass].usesCoreExtent;
+    ScreenRect area = core ? o->coreBounds : o->bounds;
+    if (core && windowForCoreless && !IsBox(area)) {
+        area = o->bounds;
+        ClipToSketchWindow(o, &area);
+    }
+    if (clipLargeLoci && IsLargeLocus(o)) ClipToSketchWindow(o, &area);
+    ScreenRect label;
+    if (withLabel && ObjectLabelRect(o, &label)) ScreenRectUnion(label, &area);
+    return area;
+}
+
+// The extent of the shown objects, the caption being edited and, while a print pass or
+// a picture is laid out, the traced area the window shows: traces are drawn there and
+// belong to what is printed.
+void SketchExtentOf(bool withLabels, bool clipLargeLoci, bool windowForCoreless, ScreenRect* out) {
+    Sketch* sketch = CurrentSketch();
+    ScreenRectSetEmpty(out);
+    for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) {
+        if (o->exists != 1 || o->hidden != kShown) continue;
+        const ScreenRect area = ExtentAreaOf(o, true, clipLargeLoci, windowForCoreless, withLabels);
+        if (IsBox(area)) ScreenRectUnion(area, out);
+    }
+    const ScreenRect caption = EditedCaptionRect(sketch);
+    if (!ScreenRectIsEmpty(caption)) ScreenRectUnion(caption, out);
+    if (PrintPassRunning()) {
+        ScreenRect traced;
+        GetVisibleRect(&traced);
+        if (!ScreenRectIsEmpty(traced)) ScreenRectUnion(traced, out);
+    }
+}
+
+}  // namespace
+
 void GetObjectsExtentEx(bool selectedOnly, bool useCoreBounds, bool clipLargeLoci, ScreenRect* out) {
     ScreenRectSetEmpty(out);
     for (SketchObject* o = CurrentSketch()->firstObject; o; o = o->nextInSketch) {
         if (o->exists != 1 || o->hidden != kShown) continue;
         if (selectedOnly && !IsSelected(o)) continue;
-        ScreenRect area =
-            useCoreBounds && ObjectClassTable[o->objectClass].usesCoreExtent ? o->coreBounds : o->bounds;
-        if (clipLargeLoci && IsLargeLocus(o)) ClipToSketchWindow(o, &area);
-        ScreenRect label;
-        if (ObjectLabelRect(o, &label)) ScreenRectUnion(label, &area);
-        if (!ScreenRectIsEmpty(area)) ScreenRectUnion(area, out);
+        const ScreenRect area = ExtentAreaOf(o, useCoreBounds, clipLargeLoci, false, true);
+        if (IsBox(area)) ScreenRectUnion(area, out);
     }
 }
 
@@ -282,18 +325,16 @@ void GetVisibleRect(ScreenRect* out) {
 }
 
 void UpdateSketchExtent(bool clipLargeLoci) {
-    Sketch* sketch = CurrentSketch();
     ScreenRect extent;
-    GetObjectsExtentEx(false, true, clipLargeLoci, &extent);
-    const ScreenRect caption = EditedCaptionRect(sketch);
-    if (!ScreenRectIsEmpty(caption)) ScreenRectUnion(caption, &extent);
-    if (CurrentOutputScale.printing) {
-        ScreenRect traced;
-        GetVisibleRect(&traced);
-        if (!ScreenRectIsEmpty(traced)) ScreenRectUnion(traced, &extent);
-    }
-    sketch->extent = extent;
+    SketchExtentOf(true, clipLargeLoci, false, &extent);
+    CurrentSketch()->extent = extent;
 }
+
+void GetPrintedExtent(bool includeLabels, bool clipLargeLoci, ScreenRect* out) {
+    SketchExtentOf(includeLabels, clipLargeLoci, true, out);
+}
+
+ScreenRect PrintedAreaOf(const SketchObject* object) { return ExtentAreaOf(object, true, false, true, false); }
 
 void UpdateSketchExtentAndLayout(bool clipLargeLoci) {
     const ScreenRect old = CurrentSketch()->extent;

@@ -48,6 +48,12 @@ void GetSelectionExtent(ScreenRect* out, bool useCoreBounds, bool clipLargeLoci)
 bool IsLargeLocus(const SketchObject* object);
 void ClipToSketchWindow(const SketchObject* object, ScreenRect* rect);
 void GetVisibleRect(ScreenRect* out);
+// The extent a print or a sketch picture covers: the sketch's extent (objects by their
+// core bounds where their class keeps the extent so, a grid by what the window shows of
+// it), labels when asked, and the traces the window shows while a print pass is laid out.
+void GetPrintedExtent(bool includeLabels, bool clipLargeLoci, ScreenRect* out);
+// What one object adds to that extent, without its label.
+ScreenRect PrintedAreaOf(const SketchObject* object);
 
 // Erases the traces of every view of the sketch's document.
 void InvalidateSketchViews(Sketch* sketch);

@@ -16,11 +16,6 @@ constexpr int16_t kPictureLimit = 30000;
 constexpr int16_t kGripInset = 1;
 constexpr int16_t kGripReach = 4;
 
-int16_t ClampCoordinate(double c) {
-    if (std::isnan(c)) return 0;
-    return static_cast<int16_t>(std::clamp(c, -double(kPictureLimit), double(kPictureLimit)));
-}
-
 int16_t SaturateToInt16(int32_t c) {
     return static_cast<int16_t>(std::clamp<int32_t>(c, INT16_MIN, INT16_MAX));
 }
@@ -120,14 +115,9 @@ bool PictureGripAt(const SketchObject* picture, ScreenPoint point, int32_t* grip
     return false;
 }
 
-void DrawPictureForPrint(GraphicsPort* port, SketchObject* picture, const OutputScale*) {
-    const EnginePrintState& state = PrintState();
+void DrawPictureForPrint(GraphicsPort* port, SketchObject* picture, const OutputScale* scale) {
     const ScreenRect saved = picture->bounds;
-    const auto scaled = [&](int16_t c, int16_t offset) {
-        return ClampCoordinate(std::round((c + offset) * state.scale));
-    };
-    picture->bounds = { scaled(saved.left, state.pageOffsetX), scaled(saved.top, state.pageOffsetY),
-                        scaled(saved.right, state.pageOffsetX), scaled(saved.bottom, state.pageOffsetY) };
+    picture->bounds = OutputRect(PassMap(scale), saved);
     if (DrawFn draw = ObjectClassTable[picture->objectClass].draw) draw(port, picture);
     picture->bounds = saved;
 }

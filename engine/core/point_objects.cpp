@@ -173,12 +173,9 @@ void TransformPoint(const SketchObject* source, SketchObject* target, const Tran
 void DrawPointScaled(GraphicsPort* port, SketchObject* point, const OutputScale* scale) {
     const RealPoint saved = PositionOf(point);
     const ScreenRect savedBounds = point->bounds;
-    double factor, offsetX, offsetY;
-    PrintPageMap(&factor, &offsetX, &offsetY);
-    PositionOf(point) = { (saved.x + offsetX) * factor, (saved.y + offsetY) * factor };
+    PositionOf(point) = OutputRealPoint(PassMap(scale), saved);
     UpdatePointBounds(point);
     if (DrawFn draw = ObjectClassTable[kClassPoint].draw) draw(port, point);
-    (void)scale;
     PositionOf(point) = saved;
     point->bounds = savedBounds;
 }

@@ -8,6 +8,19 @@ EnginePrintState& PrintState() { return gPrintState; }
 
 void ResetPrintState() { gPrintState = EnginePrintState{ 0, 0, 1.0, 0, 0 }; }
 
+OutputScale PrintPageScale() {
+    return OutputScale{ 1, gPrintState.scale, gPrintState.pageOffsetX, gPrintState.pageOffsetY };
+}
+
+PrintMapScope::PrintMapScope(int16_t pageOffsetX, int16_t pageOffsetY) : saved_(CurrentOutputScale) {
+    gPrintState.pageOffsetX = pageOffsetX;
+    gPrintState.pageOffsetY = pageOffsetY;
+    map_ = PrintPageScale();
+    CurrentOutputScale = map_;
+}
+
+PrintMapScope::~PrintMapScope() { CurrentOutputScale = saved_; }
+
 void InitPrintSettings(PrintSettings* settings) {
     *settings = PrintSettings{};
     settings->scalePercent = 100.0;

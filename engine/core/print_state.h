@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/services/drawing_metrics.h"
+
 struct PrintSettings {
     int16_t  pageWidth;        // printable page, device pixels
     int16_t  pageHeight;
@@ -39,10 +41,32 @@ EnginePrintState& PrintState();
 void ResetPrintState();
 
 // The map of the print pass: a position goes to ((x + offsetX) scale, (y + offsetY) scale).
+// Shapes and texts both read it: texts through CurrentOutputScale while a PrintMapScope
+// lives, shapes through the record their pass hands them, and both are this.
+OutputScale PrintPageScale();
+// The map a scaled drawing routine draws by: the one its pass hands it, else the print
+// state's.
+inline OutputScale PassMap(const OutputScale* handed) { return handed ? *handed : PrintPageScale(); }
 inline void PrintPageMap(double* scale, double* offsetX, double* offsetY) {
-    const EnginePrintState& state = PrintState();
-    *scale = state.scale;
-    *offsetX = state.pageOffsetX;
-    *offsetY = state.pageOffsetY;
+    const OutputScale map = PrintPageScale();
+    *scale = map.factor;
+    *offsetX = map.offsetX;
+    *offsetY = map.offsetY;
 }
 inline bool PrintPassRunning() { return PrintState().printing != 0; }
+
+// A print or picture pass over one page: the page offset goes into the print state, and
+// while the scope lives the texts' output scale is the print state's map; the texts' scale
+// before it comes back at the end. The page offset stays for the pass's caller.
+class PrintMapScope {
+public:
+    PrintMapScope(int16_t pageOffsetX, int16_t pageOffsetY);
+    ~PrintMapScope();
+    PrintMapScope(const PrintMapScope&) = delete;
+    PrintMapScope& operator=(const PrintMapScope&) = delete;
+    const OutputScale& map() const { return map_; }
+
+private:
+    OutputScale map_;
+    OutputScale saved_;
+};

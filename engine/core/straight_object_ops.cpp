@@ -65,22 +65,12 @@ void TransformStraight(const SketchObject* source, SketchObject* target,
     UpdateStraightForm(target);
 }
 
-namespace {
-
-RealPoint Scaled(RealPoint p, double factor, double offsetX, double offsetY) {
-    return { (p.x + offsetX) * factor, (p.y + offsetY) * factor };
-}
-
-}  // namespace
-
-void DrawStraightScaled(GraphicsPort* port, SketchObject* object, const OutputScale*) {
+void DrawStraightScaled(GraphicsPort* port, SketchObject* object, const OutputScale* scale) {
     StraightData* d = StraightOf(object);
     const StraightData saved = *d;
     const ScreenRect savedBounds = object->bounds, savedCore = object->coreBounds;
-    double factor, ox, oy;
-    PrintPageMap(&factor, &ox, &oy);
-    SetDefiningPoints(object, Scaled(saved.form.first, factor, ox, oy),
-                      Scaled(saved.form.second, factor, ox, oy));
+    const OutputScale map = PassMap(scale);
+    SetDefiningPoints(object, OutputRealPoint(map, saved.form.first), OutputRealPoint(map, saved.form.second));
     UpdateStraightForm(object);
     if (DrawFn draw = ObjectClassTable[kClassStraight].draw) draw(port, object);
     *d = saved;
@@ -89,16 +79,15 @@ void DrawStraightScaled(GraphicsPort* port, SketchObject* object, const OutputSc
     UpdateStraightForm(object);
 }
 
-void DrawAxisScaled(GraphicsPort* port, SketchObject* object, const OutputScale*) {
+void DrawAxisScaled(GraphicsPort* port, SketchObject* object, const OutputScale* scale) {
     AxisData* a = ClassData<AxisData>(object);
     const AxisData saved = *a;
     const ScreenRect savedBounds = object->bounds, savedCore = object->coreBounds;
-    double factor, ox, oy;
-    PrintPageMap(&factor, &ox, &oy);
-    SetDefiningPoints(object, Scaled(saved.straight.form.first, factor, ox, oy),
-                      Scaled(saved.straight.form.second, factor, ox, oy));
-    a->origin = Scaled(saved.origin, factor, ox, oy);
-    a->unitDistance = saved.unitDistance * factor;
+    const OutputScale map = PassMap(scale);
+    SetDefiningPoints(object, OutputRealPoint(map, saved.straight.form.first),
+                      OutputRealPoint(map, saved.straight.form.second));
+    a->origin = OutputRealPoint(map, saved.origin);
+    a->unitDistance = saved.unitDistance * map.factor;
     UpdateStraightForm(object);
     if (DrawFn draw = ObjectClassTable[kClassAxis].draw) draw(port, object);
     *a = saved;

@@ -63,15 +63,8 @@ bool ComputePrintExtentClipped(bool includeLabels, bool clipLargeLoci) {
     EnginePrintState& state = PrintState();
     const int32_t wasPrinting = state.printing;
     state.printing = 1;
-    ScreenRect extent = kEmptyScreenRect;
-    for (const SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) {
-        if (o->exists != 1 || o->hidden != kShown) continue;
-        ScreenRect area = o->bounds;
-        if (clipLargeLoci && IsLargeLocus(o)) ClipToSketchWindow(o, &area);
-        if (!ScreenRectIsEmpty(area)) ScreenRectUnion(area, &extent);
-        ScreenRect label;
-        if (includeLabels && ObjectLabelRect(o, &label)) ScreenRectUnion(label, &extent);
-    }
+    ScreenRect extent;
+    GetPrintedExtent(includeLabels, clipLargeLoci, &extent);
     if (ScreenRectIsEmpty(extent)) {
         for (const SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) {
             if (o->exists != 1 || o->hidden != kShown || o->constructionType != kTypeCoordinateSystem) continue;
@@ -79,7 +72,8 @@ bool ComputePrintExtentClipped(bool includeLabels, bool clipLargeLoci) {
             void** parents = PtrListItems(o->parents, &count);
             for (int32_t i = 0; i < count; ++i) {
                 const auto* parent = static_cast<const SketchObject*>(parents[i]);
-                if (parent->exists == 1) ScreenRectUnion(parent->bounds, &extent);
+                if (parent->exists != 1) continue;
+                ScreenRectUnion(PrintedAreaOf(parent), &extent);
             }
         }
     }
@@ -199,18 +193,13 @@ void DrawPrintPage(Sketch* sketch, GraphicsPort* port, const PrintSettings* sett
     const ScreenRect page = { topLeft.x, topLeft.y, ClampI16(topLeft.x + settings->pageWidthUnits),
                               ClampI16(topLeft.y + settings->pageHeightUnits) };
     EnginePrintState& state = PrintState();
-    state.pageOffsetX = ClampI16(-topLeft.x);
-    state.pageOffsetY = ClampI16(-topLeft.y);
     {
         CurrentSketchScope scope(sketch);
-        const OutputScale saved = CurrentOutputScale;
-        const OutputScale scale = { 1, state.scale, state.pageOffsetX, state.pageOffsetY };
-        CurrentOutputScale = scale;
+        const PrintMapScope pass(ClampI16(-topLeft.x), ClampI16(-topLeft.y));
         PaintPrintBackground(port, &page);
         state.printing = 1;
-        DrawSketchForPrint(port, &page, &scale);
+        DrawSketchForPrint(port, &page, &pass.map());
         state.printing = 0;
-        CurrentOutputScale = saved;
     }
     EndPrintMeasureDC();
 }

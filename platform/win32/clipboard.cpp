@@ -275,14 +275,11 @@ HENHMETAFILE RenderSelectionMetafile(ScreenRect* rect) {
         // A picture, not paper: pens keep their picture widths.
         SetPrintingToPage(false);
         BeginPrintPage(sketch, 0, &settings);
-        PrintState().pageOffsetX = 0;
-        PrintState().pageOffsetY = 0;
-        const OutputScale saved = CurrentOutputScale;
-        const OutputScale scale = { 1, PrintState().scale, 0, 0 };
-        CurrentOutputScale = scale;
-        PaintBackgroundScaled(&port, sketch, &scale);
-        DrawSketchPicture(&port, &scale);
-        CurrentOutputScale = saved;
+        {
+            const PrintMapScope pass(0, 0);
+            PaintBackgroundScaled(&port, sketch, &pass.map());
+            DrawSketchPicture(&port, &pass.map());
+        }
         EndPrinting(sketch);
         RestoreUiFonts();
     }

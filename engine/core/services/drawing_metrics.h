@@ -61,7 +61,9 @@ constexpr int32_t kScreenTableCellMargin = 2;
 extern DrawingMetricsRecord DrawingMetrics;
 
 // While printing, label runs, caption bounds and script-level sizes go through this scale
-// (the scaled drawing routines of the object classes are handed the same record).
+// (the scaled drawing routines of the object classes are handed the same record). It is
+// the print state's page map (engine/core/print_state.h: PrintPageScale), set for a pass
+// by a PrintMapScope, so that shapes and texts land on one map.
 struct OutputScale {
     int32_t printing;  // non-zero while a print or preview layout is in force
     double  factor;
@@ -75,8 +77,16 @@ extern OutputScale CurrentOutputScale;
 // mapped: the page offset is added in sketch units first, then the sum is scaled
 // (rounded, clamped to +-30000). Every text goes through this, so that it lands
 // where the screen shows it relative to the shapes around it.
+inline double OutputReal(const OutputScale& scale, double value, int32_t offset) {
+    return (value + offset) * scale.factor;
+}
 inline int16_t OutputCoordinate(const OutputScale& scale, double value, int32_t offset) {
-    return RoundToScreen((value + offset) * scale.factor);
+    return RoundToScreen(OutputReal(scale, value, offset));
+}
+// A shape's position before it is rounded: the same map, for shapes whose own drawing
+// rounds (a line's ends, a point's centre).
+inline RealPoint OutputRealPoint(const OutputScale& scale, RealPoint p) {
+    return { OutputReal(scale, p.x, scale.offsetX), OutputReal(scale, p.y, scale.offsetY) };
 }
 inline ScreenPoint OutputPoint(const OutputScale& scale, double x, double y) {
     return { OutputCoordinate(scale, x, scale.offsetX), OutputCoordinate(scale, y, scale.offsetY) };

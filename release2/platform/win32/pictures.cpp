@@ -6,6 +6,7 @@
 #include "engine/core/drawing_pass.h"
 #include "engine/core/geometry.h"
 #include "engine/core/memory.h"
+#include "engine/core/print_state.h"
 #include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/preferences.h"
 #include "engine/core/sketch.h"
@@ -67,15 +68,12 @@ void RenderSketchIntoMetafile(GraphicsPort* port, const PictureMapping& m, Print
     ComputePrintExtent(true);
     SetPrintingToPage(false);  // a picture, not paper: pens keep their picture widths
     BeginPrintPage(sketch, 0, settings);
-    PrintState().pageOffsetX = 0;
-    PrintState().pageOffsetY = 0;
-    const OutputScale saved = CurrentOutputScale;
-    const OutputScale scale = { 1, PrintState().scale, 0, 0 };
-    CurrentOutputScale = scale;
-    PaintBackgroundScaled(port, sketch, &scale);
-    if (gWholePage) DrawSketchForPrint(port, &sketch->windowRect, &scale);
-    else DrawSketchPicture(port, &scale);
-    CurrentOutputScale = saved;
+    {
+        const PrintMapScope pass(0, 0);
+        PaintBackgroundScaled(port, sketch, &pass.map());
+        if (gWholePage) DrawSketchForPrint(port, &sketch->windowRect, &pass.map());
+        else DrawSketchPicture(port, &pass.map());
+    }
     EndPrinting(sketch);
     RestoreUiFonts();
 }

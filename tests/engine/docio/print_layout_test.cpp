@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "engine/core/geometry.h"
+#include "engine/core/object_tables.h"
+#include "engine/core/services/coord_systems.h"
 #include "engine/core/sketch_fixture.h"
 #include "support/printing_double.h"
 #include "support/scoped_preferences.h"
@@ -219,7 +221,7 @@ TEST_F(PrintLayout, LargeLociCanBeCutToTheWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bounds.left);
-        plot->bounds = c.bounds;
+        plot->bounds = plot->coreBounds = c.bounds;
         sketch->printExtent = { 1, 2, 3, 4 };
         ScreenRect whole, cut;
         EXPECT_EQ(LargePlotExtentsMatch(sketch, false, &whole, &cut), c.match);
@@ -229,6 +231,89 @@ TEST_F(PrintLayout, LargeLociCanBeCutToTheWindow) {
         EXPECT_EQ(cut.right, std::max<int16_t>(c.cutRight, point->bounds.right));
     }
     plot->objectClass = ownClass;
+}
+
+// Lines, rays and axes reach the world's edge, 20,000 units off: what they add to the
+// printed extent is the box of their defining points, and a grid adds what the window
+// shows of it. Otherwise one line prints hundreds of pages.
+class StraightExtent : public PrintLayout {
+protected:
+    void SetUp() override {
+        PrintLayout::SetUp();
+        sketch->windowRect = { 0, 0, 800, 600 };
+        PlainDevice(1000, 1000);
+    }
+    // The printed extent lies within the rectangle grown by a point's size.
+    void ExpectWithin(const ScreenRect& r) {
+        const ScreenRect& e = sketch->printExtent;
+        EXPECT_GE(e.left, r.left - 8);
+        EXPECT_GE(e.top, r.top - 8);
+        EXPECT_LE(e.right, r.right + 8);
+        EXPECT_LE(e.bottom, r.bottom + 8);
+    }
+};
+
+TEST_F(StraightExtent, LinesAndRaysCountByTheirDefiningPoints) {
+    // A horizontal line's defining points make a box of no height: it counts all the same.
+    struct Case { int32_t type; int16_t secondY; };
+    for (const Case c : { Case{ kTypeLine, 350 }, Case{ kTypeRay, 350 }, Case{ kTypeSegment, 350 },
+                          Case{ kTypeLine, 400 } }) {
+        SCOPED_TRACE(c.type);
+        SketchObject* a = PointAt(300, 400);
+        SketchObject* b = PointAt(500, c.secondY);
+        SketchObject* line = Build(c.type, { a, b });
+        ASSERT_NE(line, nullptr);
+        ASSERT_TRUE(ComputePrintExtent(true));
+        ExpectWithin({ 300, c.secondY, 500, 400 });
+        ComputePrintLayout(sketch, &settings);
+        EXPECT_EQ(CountPrintPages(sketch, &settings), 1);
+        // With its points hidden the line alone still has its extent.
+        a->hidden = b->hidden = 1;
+        ComputePrintExtent(false);
+        ExpectWithin({ 300, c.secondY, 500, 400 });
+        EXPECT_LE(sketch->printExtent.left, 300);
+        EXPECT_GE(sketch->printExtent.right, 500);
+        a->hidden = b->hidden = 0;
+        line->hidden = a->hidden = b->hidden = 1;
+    }
+}
+
+TEST_F(StraightExtent, AxesCountByTheirDefiningPointsAndAGridByTheWindow) {
+    SketchObject* system = CreateCoordSystem(0, 0, 0, kGridSquare);
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(system->exists, 1);
+    ASSERT_TRUE(ComputePrintExtent(true));
+    ExpectWithin(sketch->windowRect);
+    const ScreenRect withGrid = sketch->printExtent;
+    EXPECT_EQ(withGrid.left, 0);
+    EXPECT_EQ(withGrid.right, 800);
+
+    // The grid hidden: the axes (defining points 100 units either side of the origin
+    // at the window's centre) and the origin and unit points.
+    system->hidden = 1;
+    ASSERT_TRUE(ComputePrintExtent(true));
+    ExpectWithin({ 300, 200, 500, 400 });
+
+    // Only the grid shown, and no window: the axes' defining points still.
+    sketch->windowRect = kEmptyScreenRect;
+    for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) o->hidden = o == system ? 0 : 1;
+    ASSERT_TRUE(ComputePrintExtent(false));
+    ExpectWithin({ 300, 200, 500, 400 });
+}
+
+TEST_F(StraightExtent, ALineLeavesLargePlotsToTheBox) {
+    SketchObject* line = Build(kTypeLine, { PointAt(300, 400), PointAt(500, 350) });
+    ASSERT_NE(line, nullptr);
+    ScreenRect whole, cut;
+    EXPECT_TRUE(LargePlotExtentsMatch(sketch, true, &whole, &cut));  // nothing large
+    SketchObject* plot = PointAt(100, 55);
+    plot->objectClass = kClassLocus;
+    plot->bounds = plot->coreBounds = { -2000, 50, 3000, 60 };
+    EXPECT_FALSE(LargePlotExtentsMatch(sketch, true, &whole, &cut));
+    EXPECT_EQ(cut.left, 0);
+    EXPECT_EQ(cut.right, 800);
+    EXPECT_EQ(whole.left, -2000);
+    plot->objectClass = kClassPoint;
 }
 
 }  // namespace

@@ -56,3 +56,269 @@ scenario_every_kind_page() {
         seen="$seen $got"
     done
 }
+
+# ---- The page of every kind printed and previewed ---------------------------------------
+# Its lines, axes, grid and plots reach far beyond the window; the print takes the extent
+# the window shows of them (their defining points, the grid's visible part), so the page
+# prints on the few sheets its visible content needs, each text beside its object. The
+# print server and the page helpers are printing.sh's and printed_texts.sh's.
+
+# Opens the every-kind page, nothing selected.
+open_every_kind_to_print() {
+    local file="$work/every_kind.yrn"
+    cp "$top/fuzz/seeds/document_read_fuzz/every_kind" "$file"
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    ask command 57601 >/dev/null
+    answer_file_dialog "$(windows_path "$file")"
+    opened() { ask docs | grep -q '^every_kind'; }
+    wait_for 30 "the document" opened
+    ask select >/dev/null
+    settle
+}
+
+# "left top right bottom" that the page's shown objects take up as its window shows them:
+# objects whose bounds reach the world's edge (lines, rays, axes, grids, loci) cut to the
+# window, the others whole.
+every_kind_visible_extent() {
+    local wl wt wr wb n i line cls l t r b
+    read -r wl wt wr wb <<<"$(ask window)"
+    local el=32767 et=32767 er=-32768 eb=-32768
+    n=$(ask objects | grep -c .)
+    for ((i = 0; i < n; i++)); do
+        line=$(ask objects | sed -n "$((i + 1))p")
+        case "$line" in *" 1 0 "*) ;; *) continue ;; esac
+        cls=${line%% *}
+        [ "$cls" != 14 ] || continue
+        read -r l t r b <<<"$(ask bounds $i)"
+        case "$cls" in 2 | 6 | 8 | 9 | 15)
+            ((l < wl)) && l=$wl
+            ((t < wt)) && t=$wt
+            ((r > wr)) && r=$wr
+            ((b > wb)) && b=$wb
+            ;;
+        esac
+        ((l < r && t < b)) || continue
+        ((l < el)) && el=$l
+        ((t < et)) && et=$t
+        ((r > er)) && er=$r
+        ((b > eb)) && eb=$b
+    done
+    echo "$el $et $er $eb"
+}
+
+# The bounding box "w h x y" of the dark red of the page's traced circle (its locus, 100
+# across in the sketch) in a picture, or in its part "left top right bottom".
+locus_red_box() {
+    local image=$1
+    if [ $# -ge 5 ]; then
+        convert "$1" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage "$work/red-part.png"
+        image="$work/red-part.png"
+    fi
+    colour_box "$image" 128,0,0
+}
+
+# The number of dark pixels (black text and frames, not the coloured geometry nor the
+# grey grid) of PICTURE within "left top right bottom", and the columns they span.
+dark_ink() {
+    local l=$2 t=$3 r=$4 b=$5
+    ((l >= 0)) || l=0
+    ((t >= 0)) || t=0
+    ((r > l && b > t)) || { echo "0 0"; return; }
+    convert "$1" -crop "$((r - l))x$((b - t))+$l+$t" +repage -depth 8 txt:- 2>/dev/null |
+        awk '/^#/ { next }
+             { split($1, p, /[,:]/); c = $2; gsub(/[()]/, "", c); split(c, v, ",")
+               if (v[1] + v[2] + v[3] < 200) { n++; col[p[1]] = 1 } }
+             END { for (x in col) w++; print n + 0, w + 0 }'
+}
+
+# Each text of the page (captions, measurements, calculations, tables) inked on PICTURE
+# where its bounds land by the map that takes the sketch's point (SX, SY) to (PX, PY) at
+# the scale K/1000: ink in the box grown by TOL, across at least half its width.
+check_every_kind_texts() {
+    local picture=$1 sx=$2 sy=$3 px=$4 py=$5 k=$6 tol=$7 name=$8
+    local n i line cls l t r b checked=0
+    n=$(ask objects | grep -c .)
+    for ((i = 0; i < n; i++)); do
+        line=$(ask objects | sed -n "$((i + 1))p")
+        case "$line" in *" 1 0 "*) ;; *) continue ;; esac
+        cls=${line%% *}
+        case "$cls" in 0 | 7 | 11 | 17) ;; *) continue ;; esac
+        read -r l t r b <<<"$(ask bounds $i)"
+        local ml=$((px + (l - sx) * k / 1000)) mt=$((py + (t - sy) * k / 1000))
+        local mr=$((px + (r - sx) * k / 1000)) mb=$((py + (b - sy) * k / 1000))
+        local dots cols
+        read -r dots cols <<<"$(dark_ink "$picture" $((ml - tol)) $((mt - tol)) $((mr + tol)) $((mb + tol)))"
+        echo "$name: text $i ($line) at $ml $mt $mr $mb: $dots dark pixels over $cols columns"
+        [ "$dots" -gt 0 ] && [ $((2 * cols)) -ge $((mr - ml)) ] ||
+            fail "$name: text $i ($line) is not inked at $ml $mt $mr $mb"
+        checked=$((checked + 1))
+    done
+    [ "$checked" -ge 5 ] || fail "$name: only $checked texts"
+}
+
+# The dark columns (below 400 in r+g+b) of PICTURE within "left top right bottom",
+# counted from its left, one line.
+dark_columns() {
+    local l=$2 t=$3 r=$4 b=$5
+    ((l >= 0)) || l=0
+    ((t >= 0)) || t=0
+    convert "$1" -crop "$((r - l))x$((b - t))+$l+$t" +repage -depth 8 txt:- 2>/dev/null |
+        awk '/^#/ { next }
+             { split($1, p, /[,:]/); c = $2; gsub(/[()]/, "", c); split(c, v, ",")
+               if (v[1] + v[2] + v[3] < 400) col[p[1]] = 1 }
+             END { for (x in col) printf "%d ", x; print "" }'
+}
+
+# Glyph spacing against paper: for the dark columns of paper PAPER and of the preview
+# PREVIEW (a line each, the same place), their first and last on each, then for each
+# clear run of at least two columns between paper's glyphs the clear run of the preview
+# at its middle, wider by how much (0 or less where the preview has ink there).
+# Prints "first last first last worst".
+glyph_gaps() {
+    awk -v a="$1" -v b="$2" 'BEGIN {
+        na = split(a, A, " "); nb = split(b, B, " ")
+        for (i = 1; i <= na; i++) P[A[i]] = 1
+        for (i = 1; i <= nb; i++) Q[B[i]] = 1
+        pf = -1; for (x = 0; x < 1000; x++) if (P[x]) { if (pf < 0) pf = x; pl = x }
+        qf = -1; for (x = 0; x < 1000; x++) if (Q[x]) { if (qf < 0) qf = x; ql = x }
+        worst = -99
+        for (x = pf; x <= pl;) {
+            if (P[x]) { x++; continue }
+            s = x; while (!P[x] && x <= pl) x++; e = x - 1
+            if (e - s + 1 < 2) continue
+            m = int((s + e) / 2)
+            if (Q[m]) ex = -(e - s + 1)
+            else { l = m; while (l > 0 && !Q[l - 1]) l--; r = m; while (r < 999 && !Q[r + 1]) r++; ex = (r - l + 1) - (e - s + 1) }
+            if (ex > worst) worst = ex
+        }
+        print pf, pl, qf, ql, worst
+    }'
+}
+
+# The calculations' texts (a name with a subscript, an equals sign, a number) in the
+# preview zoomed in twice (a printer inch a screen inch) and on paper rendered at the
+# screen's resolution: within a pixel or two of the same place, and no glyph further
+# from the next than on paper, give or take a pixel (played at the screen's size the
+# glyphs stood apart: "m 1"). PL PT: the preview page's top left on the screen, where
+# paper's (0, 0) shows; (SX, SY) of the sketch is (PX, PY) on paper.
+check_glyphs_as_on_paper() {
+    local preview=$1 paper=$2 pl=$3 pt=$4 sx=$5 sy=$6 px=$7 py=$8
+    local n i line l t r b checked=0
+    n=$(ask objects | grep -c .)
+    for ((i = 0; i < n; i++)); do
+        line=$(ask objects | sed -n "$((i + 1))p")
+        case "$line" in "11 "*" 1 0 "*) ;; *) continue ;; esac
+        read -r l t r b <<<"$(ask bounds $i)"
+        local ml=$((px + l - sx - 4)) mt=$((py + t - sy - 2)) mr=$((px + r - sx + 4)) mb=$((py + b - sy + 2))
+        local pf pl2 qf ql worst
+        read -r pf pl2 qf ql worst <<<"$(glyph_gaps "$(dark_columns "$paper" $ml $mt $mr $mb)" \
+            "$(dark_columns "$preview" $((pl + ml)) $((pt + mt)) $((pl + mr)) $((pt + mb)))")"
+        echo "text $i ($line): paper columns $pf..$pl2, preview $qf..$ql, gaps wider by $worst at most"
+        [ "$pf" -ge 0 ] && [ "$qf" -ge 0 ] || fail "text $i is not inked on paper and in the preview"
+        [ $((qf - pf)) -le 1 ] && [ $((pf - qf)) -le 1 ] && [ $((ql - pl2)) -le 2 ] && [ $((pl2 - ql)) -le 2 ] ||
+            fail "text $i spans $qf..$ql in the preview, $pf..$pl2 on paper"
+        [ "$worst" -le 1 ] || fail "text $i: a gap between glyphs $worst columns wider in the preview than on paper"
+        checked=$((checked + 1))
+    done
+    [ "$checked" -ge 3 ] || fail "only $checked calculations"
+}
+
+every_kind_printed() {
+    start_print_server
+    open_every_kind_to_print
+    local visible vl vt vr vb
+    visible=$(every_kind_visible_extent)
+    read -r vl vt vr vb <<<"$visible"
+    echo "the shown objects as the window shows them: $visible"
+    # The traced circle's centre in the sketch: paper's map is found by it.
+    local i lx= ly=
+    for i in $(ask objects | awk '$1 == 6 && $4 == 1 && $5 == 0 { print NR - 1 }'); do
+        # shellcheck disable=SC2046
+        set -- $(ask bounds "$i")
+        if [ $(($3 - $1)) -ge 90 ] && [ $(($3 - $1)) -le 130 ]; then
+            lx=$((($1 + $3) / 2)) ly=$((($2 + $4) / 2))
+        fi
+    done
+    [ -n "$lx" ] || fail "no traced circle on the page: $(ask objects)"
+
+    step "Print Preview: as many pages as the visible objects need, their extent"
+    ask command 57609 >/dev/null
+    wait_for 30 "the preview" preview_open
+    local state pages el et er eb
+    state=$(ask preview)
+    echo "preview: $state"
+    pages=$(echo "$state" | sed 's/.* of \([0-9]*\) .*/\1/')
+    read -r el et er eb <<<"$(echo "$state" | sed 's/.* extent \(-*[0-9]* -*[0-9]* -*[0-9]* -*[0-9]*\).*/\1/')"
+    # Labels may stand out of their objects' bounds a little.
+    [ "$el" -ge $((vl - 40)) ] && [ "$et" -ge $((vt - 40)) ] && [ "$er" -le $((vr + 40)) ] && [ "$eb" -le $((vb + 40)) ] ||
+        fail "the print extent $el $et $er $eb reaches beyond the shown objects $visible"
+    # A page holds at least 700 by 1000 units at 100% (A4 or Letter at 96 dots per inch),
+    # less a margin of 24 on each side.
+    local need=$((((er - el + 48 + 699) / 700) * ((eb - et + 48 + 999) / 1000)))
+    [ "$pages" -ge 1 ] && [ "$pages" -le "$need" ] || fail "$pages pages, where the extent needs $need"
+    # Print Large Plots is there to choose only when a plot (a locus) is over seven inches
+    # (at 96 dots per inch) across or down: the function's plot here.
+    local large=0
+    for i in $(ask objects | awk '$1 == 6 && $4 == 1 && $5 == 0 { print NR - 1 }'); do
+        # shellcheck disable=SC2046
+        set -- $(ask bounds "$i")
+        [ $(($3 - $1)) -gt 672 ] || [ $(($4 - $2)) -gt 672 ] && large=1
+    done
+    large_box_is() { ask preview-control 1261 | grep -q " $1 0|"; }
+    wait_for 10 "Print Large Plots enabled $large, not ticked" large_box_is "$large"
+
+    step "zoomed in twice: a printer inch a screen inch"
+    click_bar 58117
+    wait_for 10 "zoom 1" preview_has "zoom 1 "
+    click_bar 58117
+    wait_for 10 "zoom 2" preview_has "zoom 2 "
+    preview_shot preview-zoomed
+    local page_l page_t
+    read -r page_l page_t _ _ <<<"$(ask preview-page 0)"
+    click_bar 58112
+    wait_for 10 "the preview closed" preview_closed
+
+    step "File > Print at 100%: each text beside its object, its glyphs as the preview shows them"
+    local jobs
+    jobs=$(jobs_of FigA)
+    ask command 57607 >/dev/null
+    wait_for 30 "the print dialog" print_dialog_open
+    ask dialog-click 1 >/dev/null
+    wait_for 60 "a job in FigA" queue_has_jobs FigA $((jobs + 1))
+    wait_for 30 "the job's data in the spool" job_file_ready FigA
+    [ "$(render_pages "$(last_job_file FigA)" paper)" = "$pages" ] || fail "the job is not $pages pages"
+    local w h x y
+    read -r w h x y <<<"$(locus_red_box "$work/paper-1.png")"
+    [ -n "$w" ] && [ "$w" -gt 0 ] || fail "no traced circle on paper"
+    echo "paper: the traced circle $w x $h at $x $y"
+    [ "$w" -ge 100 ] && [ "$w" -le 110 ] || fail "the traced circle is $w across on paper, not 105"
+    check_every_kind_texts "$work/paper-1.png" "$lx" "$ly" $((x + w / 2)) $((y + h / 2)) 1000 6 paper
+    check_glyphs_as_on_paper "$work/preview-zoomed.png" "$work/paper-1.png" "$page_l" "$page_t" \
+        "$lx" "$ly" $((x + w / 2)) $((y + h / 2))
+
+    step "Fit To Page: the geometry at a scale that shows it"
+    ask command 57609 >/dev/null
+    wait_for 30 "the preview" preview_open
+    click_bar 58119
+    wait_for 10 "fitted to one page" preview_has "shown 1 of 1 .* fit 1"
+    local percent
+    percent=$(ask preview | sed 's/.* percent \([0-9]*\).*/\1/')
+    [ "$percent" -ge 50 ] || fail "fitted at $percent%"
+    preview_shot preview-fit
+    local box
+    # shellcheck disable=SC2046
+    box=$(locus_red_box "$work/preview-fit.png" $(preview_area))
+    [ -n "$box" ] && [ "${box%% *}" -ge 20 ] || fail "the fitted page shows no traced circle: '$box'"
+    click_bar 58112
+    wait_for 10 "the preview closed" preview_closed
+}
+
+scenario_every_kind_printed() {
+    every_kind_printed
+}
+
+scenario_release2_every_kind_printed() {
+    program=figlate
+    every_kind_printed
+}

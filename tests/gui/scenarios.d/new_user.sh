@@ -250,3 +250,50 @@ scenario_damaged_files() {
     open_expecting "$newer" "Document Notice" 1 2
     wait_for 30 "the copy" has_docs 2
 }
+
+# The items whose commands change with Shift read as the Shift form while Shift is held,
+# and so do the key texts beside every item: as the menu opens, and as Shift is pressed
+# or let go while it is open (the item clicked is then the command it names).
+scenario_shift_menu_texts() {
+    local tab=$'\t'
+    local row menu plain shifted key keyed letter id other
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        if [ "$program" = figmantle ]; then
+            row=74 menu=1 plain="Pre&ferences..." shifted="Advanced Pre&ferences..." key=97 keyed="Cu&t${tab}" letter=X
+        else
+            row=18 menu=0 plain="Save &As..." shifted="Save &As HTML..." key=22 keyed="&New Sketch${tab}" letter=N
+        fi
+        id=$(menu_id "$row")
+        other=$(menu_id "$key")
+        [ -n "$id" ] && [ -n "$other" ] || fail "no item of row $row or $key: $(ask menus | tr '\n' ' ')"
+        # What the two items last showed, for the message of a step that times out.
+        seen_texts() { echo "$(popup_item "$id" | cut -d'|' -f1) / $(popup_item "$other" | cut -d'|' -f1)"; }
+        texts_are() { [ "$(seen_texts)" = "$1 / $2" ]; }
+        shift_texts() { texts_are "$shifted" "${keyed}Shift+Ctrl+$letter"; }
+        plain_texts() { texts_are "$plain" "${keyed}Ctrl+$letter"; }
+        expect_texts() { wait_for_or_not 10 "${1}_texts" || fail "not the $1 texts: $(seen_texts)"; }
+
+        step "$program: Shift held as menu $menu opens: '$shifted' and Shift key texts"
+        focus_view
+        xdotool keydown shift
+        settle
+        open_bar_menu "$menu"
+        expect_texts shift
+        shot "$program-shift-menu"
+
+        step "$program: Shift let go in the open menu: '$plain' and plain key texts"
+        xdotool keyup shift
+        expect_texts plain
+
+        step "$program: Shift pressed in the open menu: the Shift texts again"
+        xdotool keydown shift
+        expect_texts shift
+        xdotool keyup shift
+        expect_texts plain
+        close_menus
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}

@@ -297,3 +297,49 @@ scenario_shift_menu_texts() {
         wait "$program_pid" 2>/dev/null || true
     done
 }
+
+# Where the line under an open menu item's key letter lies against the letters: "ok" when
+# it ends within a pixel of the item's last letter or before, else what was found. The
+# line is the lowest row of dark pixels in the item (the items looked at have no
+# descenders); the letters are the dark pixels above it.
+key_line_within_text() {
+    local l t r b
+    read -r l t r b <<<"$(ask popup-rect "$1")"
+    import -window root "$work/item.png"
+    convert "$work/item.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage -colorspace Gray -threshold 50% \
+        -depth 8 txt:- |
+        awk -F'[,: ]+' 'NR > 1 && $0 ~ /#000000|black/ { dark[$1 "," $2] = 1; if ($2 > lowest) lowest = $2 }
+            END {
+                for (k in dark) { split(k, p, ","); x = p[1]; y = p[2]
+                    if (y == lowest) { if (x > line_end) line_end = x; n++ }
+                    else if (x > text_end) text_end = x }
+                if (n == 0) print "no line"
+                else if (line_end <= text_end + 1) print "ok"
+                else print "the line ends at " line_end ", the letters at " text_end }'
+}
+
+# An item's key letter is underlined under itself, the last letter of a word too.
+scenario_menu_key_letters() {
+    start_with_segment
+    step "Display > Line Width with the segment selected: Dashed, Thin, Thick"
+    ask select 2 >/dev/null
+    open_menu_by_click 2
+    local at
+    at=$(ask popup-menu | awk -F'|' '$1 == 0 { n++ } $1 == 0 && $2 == "Line &Width" { print n - 1; exit }')
+    [ -n "$at" ] || fail "no Line Width pop-up: $(ask popup-menu)"
+    # shellcheck disable=SC2046
+    xdotool mousemove $(ask popup-rect "$at" | centre) sleep 0.3 click 1
+    line_width_open() { ask popup-menu | grep -q '|Thi&n|'; }
+    wait_for 10 "the Line Width pop-up" line_width_open
+    local text position found
+    for text in "&Dashed" "Thi&n" "Thic&k"; do
+        position=$(ask popup-menu | awk -F'|' -v t="$text" '$1 == 0 { n++ } $1 == 0 && $2 == t { print n - 1; exit }')
+        [ -n "$position" ] || fail "no item $text: $(ask popup-menu)"
+        [ "$(ask popup-menu | awk -F'|' -v t="$text" '$2 == t { print $5 }')" = 0 ] || fail "$text is grey"
+        found=$(key_line_within_text "$position")
+        [ "$found" = ok ] || fail "$text: $found"
+    done
+    shot line-width
+    xdotool key Escape Escape Escape
+    wait_for 10 "the menus to close" no_popup
+}

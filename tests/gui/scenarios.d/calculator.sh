@@ -396,10 +396,19 @@ shows_greyed_symbol() {
 }
 
 # The dark pixels of each item of the open pop-up menu, one "index count" a line, with the
-# pointer away from the menu.
+# pointer away from the menu: once two readings in a row agree (the menu is painted).
 popup_item_ink() {
     xdotool mousemove 1000 760
     settle
+    local before="" now
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        now=$(popup_item_ink_once)
+        [ "$now" = "$before" ] && break
+        before=$now
+    done
+    echo "$now"
+}
+popup_item_ink_once() {
     import -window root "$work/popup.png"
     local n i l t r b
     n=$(ask popup-menu | awk -F'|' '$1 == 0' | grep -c .)

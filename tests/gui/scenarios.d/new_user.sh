@@ -336,8 +336,9 @@ scenario_menu_key_letters() {
         position=$(ask popup-menu | awk -F'|' -v t="$text" '$1 == 0 { n++ } $1 == 0 && $2 == t { print n - 1; exit }')
         [ -n "$position" ] || fail "no item $text: $(ask popup-menu)"
         [ "$(ask popup-menu | awk -F'|' -v t="$text" '$2 == t { print $5 }')" = 0 ] || fail "$text is grey"
-        found=$(key_line_within_text "$position")
-        [ "$found" = ok ] || fail "$text: $found"
+        # Polled: the pop-up may not be painted yet when it is first seen.
+        line_under_letter() { found=$(key_line_within_text "$position"); [ "$found" = ok ]; }
+        wait_for_or_not 10 line_under_letter || fail "$text: $found"
     done
     shot line-width
     xdotool key Escape Escape Escape

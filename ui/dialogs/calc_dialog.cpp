@@ -12,6 +12,7 @@
 #include "engine/interact/pick_session.h"
 #include "engine/text/layout.h"
 #include "engine/text/string_groups.h"
+#include "platform/win32/button_images.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/menu_items.h"
 #include "platform/win32/render/graphics_port.h"
@@ -81,10 +82,6 @@ UINT SelectAllCommand() {
     return kEngineCommandFirst + slot;
 }
 
-// A DC without a font of its own gets the dialogs' font first.
-void EnsureDialogFont(HDC dc) {
-    if (GetCurrentObject(dc, OBJ_FONT) == GetStockObject(SYSTEM_FONT)) SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-}
 
 }  // namespace
 
@@ -117,12 +114,12 @@ CCalcDialog::CCalcDialog(int32_t topic, int32_t title) : CYRNDialog(kCalcTemplat
 }
 
 CCalcDialog::~CCalcDialog() {
-    for (HBITMAP& b : keyBitmaps) {
-        if (b) DeleteObject(b);
+    for (HICON& b : keyBitmaps) {
+        if (b) DestroyIcon(b);
         b = nullptr;
     }
-    for (HBITMAP& b : variableBitmaps) {
-        if (b) DeleteObject(b);
+    for (HICON& b : variableBitmaps) {
+        if (b) DestroyIcon(b);
         b = nullptr;
     }
     if (displayFont) DeleteObject(displayFont);
@@ -149,15 +146,14 @@ bool CCalcDialog::OnInitDialog() {
     SetCalculatorArea(::GetDlgItem(m_handle, kCalcExpression));
 
     HINSTANCE instance = GetAppInstance();
+    // Icons, so that a disabled key shows its symbol greyed.
     for (int id = kFirstKey; id <= kDeleteKey; ++id) {
-        HBITMAP& b = keyBitmaps[id - kFirstKey];
-        b = static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
-        if (b) SendDlgItemMessage(id, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(b));
+        HICON& b = keyBitmaps[id - kFirstKey];
+        b = LoadButtonIcon(instance, static_cast<UINT>(id), LR_LOADMAP3DCOLORS);
+        ShowButtonIcon(::GetDlgItem(m_handle, id), b);
     }
-    for (int form = 0; form < 4; ++form) {
-        variableBitmaps[form] = static_cast<HBITMAP>(
-            LoadImageA(instance, MAKEINTRESOURCEA(kVariableBitmapIds[form]), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
-    }
+    for (int form = 0; form < 4; ++form)
+        variableBitmaps[form] = LoadButtonIcon(instance, static_cast<UINT>(kVariableBitmapIds[form]), LR_LOADMAP3DCOLORS);
 
     for (int i = 0; i < 4; ++i) {
         // Without items of their own they ask the dialog for their menus (id + 2000).
@@ -221,7 +217,7 @@ void CCalcDialog::MoveControlEdges(int id, int32_t dTop, int32_t dBottom) {
 
 void CCalcDialog::SetVariableKey(int32_t form) {
     if (form < 0 || form > 3 || !variableBitmaps[form]) return;
-    SendDlgItemMessage(kVariableKey, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(variableBitmaps[form]));
+    ShowButtonIcon(::GetDlgItem(m_handle, kVariableKey), variableBitmaps[form]);
 }
 
 // ---- Keys and display --------------------------------------------------------------
@@ -499,7 +495,9 @@ void CCalcDialog::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
             return;
         }
         HDC dc = dis->hDC;
-        EnsureDialogFont(dc);
+        // The item was measured in the dialogs' font: a menu's DC comes with the menu
+        // font, whose wider letters would run into each other at the measured places.
+        HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
         const bool selected = (dis->itemState & ODS_SELECTED) != 0;
         const RECT& r = dis->rcItem;
         FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
@@ -516,6 +514,7 @@ void CCalcDialog::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
         const int oldMode = SetBkMode(dc, TRANSPARENT);
         DrawLayout(layout, &state);
         SetBkMode(dc, oldMode);
+        SelectObject(dc, oldFont);
         return;
     }
     if (id == kCalcExpression) {

@@ -55,8 +55,8 @@ public:
     StateButton* display = nullptr;
     bool menuTracking = false;
     int32_t titleItem = 0;
-    HBITMAP keyBitmaps[20] = {};        // by control id - 1080 (the variable key's slot unused)
-    HBITMAP variableBitmaps[4] = {};    // the variable key for forms 0 to 3
+    HICON keyBitmaps[20] = {};          // by control id - 1080 (the variable key's slot unused)
+    HICON variableBitmaps[4] = {};      // the variable key for forms 0 to 3
     PopupMenuButton* menuButtons[4] = {};   // controls 7, 4, 5, 6
     HFONT displayFont = nullptr;
     POINT splitterStart{};

@@ -500,7 +500,16 @@ void CALLBACK MenuIdleTimerProc(HWND, UINT, UINT_PTR, DWORD time) {
         return;
     }
     if (AlertShowing()) return;
+    const int32_t shift = CensusShiftState();
     IdleUpdate(0);
+    // Shift pressed or let go in an open menu changes the Shift items and every key text
+    // beside them: all at once, so that the menu never names the Shift form of one
+    // command beside the plain key of another.
+    if (CensusShiftState() != shift && gEngine.frontSketch) {
+        SketchScope scope(gEngine.frontSketch);
+        CmdStateRefreshNow();
+        RefreshMenuKeyTexts();
+    }
     if (GetTickCount() - time > 20) gMenuIdleSkip = true;
 }
 

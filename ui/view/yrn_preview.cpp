@@ -9,6 +9,7 @@
 #include "classlib/app.h"
 #include "engine/core/sketch.h"
 #include "engine/docio/print_layout.h"
+#include "platform/win32/button_images.h"
 #include "ui/app/main_app.h"
 #include "ui/doc/document_services.h"
 #include "ui/engine_calls.h"
@@ -61,8 +62,8 @@ CYrnPreview::CYrnPreview() {
 CYrnPreview::~CYrnPreview() {
     if (CWinApp* app = CurrentApp()) app->m_previewPageCount = m_savedPreviewPages;
     if (CMainApp* app = TheApp()) app->m_idleSuspended[1] = 0;
-    for (HBITMAP& b : m_bitmaps) {
-        if (b) DeleteObject(b);
+    for (HICON& b : m_bitmaps) {
+        if (b) DestroyIcon(b);
         b = nullptr;
     }
     m_pageRecords = m_builtInPages;
@@ -79,12 +80,10 @@ int CYrnPreview::OnCreate(LPCREATESTRUCT cs) {
     // Idle work of the shell waits while the preview shows.
     if (CMainApp* app = TheApp()) app->m_idleSuspended[1] = 1;
     for (size_t i = 0; i < std::size(kBarBitmaps); ++i) {
-        m_bitmaps[i] = static_cast<HBITMAP>(
-            LoadImageA(ResourceModule(), MAKEINTRESOURCEA(kBarBitmaps[i].bitmap), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-        if (m_previewBar && m_previewBar->m_handle && m_bitmaps[i]) {
-            ::SendDlgItemMessageA(m_previewBar->m_handle, kBarBitmaps[i].button, BM_SETIMAGE, IMAGE_BITMAP,
-                                  reinterpret_cast<LPARAM>(m_bitmaps[i]));
-        }
+        // Icons, so that a disabled button shows its symbol greyed.
+        m_bitmaps[i] = LoadButtonIcon(ResourceModule(), kBarBitmaps[i].bitmap, LR_DEFAULTCOLOR);
+        if (m_previewBar && m_previewBar->m_handle)
+            ShowButtonIcon(::GetDlgItem(m_previewBar->m_handle, static_cast<int>(kBarBitmaps[i].button)), m_bitmaps[i]);
     }
     return 0;
 }

@@ -28,7 +28,7 @@ public:
     PageInfo* m_pageArray = nullptr;
     uint32_t m_pageCapacity = 0;
     UINT m_savedPreviewPages = 1;
-    HBITMAP m_bitmaps[4] = {};
+    HICON m_bitmaps[4] = {};  // the paging and zoom buttons' pictures, made from their bitmaps
     // The two print extents differ, so the large-plots choice matters.
     bool m_largePlotsChangeable = false;
     ScreenRect m_extentWhole{};    // large loci whole

@@ -196,8 +196,9 @@ void DrawStraightSelection(GraphicsPort* port, SketchObject* object) {
     const int32_t offset = object->lineStyle == kLineThick ? 3 : 2;
     const ScreenRect segment = VisibleSegment(object);
     if (auto pair = LaterForms().drawing.strokeParallelPair) {
-        // The pair's pen is the selection pen of a normal line.
-        DeleteObject(CreateObjectPen(port, object->color & 0xFFFFFF, kMarkHighlighted, kLineNormal, true));
+        // The pair takes the pen of the plain road's two strokes, so that a selected line
+        // shows the sketch's highlight colour, one pixel wide, whichever road draws it.
+        DeleteObject(CreateObjectPen(port, CurrentHighlight(), 0, kLineNormal, true));
         if (pair(port, segment.left, segment.top, segment.right, segment.bottom, offset)) return;
     }
     StrokeSelectionSegment(port, offset, segment);

@@ -98,3 +98,40 @@ scenario_antialias_speed() {
     expect_runs "anti-aliased again" "4 6"
     ask clock release >/dev/null
 }
+
+# The colours of a screen column from y1 to y2 (inclusive), one "r,g,b" a line.
+screen_column() {
+    local x=$1 y1=$2 y2=$3
+    import -window root "$work/column.png"
+    convert "$work/column.png" -crop "1x$((y2 - y1 + 1))+${x}+${y1}" +repage -depth 8 txt:- |
+        awk -F'[()]' 'NR > 1 { gsub(/ /, "", $2); print $2 }'
+}
+
+# A selected segment is highlighted in the sketch's highlight colour, one pixel wide on
+# each side, on both roads: plain and anti-aliased.
+scenario_antialias_highlight() {
+    program=figlate
+    write_antialias_prefs 2
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    [ "$(ask build-segment 100 150 400 150)" = ok ] || fail "the segment could not be made"
+    [ "$(ask select 2)" = ok ] || fail "the segment could not be selected"
+    local x y magenta=0 cyan=0 column
+    read -r x y <<<"$(screen_point 250 150)"
+    # One magenta pixel above the line and one below it, and none of the selection colour
+    # (cyan) that marks a selected line's own stroke.
+    highlight_is_magenta() {
+        column=$(screen_column "$x" $((y - 6)) $((y + 6)))
+        magenta=$(grep -c '^255,0,255$' <<<"$column" || true)
+        cyan=$(grep -c '^0,255,255$' <<<"$column" || true)
+        [ "$magenta" = 2 ] && [ "$cyan" = 0 ]
+    }
+    for value in 2 0; do
+        step "anti-aliasing $value: the highlight is magenta, one pixel on each side"
+        [ "$(ask antialias "$value")" = ok ] || fail "anti-aliasing $value was refused"
+        ask redraw >/dev/null
+        wait_for_or_not 10 highlight_is_magenta ||
+            fail "not a magenta highlight: the column through the line reads $(tr '\n' ' ' <<<"$column")"
+        shot "highlight-$value"
+    done
+}

@@ -379,3 +379,85 @@ dark_near_point() {
     done
     return 1
 }
+
+# Whether the screen rectangle L T R B (a picture button) shows a greyed symbol, as a
+# disabled control shows it: some grey pixels other than its face, but no grey block.
+shows_greyed_symbol() {
+    local l=$(($1 + 3)) t=$(($2 + 3)) r=$(($3 - 3)) b=$(($4 - 3))
+    import -window root "$work/button.png"
+    local counts face grey
+    counts=$(convert "$work/button.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage -depth 8 txt:- |
+        awk 'NR > 1 { print $3 }' | sort | uniq -c | sort -rn)
+    face=$(head -n1 <<<"$counts" | awk '{ print $2 }')
+    # Greys: the three channels alike, between black and white, not the face.
+    grey=$(awk -v face="$face" '$2 != face && substr($2, 2, 2) == substr($2, 4, 2) && substr($2, 4, 2) == substr($2, 6, 2) &&
+                                $2 > "#3F" && $2 < "#E0" { n += $1 } END { print n + 0 }' <<<"$counts")
+    [ "$grey" -ge 4 ] && [ $((3 * grey)) -lt $(((r - l) * (b - t))) ]
+}
+
+# The dark pixels of each item of the open pop-up menu, one "index count" a line, with the
+# pointer away from the menu: once two readings in a row agree (the menu is painted).
+popup_item_ink() {
+    xdotool mousemove 1000 760
+    settle
+    local before="" now
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        now=$(popup_item_ink_once)
+        [ "$now" = "$before" ] && break
+        before=$now
+    done
+    echo "$now"
+}
+popup_item_ink_once() {
+    import -window root "$work/popup.png"
+    local n i l t r b
+    n=$(ask popup-menu | awk -F'|' '$1 == 0' | grep -c .)
+    for ((i = 0; i < n; ++i)); do
+        read -r l t r b <<<"$(ask popup-rect "$i")"
+        echo "$i $(convert "$work/popup.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage -colorspace Gray \
+            -threshold 50% -negate -format '%[fx:int(mean*w*h+0.5)]' info:)"
+    done
+}
+
+# The keys' pictures and the pop-up menus' texts: a disabled key shows its symbol greyed;
+# the Functions and Units menus draw each formula in the dialogs' font, letter for letter
+# as figlate draws it, whole within its item.
+scenario_calculator_pictures() {
+    local functions=() units=()
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        open_calculator 43 "New Calculation"
+
+        step "$program: the disabled times key shows its symbol greyed"
+        ! calc_control_enabled 1095 || fail "the * key is enabled in an empty expression"
+        # shellcheck disable=SC2046
+        wait_for_or_not 10 shows_greyed_symbol $(calc_control_rect 1095) || fail "the disabled * key shows no greyed symbol"
+        shot "$program-keys"
+
+        step "$program: the Functions and Units menus"
+        calc_click 5
+        wait_for 10 "the Functions menu" popup_open
+        functions+=("$(popup_item_ink)")
+        shot "$program-functions"
+        xdotool key Escape
+        wait_for 10 "the menu to close" no_popup
+        xdotool type 3
+        wait_for 10 "the 3" tokens_are "3"
+        calc_click 6
+        wait_for 10 "the Units menu" popup_open
+        units+=("$(popup_item_ink)")
+        shot "$program-units"
+        xdotool key Escape
+        wait_for 10 "the menu to close" no_popup
+        calc_click 2
+        wait_for 20 "the calculator to close" no_dialog
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+    step "figmantle's menu items show the same letters as figlate's"
+    [ "${functions[0]}" = "${functions[1]}" ] ||
+        fail "the Functions items' dark pixels differ: figmantle $(tr '\n' ',' <<<"${functions[0]}") figlate $(tr '\n' ',' <<<"${functions[1]}")"
+    [ "${units[0]}" = "${units[1]}" ] ||
+        fail "the Units items' dark pixels differ: figmantle $(tr '\n' ',' <<<"${units[0]}") figlate $(tr '\n' ',' <<<"${units[1]}")"
+}

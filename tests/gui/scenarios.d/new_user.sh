@@ -250,3 +250,97 @@ scenario_damaged_files() {
     open_expecting "$newer" "Document Notice" 1 2
     wait_for 30 "the copy" has_docs 2
 }
+
+# The items whose commands change with Shift read as the Shift form while Shift is held,
+# and so do the key texts beside every item: as the menu opens, and as Shift is pressed
+# or let go while it is open (the item clicked is then the command it names).
+scenario_shift_menu_texts() {
+    local tab=$'\t'
+    local row menu plain shifted key keyed letter id other
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        if [ "$program" = figmantle ]; then
+            row=74 menu=1 plain="Pre&ferences..." shifted="Advanced Pre&ferences..." key=97 keyed="Cu&t${tab}" letter=X
+        else
+            row=18 menu=0 plain="Save &As..." shifted="Save &As HTML..." key=22 keyed="&New Sketch${tab}" letter=N
+        fi
+        id=$(menu_id "$row")
+        other=$(menu_id "$key")
+        [ -n "$id" ] && [ -n "$other" ] || fail "no item of row $row or $key: $(ask menus | tr '\n' ' ')"
+        # What the two items last showed, for the message of a step that times out.
+        seen_texts() { echo "$(popup_item "$id" | cut -d'|' -f1) / $(popup_item "$other" | cut -d'|' -f1)"; }
+        texts_are() { [ "$(seen_texts)" = "$1 / $2" ]; }
+        shift_texts() { texts_are "$shifted" "${keyed}Shift+Ctrl+$letter"; }
+        plain_texts() { texts_are "$plain" "${keyed}Ctrl+$letter"; }
+        expect_texts() { wait_for_or_not 10 "${1}_texts" || fail "not the $1 texts: $(seen_texts)"; }
+
+        step "$program: Shift held as menu $menu opens: '$shifted' and Shift key texts"
+        focus_view
+        xdotool keydown shift
+        settle
+        open_bar_menu "$menu"
+        expect_texts shift
+        shot "$program-shift-menu"
+
+        step "$program: Shift let go in the open menu: '$plain' and plain key texts"
+        xdotool keyup shift
+        expect_texts plain
+
+        step "$program: Shift pressed in the open menu: the Shift texts again"
+        xdotool keydown shift
+        expect_texts shift
+        xdotool keyup shift
+        expect_texts plain
+        close_menus
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}
+
+# Where the line under an open menu item's key letter lies against the letters: "ok" when
+# it ends within a pixel of the item's last letter or before, else what was found. The
+# line is the lowest row of dark pixels in the item (the items looked at have no
+# descenders); the letters are the dark pixels above it.
+key_line_within_text() {
+    local l t r b
+    read -r l t r b <<<"$(ask popup-rect "$1")"
+    import -window root "$work/item.png"
+    convert "$work/item.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage -colorspace Gray -threshold 50% \
+        -depth 8 txt:- |
+        awk -F'[,: ]+' 'NR > 1 && $0 ~ /#000000|black/ { dark[$1 "," $2] = 1; if ($2 > lowest) lowest = $2 }
+            END {
+                for (k in dark) { split(k, p, ","); x = p[1]; y = p[2]
+                    if (y == lowest) { if (x > line_end) line_end = x; n++ }
+                    else if (x > text_end) text_end = x }
+                if (n == 0) print "no line"
+                else if (line_end <= text_end + 1) print "ok"
+                else print "the line ends at " line_end ", the letters at " text_end }'
+}
+
+# An item's key letter is underlined under itself, the last letter of a word too.
+scenario_menu_key_letters() {
+    start_with_segment
+    step "Display > Line Width with the segment selected: Dashed, Thin, Thick"
+    ask select 2 >/dev/null
+    open_menu_by_click 2
+    local at
+    at=$(ask popup-menu | awk -F'|' '$1 == 0 { n++ } $1 == 0 && $2 == "Line &Width" { print n - 1; exit }')
+    [ -n "$at" ] || fail "no Line Width pop-up: $(ask popup-menu)"
+    # shellcheck disable=SC2046
+    xdotool mousemove $(ask popup-rect "$at" | centre) sleep 0.3 click 1
+    line_width_open() { ask popup-menu | grep -q '|Thi&n|'; }
+    wait_for 10 "the Line Width pop-up" line_width_open
+    local text position found
+    for text in "&Dashed" "Thi&n" "Thic&k"; do
+        position=$(ask popup-menu | awk -F'|' -v t="$text" '$1 == 0 { n++ } $1 == 0 && $2 == t { print n - 1; exit }')
+        [ -n "$position" ] || fail "no item $text: $(ask popup-menu)"
+        [ "$(ask popup-menu | awk -F'|' -v t="$text" '$2 == t { print $5 }')" = 0 ] || fail "$text is grey"
+        # Polled: the pop-up may not be painted yet when it is first seen.
+        line_under_letter() { found=$(key_line_within_text "$position"); [ "$found" = ok ]; }
+        wait_for_or_not 10 line_under_letter || fail "$text: $found"
+    done
+    shot line-width
+    xdotool key Escape Escape Escape
+    wait_for 10 "the menus to close" no_popup
+}

@@ -339,6 +339,12 @@ scenario_printing_preview() {
         -format '%[fx:int(mean*w*h)]' info:)
     [ "$dark" -gt 20 ] || fail "the page shows no segment ($dark dark pixels)"
 
+    step "one page: Next Page disabled, its arrow shown greyed"
+    ask preview-control 58114 | grep -q ' 0 [0-9]|' || fail "Next Page is enabled: $(ask preview-control 58114)"
+    # shellcheck disable=SC2046
+    wait_for_or_not 10 shows_greyed_symbol $(ask preview-control 58114 | cut -d' ' -f1-4) ||
+        fail "the disabled Next Page shows no greyed arrow"
+
     step "the scale box: 0 becomes 100, 6000 becomes 5000"
     type_scale 0
     wait_for 10 "100 in the box" scale_is 100

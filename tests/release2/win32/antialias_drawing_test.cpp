@@ -223,8 +223,12 @@ TEST_F(AntiAliasedRedraw, SelectionIsAPairOfParallelStrokes) {
         SketchObject* s = Segment(100, c.lineStyle);
         Redraw([&] { DrawStraightSelection(&port_, s); });
         EXPECT_EQ(canvas_.At(100, 100), kWhite);
-        EXPECT_NE(canvas_.At(100, 100 - c.offset), kWhite);
-        EXPECT_NE(canvas_.At(100, 100 + c.offset), kWhite);
+        // As the plain drawing strokes them: the highlight colour, one pixel wide.
+        for (const int side : { -1, 1 }) {
+            const int y = 100 + side * c.offset;
+            EXPECT_EQ(canvas_.At(100, y), kHighlight) << y;
+            EXPECT_EQ(canvas_.At(100, y + side), kWhite) << y + side;
+        }
     }
 }
 

@@ -237,9 +237,14 @@ ResultCode ExchangeStates(const UndoEntry& e, int32_t) {
                 if (!o) break;
                 double saved;
                 std::memcpy(&saved, t.payload + at + kPointerBytes, sizeof saved);
+                if (!IsParameterForm(o)) continue;
                 const double now = CalculationValue(o);
-                if (IsParameterForm(o) && SetParameterValue(o, saved, false))
-                    std::memcpy(t.payload + at + kPointerBytes, &now, sizeof now);
+                NotifyMotionsObjectChanged(o, 1, 0);
+                if (!SetParameterValue(o, saved, false)) continue;
+                std::memcpy(t.payload + at + kPointerBytes, &now, sizeof now);
+                // The listed objects themselves are not recomputed below (their state is
+                // put back whole), but a parameter's value comes from its new number.
+                RecomputeAndRedrawObject(o);
             }
         }
     }

@@ -797,6 +797,15 @@ void IterationPageIo(int32_t op, SketchObject* o, DialogField* f) {
         SetInt(f[3], 0);
         return;
     }
+    if (op == kPageStore) {
+        // The page was applied while the sheet was open; what it changed is one undo
+        // step back to the settings it found.
+        const IterationSettings before = { gIterationSaved.depth, gIterationSaved.finalOnly,
+                                           gIterationSaved.randomOnPaths, gIterationSaved.seed };
+        if (!InToolBodyMode() && !SameIterationSettings(before, IterationSettingsOf(it)))
+            RecordIterationSettingsUndo(&it, &before, 1);
+        return;
+    }
     if (op != kPageCancel) return;
     SetIterationProperty(it, kIterationBeginBatch, 0);
     SetIterationProperty(it, kIterationFinalOnly, gIterationSaved.finalOnly);

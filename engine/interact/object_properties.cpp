@@ -1048,7 +1048,9 @@ int32_t PropertiesApplyLive(void*) {
 
 int32_t PropertiesOpenForObject(SketchObject* object, int32_t startPage, bool* cancelledOut) {
     if (cancelledOut) *cancelledOut = true;
-    if (!object) return 0;
+    // One sheet at a time: a second run would prepare and free the one set of pages that
+    // the open sheet's controls still stand on.
+    if (!object || gRunCancelled) return 0;
     if (!PropertyPageApplies(object, startPage)) startPage = kPageObject;
     if (!PropertiesPreparePages(object, startPage)) {
         ShowAlertByCode(kResultOutOfMemory, 1);

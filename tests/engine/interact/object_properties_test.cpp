@@ -456,6 +456,23 @@ TEST_F(PropertiesTest, ParameterValueFromTheSheetUndoesToTheValueShownBefore) {
     EXPECT_DOUBLE_EQ(CalculationValue(t), 2.5);
 }
 
+// While a sheet runs no second one opens: it would prepare and free the pages the open
+// sheet stands on.
+TEST_F(PropertiesTest, NoSecondSheetOpensWhileOneRuns) {
+    SketchObject* a = PointAt(100, 100);
+    SketchObject* b = PointAt(200, 100);
+    DialogField* pages = nullptr;
+    ASSERT_EQ(Open(a, kPageObject, true, [&] {
+        pages = Page(kPageObject);
+        EXPECT_EQ(PropertiesOpenForObject(b, kPageObject, nullptr), 0);
+        EXPECT_EQ(Page(kPageObject), pages);
+        EXPECT_EQ(Page(kPageObject)[0].value.pointer, a);
+    }), 1);
+    EXPECT_NE(pages, nullptr);
+    // Once it has ended, the next one opens.
+    EXPECT_EQ(Open(b, kPageObject, true, nullptr), 1);
+}
+
 TEST_F(PropertiesTest, PreparingFailingPartWayLeavesTheSketchAsBefore) {
     SketchObject* a = PointAt(100, 100);
     SketchObject* b = PointAt(200, 100);

@@ -946,7 +946,11 @@ bool IterationKeyStep(int32_t property, int32_t delta) {
         std::vector<SketchObject*> stepped;
         std::vector<IterationSettings> before;
         for (SketchObject* iteration : iterations) {
-            if (IterationDataOf(iteration)->parameters.depth + delta <= 0) continue;
+            const IterationParameters& p = IterationDataOf(iteration)->parameters;
+            const int32_t depth = p.depth + delta;
+            // A depth whose images pass the budget would come back to this one.
+            if (depth <= 0 || (delta > 0 && CountIterationImages(depth, p.mapCount) > uint32_t(IterationBudget())))
+                continue;
             stepped.push_back(iteration);
             before.push_back(IterationSettingsOf(iteration));
         }

@@ -252,6 +252,15 @@ TEST_F(IterationTest, AKeyStepsEachIterationOnceAsOneUndoStep) {
     EXPECT_EQ(IterationDataOf(it)->parameters.depth, 3);
     ASSERT_EQ(UndoReplay(kUndoDirectionRedo), kResultOK);
     EXPECT_EQ(IterationDataOf(it)->parameters.depth, 4);
+    // At the image budget "+" changes nothing and records nothing.
+    const int32_t budget = ThePreferences().iterationSamples;
+    ThePreferences().iterationSamples = 4;
+    SelectSketchObject(ImageOf(it, b));
+    const int32_t atBudget = UndoDepth();
+    EXPECT_FALSE(IterationKeyStep(kIterationDepth, 1));
+    EXPECT_EQ(IterationDataOf(it)->parameters.depth, 4);
+    EXPECT_EQ(UndoDepth(), atBudget);
+    ThePreferences().iterationSamples = budget;
 }
 
 TEST_F(IterationTest, WithoutMemoryTheUpdateLeavesEverythingAsItWas) {

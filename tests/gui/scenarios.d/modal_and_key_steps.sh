@@ -157,3 +157,9 @@ scenario_parameter_change_undo() {
     xdotool key ctrl+z
     wait_for 10 "4.5 after a second Undo" mk_value_is $t 4.500000
 }
+
+# The same in the later release, whose frames and sheets are its own forms.
+scenario_alert_over_properties_later() {
+    program=figlate
+    scenario_alert_over_properties
+}

@@ -1,4 +1,5 @@
-# An alert over the Properties sheet keeps the user to itself; "+" and "-" on an
+# An alert over the Properties sheet (the Plot page's range message, the Value page's
+# "Value Needed") keeps the user to itself; "+" and "-" on an
 # iteration's images step its depth once a press; depth and parameter changes, by keys and
 # by the Properties sheet, are undo steps that give back the value before them.
 # Sourced by tests/gui/scenarios with the helpers of the other files (properties_sheet.sh,
@@ -56,6 +57,26 @@ scenario_alert_over_properties() {
     ps_open
     ps_tab_to 2
     [ "$(ps_control_text 1075)" = 12 ] || fail "the locus has $(ps_control_text 1075) samples, not 12"
+    ps_cancel
+
+    step "a parameter's Value page: a letter and OK bring \"Value Needed\"; a click on the sketch changes nothing"
+    [ "$(ask build-parameter 3)" = ok ] || fail "no parameter"
+    ask select $(($(ask objects | grep -c .) - 1)) >/dev/null
+    ps_open
+    ps_tab_to 2
+    ps_type_into 1252 x
+    ps_click 1
+    value_needed() { ask dialog | head -n1 | grep -q "Value Needed"; }
+    wait_for 10 "the Value Needed alert" value_needed
+    # shellcheck disable=SC2046
+    xdotool mousemove $(screen_point 20 20) click 1
+    settle
+    value_needed || fail "the alert is no longer in front: $(ask dialog | head -n1)"
+    front_is main && fail "the main window came in front of the Value Needed alert"
+    ps_click 1
+    no_value_needed() { ! value_needed; }
+    wait_for 10 "the alert to close" no_value_needed
+    wait_for 10 "the sheet again" ps_sheet_open
     ps_cancel
 }
 

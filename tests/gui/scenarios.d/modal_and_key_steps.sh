@@ -144,7 +144,7 @@ scenario_iteration_depth_keys() {
 
 scenario_parameter_change_undo() {
     start_with_segment
-    step "a parameter t1 = 2.5, selected; \"+\" twice reads 4.5"
+    step "a parameter t1 = 2.5, selected; \"+\" twice, a second apart, reads 4.5"
     [ "$(ask build-parameter 2.5)" = ok ] || fail "no parameter"
     local t=3 before
     wait_for 10 "the parameter" mk_value_is $t 2.500000
@@ -152,21 +152,28 @@ scenario_parameter_change_undo() {
     settle
     ask select $t >/dev/null
     before=$(ask undo)
-    xdotool type --delay 80 "++"
+    # Keys more than 750 ms apart are two undo steps: two ticks of the program's clock
+    # are at least a second of it.
+    xdotool type "+"
+    wait_for 10 "3.5 after one +" mk_value_is $t 3.500000
+    let_program_run 2
+    xdotool type "+"
     wait_for 10 "4.5 after two +" mk_value_is $t 4.500000
     [ "$(ask undo)" = "&Undo Change Parameter" ] || fail "the Undo item reads $(ask undo)"
 
-    step "Undo gives back 2.5, Redo 4.5"
+    step "Ctrl+Z twice gives back 3.5, then 2.5; Redo 3.5"
     xdotool key ctrl+z
-    wait_for 10 "2.5 after Undo" mk_value_is $t 2.500000
-    [ "$(ask undo)" = "$before" ] || fail "one Undo left $(ask undo), not $before"
+    wait_for 10 "3.5 after Undo" mk_value_is $t 3.500000
+    xdotool key ctrl+z
+    wait_for 10 "2.5 after a second Undo" mk_value_is $t 2.500000
+    [ "$(ask undo)" = "$before" ] || fail "two Undos left $(ask undo), not $before"
     ask command "$(menu_id 24)" >/dev/null
-    wait_for 10 "4.5 after Redo" mk_value_is $t 4.500000
+    wait_for 10 "3.5 after Redo" mk_value_is $t 3.500000
 
-    step "one more + (5.5), then Properties > Value 2: Undo gives back 5.5"
+    step "one more + (4.5), then Properties > Value 2: Undo gives back 4.5, then 3.5"
     ask select $t >/dev/null
     xdotool type "+"
-    wait_for 10 "5.5" mk_value_is $t 5.500000
+    wait_for 10 "4.5" mk_value_is $t 4.500000
     ps_open
     ps_tab_to 2
     ps_type_into 1252 2
@@ -174,9 +181,9 @@ scenario_parameter_change_undo() {
     wait_for 10 "2 from the sheet" mk_value_is $t 2.000000
     [ "$(ask undo)" = "&Undo Edit Parameter" ] || fail "the Undo item reads $(ask undo)"
     xdotool key ctrl+z
-    wait_for 10 "5.5 after Undo" mk_value_is $t 5.500000
+    wait_for 10 "4.5 after Undo" mk_value_is $t 4.500000
     xdotool key ctrl+z
-    wait_for 10 "4.5 after a second Undo" mk_value_is $t 4.500000
+    wait_for 10 "3.5 after a second Undo" mk_value_is $t 3.500000
 }
 
 # The same in the later release, whose frames and sheets are its own forms.

@@ -6,6 +6,7 @@
 #include "classlib/handle_maps.h"
 #include "classlib/recent.h"
 #include "classlib/thread_state.h"
+#include "classlib/thread_windows.h"
 
 #include <cstring>
 
@@ -214,7 +215,11 @@ int CWinApp::DoMessageBox(const char* prompt, UINT type, UINT) {
         path[n] = 0;
         caption = path;
     }
-    int result = ::MessageBoxA(owner, prompt, caption, type);
+    int result;
+    {
+        ThreadWindowsBlocked others(owner);
+        result = ::MessageBoxA(owner, prompt, caption, type);
+    }
     if (top) ::EnableWindow(top, TRUE);
     EnableModeless(true);
     return result;

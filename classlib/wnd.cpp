@@ -9,6 +9,7 @@
 #include "classlib/handle_maps.h"
 #include "classlib/menu.h"
 #include "classlib/thread_state.h"
+#include "classlib/thread_windows.h"
 
 #include <cstdio>
 #include <set>
@@ -463,6 +464,36 @@ void CWnd::EndModalLoop(int result) {
         m_windowFlags &= ~WINDOW_MODAL_GOES_ON;
         PostMessage(WM_NULL);   // wakes the loop up
     }
+}
+
+BOOL CALLBACK BlockThreadWindow(HWND window, LPARAM scope) {
+    auto* blocked = reinterpret_cast<ThreadWindowsBlocked*>(scope);
+    if (window == blocked->spared_ || !::IsWindowVisible(window) || !::IsWindowEnabled(window)) return TRUE;
+    if (blocked->count_ == ThreadWindowsBlocked::kRoom) return FALSE;
+    ::EnableWindow(window, FALSE);
+    blocked->blocked_[blocked->count_++] = window;
+    return TRUE;
+}
+
+ThreadWindowsBlocked::ThreadWindowsBlocked(HWND spared) : spared_(spared) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), BlockThreadWindow, reinterpret_cast<LPARAM>(this));
+}
+
+void ThreadWindowsBlocked::Release() {
+    while (count_ > 0) {
+        HWND window = blocked_[--count_];
+        if (::IsWindow(window)) ::EnableWindow(window, TRUE);
+    }
+}
+
+HWND TopLevelOwnerOf(HWND window) {
+    while (window && (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) window = ::GetParent(window);
+    return window;
+}
+
+int MessageBoxOverAll(HWND window, const char* text, const char* caption, UINT type) {
+    ThreadWindowsBlocked others(TopLevelOwnerOf(window));
+    return ::MessageBoxA(window, text, caption, type);
 }
 
 HWND CWnd::GetSafeOwner_(HWND parent, HWND* topLevel) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/memory.h"
 #include "engine/core/object_creation.h"
@@ -858,22 +859,112 @@ void SetIterationProperty(SketchObject* iteration, int32_t property, int32_t val
     }
 }
 
+namespace {
+
+constexpr uint32_t kSettingsItemBytes = uint32_t(sizeof(SketchObject*) + sizeof(IterationSettings));
+
+void ApplyIterationSettings(SketchObject* iteration, const IterationSettings& to) {
+    IterationParameters& p = IterationDataOf(iteration)->parameters;
+    SetIterationProperty(iteration, kIterationBeginBatch, 0);
+    SetIterationProperty(iteration, kIterationFinalOnly, to.finalOnly);
+    SetIterationProperty(iteration, kIterationDepth, to.depth);
+    SetIterationProperty(iteration, kIterationRandomOnPaths, to.randomOnPaths);
+    if (to.seed != p.seed) {
+        // A seed of 0 would ask for a new one: the one kept is stored as it is.
+        if (to.seed != 0) {
+            SetIterationProperty(iteration, kIterationSeed, to.seed);
+        } else {
+            p.seed = 0;
+            if (iteration->givenIndex == -1 && p.randomOnPaths && IterationDataOf(iteration)->pathState)
+                Apply(iteration, true, false);
+        }
+    }
+    SetIterationProperty(iteration, kIterationEndBatch, 0);
+}
+
+}  // namespace
+
+IterationSettings IterationSettingsOf(const SketchObject* iteration) {
+    const IterationParameters& p = IterationDataOf(iteration)->parameters;
+    return { p.depth, p.finalOnly, p.randomOnPaths, p.seed };
+}
+
+bool SameIterationSettings(const IterationSettings& a, const IterationSettings& b) {
+    return a.depth == b.depth && (a.finalOnly != 0) == (b.finalOnly != 0) &&
+           (a.randomOnPaths != 0) == (b.randomOnPaths != 0) && a.seed == b.seed;
+}
+
+ResultCode RecordIterationSettingsUndo(SketchObject* const* iterations, const IterationSettings* before,
+                                       int32_t count) {
+    if (count <= 0) return kResultOK;
+    const UndoDescriptor name = { kUndoNameChange, kUndoNounWorkedOut, 0, nullptr };
+    uint8_t* cursor = nullptr;
+    const uint32_t bytes = kSettingsItemBytes * uint32_t(count);
+    UndoRecord* record = UndoRecordCreate(&name, 1, bytes, &cursor);
+    if (!record) return kResultOutOfMemory;
+    UndoPutEntryHead(&cursor, kUndoEntryIterationSettings, bytes);
+    for (int32_t i = 0; i < count; ++i) {
+        std::memcpy(cursor, &iterations[i], sizeof(SketchObject*));
+        std::memcpy(cursor + sizeof(SketchObject*), &before[i], sizeof(IterationSettings));
+        cursor += kSettingsItemBytes;
+    }
+    return UndoRecordCommit(record, false);
+}
+
+void ExchangeIterationSettings(uint8_t* payload, uint32_t length) {
+    for (uint32_t at = 0; at + kSettingsItemBytes <= length; at += kSettingsItemBytes) {
+        SketchObject* iteration;
+        IterationSettings kept;
+        std::memcpy(&iteration, payload + at, sizeof iteration);
+        std::memcpy(&kept, payload + at + sizeof iteration, sizeof kept);
+        if (!iteration || iteration->objectClass != kClassIteration) continue;
+        const IterationSettings now = IterationSettingsOf(iteration);
+        ApplyIterationSettings(iteration, kept);
+        std::memcpy(payload + at + sizeof iteration, &now, sizeof now);
+    }
+}
+
 bool IterationKeyStep(int32_t property, int32_t delta) {
     Sketch* sketch = CurrentSketch();
     if (!sketch) return false;
+    // The distinct iterations of the selection, gathered before any is changed: a change
+    // recomputes the iteration through a walk of its own, which stamps the objects anew,
+    // so a mark kept across the changes would not last and an iteration with several
+    // images selected would step once for each.
+    std::vector<SketchObject*> iterations;
+    {
+        StampedVisits visits(&sketch->traversalGeneration);
+        for (SketchObject* o = sketch->selectionHead; o; o = o->nextSelected) {
+            SketchObject* iteration = IterationOf(o);
+            if (!iteration || visits.Seen(iteration)) continue;
+            if (!visits.Mark(iteration)) break;
+            iterations.push_back(iteration);
+        }
+    }
+    if (property == kIterationDepth) {
+        // One undo step gives every iteration that steps its depth back.
+        std::vector<SketchObject*> stepped;
+        std::vector<IterationSettings> before;
+        for (SketchObject* iteration : iterations) {
+            const IterationParameters& p = IterationDataOf(iteration)->parameters;
+            const int32_t depth = p.depth + delta;
+            // A depth whose images pass the budget would come back to this one.
+            if (depth <= 0 || (delta > 0 && CountIterationImages(depth, p.mapCount) > uint32_t(IterationBudget())))
+                continue;
+            stepped.push_back(iteration);
+            before.push_back(IterationSettingsOf(iteration));
+        }
+        if (stepped.empty() ||
+            RecordIterationSettingsUndo(stepped.data(), before.data(), int32_t(stepped.size())) != kResultOK)
+            return false;
+        for (SketchObject* iteration : stepped)
+            SetIterationProperty(iteration, kIterationDepth, IterationDataOf(iteration)->parameters.depth + delta);
+        return true;
+    }
     bool changed = false;
-    StampedVisits visits(&sketch->traversalGeneration);
-    for (SketchObject* o = sketch->selectionHead; o; o = o->nextSelected) {
-        SketchObject* iteration = IterationOf(o);
-        if (!iteration || visits.Seen(iteration)) continue;
-        if (!visits.Mark(iteration)) break;
+    for (SketchObject* iteration : iterations) {
         const IterationData* d = IterationDataOf(iteration);
-        if (property == kIterationDepth) {
-            const int32_t depth = d->parameters.depth + delta;
-            if (depth <= 0) continue;
-            SetIterationProperty(iteration, kIterationDepth, depth);
-            changed = true;
-        } else if (property == kIterationSeed) {
+        if (property == kIterationSeed) {
             if (!d->pathState) continue;
             if (d->parameters.randomOnPaths) SetIterationProperty(iteration, kIterationSeed, 0);
             else SetIterationProperty(iteration, kIterationRandomOnPaths, 1);

@@ -164,3 +164,26 @@ void SetIterationProperty(SketchObject* iteration, int32_t property, int32_t val
 bool IterationKeyStep(int32_t property, int32_t delta);
 // A seed of two 15-bit draws of the generator, as new iterations take.
 int32_t DrawIterationSeed();
+
+// The undo entry of iteration settings, past the shared table of entry types (the later
+// release's own entries take the numbers from 31): items of an iteration pointer and the
+// settings below, as they were before a change of depth or display.
+constexpr int32_t kUndoEntryIterationSettings = 60;
+// What the keys and the properties sheet change of an iteration, as one undo step gives
+// it back.
+struct IterationSettings {
+    int32_t depth;
+    int32_t finalOnly;
+    int32_t randomOnPaths;
+    int32_t seed;
+};
+IterationSettings IterationSettingsOf(const SketchObject* iteration);
+bool SameIterationSettings(const IterationSettings& a, const IterationSettings& b);
+// Commits one undo step ("Change", named after the selection) that gives each of the
+// iterations the settings it had before (before[i] for iterations[i]); 100 when memory
+// runs out (nothing is recorded).
+ResultCode RecordIterationSettingsUndo(SketchObject* const* iterations, const IterationSettings* before,
+                                       int32_t count);
+// Undo and redo alike: every iteration of the entry's payload takes the settings held
+// there (recomputed as the properties sheet's batch does), and the payload the ones it had.
+void ExchangeIterationSettings(uint8_t* payload, uint32_t length);

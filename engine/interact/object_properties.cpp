@@ -797,6 +797,15 @@ void IterationPageIo(int32_t op, SketchObject* o, DialogField* f) {
         SetInt(f[3], 0);
         return;
     }
+    if (op == kPageStore) {
+        // The page was applied while the sheet was open; what it changed is one undo
+        // step back to the settings it found.
+        const IterationSettings before = { gIterationSaved.depth, gIterationSaved.finalOnly,
+                                           gIterationSaved.randomOnPaths, gIterationSaved.seed };
+        if (!InToolBodyMode() && !SameIterationSettings(before, IterationSettingsOf(it)))
+            RecordIterationSettingsUndo(&it, &before, 1);
+        return;
+    }
     if (op != kPageCancel) return;
     SetIterationProperty(it, kIterationBeginBatch, 0);
     SetIterationProperty(it, kIterationFinalOnly, gIterationSaved.finalOnly);
@@ -1039,7 +1048,9 @@ int32_t PropertiesApplyLive(void*) {
 
 int32_t PropertiesOpenForObject(SketchObject* object, int32_t startPage, bool* cancelledOut) {
     if (cancelledOut) *cancelledOut = true;
-    if (!object) return 0;
+    // One sheet at a time: a second run would prepare and free the one set of pages that
+    // the open sheet's controls still stand on.
+    if (!object || gRunCancelled) return 0;
     if (!PropertyPageApplies(object, startPage)) startPage = kPageObject;
     if (!PropertiesPreparePages(object, startPage)) {
         ShowAlertByCode(kResultOutOfMemory, 1);

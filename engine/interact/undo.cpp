@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/drag_analysis.h"
+#include "engine/core/iterations.h"
 #include "engine/core/memory.h"
 #include "engine/core/services/custom_tools.h"
 #include "engine/core/services/later_release.h"
@@ -200,6 +201,12 @@ ResultCode HiddenStatesEntry(const UndoEntry& e, int32_t) { return ReplayHiddenS
 ResultCode CaptionEditEntry(const UndoEntry& e, int32_t) { return SwapCaptionLayout(e.payload, e.length); }
 void ReleaseCaptionEdit(const UndoEntry& e) { FreeHeldLayout(e.payload, e.length); }
 
+// The same in both directions: the iterations and the payload trade their settings.
+ResultCode IterationSettingsEntry(const UndoEntry& e, int32_t) {
+    ExchangeIterationSettings(e.payload, e.length);
+    return kResultOK;
+}
+
 // Entries 18 and 20: the listed objects exchange their state with the saved one; the
 // same in both directions, so applying it twice restores the sketch. What needs memory
 // is taken first, so that a failure changes nothing.
@@ -237,9 +244,14 @@ ResultCode ExchangeStates(const UndoEntry& e, int32_t) {
                 if (!o) break;
                 double saved;
                 std::memcpy(&saved, t.payload + at + kPointerBytes, sizeof saved);
+                if (!IsParameterForm(o)) continue;
                 const double now = CalculationValue(o);
-                if (IsParameterForm(o) && SetParameterValue(o, saved, false))
-                    std::memcpy(t.payload + at + kPointerBytes, &now, sizeof now);
+                NotifyMotionsObjectChanged(o, 1, 0);
+                if (!SetParameterValue(o, saved, false)) continue;
+                std::memcpy(t.payload + at + kPointerBytes, &now, sizeof now);
+                // The listed objects themselves are not recomputed below (their state is
+                // put back whole), but a parameter's value comes from its new number.
+                RecomputeAndRedrawObject(o);
             }
         }
     }
@@ -310,6 +322,7 @@ namespace {
 // The handler of an entry in a direction: the shared table's row, or for the later
 // release's own types past it, its form (none in figmantle, so such an entry does nothing).
 UndoEntryHandler HandlerOf(int32_t type, int32_t direction) {
+    if (type == kUndoEntryIterationSettings) return IterationSettingsEntry;
     if (type > kUndoEntryName) return LaterForms().caption.replayUndoEntry;
     const UndoEntryTypeRecord& row = UndoEntryTypeTable[type];
     return direction == kUndoDirectionUndo ? row.undo : row.redo;
@@ -500,6 +513,7 @@ namespace {
 
 void FreeRecord(Sketch* sketch, UndoRecord* record, bool redoSide, uint32_t* freed) {
     for (UndoEntry e = EntryAt(FirstEntry(record)); e.type != kUndoEntryTerminator; e = EntryAt(e.next)) {
+        if (e.type == kUndoEntryIterationSettings) continue;   // holds nothing to free
         if (e.type > kUndoEntryName) {
             if (auto form = LaterForms().caption.releaseUndoEntry) form(e);
             continue;

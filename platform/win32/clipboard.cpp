@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "classlib/thread_windows.h"
 #include "engine/core/clipboard_availability.h"
 #include "engine/core/drawing_pass.h"
 #include "engine/core/memory.h"
@@ -29,7 +30,7 @@ HWND SketchWindow() {
     return port ? port->hwnd : nullptr;
 }
 
-void Complain(const char* text) { MessageBoxA(SketchWindow(), text, "", MB_OK); }
+void Complain(const char* text) { MessageBoxOverAll(SketchWindow(), text, "", MB_OK); }
 
 // The paste's message when the clipboard will not open; the later release words it its own way.
 void ComplainCannotOpen() {

@@ -34,6 +34,7 @@
 #include "engine/text/string_groups.h"
 #include "classlib/app.h"
 #include "classlib/command_ids.h"
+#include "classlib/thread_windows.h"
 #include "classlib/wnd.h"
 #include "platform/rules/shell_rules.h"
 #include "platform/win32/fonts.h"
@@ -276,6 +277,7 @@ void ShowAlert(const char* caption, const char* text, int32_t, int32_t helpTopic
     if (gServiceDialogs && gServiceDialogs->runAlert) {
         gServiceDialogs->runAlert(owner, caption, text, okButton ? 1 : 2, helpTopic);
     } else {
+        ThreadWindowsBlocked others(owner);
         MessageBoxA(owner, text, caption, MB_OK);
     }
     KillTimer(nullptr, timer);
@@ -288,7 +290,11 @@ bool AskQuestion(const char* caption, const char* text, uint32_t buttons, int32_
     if (buttons & 1) type = (buttons & 2) ? MB_OKCANCEL : MB_OK;
     else if ((buttons & 4) && (buttons & 8)) type = (buttons & 2) ? MB_YESNOCANCEL : MB_YESNO;
     if (buttons & kQuestionDefaultNo) type |= MB_DEFBUTTON2;
-    const int answer = MessageBoxA(gMainWindow, text, caption, type);
+    int answer;
+    {
+        ThreadWindowsBlocked others(gMainWindow);
+        answer = MessageBoxA(gMainWindow, text, caption, type);
+    }
     return answer == IDOK || answer == IDYES;
 }
 

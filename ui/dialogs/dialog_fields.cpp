@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "classlib/thread_windows.h"
 #include "engine/calc/typed_number.h"
 #include "engine/core/memory.h"
 #include "engine/core/services/alerts.h"
@@ -78,7 +79,7 @@ bool ExchangeInteger(CDialog* dialog, HWND control, DialogField* f, bool loading
         char message[96];
         std::snprintf(message, sizeof message, "Please type a value between %d and %d", static_cast<int>(f->lower),
                       static_cast<int>(f->upper));
-        dialog->MessageBox(message, nullptr, MB_OK);
+        MessageBoxOverAll(dialog->m_handle, message, nullptr, MB_OK);
         // A number past a bound shows that bound, and is kept; anything else shows the
         // value it replaced.
         f->value.integer = reading.value;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classlib/thread_windows.h"
 #include "engine/core/services/colors.h"
 #include "engine/core/sketch.h"
 #include "engine/text/text_style.h"
@@ -139,7 +140,7 @@ void TextStyleDialog::SaveTextStyleControls(TextStyle* into, CDataExchange* dx) 
         failedControl = kSizeList;
         CString message;
         message.LoadString(IDS_SIZE_OUT_OF_RANGE);
-        MessageBox(message, nullptr, MB_OK | MB_ICONINFORMATION);
+        MessageBoxOverAll(m_handle, message, nullptr, MB_OK | MB_ICONINFORMATION);
         dx->Fail();
     }
     into->field[kStyleSize] = static_cast<int16_t>(points);

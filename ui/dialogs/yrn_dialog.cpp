@@ -2,8 +2,10 @@
 #include "ui/dialogs/yrn_dialog.h"
 
 #include <cstring>
+#include <optional>
 
 #include "classlib/gdi.h"
+#include "classlib/thread_windows.h"
 #include "engine/calc/typed_number.h"
 #include "engine/core/services/alerts.h"
 #include "engine/core/services/views.h"
@@ -219,6 +221,10 @@ INT_PTR CYRNDialog::DoModal() {
     HWND owner = PreModal();
     const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
     if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
+    // A dialog that does not work on the sketch stands over every window, not only its
+    // owner: an alert over a dialog that keeps the main window usable must not.
+    std::optional<ThreadWindowsBlocked> others;
+    if (!sketchInteractive) others.emplace(owner);
     m_modalResult = -1;
     m_windowFlags |= WINDOW_MODAL_GOES_ON;
     if (CreateFromTemplate(t, owner) && (m_windowFlags & WINDOW_MODAL_GOES_ON)) {
@@ -228,6 +234,8 @@ INT_PTR CYRNDialog::DoModal() {
         RunModalLoop(MODAL_SHOW_WHEN_IDLE | ((t->style & DS_NOIDLEMSG) ? MODAL_NO_ENTER_IDLE : 0));
     }
     m_windowFlags &= ~WINDOW_MODAL_GOES_ON;
+    // The others first, so that the owner is the one the activation goes back to.
+    others.reset();
     PostModal(owner, ownerWasEnabled);
     return m_modalResult;
 }
@@ -376,7 +384,7 @@ bool CYRNDialog::ReadNumberField(int id, float* value, CDataExchange* dx) {
         failedControl = id;
         CString message;
         message.LoadString(IDS_ENTER_VALID_NUMBER);
-        MessageBox(message, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxOverAll(m_handle, message, nullptr, MB_OK | MB_ICONEXCLAMATION);
         dx->Fail();
     }
     return false;
@@ -392,7 +400,7 @@ bool CYRNDialog::RequireValue(const void* value, UINT messageId, CDataExchange* 
     if (value) return true;
     CString message;
     message.LoadString(messageId);
-    MessageBox(message, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxOverAll(m_handle, message, nullptr, MB_OK | MB_ICONEXCLAMATION);
     if (dx) dx->Fail();
     return false;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "classlib/thread_windows.h"
 #include "engine/core/color_list.h"
 #include "engine/core/services/colors.h"
 #include "engine/core/services/dialogs.h"
@@ -56,7 +57,7 @@ void Refuse(uint32_t message) {
     CString text, title;
     text.LoadString(message);
     title.LoadString(IDR_MAINFRAME);
-    MessageBoxA(MainWindow(), text, title, MB_OK | MB_ICONINFORMATION);
+    MessageBoxOverAll(MainWindow(), text, title, MB_OK | MB_ICONINFORMATION);
 }
 
 // Set while a size or a name is applied: a refusal's message box takes the focus, and

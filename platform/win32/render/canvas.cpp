@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "classlib/thread_windows.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/geometry.h"
 #include "engine/core/idle_tasks.h"
@@ -54,7 +55,7 @@ int32_t ShowLowMemoryWarning(IdleTask*, int32_t) {
              text);
     LoadText(kLowMemoryCaption, "Low On Memory", caption);
     const bool previous = SetAlertShowing(true);
-    MessageBoxA(nullptr, text, caption, MB_OK);
+    MessageBoxOverAll(nullptr, text, caption, MB_OK);
     SetAlertShowing(previous);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "classlib/thread_windows.h"
 #include "engine/core/drawing_pass.h"
 #include "engine/core/geometry.h"
 #include "engine/core/memory.h"
@@ -240,7 +241,7 @@ void ShowClipboardError(int32_t stringId) {
     char text[256] = {};
     if (LoadStringA(GetModuleHandleA(nullptr), UINT(stringId), text, sizeof text) <= 0)
         lstrcpynA(text, ClipboardErrorText(stringId), sizeof text);
-    MessageBoxA(SketchWindow(), text, "", MB_OK);
+    MessageBoxOverAll(SketchWindow(), text, "", MB_OK);
 }
 
 bool PutSelectionOnClipboard(bool renderPicture, const ScreenRect& rect, SketchObject* picture, char* text,

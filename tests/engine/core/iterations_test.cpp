@@ -227,6 +227,42 @@ TEST_F(IterationTest, KeysStepTheDepthAndPropertiesWaitForTheBatch) {
     EXPECT_EQ(RecordXs(image), (std::vector<double>{ 20, 30, 40, 50 }));
 }
 
+// However many of an iteration's images are selected, a key steps its depth once, as
+// one undo step that gives the depth before it back.
+TEST_F(IterationTest, AKeyStepsEachIterationOnceAsOneUndoStep) {
+    SketchObject* a = PointAt(0, 0);
+    SketchObject* b = Shifted(a, 10);
+    SketchObject* c = Shifted(a, 20);
+    SketchObject* it = Iterate({ a, b }, 1, 1, 3, false);
+    ASSERT_NE(it, nullptr);
+    ASSERT_NE(ImageOf(it, b), nullptr);
+    ASSERT_NE(ImageOf(it, c), nullptr);
+    SelectSketchObject(ImageOf(it, b));
+    SelectSketchObject(ImageOf(it, c));
+    const int32_t steps = UndoDepth();
+    EXPECT_TRUE(IterationKeyStep(kIterationDepth, 1));
+    EXPECT_EQ(IterationDataOf(it)->parameters.depth, 4);
+    EXPECT_EQ(UndoDepth(), steps + 1);
+    EXPECT_TRUE(IterationKeyStep(kIterationDepth, -1));
+    EXPECT_EQ(IterationDataOf(it)->parameters.depth, 3);
+    ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+    EXPECT_EQ(IterationDataOf(it)->parameters.depth, 4);
+    EXPECT_EQ(RecordXs(ImageOf(it, b)), (std::vector<double>{ 20, 30, 40, 50 }));
+    ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+    EXPECT_EQ(IterationDataOf(it)->parameters.depth, 3);
+    ASSERT_EQ(UndoReplay(kUndoDirectionRedo), kResultOK);
+    EXPECT_EQ(IterationDataOf(it)->parameters.depth, 4);
+    // At the image budget "+" changes nothing and records nothing.
+    const int32_t budget = ThePreferences().iterationSamples;
+    ThePreferences().iterationSamples = 4;
+    SelectSketchObject(ImageOf(it, b));
+    const int32_t atBudget = UndoDepth();
+    EXPECT_FALSE(IterationKeyStep(kIterationDepth, 1));
+    EXPECT_EQ(IterationDataOf(it)->parameters.depth, 4);
+    EXPECT_EQ(UndoDepth(), atBudget);
+    ThePreferences().iterationSamples = budget;
+}
+
 TEST_F(IterationTest, WithoutMemoryTheUpdateLeavesEverythingAsItWas) {
     SketchObject* a = PointAt(0, 0);
     SketchObject* b = Shifted(a, 10);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/calc/parameters.h"
+#include "engine/calc/measurements.h"
 #include "engine/calc/value_objects.h"
 #include "engine/core/frame_tick.h"
 #include "engine/core/memory.h"
@@ -391,4 +392,32 @@ TEST_F(MotionTest, AnimateShowsTheHiddenControllerWhenTheMenusOfferIt) {
         StopMotions(0);
     }
     RecordedMotionBar() = MotionBarRecord{};
+}
+
+// Undo and Redo give each key step's value back, as the parameter shows it and as its
+// number reads; another step then goes on from the value shown.
+TEST_F(MotionTest, NumberKeyStepsUndoToTheValueBeforeThem) {
+    SketchObject* parameter = Parameter(2.5, 1);
+    SelectSketchObject(parameter);
+    const auto value = [&] {
+        EXPECT_DOUBLE_EQ(ValueDisplayOf(parameter)->value, CalculationValue(parameter));
+        return CalculationValue(parameter);
+    };
+    ASSERT_EQ(StepNumberMotions(1), 0);
+    AdvanceTestTickCount(751);
+    ASSERT_EQ(StepNumberMotions(1), 0);
+    EXPECT_DOUBLE_EQ(value(), 4.5);
+    const double replayed[] = { 3.5, 2.5 };
+    for (double v : replayed) {
+        ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+        EXPECT_DOUBLE_EQ(value(), v);
+    }
+    ASSERT_EQ(UndoReplay(kUndoDirectionRedo), kResultOK);
+    EXPECT_DOUBLE_EQ(value(), 3.5);
+    SelectSketchObject(parameter);
+    AdvanceTestTickCount(751);
+    ASSERT_EQ(StepNumberMotions(1), 0);
+    EXPECT_DOUBLE_EQ(value(), 4.5);
+    ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+    EXPECT_DOUBLE_EQ(value(), 3.5);
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "engine/calc/measurements.h"
 #include "engine/calc/value_objects.h"
 #include "engine/core/iterations.h"
 #include "engine/core/locus.h"
@@ -24,10 +25,12 @@
 #include "engine/calc/tables.h"
 #include "engine/interact/action_buttons.h"
 #include "engine/interact/command_executors.h"
+#include "engine/interact/motion.h"
 #include "engine/interact/motion_params.h"
 #include "engine/interact/object_properties.h"
 #include "engine/interact/pick_session.h"
 #include "engine/interact/selection_census.h"
+#include "engine/interact/undo.h"
 #include "engine/text/object_labels.h"
 #include "tests/support/alerts_double.h"
 #include "tests/support/dialogs_double.h"
@@ -386,6 +389,88 @@ TEST_F(PropertiesTest, IterationDepthBoundFollowsTheImageBudget) {
     EXPECT_EQ(IterationDataOf(iteration)->parameters.depth, depth);
     EXPECT_EQ(IterationDataOf(iteration)->parameters.finalOnly, 0);
     ThePreferences().iterationSamples = budget;
+}
+
+// What the Iteration page changed while the sheet was open is one undo step at OK, back
+// to the settings it found; Redo brings the page's settings again.
+TEST_F(PropertiesTest, IterationPageChangesAreOneUndoStep) {
+    SketchObject* seed = PointAt(10, 10);
+    const FixedDistanceEntry shift[2] = { { 10, 0, 0, 0 }, { 0, 0, 0, 0 } };
+    SketchObject* image = Build(21, { seed }, nullptr, DataBlock(shift, sizeof shift));
+    SketchObject* entries[2] = { seed, image };
+    IterationBuild build{};
+    build.entries = entries;
+    build.seedCount = 1;
+    build.mapCount = 1;
+    build.depth = 3;
+    SketchObject* iteration = BuildIteration(&build);
+    ASSERT_NE(iteration, nullptr);
+    const IterationParameters& p = IterationDataOf(iteration)->parameters;
+    const int32_t steps = UndoDepth();
+    ASSERT_EQ(Open(iteration, kPageIteration, true, [] {
+        Page(kPageIteration)[0].value.integer = 5;
+        Page(kPageIteration)[1].value.integer = 1;
+        PropertiesApplyLive(&PropertiesPageSet);
+        Page(kPageIteration)[0].value.integer = 6;
+        PropertiesApplyLive(&PropertiesPageSet);
+    }), 1);
+    EXPECT_EQ(p.depth, 6);
+    EXPECT_EQ(UndoDepth(), steps + 1);
+    ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+    EXPECT_EQ(p.depth, 3);
+    EXPECT_EQ(p.finalOnly, 0);
+    ASSERT_EQ(UndoReplay(kUndoDirectionRedo), kResultOK);
+    EXPECT_EQ(p.depth, 6);
+    EXPECT_EQ(p.finalOnly, 1);
+    // OK without a change records nothing.
+    ASSERT_EQ(Open(iteration, kPageIteration, true, nullptr), 1);
+    EXPECT_EQ(UndoDepth(), steps + 1);
+}
+
+// A parameter's value set on the Value page is undone to the value it showed before,
+// whether that came from the keys or from an earlier undo.
+TEST_F(PropertiesTest, ParameterValueFromTheSheetUndoesToTheValueShownBefore) {
+    SketchObject* t = NewParameter(2.5);
+    ASSERT_NE(t, nullptr);
+    CalculationDataOf(t)->change.step = 1;
+    const auto keyStep = [&] {
+        DeselectAll();
+        SelectSketchObject(t);
+        ASSERT_EQ(StepNumberMotions(1), kResultOK);
+        StopMotions(0);
+    };
+    keyStep();
+    keyStep();
+    EXPECT_DOUBLE_EQ(CalculationValue(t), 4.5);
+    for (double before : { 3.5, 2.5 }) {
+        ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+        EXPECT_DOUBLE_EQ(CalculationValue(t), before);
+    }
+    keyStep();
+    EXPECT_DOUBLE_EQ(CalculationValue(t), 3.5);
+    ASSERT_EQ(Open(t, kPageValue, true, [] { Page(kPageValue)[2].value.real = 2; }), 1);
+    EXPECT_DOUBLE_EQ(CalculationValue(t), 2);
+    ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+    EXPECT_DOUBLE_EQ(CalculationValue(t), 3.5);
+    ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+    EXPECT_DOUBLE_EQ(CalculationValue(t), 2.5);
+}
+
+// While a sheet runs no second one opens: it would prepare and free the pages the open
+// sheet stands on.
+TEST_F(PropertiesTest, NoSecondSheetOpensWhileOneRuns) {
+    SketchObject* a = PointAt(100, 100);
+    SketchObject* b = PointAt(200, 100);
+    DialogField* pages = nullptr;
+    ASSERT_EQ(Open(a, kPageObject, true, [&] {
+        pages = Page(kPageObject);
+        EXPECT_EQ(PropertiesOpenForObject(b, kPageObject, nullptr), 0);
+        EXPECT_EQ(Page(kPageObject), pages);
+        EXPECT_EQ(Page(kPageObject)[0].value.pointer, a);
+    }), 1);
+    EXPECT_NE(pages, nullptr);
+    // Once it has ended, the next one opens.
+    EXPECT_EQ(Open(b, kPageObject, true, nullptr), 1);
 }
 
 TEST_F(PropertiesTest, PreparingFailingPartWayLeavesTheSketchAsBefore) {

@@ -441,6 +441,9 @@ void PollNudgeKeys() {
     if (!gNudge.active) return;
     int16_t dx = 0, dy = 0;
     if (!ReadArrowKeyNudge(0, &dx, &dy)) {
+        // A tap let go before the first frame has run still takes its one step: this
+        // frame applies it, and the next poll ends the nudge.
+        if (gNudge.steps == 0 && (gNudge.heldX || gNudge.heldY)) return;
         gNudge.heldX = gNudge.heldY = 0;
         EndObjectDrag();
     } else if (dx || dy) {

@@ -12,6 +12,7 @@
 #include "engine/interact/motion.h"
 #include "engine/interact/undo.h"
 #include "support/clock_double.h"
+#include "tests/support/shell_double.h"
 
 namespace {
 
@@ -220,6 +221,21 @@ TEST_F(DragTest, TheNudgeStepsOneUnitPerFrameAfterTwoRepeatDelays) {
     DeselectAll();
     EXPECT_EQ(NudgeArrowKey(1, 0, true), kResultOK);  // nothing selected: nothing
     EXPECT_FALSE(DragInProgress(nullptr));
+}
+
+// A tap of an arrow key is often let go before the sketch's next frame (a slow frame, or a
+// key pressed and released in one go): the press still moves the selection by one unit.
+TEST_F(DragTest, AnArrowLetGoBeforeTheFirstFrameStillNudgesOnce) {
+    SketchObject* a = PointAt(10, 10);
+    SelectSketchObject(a);
+    ASSERT_EQ(NudgeArrowKey(0, 1, true), kResultOK);
+    SetArrowKeysHeld(false);
+    Frame();
+    Frame();
+    SetArrowKeysHeld(true);
+    ExpectAt(a, 10, 11);
+    EXPECT_FALSE(DragInProgress(nullptr));
+    EXPECT_EQ(UndoRecordNameIndex(sketch->undoPosition), kUndoNameTranslate);
 }
 
 }  // namespace

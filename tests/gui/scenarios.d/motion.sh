@@ -238,3 +238,44 @@ scenario_animate_points() {
     shot parameter
     display_menu 66
 }
+
+# Arrow keys tapped as quickly as a key can go down and up: each tap nudges the selected
+# point by one pixel, however soon the key is let go.
+scenario_arrow_key_taps() {
+    program=figlate
+    local file="$work/every_kind.yrn"
+    cp "$top/fuzz/seeds/document_read_fuzz/every_kind" "$file"
+    start_program "$(windows_path "$file")"
+    opened() { ask docs | grep -q '^every_kind'; }
+    wait_for 30 "the document of every kind" opened
+    # Another point animated: frames run all along, and the one after a tap's press can
+    # come when the key is already up.
+    local p=19 other=26
+    [ "$(object_xy "$p")" = "200.0 200.0" ] || fail "object $p is at $(object_xy "$p"), not the free point at 200 200"
+    focus_view
+    ask select $other >/dev/null
+    wait_for 10 "the other point selected" selection_is "$other "
+    display_menu 26
+    animating() { [ -n "$(ask motions)" ]; }
+    wait_for 10 "the other point animated" animating
+    ask select $p >/dev/null
+    wait_for 10 "the point selected" selection_is "$p "
+
+    step "eight taps move the point eight pixels"
+    local key want x=200 y=200
+    point_at() { [ "$(object_xy "$p")" = "$1" ]; }
+    for key in Right Right Down Down Left Up Right Down; do
+        case $key in
+            Right) x=$((x + 1)) ;;
+            Left) x=$((x - 1)) ;;
+            Down) y=$((y + 1)) ;;
+            Up) y=$((y - 1)) ;;
+        esac
+        want="$x.0 $y.0"
+        xdotool keydown "$key" keyup "$key"
+        wait_for 10 "the point at $want after $key" point_at "$want"
+        # The nudge ends at the frame after its step: the next tap starts a nudge of its own.
+        let_program_run 1
+    done
+    [ "$(ask undo)" = "&Undo Translate Point" ] || fail "the last nudge undoes as '$(ask undo)'"
+}

@@ -26,7 +26,8 @@ Fixed2 ReadPoint(const uint8_t* p) {
 }
 
 OutlinePoint ToDevice(Fixed2 p) {
-    return { static_cast<int32_t>(std::lround(p.x)), static_cast<int32_t>(std::lround(-p.y)) };
+    return { static_cast<int32_t>(std::lround(p.x * kOutlineSubunits)),
+             static_cast<int32_t>(std::lround(-p.y * kOutlineSubunits)) };
 }
 
 class Contour {

@@ -9,8 +9,12 @@ struct OutlinePoint {
     int32_t x, y;
 };
 
-// The glyph's contours as closed polygons in device units, x to the right and y down from
-// the glyph's origin on the baseline: `points` holds them one after another and `counts`
+// Sixteenths of a device unit: the outlines keep their fractions where a picture is played
+// back larger than it was drawn.
+constexpr int32_t kOutlineSubunits = 16;
+
+// The glyph's contours as closed polygons in sixteenths of a device unit, x to the right
+// and y down from the glyph's origin on the baseline: `points` holds them one after another and `counts`
 // the number of points of each. The buffer is a run of contours, each a header (its byte
 // length, a kind, a start point) followed by records of straight, quadratic or cubic
 // pieces; coordinates are 16.16 fixed point with y up. False, and nothing kept, when the

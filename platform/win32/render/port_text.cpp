@@ -95,8 +95,9 @@ bool GlyphsNeedOutlines(HDC dc) {
 
 // The bytes of `text` in the DC's font and text colour as filled outlines, the first with
 // its origin at (x, baseline). False, with nothing drawn, when an outline cannot be had.
-// Outlines come in device units, and they are drawn in them: a page or picture map would
-// round them to its coarser units and widen the edge pen with them.
+// Outlines come in device units, and they are drawn in sixteenths of them: a page or
+// picture map would round them to its own units, and a picture played back larger than it
+// was drawn shows the fractions.
 bool DrawTextOutlines(HDC dc, int32_t x, int32_t baseline, const char* text, int32_t n) {
     POINT origin{ x, baseline };
     if (!LPtoDP(dc, &origin, 1)) return false;
@@ -106,7 +107,8 @@ bool DrawTextOutlines(HDC dc, int32_t x, int32_t baseline, const char* text, int
     std::vector<uint8_t> buffer;
     std::vector<OutlinePoint> glyph;
     std::vector<int32_t> glyphCounts;
-    int32_t pen = origin.x;
+    constexpr int32_t k = kOutlineSubunits;
+    int32_t pen = origin.x * k;
     for (int32_t i = 0; i < n; ++i) {
         const UINT code = static_cast<unsigned char>(text[i]);
         GLYPHMETRICS gm{};
@@ -118,21 +120,24 @@ bool DrawTextOutlines(HDC dc, int32_t x, int32_t baseline, const char* text, int
             if (GetGlyphOutlineA(dc, code, GGO_BEZIER, &gm, size, buffer.data(), &kIdentity) == GDI_ERROR)
                 return false;
             if (!FlattenGlyphOutline(buffer.data(), buffer.size(), &glyph, &glyphCounts)) return false;
-            for (const OutlinePoint& p : glyph) points.push_back({ pen + p.x, origin.y + p.y });
+            for (const OutlinePoint& p : glyph) points.push_back({ pen + p.x, origin.y * k + p.y });
             counts.insert(counts.end(), glyphCounts.begin(), glyphCounts.end());
         }
-        pen += gm.gmCellIncX;
+        pen += gm.gmCellIncX * k;
     }
     if (counts.empty()) return true;
     const COLORREF color = GetTextColor(dc);
     const int saved = SaveDC(dc);
-    SetMapMode(dc, MM_TEXT);
+    SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowOrgEx(dc, 0, 0, nullptr);
     SetViewportOrgEx(dc, 0, 0, nullptr);
+    SetWindowExtEx(dc, k, k, nullptr);
+    SetViewportExtEx(dc, 1, 1, nullptr);
     {
         DCSelection selection(dc);
-        // The one-pixel edge keeps hairline strokes inked where a picture's pixels are coarse.
-        selection.Pen(CreatePen(PS_SOLID, 1, color));
+        // The thinnest edge the device has keeps hairline strokes inked where its pixels
+        // are coarse.
+        selection.Pen(CreatePen(PS_SOLID, 0, color));
         selection.Brush(CreateSolidBrush(color));
         SetPolyFillMode(dc, WINDING);
         PolyPolygon(dc, points.data(), counts.data(), static_cast<int>(counts.size()));

@@ -46,6 +46,7 @@ private:
 };
 
 constexpr uint16_t kStraight = 1, kQuadratic = 2, kCubic = 3;
+constexpr int32_t k = kOutlineSubunits;
 
 bool Flatten(const std::vector<uint8_t>& bytes, std::vector<OutlinePoint>* points, std::vector<int32_t>* counts) {
     return FlattenGlyphOutline(bytes.data(), bytes.size(), points, counts);
@@ -54,16 +55,16 @@ bool Flatten(const std::vector<uint8_t>& bytes, std::vector<OutlinePoint>* point
 TEST(GlyphOutline, StraightContoursTurnYDownAndKeepTheirPoints) {
     Outline o;
     o.Contour(0, 0).Record(kStraight, { { 10, 0 }, { 10, 20 }, { 0, 20 } });
-    o.Contour(2.4, 2.6).Record(kStraight, { { 2.6, 17.5 }, { 7, 17 } });
+    o.Contour(2.03, 2.6).Record(kStraight, { { 2.6, 17.5 }, { 7, 17 } });
     std::vector<OutlinePoint> points;
     std::vector<int32_t> counts;
     ASSERT_TRUE(Flatten(o.bytes_, &points, &counts));
     ASSERT_EQ(counts, (std::vector<int32_t>{ 4, 3 }));
-    EXPECT_EQ(points[2].x, 10);
-    EXPECT_EQ(points[2].y, -20);  // above the baseline
-    EXPECT_EQ(points[4].x, 2);    // rounded to the nearest unit
-    EXPECT_EQ(points[4].y, -3);
-    EXPECT_EQ(points[5].y, -18);
+    EXPECT_EQ(points[2].x, 10 * k);
+    EXPECT_EQ(points[2].y, -20 * k);  // above the baseline
+    EXPECT_EQ(points[4].x, 32);       // 2.03 sixteen times, to the nearest
+    EXPECT_EQ(points[4].y, -42);      // 2.6 likewise, 41.6
+    EXPECT_EQ(points[5].y, -17 * k - k / 2);
 }
 
 // A cubic arc like a parenthesis's side: every flattened point lies between its ends,
@@ -79,17 +80,17 @@ TEST(GlyphOutline, CurvesAreFlattenedThroughTheirEnds) {
     ASSERT_TRUE(Flatten(o.bytes_, &points, &counts));
     ASSERT_EQ(counts.size(), 1u);
     ASSERT_GT(counts[0], 12);
-    EXPECT_EQ(points.front().x, 10);
-    EXPECT_EQ(points.front().y, -40);
-    EXPECT_EQ(points.back().x, 12);
-    EXPECT_EQ(points.back().y, -40);
-    int32_t leftmost = 99;
+    EXPECT_EQ(points.front().x, 10 * k);
+    EXPECT_EQ(points.front().y, -40 * k);
+    EXPECT_EQ(points.back().x, 12 * k);
+    EXPECT_EQ(points.back().y, -40 * k);
+    int32_t leftmost = 99 * k;
     for (const OutlinePoint& p : points) {
-        EXPECT_GE(p.y, -40);
+        EXPECT_GE(p.y, -40 * k);
         EXPECT_LE(p.y, 0);
         leftmost = std::min(leftmost, p.x);
     }
-    EXPECT_LE(leftmost, 3);  // the cubic's bulge, three quarters of the way to its controls
+    EXPECT_LE(leftmost, 3 * k);  // the cubic's bulge, three quarters of the way to its controls
 }
 
 // Outlines come from a font file: a buffer that does not hold together gives nothing, so

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/memory.h"
 #include "engine/core/services/bars.h"
@@ -18,6 +19,7 @@
 #include "engine/text/text_style.h"
 #include "platform/rules/colors.h"
 #include "platform/rules/font_list.h"
+#include "platform/rules/glyph_outline.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/render/graphics_port.h"
 #include "platform/win32/render/object_style.h"
@@ -75,6 +77,73 @@ HFONT SymbolPairFont(const LOGFONTA& base, int32_t height) {
     if (index > 0 && index < list.size) lf.lfCharSet = list.items[index].charset;
     lstrcpynA(lf.lfFaceName, MathSymbolFaceName(), LF_FACESIZE);
     return CreateFontIndirectA(&lf);
+}
+
+// A printer's driver embeds a face's glyphs by their TrueType outlines: the glyphs of a
+// face without them (an OpenType face with cubic outlines, such as the symbol face a host
+// may offer) reach paper blank, only their widths kept. A picture carries its text to
+// whatever device plays it back, a printer too. On those, such a face's glyphs are drawn
+// as filled outlines; on the screen they stay text.
+bool GlyphsNeedOutlines(HDC dc) {
+    const DWORD kind = GetObjectType(dc);
+    const bool printed = kind == OBJ_ENHMETADC || (kind == OBJ_DC && GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER);
+    if (!printed) return false;
+    TEXTMETRICA tm{};
+    if (!GetTextMetricsA(dc, &tm)) return false;
+    return (tm.tmPitchAndFamily & TMPF_VECTOR) && !(tm.tmPitchAndFamily & TMPF_TRUETYPE);
+}
+
+// The bytes of `text` in the DC's font and text colour as filled outlines, the first with
+// its origin at (x, baseline). False, with nothing drawn, when an outline cannot be had.
+// Outlines come in device units, and they are drawn in sixteenths of them: a page or
+// picture map would round them to its own units, and a picture played back larger than it
+// was drawn shows the fractions.
+bool DrawTextOutlines(HDC dc, int32_t x, int32_t baseline, const char* text, int32_t n) {
+    POINT origin{ x, baseline };
+    if (!LPtoDP(dc, &origin, 1)) return false;
+    static const MAT2 kIdentity = { { 0, 1 }, { 0, 0 }, { 0, 0 }, { 0, 1 } };
+    std::vector<POINT> points;
+    std::vector<INT> counts;
+    std::vector<uint8_t> buffer;
+    std::vector<OutlinePoint> glyph;
+    std::vector<int32_t> glyphCounts;
+    constexpr int32_t k = kOutlineSubunits;
+    int32_t pen = origin.x * k;
+    for (int32_t i = 0; i < n; ++i) {
+        const UINT code = static_cast<unsigned char>(text[i]);
+        GLYPHMETRICS gm{};
+        const DWORD size = GetGlyphOutlineA(dc, code, GGO_BEZIER, &gm, 0, nullptr, &kIdentity);
+        if (size == GDI_ERROR) return false;
+        // A blank glyph (a space) has no outline, only its advance.
+        if (size > 0) {
+            buffer.assign(size, 0);
+            if (GetGlyphOutlineA(dc, code, GGO_BEZIER, &gm, size, buffer.data(), &kIdentity) == GDI_ERROR)
+                return false;
+            if (!FlattenGlyphOutline(buffer.data(), buffer.size(), &glyph, &glyphCounts)) return false;
+            for (const OutlinePoint& p : glyph) points.push_back({ pen + p.x, origin.y * k + p.y });
+            counts.insert(counts.end(), glyphCounts.begin(), glyphCounts.end());
+        }
+        pen += gm.gmCellIncX * k;
+    }
+    if (counts.empty()) return true;
+    const COLORREF color = GetTextColor(dc);
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    SetWindowExtEx(dc, k, k, nullptr);
+    SetViewportExtEx(dc, 1, 1, nullptr);
+    {
+        DCSelection selection(dc);
+        // The thinnest edge the device has keeps hairline strokes inked where its pixels
+        // are coarse.
+        selection.Pen(CreatePen(PS_SOLID, 0, color));
+        selection.Brush(CreateSolidBrush(color));
+        SetPolyFillMode(dc, WINDING);
+        PolyPolygon(dc, points.data(), counts.data(), static_cast<int>(counts.size()));
+    }
+    RestoreDC(dc, saved);
+    return true;
 }
 
 void ReplacePen(HDC dc, HPEN pen) {
@@ -406,6 +475,7 @@ void PortDrawGlyph(LayoutDrawState* state, int32_t code, int32_t size) {
         TEXTMETRICA tm{};
         GetTextMetricsA(dc, &tm);
         const char c = static_cast<char>(code);
+        if (GlyphsNeedOutlines(dc) && DrawTextOutlines(dc, x, y, &c, 1)) return;
         const int mode = SetBkMode(dc, TRANSPARENT);
         ExtTextOutA(dc, x, y - tm.tmAscent, 0, nullptr, &c, 1, nullptr);
         SetBkMode(dc, mode);
@@ -439,11 +509,15 @@ void PortDrawSymbolPair(LayoutDrawState* state, char first, char second, int32_t
     if (!font) return;
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
-    RECT r{ state->x, state->y - tm.tmAscent, state->x + height, state->y + 2 * tm.tmDescent };
+    const bool outlines = GlyphsNeedOutlines(dc);
     const int mode = SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, &first, 1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-    OffsetRect(&r, offset, 0);
-    DrawTextA(dc, &second, 1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    const char pair[2] = { first, second };
+    for (int32_t i = 0; i < 2; ++i) {
+        const int32_t x = state->x + i * offset;
+        if (outlines && DrawTextOutlines(dc, x, state->y, &pair[i], 1)) continue;
+        RECT r{ x, state->y - tm.tmAscent, x + height, state->y + 2 * tm.tmDescent };
+        DrawTextA(dc, &pair[i], 1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    }
     SetBkMode(dc, mode);
 }
 

@@ -173,8 +173,9 @@ dark_columns() {
 # Glyph spacing against paper: for the dark columns of paper PAPER and of the preview
 # PREVIEW (a line each, the same place), their first and last on each, then for each
 # clear run of at least two columns between paper's glyphs the clear run of the preview
-# at its middle, wider by how much (0 or less where the preview has ink there).
-# Prints "first last first last worst".
+# at its middle, wider by how much (0 or less where the preview has ink there); and how
+# many of the preview's glyphs (its runs of dark columns) have no ink on paper within a
+# column of them. Prints "first last first last worst missing".
 glyph_gaps() {
     awk -v a="$1" -v b="$2" 'BEGIN {
         na = split(a, A, " "); nb = split(b, B, " ")
@@ -192,7 +193,15 @@ glyph_gaps() {
             else { l = m; while (l > 0 && !Q[l - 1]) l--; r = m; while (r < 999 && !Q[r + 1]) r++; ex = (r - l + 1) - (e - s + 1) }
             if (ex > worst) worst = ex
         }
-        print pf, pl, qf, ql, worst
+        missing = 0
+        for (x = qf; qf >= 0 && x <= ql;) {
+            if (!Q[x]) { x++; continue }
+            s = x; while (Q[x]) x++; e = x - 1
+            inked = 0
+            for (c = s - 1; c <= e + 1; c++) if (P[c]) inked = 1
+            if (!inked) missing++
+        }
+        print pf, pl, qf, ql, worst, missing
     }'
 }
 
@@ -200,7 +209,9 @@ glyph_gaps() {
 # preview zoomed in twice (a printer inch a screen inch) and on paper rendered at the
 # screen's resolution: within a pixel or two of the same place, and no glyph further
 # from the next than on paper, give or take a pixel (played at the screen's size the
-# glyphs stood apart: "m 1"). PL PT: the preview page's top left on the screen, where
+# glyphs stood apart: "m 1"), and every glyph the preview shows inked on paper (the
+# parentheses of "f(x)", drawn from the symbol face, printed blank). PL PT: the preview
+# page's top left on the screen, where
 # paper's (0, 0) shows; (SX, SY) of the sketch is (PX, PY) on paper.
 check_glyphs_as_on_paper() {
     local preview=$1 paper=$2 pl=$3 pt=$4 sx=$5 sy=$6 px=$7 py=$8
@@ -211,14 +222,16 @@ check_glyphs_as_on_paper() {
         case "$line" in "11 "*" 1 0 "*) ;; *) continue ;; esac
         read -r l t r b <<<"$(ask bounds $i)"
         local ml=$((px + l - sx - 4)) mt=$((py + t - sy - 2)) mr=$((px + r - sx + 4)) mb=$((py + b - sy + 2))
-        local pf pl2 qf ql worst
-        read -r pf pl2 qf ql worst <<<"$(glyph_gaps "$(dark_columns "$paper" $ml $mt $mr $mb)" \
+        local pf pl2 qf ql worst missing
+        read -r pf pl2 qf ql worst missing <<<"$(glyph_gaps "$(dark_columns "$paper" $ml $mt $mr $mb)" \
             "$(dark_columns "$preview" $((pl + ml)) $((pt + mt)) $((pl + mr)) $((pt + mb)))")"
-        echo "text $i ($line): paper columns $pf..$pl2, preview $qf..$ql, gaps wider by $worst at most"
+        echo "text $i ($line): paper columns $pf..$pl2, preview $qf..$ql, gaps wider by $worst at most," \
+            "$missing glyphs of the preview blank on paper"
         [ "$pf" -ge 0 ] && [ "$qf" -ge 0 ] || fail "text $i is not inked on paper and in the preview"
         [ $((qf - pf)) -le 1 ] && [ $((pf - qf)) -le 1 ] && [ $((ql - pl2)) -le 2 ] && [ $((pl2 - ql)) -le 2 ] ||
             fail "text $i spans $qf..$ql in the preview, $pf..$pl2 on paper"
         [ "$worst" -le 1 ] || fail "text $i: a gap between glyphs $worst columns wider in the preview than on paper"
+        [ "$missing" -eq 0 ] || fail "text $i: $missing glyphs that the preview shows are blank on paper"
         checked=$((checked + 1))
     done
     [ "$checked" -ge 3 ] || fail "only $checked calculations"

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/memory.h"
 #include "engine/core/object_tables.h"
@@ -195,6 +198,92 @@ TEST_F(PortText, SymbolPairIsMeasuredAndDrawnInTheSymbolFont) {
     const HGDIOBJ font = GetCurrentObject(canvas_.dc(), OBJ_FONT);
     PortMeasureSymbolPair(&state_, '[', ']', 30, &w1, &w2, &ascent, &descent);
     EXPECT_EQ(GetCurrentObject(canvas_.dc(), OBJ_FONT), font);
+}
+
+// A printer driver embeds glyphs by their TrueType outlines, and a picture takes its text
+// to any device, a printer too: glyphs of a math symbol face without such outlines (an
+// OpenType face with cubic ones) go into pictures as filled outlines, which then play back
+// where the text would have stood; a TrueType face's stay text.
+TEST_F(PortText, SymbolGlyphsOfAFaceWithoutTrueTypeOutlinesGoIntoPicturesAsOutlines) {
+    // The face the program would choose: where the host's "Symbol" has no symbol encoding
+    // (Wine's own), another face, which may have other outlines.
+    ChooseMathSymbolFont();
+    HDC probe = CreateCompatibleDC(canvas_.dc());
+    LOGFONTA lf;
+    HFONT face = CreateSymbolStyleFont(&state_.style, &lf);
+    HGDIOBJ old = SelectObject(probe, face);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(probe, &tm);
+    SelectObject(probe, old);
+    DeleteObject(face);
+    DeleteDC(probe);
+    const bool trueType = (tm.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+    std::printf("math symbol face %s: %s\n", MathSymbolFaceName(), trueType ? "TrueType" : "other outlines");
+
+    struct Records {
+        int text = 0, polygons = 0;
+    };
+    auto records = [](HENHMETAFILE picture) {
+        Records seen;
+        std::vector<BYTE> bits(GetEnhMetaFileBits(picture, 0, nullptr));
+        GetEnhMetaFileBits(picture, static_cast<UINT>(bits.size()), bits.data());
+        for (size_t at = 0; at + sizeof(EMR) <= bits.size();) {
+            EMR r;
+            std::memcpy(&r, bits.data() + at, sizeof r);
+            if (r.iType == EMR_EXTTEXTOUTA || r.iType == EMR_EXTTEXTOUTW) ++seen.text;
+            if (r.iType == EMR_POLYPOLYGON || r.iType == EMR_POLYPOLYGON16) ++seen.polygons;
+            if (r.nSize < sizeof r) break;
+            at += r.nSize;
+        }
+        return seen;
+    };
+    struct Case {
+        const char* what;
+        void (*draw)(LayoutDrawState*);
+    };
+    const Case cases[] = {
+        { "a glyph", [](LayoutDrawState* s) { PortDrawGlyph(s, '(', 16); } },
+        { "a tall pair", [](LayoutDrawState* s) { PortDrawSymbolPair(s, '{', '}', 60, 80); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Framed by what it holds, and played back into that: at its own size.
+        HDC picture = CreateEnhMetaFileA(canvas_.dc(), nullptr, nullptr, nullptr);
+        ASSERT_NE(picture, nullptr);
+        GraphicsPort port{};
+        port.dc = picture;
+        state_.port = &port;
+        state_.x = 20;
+        state_.y = 100;
+        PortEnterTextState(picture);
+        PortApplyTextStyle(&state_);
+        c.draw(&state_);
+        PortLeaveTextState(picture);
+        state_.port = &port_;
+        HENHMETAFILE drawn = CloseEnhMetaFile(picture);
+        ASSERT_NE(drawn, nullptr);
+        const Records seen = records(drawn);
+        if (trueType) {
+            EXPECT_GT(seen.text, 0);
+        } else {
+            EXPECT_EQ(seen.text, 0);
+            EXPECT_GT(seen.polygons, 0);
+        }
+        // Played back, the ink stands right of the pen, above its baseline and a little
+        // below it.
+        canvas_.Fill(kWhite);
+        ENHMETAHEADER header{};
+        GetEnhMetaFileHeader(drawn, sizeof header, &header);
+        const RECT at{ header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
+                       header.rclBounds.bottom + 1 };
+        PlayEnhMetaFile(canvas_.dc(), drawn, &at);
+        DeleteEnhMetaFile(drawn);
+        const RECT ink = canvas_.Extent(kWhite);
+        EXPECT_GE(ink.left, 19);
+        EXPECT_LT(ink.top, 100);
+        EXPECT_GT(ink.bottom, 90);
+        EXPECT_LT(ink.bottom, 140);
+    }
 }
 
 TEST_F(PortText, CaretLineGoesToTheCaretDCOrToTheStateOnlyWhenItIsTheViewsWindow) {

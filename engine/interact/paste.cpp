@@ -133,7 +133,9 @@ ResultCode PasteSketchData(const uint8_t* bytes, uint32_t length, const ScreenRe
     ResultCode rc = OpenMemoryStreamCopy(bytes, length, &stream);
     if (rc != kResultOK) return rc;
     Sketch* read = nullptr;
-    rc = ReadSketch(stream, &read, nullptr, kCurrentPartialFormat);
+    FormatInfo format = kCurrentPartialFormat;
+    format.copiedObjects = true;
+    rc = ReadSketch(stream, &read, nullptr, format);
     DiscardStream(stream);
     if (!read) return rc != kResultOK ? rc : kResultDamaged;
     SetCurrentSketch(target, nullptr);

@@ -327,6 +327,36 @@ TEST_F(CalculationCommandsTest, OutOfMemoryLeavesAllOrNothing) {
     EXPECT_EQ(Calculations(), 3);
 }
 
+// A parameter copied alone or with a calculation of it keeps its value in the paste.
+TEST_F(CalculationCommandsTest, CopyAndPasteOfAParameter) {
+    SketchObject* p = DistanceParameter(5);
+    SketchObject* c = Run(kNewCalculation, {Pick(p), Insert({kTimes, 2})});
+    ASSERT_NE(c, nullptr);
+    sketch->windowRect = {0, 0, 400, 300};
+    gEngine.frontSketch = sketch;
+    for (const auto& selection : std::vector<std::vector<SketchObject*>>{{p}, {p, c}, {c}}) {
+        SCOPED_TRACE(selection.size());
+        ResetTestClipboard();
+        SetCurrentSketch(sketch, nullptr);
+        DeselectAll();
+        for (SketchObject* o : selection) SelectSketchObject(o);
+        EXPECT_EQ(CopyCommand(0), kResultOK);
+        Sketch* other = CreateSketch(0, nullptr);
+        ASSERT_NE(other, nullptr);
+        other->windowRect = {0, 0, 400, 300};
+        SetCurrentSketch(other, nullptr);
+        ASSERT_EQ(PasteCommand(0), kResultOK);
+        std::vector<double> values;
+        for (SketchObject* o = other->firstObject; o; o = o->nextInSketch) values.push_back(CalculationValue(o));
+        const std::vector<double> want =
+            selection.size() == 1 && selection[0] == p ? std::vector<double>{5} : std::vector<double>{5, 10};
+        EXPECT_EQ(values, want);
+        SetCurrentSketch(sketch, nullptr);
+        FreeSketch(other);
+    }
+    gEngine.frontSketch = nullptr;
+}
+
 // A calculation of a measurement copies alone, with its measurement or with everything,
 // without an alert; pasted into another page it is a calculation of the pasted length.
 TEST_F(CalculationCommandsTest, CopyAndPasteOfACalculationOfALength) {

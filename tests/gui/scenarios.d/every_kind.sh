@@ -72,10 +72,10 @@ open_every_kind_page() {
 }
 
 # "class kind type" of every object of the front sketch, sorted: what a copy of the whole
-# page must give again.
-object_census() { ask objects | awk '{ print $1, $2, $3 }' | sort; }
-# The values of the measurements and calculations, sorted.
-value_census() { ask values | awk '{ print $2 }' | sort; }
+# page must give again. The values of the measurements and calculations, sorted. Each
+# asks the program through $1 (ask, or ask_other for a second copy).
+object_census() { "$1" objects | awk '{ print $1, $2, $3 }' | sort; }
+value_census() { "$1" values | awk '{ print $2 }' | sort; }
 # A copy, then what it showed: no alert and no dialog.
 copy_selection() {
     local before
@@ -86,12 +86,73 @@ copy_selection() {
     [ "$(alert_count)" = "$before" ] || fail "$1: an alert after Copy: $(ask alerts | tail -n 1)"
 }
 
+# The front sketch of the program asked through $1 holds what $census and $values say,
+# after a paste into the place $2 names.
+same_objects_as_copied() {
+    [ "$(object_census "$1")" = "$census" ] ||
+        fail "$2: the pasted objects differ: $(diff <(echo "$census") <(object_census "$1") | tr '\n' ' ')"
+    [ "$(value_census "$1")" = "$values" ] ||
+        fail "$2: the pasted values differ: $(diff <(echo "$values") <(value_census "$1") | tr '\n' ' ')"
+}
+
+# In the front view of the program asked through $1: each existing, shown object in the
+# view has ink inside its bounds, and a click on each point in the view selects that point
+# alone. $2 names the place for the messages.
+drawn_and_hit_where_shown() {
+    local asker=$1 place=$2 n i line vx vy right bottom l t r b x y sx sy checked=0 hit
+    idle_there() { [ "$("$asker" idle)" = idle ]; }
+    n=$("$asker" objects | grep -c .)
+    read -r vx vy <<<"$("$asker" viewpoint 0 0)"
+    right=$(($("$asker" viewright) - vx - 4))
+    # Above the horizontal scroll bar.
+    bottom=$(($("$asker" viewbottom) - vy - 20))
+    import -window root "$work/region.png"
+    for ((i = 0; i < n; i++)); do
+        line=$("$asker" objects | sed -n "$((i + 1))p")
+        # Existing and shown; iterations themselves draw nothing.
+        case "$line" in "14 "*) continue ;; *" 1 0 "*) ;; *) continue ;; esac
+        read -r l t r b <<<"$("$asker" bounds $i)"
+        ((l < 0)) && l=0
+        ((t < 0)) && t=0
+        ((r > right)) && r=$right
+        ((b > bottom)) && b=$bottom
+        ((l < r && t < b)) || continue
+        [ "$(inked_pixels $((vx + l)) $((vy + t)) $((r - l + 1)) $((b - t + 1)))" -gt 0 ] ||
+            fail "$place: pasted object $i ($line) is not drawn in its bounds $l $t $r $b"
+        checked=$((checked + 1))
+    done
+    [ "$checked" -ge 10 ] || fail "$place: only $checked pasted objects lie in the view"
+
+    checked=0
+    for ((i = 0; i < n; i++)); do
+        line=$("$asker" objects | sed -n "$((i + 1))p")
+        case "$line" in "1 "*" 1 0 "*) ;; *) continue ;; esac
+        read -r _ _ _ _ _ x y <<<"$line"
+        x=${x%.*} y=${y%.*}
+        ((x > 8 && y > 8 && x < right && y < bottom)) || continue
+        [ "$(inked_pixels $((vx + x - 1)) $((vy + y - 1)) 3 3)" -gt 0 ] ||
+            fail "$place: pasted point $i is not drawn at ($x, $y)"
+        read -r sx sy <<<"$("$asker" viewpoint "$x" "$y")"
+        "$asker" select >/dev/null
+        xdotool mousemove "$sx" "$sy" click 1
+        wait_for 20 "$place: the click taken in" idle_there
+        hit=$("$asker" selection)
+        [ "$(wc -w <<<"$hit")" = 1 ] || fail "$place: a click on pasted point $i at ($x, $y) selects: '$hit'"
+        line=$("$asker" objects | sed -n "$((${hit% } + 1))p")
+        read -r _ _ _ _ _ sx sy <<<"$line"
+        [ "${line%% *}" = 1 ] && [ "${sx%.*}" = "$x" ] && [ "${sy%.*}" = "$y" ] ||
+            fail "$place: a click on pasted point $i at ($x, $y) hits object ${hit% }: $line"
+        checked=$((checked + 1))
+    done
+    [ "$checked" -ge 3 ] || fail "$place: only $checked pasted points lie in the view"
+}
+
 every_kind_copy_and_paste() {
     start_program
     wait_for 30 "the first document" has_docs 1
     open_every_kind_page
     focus_view
-    local n i line kind seen=" "
+    local n i line kind seen=" " census values docs
     n=$(ask objects | grep -c .)
 
     step "each kind copied alone: no alert"
@@ -107,12 +168,10 @@ every_kind_copy_and_paste() {
     step "everything copied together: no alert"
     ask select $(seq 0 $((n - 1))) >/dev/null
     copy_selection "every object"
-    local census values
-    census=$(object_census)
-    values=$(value_census)
+    census=$(object_census ask)
+    values=$(value_census ask)
 
-    step "pasted into a new sketch: the same objects"
-    local docs
+    step "pasted into a new sketch: the same objects, selected"
     docs=$(doc_count)
     xdotool key ctrl+n
     wait_for 30 "the new sketch" has_docs $((docs + 1))
@@ -123,58 +182,82 @@ every_kind_copy_and_paste() {
     pasted() { [ "$(ask objects | grep -c .)" -ge "$n" ]; }
     wait_for 30 "the paste" pasted
     settle
-    [ "$(object_census)" = "$census" ] ||
-        fail "the pasted objects differ: $(diff <(echo "$census") <(object_census) | tr '\n' ' ')"
-    [ "$(value_census)" = "$values" ] ||
-        fail "the pasted values differ: $(diff <(echo "$values") <(value_census) | tr '\n' ' ')"
+    same_objects_as_copied ask "the new sketch"
     [ "$(ask selection | wc -w)" -gt 0 ] || fail "nothing pasted is selected"
 
-    step "each pasted object in the view is drawn inside its bounds"
-    local vx vy right bottom l t r b x y sx sy checked=0 hit
-    read -r vx vy <<<"$(ask viewpoint 0 0)"
-    right=$(($(ask viewright) - vx - 4))
-    # Above the horizontal scroll bar.
-    bottom=$(($(ask viewbottom) - vy - 20))
-    import -window root "$work/region.png"
-    for ((i = 0; i < n; i++)); do
-        line=$(ask objects | sed -n "$((i + 1))p")
-        # Existing and shown; iterations themselves draw nothing.
-        case "$line" in "14 "*) continue ;; *" 1 0 "*) ;; *) continue ;; esac
-        read -r l t r b <<<"$(ask bounds $i)"
-        ((l < 0)) && l=0
-        ((t < 0)) && t=0
-        ((r > right)) && r=$right
-        ((b > bottom)) && b=$bottom
-        ((l < r && t < b)) || continue
-        [ "$(inked_pixels $((vx + l)) $((vy + t)) $((r - l + 1)) $((b - t + 1)))" -gt 0 ] ||
-            fail "pasted object $i ($line) is not drawn in its bounds $l $t $r $b"
-        checked=$((checked + 1))
-    done
-    [ "$checked" -ge 10 ] || fail "only $checked pasted objects lie in the view"
+    step "each pasted object drawn inside its bounds, each pasted point hit where it is drawn"
+    drawn_and_hit_where_shown ask "the new sketch"
 
-    step "each pasted point in the view is hit where it is drawn"
-    checked=0
-    for ((i = 0; i < n; i++)); do
-        line=$(ask objects | sed -n "$((i + 1))p")
-        case "$line" in "1 "*" 1 0 "*) ;; *) continue ;; esac
-        read -r _ _ _ _ _ x y <<<"$line"
-        x=${x%.*} y=${y%.*}
-        ((x > 8 && y > 8 && x < right && y < bottom)) || continue
-        [ "$(inked_pixels $((vx + x - 1)) $((vy + y - 1)) 3 3)" -gt 0 ] ||
-            fail "pasted point $i is not drawn at ($x, $y)"
-        read -r sx sy <<<"$(screen_point "$x" "$y")"
-        ask select >/dev/null
-        xdotool mousemove "$sx" "$sy" click 1
-        settle
-        hit=$(ask selection)
-        [ "$(wc -w <<<"$hit")" = 1 ] || fail "a click on pasted point $i at ($x, $y) selects: '$hit'"
-        line=$(ask objects | sed -n "$((${hit% } + 1))p")
-        read -r _ _ _ _ _ sx sy <<<"$line"
-        [ "${line%% *}" = 1 ] && [ "${sx%.*}" = "$x" ] && [ "${sy%.*}" = "$y" ] ||
-            fail "a click on pasted point $i at ($x, $y) hits object ${hit% }: $line"
-        checked=$((checked + 1))
-    done
-    [ "$checked" -ge 3 ] || fail "only $checked pasted points lie in the view"
+    step "pasted into a second copy of the program: the same objects, drawn and hit where shown"
+    start_other_copy
+    local paste_code
+    paste_code=$(ask_other menus | awk -F'|' '$4 == 99 && !f { print $3; f = 1 }')
+    ask_other command "$paste_code" >/dev/null
+    pasted_there() { [ "$(ask_other objects | grep -c .)" -ge "$n" ]; }
+    wait_for 30 "the paste in the second copy" pasted_there
+    same_objects_as_copied ask_other "the second copy"
+    drawn_and_hit_where_shown ask_other "the second copy"
+    stop_other
+    trap on_exit EXIT
+    # Ours takes the keys again.
+    focus_view
+
+    step "Cut, Paste, Clear and Undo of everything there"
+    ask select $(seq 0 $((n - 1))) >/dev/null
+    xdotool key ctrl+x
+    emptied() { [ "$(ask objects | grep -c .)" = 0 ]; }
+    wait_for 20 "everything cut" emptied
+    xdotool key ctrl+v
+    wait_for 30 "the paste of what was cut" pasted
+    settle
+    same_objects_as_copied ask "pasted after Cut"
+    ask select $(seq 0 $((n - 1))) >/dev/null
+    xdotool key Delete
+    wait_for 20 "everything cleared" emptied
+    xdotool key ctrl+z
+    wait_for 20 "everything back" pasted
+    settle
+    same_objects_as_copied ask "back after Clear"
+    [ "$(alert_count)" = 0 ] || fail "alerts: $(ask alerts | tr '\n' ' ')"
+}
+
+# A second copy of the same program in a prefix of its own, one for each program (the
+# scenarios of both may run side by side), made with the fonts of every test prefix; its
+# first document in front. ask_other asks it; stop_other ends it.
+other_prefix() { echo "$build/wpfx-gui-other-$program"; }
+ask_other() { WINEPREFIX=$(other_prefix) timeout $((20 * patience)) wine "$build/figdriver.exe" "$@" 2>/dev/null | tr -d '\r'; }
+start_other_copy() {
+    other_pid=
+    local prefix
+    prefix=$(other_prefix)
+    WINEPREFIX=$prefix "$top/scripts/wine-env" true </dev/null >/dev/null 2>&1 ||
+        fail "the second copy's prefix could not be made"
+    # Detached from the test's output: a server left holding the pipe would keep the test
+    # from ending.
+    WINEPREFIX=$prefix wineserver -p >/dev/null 2>&1 </dev/null
+    WINEPREFIX=$prefix wine "$build/${program}_test.exe" >/dev/null 2>&1 </dev/null &
+    other_pid=$!
+    stop_other() {
+        ask_other command 57665 >/dev/null || true
+        # Its save prompt on the way out: No.
+        ask_other dialog-click 7 >/dev/null 2>&1 || true
+        sleep 1
+        [ -n "${other_pid:-}" ] && kill "$other_pid" 2>/dev/null || true
+        WINEPREFIX=$(other_prefix) wineserver -k 2>/dev/null || true
+    }
+    trap 'on_exit; stop_other' EXIT
+    other_answers() { [ "$(ask_other ping)" = pong ]; }
+    wait_for 90 "the second copy to answer" other_answers
+    wait_for 20 "the second copy's first document" eval '[ "$(ask_other docs | grep -c .)" = 1 ]'
+    # Its splash, as start_program closes ours: a click on its status bar.
+    local splash fx fy fw fh
+    splash=$(ask_other splash) || true
+    if [ -n "$splash" ] && [ "$splash" != none ]; then
+        read -r _ _ _ _ _ _ fx fy fw fh _ <<<"$splash"
+        xdotool mousemove $((fx + fw / 2)) $((fy + fh - 12)) click 1
+        other_splash_gone() { [ "$(ask_other splash)" = none ]; }
+        wait_for 10 "the second copy's splash to close" other_splash_gone
+    fi
 }
 
 scenario_every_kind_copy() { every_kind_copy_and_paste; }

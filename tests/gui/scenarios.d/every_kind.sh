@@ -147,6 +147,34 @@ drawn_and_hit_where_shown() {
     [ "$checked" -ge 3 ] || fail "$place: only $checked pasted points lie in the view"
 }
 
+# In the front view of the program asked through $1: a free point in the view, dragged
+# from where it is drawn by the mouse, follows the mouse. $2 names the place.
+dragged_where_shown() {
+    local asker=$1 place=$2 n i line x y sx sy right bottom vx vy
+    idle_there() { [ "$("$asker" idle)" = idle ]; }
+    read -r vx vy <<<"$("$asker" viewpoint 0 0)"
+    right=$(($("$asker" viewright) - vx - 30))
+    bottom=$(($("$asker" viewbottom) - vy - 40))
+    n=$("$asker" objects | grep -c .)
+    for ((i = 0; i < n; i++)); do
+        line=$("$asker" objects | sed -n "$((i + 1))p")
+        case "$line" in "1 4 0 1 0 "*) ;; *) continue ;; esac
+        read -r _ _ _ _ _ x y <<<"$line"
+        x=${x%.*} y=${y%.*}
+        ((x > 8 && y > 8 && x < right && y < bottom)) && break
+    done
+    ((i < n)) || fail "$place: no free point in the view to drag"
+    "$asker" select >/dev/null
+    read -r sx sy <<<"$("$asker" viewpoint "$x" "$y")"
+    xdotool mousemove "$sx" "$sy" mousedown 1 sleep 0.2 mousemove $((sx + 6)) $((sy + 4)) sleep 0.1 \
+        mousemove $((sx + 12)) $((sy + 9)) sleep 0.2 mouseup 1
+    wait_for 20 "$place: the drag taken in" idle_there
+    line=$("$asker" objects | sed -n "$((i + 1))p")
+    read -r _ _ _ _ _ sx sy <<<"$line"
+    [ "${sx%.*}" = $((x + 12)) ] && [ "${sy%.*}" = $((y + 9)) ] ||
+        fail "$place: point $i dragged from ($x, $y) by (12, 9) is at ($sx, $sy)"
+}
+
 every_kind_copy_and_paste() {
     start_program
     wait_for 30 "the first document" has_docs 1
@@ -197,6 +225,7 @@ every_kind_copy_and_paste() {
     wait_for 30 "the paste in the second copy" pasted_there
     same_objects_as_copied ask_other "the second copy"
     drawn_and_hit_where_shown ask_other "the second copy"
+    dragged_where_shown ask_other "the second copy"
     stop_other
     trap on_exit EXIT
     # Ours takes the keys again.
@@ -219,6 +248,9 @@ every_kind_copy_and_paste() {
     settle
     same_objects_as_copied ask "back after Clear"
     [ "$(alert_count)" = 0 ] || fail "alerts: $(ask alerts | tr '\n' ' ')"
+
+    step "a pasted point dragged from where it is drawn follows the mouse"
+    dragged_where_shown ask "the new sketch"
 }
 
 # A second copy of the same program in a prefix of its own, one for each program (the

@@ -385,6 +385,35 @@ TEST_F(EditCommands, PastedPointsAreHitWhereTheyAreDrawnInAnotherPage) {
     }
 }
 
+// A line reaches far beyond the window; copied with its points into another page it is
+// centred there all the same: the paste centres what the user saw.
+TEST_F(EditCommands, ALineWithItsPointsIsCentredInAnotherPage) {
+    SketchObject* a = PointAt(10, 20);
+    SketchObject* b = PointAt(50, 60);
+    SketchObject* line = Build(kTypeLine, { a, b });
+    ASSERT_NE(line, nullptr);
+    for (SketchObject* o : { a, b, line }) SelectSketchObject(o);
+    ASSERT_EQ(CopyCommand(0), kResultOK);
+    Sketch* other = CreateSketch(0, nullptr);
+    ASSERT_NE(other, nullptr);
+    other->windowRect = { 0, 0, 400, 300 };
+    SetCurrentSketch(other, nullptr);
+    ASSERT_EQ(PasteCommand(0), kResultOK);
+    RealPoint sum{ 0, 0 };
+    int32_t points = 0;
+    for (SketchObject* o = other->firstObject; o; o = o->nextInSketch) {
+        if (o->objectClass != kClassPoint) continue;
+        sum.x += PointPosition(o).x;
+        sum.y += PointPosition(o).y;
+        ++points;
+    }
+    ASSERT_EQ(points, 2);
+    EXPECT_NEAR(sum.x / 2, 200, 1);
+    EXPECT_NEAR(sum.y / 2, 150, 1);
+    SetCurrentSketch(sketch, nullptr);
+    FreeSketch(other);
+}
+
 // A payload framed with another header length pastes nothing.
 TEST_F(EditCommands, AnotherHeaderLengthPastesNothing) {
     const Segment s = MakeSegment();

@@ -140,6 +140,9 @@ drawn_and_hit_where_shown() {
         [ "$(wc -w <<<"$hit")" = 1 ] || fail "$place: a click on pasted point $i at ($x, $y) selects: '$hit'"
         line=$("$asker" objects | sed -n "$((${hit% } + 1))p")
         read -r _ _ _ _ _ sx sy <<<"$line"
+        # Loci, plots and iterated images lie above points for the mouse: one through the
+        # point may take the click.
+        case "$line" in 6" "* | 15" "*) continue ;; esac
         [ "${line%% *}" = 1 ] && [ "${sx%.*}" = "$x" ] && [ "${sy%.*}" = "$y" ] ||
             fail "$place: a click on pasted point $i at ($x, $y) hits object ${hit% }: $line"
         checked=$((checked + 1))

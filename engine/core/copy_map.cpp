@@ -94,6 +94,15 @@ bool CopyList(const void* const* words, int32_t count, PtrList* list) {
     return true;
 }
 
+// Gives `object` exactly these parents again, in this order; false without memory.
+bool RestoreParents(SketchObject* object, SketchObject* const* items, int32_t count) {
+    PtrList list = 0;
+    if (!CopyList(reinterpret_cast<void* const*>(items), count, &list)) return false;
+    UnlinkFromParents(object);
+    FreePtrList(&object->parents);
+    return SetObjectParents(object, list);
+}
+
 void CopyTextStyle(const SketchObject* source, SketchObject* copy) {
     copy->textStyle = source->textStyle;
     TextStyle* from = TextDataStyleOf(const_cast<SketchObject*>(source));
@@ -277,11 +286,11 @@ ResultCode CloneObject(CopyMap* map, SketchObject* source, bool asFree, SketchOb
     PtrList parents = 0;
     PtrList data = 0;
     void* items[kMaxCloneWords];
+    SketchObject* mapped[kMaxCloneWords];
     int32_t count = 0;
     if (type != kTypeFree) {
         count = ReadSourceList(map, source->parents, items, kMaxCloneWords);
         if (count < 0) return kResultDamaged;
-        SketchObject* mapped[kMaxCloneWords];
         for (int32_t i = 0; i < count; ++i) {
             const int32_t at = static_cast<SketchObject*>(items[i])->givenIndex;
             mapped[i] = at >= 0 && at < map->objectCount ? map->entries[at].copy : nullptr;
@@ -348,11 +357,13 @@ ResultCode CloneObject(CopyMap* map, SketchObject* source, bool asFree, SketchOb
     if (!made) return kResultOutOfMemory;
     if ((textClass || tableClass) && classRow.transferClassData && flags == kConstructedNew) {
         ResultCode rc = CopyCodecBlock(classRow.transferClassData, source, made);
-        // Made empty, the calculation took the kind of an empty one (a parameter's); with
-        // its record it is what its source was, as a calculation read from a file is.
+        // Made empty, the calculation took the kind of an empty one (a parameter's) and,
+        // compiling its empty expression, dropped every parent it was made with; with its
+        // record and those parents back it is what its source was, as a calculation read
+        // from a file is.
         if (!IsFatalResult(rc) && made->objectClass == kClassCalculation) {
             made->objectKind = t.objectKind;
-            rc = FinishReadCalculation(made, true);
+            rc = RestoreParents(made, mapped, count) ? FinishReadCalculation(made, true) : kResultOutOfMemory;
         }
         if (!IsFatalResult(rc) && made->objectClass == kClassTable) {
             const ResultCode table = FinishTableFromRecord(made);

@@ -62,6 +62,9 @@ struct FormatInfo {
     // The character set the texts were written in; the format stores none, so 3 (the
     // program's own) unless the reader knows better.
     int32_t charset = 3;
+    // A clipboard copy of objects: its value givens are the copied objects themselves,
+    // which keep their expression forms, not stand-ins for values a tool's user picks.
+    bool copiedObjects = false;
 };
 constexpr FormatInfo kCurrentPageFormat    = { 1, 4, 4 };
 constexpr FormatInfo kCurrentPartialFormat = { 2, 4, 4 };

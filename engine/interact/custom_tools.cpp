@@ -477,7 +477,9 @@ ResultCode MakeCustomTool(CustomToolPayload* payload) {
     for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch)
         if (o->traversalStamp == walk.s3) add(o);
 
-    GetSelectionExtent(&payload->extent, false, false);
+    // The rectangle a paste centres: lines, axes and loci reach far beyond what the user
+    // sees, so their cores stand for them and a large locus counts as far as the window.
+    GetSelectionExtent(&payload->extent, true, true);
     Sketch* copy = nullptr;
     ResultCode rc = BuildSketchFromObjects(items, true, givens, total, nullptr, &copy);
     FreeMemory(items);

@@ -92,7 +92,13 @@ ResultCode CloneReadSketch(CopyMap* map, ScreenPoint offset, int32_t* made) {
         const ResultCode rc = *made < map->givenCount ? CloneObjectAsFree(map, source, &copy)
                                                       : CloneObjectIntoSketch(map, source, &copy);
         if (rc != kResultOK) return rc;
-        if (!(map->entries[*made].flags & kCopyReused)) MoveCopy(copy, &move);
+        if (map->entries[*made].flags & kCopyReused) continue;
+        // A partial sketch is read without a recompute: its objects, and so their copies,
+        // neither exist nor have screen bounds of their geometry yet. Recomputed first, a
+        // copy moves its bounds with its geometry; a free point's recompute alone would
+        // leave them where the copied one was.
+        RecomputeObject(copy, nullptr, false);
+        MoveCopy(copy, &move);
     }
     return kResultOK;
 }
@@ -127,7 +133,9 @@ ResultCode PasteSketchData(const uint8_t* bytes, uint32_t length, const ScreenRe
     ResultCode rc = OpenMemoryStreamCopy(bytes, length, &stream);
     if (rc != kResultOK) return rc;
     Sketch* read = nullptr;
-    rc = ReadSketch(stream, &read, nullptr, kCurrentPartialFormat);
+    FormatInfo format = kCurrentPartialFormat;
+    format.copiedObjects = true;
+    rc = ReadSketch(stream, &read, nullptr, format);
     DiscardStream(stream);
     if (!read) return rc != kResultOK ? rc : kResultDamaged;
     SetCurrentSketch(target, nullptr);

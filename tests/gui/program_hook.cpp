@@ -1885,6 +1885,17 @@ std::string AnswerViewBottom(RequestWords&) {
     return std::to_string(r.bottom);
 }
 
+// The right edge of the front view's client area (no scroll bar), on the screen.
+std::string AnswerViewRight(RequestWords&) {
+    CYRNView* view = FrontView();
+    if (!view || !view->m_handle) return "none";
+    RECT r;
+    GetClientRect(view->m_handle, &r);
+    POINT corner{ r.right, r.bottom };
+    ClientToScreen(view->m_handle, &corner);
+    return std::to_string(corner.x);
+}
+
 std::string AnswerToolButton(RequestWords& in) {
     unsigned id = 0;
     in >> id;
@@ -2274,6 +2285,7 @@ constexpr RequestRow kRequestTable[] = {
     { "viewpoint",        AnswerViewPoint },
     { "tabs",             Plain<Tabs> },
     { "viewbottom",       AnswerViewBottom },
+    { "viewright",        AnswerViewRight },
     { "child-frame",      AnswerChildFrame },
     { "mdi-children",     AnswerMdiChildren },
     { "toolbutton",       AnswerToolButton },

@@ -22,6 +22,8 @@
 #include "engine/core/status_text.h"
 #include "engine/text/object_labels.h"
 #include "engine/interact/command_executors.h"
+#include "engine/interact/edit_commands.h"
+#include "tests/support/clipboard_double.h"
 #include "tests/support/alerts_double.h"
 #include "tests/support/calculator_double.h"
 #include "tests/support/dialogs_double.h"
@@ -324,6 +326,77 @@ TEST_F(CalculationCommandsTest, OutOfMemoryLeavesAllOrNothing) {
         if (made == 3) break;
     }
     EXPECT_EQ(Calculations(), 3);
+}
+
+// A parameter copied alone or with a calculation of it keeps its value in the paste.
+TEST_F(CalculationCommandsTest, CopyAndPasteOfAParameter) {
+    SketchObject* p = DistanceParameter(5);
+    SketchObject* c = Run(kNewCalculation, {Pick(p), Insert({kTimes, 2})});
+    ASSERT_NE(c, nullptr);
+    sketch->windowRect = {0, 0, 400, 300};
+    gEngine.frontSketch = sketch;
+    for (const auto& selection : std::vector<std::vector<SketchObject*>>{{p}, {p, c}, {c}}) {
+        SCOPED_TRACE(selection.size());
+        ResetTestClipboard();
+        SetCurrentSketch(sketch, nullptr);
+        DeselectAll();
+        for (SketchObject* o : selection) SelectSketchObject(o);
+        EXPECT_EQ(CopyCommand(0), kResultOK);
+        Sketch* other = CreateSketch(0, nullptr);
+        ASSERT_NE(other, nullptr);
+        other->windowRect = {0, 0, 400, 300};
+        SetCurrentSketch(other, nullptr);
+        ASSERT_EQ(PasteCommand(0), kResultOK);
+        std::vector<double> values;
+        for (SketchObject* o = other->firstObject; o; o = o->nextInSketch) values.push_back(CalculationValue(o));
+        const std::vector<double> want =
+            selection.size() == 1 && selection[0] == p ? std::vector<double>{5} : std::vector<double>{5, 10};
+        EXPECT_EQ(values, want);
+        SetCurrentSketch(sketch, nullptr);
+        FreeSketch(other);
+    }
+    gEngine.frontSketch = nullptr;
+}
+
+// A calculation of a measurement copies alone, with its measurement or with everything,
+// without an alert; pasted into another page it is a calculation of the pasted length.
+TEST_F(CalculationCommandsTest, CopyAndPasteOfACalculationOfALength) {
+    SketchObject* a = PointAt(10, 10);
+    SketchObject* b = PointAt(40, 50);
+    SketchObject* ab = Build(kTypeSegment, {a, b});
+    SketchObject* m = ConstructObject(40, nullptr, List({ab}), 0, true, false, nullptr);  // length
+    ASSERT_NE(m, nullptr);
+    RecomputeObject(m, nullptr, true);
+    SketchObject* c = Run(kNewCalculation, {Pick(m), Insert({kPlus, 1})});
+    ASSERT_NE(c, nullptr);
+    sketch->windowRect = {0, 0, 400, 300};
+    gEngine.frontSketch = sketch;
+    const std::vector<std::vector<SketchObject*>> selections = {{c}, {c, m}, {a, b, ab, m, c}};
+    for (const auto& selection : selections) {
+        SCOPED_TRACE(selection.size());
+        ResetTestClipboard();
+        ResetAlertDoubles();
+        SetCurrentSketch(sketch, nullptr);
+        DeselectAll();
+        for (SketchObject* o : selection) SelectSketchObject(o);
+        EXPECT_EQ(CopyCommand(0), kResultOK);
+        EXPECT_TRUE(ShownAlerts().empty());
+        Sketch* other = CreateSketch(0, nullptr);
+        ASSERT_NE(other, nullptr);
+        other->windowRect = {0, 0, 400, 300};
+        SetCurrentSketch(other, nullptr);
+        ASSERT_EQ(PasteCommand(0), kResultOK);
+        SketchObject* pasted = nullptr;
+        for (SketchObject* o = other->firstObject; o; o = o->nextInSketch)
+            if (o->objectClass == kClassCalculation) pasted = o;
+        ASSERT_NE(pasted, nullptr);
+        ASSERT_EQ(ParentCountOf(pasted), 1u);
+        EXPECT_EQ(ParentItemsOf(pasted)[0]->constructionType, 40);
+        EXPECT_DOUBLE_EQ(CalculationValue(pasted), CalculationValue(c));
+        SetCurrentSketch(sketch, nullptr);
+        FreeSketch(other);
+    }
+    gEngine.frontSketch = nullptr;
 }
 
 }  // namespace

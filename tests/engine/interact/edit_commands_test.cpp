@@ -343,6 +343,77 @@ TEST_F(EditCommands, CopyAndCutInACaptionBeingEdited) {
     EXPECT_NE(WriteLayout(sketch->editSession->tree), "<T2xab>");
 }
 
+// Pasted into another page, every copy exists and a point is hit where it is drawn: its
+// bounds surround its position (a segment with its endpoints; a rotated point with its
+// image, whose centre comes along as a free point).
+TEST_F(EditCommands, PastedPointsAreHitWhereTheyAreDrawnInAnotherPage) {
+    const Segment s = MakeSegment();
+    SketchObject* centre = PointAt(100, 100);
+    SketchObject* turned = PointAt(130, 100);
+    SketchObject* image = Build(kTypeRotateFixed, { turned, centre }, nullptr, Reals(1, 0));
+    ASSERT_NE(image, nullptr);
+    struct Case { std::vector<SketchObject*> selected; int32_t copies, points; };
+    const Case cases[] = { { { s.a, s.b, s.ab }, 3, 2 }, { { turned, image }, 3, 3 } };
+    for (const Case& c : cases) {
+        SetCurrentSketch(sketch, nullptr);
+        DeselectAll();
+        for (SketchObject* o : c.selected) SelectSketchObject(o);
+        ASSERT_EQ(CopyCommand(0), kResultOK);
+        Sketch* other = CreateSketch(0, nullptr);
+        ASSERT_NE(other, nullptr);
+        other->windowRect = { 0, 0, 400, 300 };
+        other->pasteWindowKey = PageWindowPositionKey(other);
+        SetCurrentSketch(other, nullptr);
+        ASSERT_EQ(PasteCommand(0), kResultOK);
+        int32_t copies = 0, points = 0, selected = 0;
+        for (SketchObject* o = other->firstObject; o; o = o->nextInSketch) {
+            ++copies;
+            selected += IsSelected(o) ? 1 : 0;
+            EXPECT_EQ(o->exists, 1);
+            if (o->objectClass != kClassPoint) continue;
+            ++points;
+            const RealPoint at = PointPosition(o);
+            EXPECT_TRUE(at.x >= o->bounds.left && at.x <= o->bounds.right && at.y >= o->bounds.top &&
+                        at.y <= o->bounds.bottom)
+                << at.x << "," << at.y << " outside " << o->bounds.left << "," << o->bounds.top;
+        }
+        EXPECT_EQ(copies, c.copies);
+        EXPECT_EQ(selected, c.copies);
+        EXPECT_EQ(points, c.points);
+        SetCurrentSketch(sketch, nullptr);
+        FreeSketch(other);
+    }
+}
+
+// A line reaches far beyond the window; copied with its points into another page it is
+// centred there all the same: the paste centres what the user saw.
+TEST_F(EditCommands, ALineWithItsPointsIsCentredInAnotherPage) {
+    SketchObject* a = PointAt(10, 20);
+    SketchObject* b = PointAt(50, 60);
+    SketchObject* line = Build(kTypeLine, { a, b });
+    ASSERT_NE(line, nullptr);
+    for (SketchObject* o : { a, b, line }) SelectSketchObject(o);
+    ASSERT_EQ(CopyCommand(0), kResultOK);
+    Sketch* other = CreateSketch(0, nullptr);
+    ASSERT_NE(other, nullptr);
+    other->windowRect = { 0, 0, 400, 300 };
+    SetCurrentSketch(other, nullptr);
+    ASSERT_EQ(PasteCommand(0), kResultOK);
+    RealPoint sum{ 0, 0 };
+    int32_t points = 0;
+    for (SketchObject* o = other->firstObject; o; o = o->nextInSketch) {
+        if (o->objectClass != kClassPoint) continue;
+        sum.x += PointPosition(o).x;
+        sum.y += PointPosition(o).y;
+        ++points;
+    }
+    ASSERT_EQ(points, 2);
+    EXPECT_NEAR(sum.x / 2, 200, 1);
+    EXPECT_NEAR(sum.y / 2, 150, 1);
+    SetCurrentSketch(sketch, nullptr);
+    FreeSketch(other);
+}
+
 // A payload framed with another header length pastes nothing.
 TEST_F(EditCommands, AnotherHeaderLengthPastesNothing) {
     const Segment s = MakeSegment();

@@ -219,7 +219,8 @@ scenario_notation_bar() {
     read -r _ _ nf nl nt _ <<<"$(bar_line notation)"
     [ "$nf" = 0 ] && [ "$nl" -ge "$pr" ] && [ "$nt" = "$pt" ] ||
         fail "the bar is not beside the palette: $(bar_line palette) / $(bar_line notation)"
-    bar_control_checked_is 33910 1 || fail "the switch is not checked: $(bar_control 33910)"
+    # The switch takes its check from the idle update that follows the bar's showing.
+    wait_for 10 "the switch checked" bar_control_checked_is 33910 1
     shot notation
 
     step "Fraction and Pi insert into the text"

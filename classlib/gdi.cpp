@@ -168,3 +168,17 @@ CWindowDC::CWindowDC(CWnd* wnd) {
 }
 
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_ownerWindow == ::GetDesktopWindow() ? nullptr : m_ownerWindow, Detach()); }
+
+HBITMAP CreateTopDownSection(HDC dc, int width, int height, int bitsPerPixel, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+    info.bmiHeader.biCompression = BI_RGB;
+    *bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    if (!bitmap) *bits = nullptr;
+    return bitmap;
+}

@@ -181,3 +181,7 @@ public:
     explicit CWindowDC(CWnd* wnd);
     ~CWindowDC() override;
 };
+
+// A device-independent bitmap of BITS_PER_PIXEL, its rows top-down, whose pixels the
+// caller reads and writes at *BITS; null, with *BITS null, when it cannot be had.
+HBITMAP CreateTopDownSection(HDC dc, int width, int height, int bitsPerPixel, void** bits);

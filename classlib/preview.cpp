@@ -54,15 +54,8 @@ constexpr int kFineness = 3;
 
 // A 32-bit top-down bitmap whose pixels can be read, or null.
 HBITMAP PixelBitmap(HDC dc, int width, int height, uint32_t** bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    HBITMAP bitmap = CreateTopDownSection(dc, width, height, 32, &pixels);
     *bits = static_cast<uint32_t*>(pixels);
     return bitmap;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "classlib/gdi.h"
 #include "engine/core/geometry.h"
 #include "engine/core/print_state.h"
 #include "engine/core/services/drawing_metrics.h"
@@ -75,17 +76,10 @@ void PaintPrintBackground(GraphicsPort* port, const ScreenRect* page) {
 bool PaintTracesByRuns(HDC out, const RECT& to, HDC traces, const RECT& from, COLORREF background, bool dark) {
     const int width = from.right - from.left, height = from.bottom - from.top;
     if (width <= 0 || height <= 0) return true;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     HDC memory = CreateCompatibleDC(traces);
     if (!memory) return false;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateTopDownSection(memory, width, height, 32, &bits);
     if (!bitmap) {
         DeleteDC(memory);
         return false;

@@ -3,6 +3,7 @@
 // a selected or highlighted picture and its grips.
 #include <windows.h>
 
+#include "classlib/gdi.h"
 #include "engine/core/picture_objects.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/services/object_drawing.h"
@@ -103,15 +104,8 @@ void RenderPicture(GraphicsPort* port, SketchObject* picture) {
     if (!dc) dc = CreateCompatibleDC(nullptr);
     if (!dc) return;
     // A DIB section suits every port, a metafile's or a printer's as well as the screen's.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateTopDownSection(dc, width, height, 32, &bits);
     if (!bitmap) {
         DeleteDC(dc);
         return;

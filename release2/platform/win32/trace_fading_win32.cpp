@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classlib/gdi.h"
 #include "engine/core/geometry.h"
 #include "engine/core/sketch.h"
 #include "platform/win32/render/graphics_port.h"
@@ -111,15 +112,9 @@ bool EnsureFadeSection(HDC dc, int32_t bitsPerPixel, int32_t width, int32_t heig
     if (gSection.dc && gSection.width == width && gSection.height >= height && gSection.bitsPerPixel == bitsPerPixel)
         return true;
     FreeFadeSection();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -(height + height / 8);  // room for the last, taller band
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    // Room below for the last, taller band.
+    HBITMAP section = CreateTopDownSection(dc, width, height + height / 8, bitsPerPixel, &bits);
     HDC memory = section ? CreateCompatibleDC(dc) : nullptr;
     if (!memory || !bits) {
         if (memory) DeleteDC(memory);

@@ -46,6 +46,8 @@
 #include <string>
 #include <vector>
 
+#include "gui_patience.h"
+
 namespace {
 
 // A client that only sends commands answers nothing.
@@ -174,17 +176,9 @@ const Known kKnown[] = {
     { CF_DIBV5, "CF_DIBV5" },
 };
 
-// The patience the scenarios run with (GUI_PATIENCE, 3 when unset): a limit is what an
-// idle machine needs, times it over 3.
-unsigned Patience() {
-    const char* patience = std::getenv("GUI_PATIENCE");
-    const unsigned long times = patience ? std::strtoul(patience, nullptr, 10) : 0;
-    return times > 0 && times < 1000 ? static_cast<unsigned>(times) : 3;
-}
-
 // Another program may hold the clipboard a while: 5 s at the default patience.
 bool Open() {
-    for (unsigned i = 0; i < 50 * Patience() / 3; ++i) {
+    for (unsigned i = 0; i < 50 * GuiPatience() / 3; ++i) {
         if (OpenClipboard(nullptr)) return true;
         Sleep(100);
     }
@@ -457,7 +451,7 @@ int main(int argc, char** argv) {
             DWORD result = 0;
             HDDEDATA done = DdeClientTransaction(reinterpret_cast<LPBYTE>(argv[4]),
                                                  static_cast<DWORD>(std::strlen(argv[4]) + 1), conversation, nullptr,
-                                                 0, XTYP_EXECUTE, 10000 * Patience() / 3, &result);
+                                                 0, XTYP_EXECUTE, 10000 * GuiPatience() / 3, &result);
             answer = done ? "ok" : "refused";
             DdeDisconnect(conversation);
         }

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "engine/docio/legacy_writer.h"
+#include "gui/gui_patience.h"
 #include "gui/hook_protocol.h"
 
 namespace {
@@ -120,11 +121,7 @@ int Serve(UINT timeoutMs) {
 }
 
 // What an idle machine needs, times the patience the scenarios run with.
-UINT ReplyLimitMs() {
-    const char* patience = std::getenv("GUI_PATIENCE");
-    const unsigned long times = patience ? std::strtoul(patience, nullptr, 10) : 0;
-    return static_cast<UINT>(5000 * (times > 0 && times < 1000 ? times : 3));
-}
+UINT ReplyLimitMs() { return static_cast<UINT>(5000 * GuiPatience()); }
 
 }  // namespace
 

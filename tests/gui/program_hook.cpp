@@ -243,6 +243,7 @@
 #include "engine/text/layout.h"
 #include "engine/text/object_labels.h"
 #include "gui/hook_engine_state.h"
+#include "gui/gui_patience.h"
 #include "gui/hook_protocol.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/test_hooks.h"
@@ -2400,11 +2401,7 @@ std::string Answer(const std::string& request) {
 // How long the driver gets to take a reply: what an idle machine needs, times the patience
 // the scenarios run with (GUI_PATIENCE, 3 when unset).
 UINT ReplyLimitMs() {
-    static const UINT limit = [] {
-        const char* patience = std::getenv("GUI_PATIENCE");
-        const unsigned long times = patience ? std::strtoul(patience, nullptr, 10) : 0;
-        return static_cast<UINT>(2000 * (times > 0 && times < 1000 ? times : 3));
-    }();
+    static const UINT limit = static_cast<UINT>(2000 * GuiPatience());
     return limit;
 }
 

@@ -699,6 +699,39 @@ TEST_F(Dialogs, AStateButtonShrinksItsLayoutUntilItFits) {
     d.DestroyWindow();
 }
 
+// The commands a menu button's parent was sent.
+std::vector<UINT> gParentCommands;
+LRESULT CALLBACK RecordCommandProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) gParentCommands.push_back(LOWORD(wParam));
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A second click on a menu button soon after the first reaches it as a double click: that
+// is a press too, and opens the menu (here the parent's, asked for with id + 2000).
+TEST(PopupMenuButtonPress, APressAndADoubleClickBothOpenTheMenu) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordCommandProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "FigMenuButtonParent";
+    RegisterClassA(&wc);
+    HWND parent = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, wc.hInstance,
+                                  nullptr);
+    ASSERT_NE(parent, nullptr);
+    HWND child = CreateWindowExA(0, "BUTTON", "E&quation", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 80, 20, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(7)), wc.hInstance, nullptr);
+    ASSERT_NE(child, nullptr);
+    PopupMenuButton button;
+    ASSERT_TRUE(button.Attach(child));
+    for (const UINT message : { UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONDBLCLK) }) {
+        gParentCommands.clear();
+        MSG msg{ child, message, MK_LBUTTON, MAKELPARAM(10, 10), 0, {} };
+        EXPECT_TRUE(button.PreTranslateMessage(&msg)) << std::hex << message;
+        EXPECT_EQ(gParentCommands, std::vector<UINT>{ 7 + kParentMenuCommand }) << std::hex << message;
+    }
+    button.UnsubclassWindow();
+    DestroyWindow(parent);
+}
+
 TEST(PopupMenuButtonMenu, TitleSeparatorAndItemsNumberedFromTheFirstId) {
     HMENU menu = BuildButtonMenu("Colour", { "Red", "-", "Blue" }, 1000);
     ASSERT_NE(menu, nullptr);

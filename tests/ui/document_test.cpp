@@ -16,6 +16,7 @@
 #include "engine/core/sketch.h"
 #include "engine/core/sketch_object.h"
 #include "engine/core/object_creation.h"
+#include "engine/interact/mouse.h"
 #include "ui/doc/document_rules.h"
 #include "ui/doc/document_services.h"
 #include "ui/doc/fernwick_doc.h"
@@ -253,6 +254,42 @@ TEST_F(DocumentTest, AViewWithAnUpdateRegionNeedsPainting) {
     EXPECT_FALSE(doc_->AnyViewNeedsPaint());
     InvalidateRect(window, nullptr, FALSE);
     EXPECT_TRUE(doc_->AnyViewNeedsPaint());
+    view.Detach();
+    DestroyWindow(window);
+    doc_->RemoveView(&view);
+}
+
+// The view's mouse road, called as its messages call it.
+class MouseRoadView : public CYRNView {
+public:
+    using CYRNView::OnLButtonDblClk;
+    using CYRNView::OnLButtonUp;
+};
+
+// A double click is a press too (on empty space it starts a marquee): the first one after
+// a menu closed takes the menu's one-shot flag as a button-down does, so that the release
+// after it ends the press instead of passing for a move. Left pressed, the engine would
+// refuse every command that does not run while the mouse is held.
+TEST_F(DocumentTest, ADoubleClickAfterAMenuClosedEndsAtItsRelease) {
+    MouseRoadView view;
+    doc_->AddView(&view);
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(view.Attach(window));
+    doc_->m_menuJustClosed = 1;
+    view.OnLButtonDblClk(0, CPoint(200, 150));
+    EXPECT_NE(GetMouseState(), 0);
+    view.OnLButtonUp(0, CPoint(200, 150));
+    int32_t tracked = -1;
+    EXPECT_EQ(GetMouseState(&tracked), 0);
+    EXPECT_EQ(tracked, 0);
+    EXPECT_EQ(doc_->m_menuJustClosed, 0);
+    // Whatever the outcome, no press is left to the tests after this one.
+    if (GetMouseState(&tracked) != 0 || tracked) {
+        SketchScope scope(doc_->CurrentPage());
+        SketchMouseUp(0, ScreenPoint{ 200, 150 });
+    }
     view.Detach();
     DestroyWindow(window);
     doc_->RemoveView(&view);

@@ -57,7 +57,9 @@ bool PopupMenuButton::Attach(HWND button) {
 }
 
 bool PopupMenuButton::PreTranslateMessage(MSG* msg) {
-    const bool press = msg->message == WM_LBUTTONDOWN && msg->hwnd == m_handle;
+    // A second click soon after the first comes as a double click (the button's class
+    // asks for them): it is a press all the same.
+    const bool press = (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK) && msg->hwnd == m_handle;
     const bool key = msg->message == WM_KEYUP && mnemonic &&
                      static_cast<UINT>(msg->wParam) == static_cast<UINT>(VkKeyScanA(mnemonic) & 0xFF);
     if (!press && !key) return CButton::PreTranslateMessage(msg);

@@ -671,8 +671,21 @@ void CYRNView::OnLButtonUp(UINT flags, CPoint point) {
 }
 
 void CYRNView::OnLButtonDblClk(UINT, CPoint point) {
+    CFernwickDoc* doc = GetFernwickDoc();
     Sketch* page = Page();
-    if (!page) return;
+    if (!doc || !page) return;
+    // A double click is a press as well (the engine takes it as one): it obeys the
+    // document's one-shot flags as a button-down does. Left set, the menu's flag would
+    // make the release after it a mere move, and the press would never end (under Wine
+    // the click that ends a menu bar's keyboard mode reaches the view as a double click).
+    if (doc->m_swallowNextClick) {
+        doc->m_swallowNextClick = 0;
+        return;
+    }
+    if (doc->m_menuJustClosed) {
+        doc->m_menuJustClosed = 0;
+        SetViewCursor();
+    }
     {
         SketchScope scope(page);
         SketchDoubleClick(ShiftFlags(), DeviceToSketchPoint(point.x, point.y));

@@ -176,12 +176,14 @@ scenario_animate_points() {
     to=$(screen_point 380 230)
     # shellcheck disable=SC2086
     xdotool mousemove $from mousedown 1 sleep 0.2 mousemove $(screen_point 340 230) sleep 0.1 mousemove $to
-    settle
+    # The drag moves it by the mouse's way from the press, which caught it in motion. The
+    # point follows the pointer at the drag's frames, not at each move (the move that
+    # starts the drag sets no place for it): it gets there a frame or two after the mouse.
+    near_mouse() { awk -v x="$(x_of 7)" 'BEGIN { exit !(x > 365 && x < 395) }'; }
+    wait_for_or_not 10 near_mouse || fail "the point is not near the mouse: $(object_xy 7)"
     held=$(object_xy 7)
     wait_frames 20
     [ "$(object_xy 7)" = "$held" ] || fail "the dragged point moved on its own: $held, then $(object_xy 7)"
-    # The drag moves it by the mouse's way from the press, which caught it in motion.
-    awk -v x="${held% *}" 'BEGIN { exit !(x > 365 && x < 395) }' || fail "the point is not near the mouse: $held"
     xdotool mouseup 1
     wait_frames 30
     read -r x y <<<"$(object_xy 7)"

@@ -62,7 +62,7 @@ scenario_release2_texts() {
         # machine can spend before a screenshot: the box draws its first page, as it first
         # shows it, into a file, whenever it is asked.
         ask command 57664 >/dev/null
-        wait_for 10 "the About box" splash_open
+        wait_for 10 "the About box" about_open
         wait_for 10 "the first credit page drawn" credits_drawn
         local image="$work/about-$which.bmp" w
         [ "$(ask about-credits "$(windows_path "$image")")" = ok ] || fail "$which: no picture of the credits"

@@ -124,7 +124,7 @@ row_menu() {
     wait_for_or_not 10 popup_open && return 0
     # What the program took and was sent since the click, for finding out why.
     ask trace | sed 's/^/   trace: /'
-    fail "timed out after 10s waiting for: the row's menu"
+    fail "timed out after $((10 * patience))s waiting for: the row's menu"
 }
 
 scenario_script_view_editing() {

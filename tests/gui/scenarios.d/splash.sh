@@ -4,6 +4,10 @@
 splash_field() { ask splash | awk -v n="$1" '{ print $n }'; }
 splash_open() { [ "$(ask splash)" != none ]; }
 splash_closed() { [ "$(ask splash)" = none ]; }
+# The picture window open as the About box (the start-up splash is another).
+about_open() { [ "$(splash_field 11)" = about ]; }
+# The screen pixel (X, Y) has the colour given; what it has is left in the caller's rim.
+rim_shown() { rim=$(pixel "$1" "$2"); [ "$rim" = "$3" ]; }
 # The credit page placed by the first paint (its baseline no longer the unplaced one).
 credits_drawn() { local b; b=$(splash_field 15); [ -n "$b" ] && [ "$b" != -32767 ]; }
 # The program's clock has seen the credits move since the box opened.
@@ -29,7 +33,10 @@ scenario_splash() {
     [ "$w" = 460 ] && [ "$h" = 240 ] || fail "not the picture's size: $s"
     local dx=$(((2 * x + w) - (2 * fx + fw))) dy=$(((2 * y + h) - (2 * fy + fh)))
     [ ${dx#-} -le 2 ] && [ ${dy#-} -le 2 ] || fail "not centred over the main window: $s"
-    [ "$(pixel $((x + 1)) $((y + 1)))" = "16,96,160" ] || fail "the rim of bitmap 102 is not shown: $(pixel $((x + 1)) $((y + 1))) ($s)"
+    # The window is there before its picture reaches the screen, and the main window,
+    # shown after it, covers it until the program's first idle pass raises it again.
+    local rim
+    wait_for_or_not 10 rim_shown $((x + 1)) $((y + 1)) 16,96,160 || fail "the rim of bitmap 102 is not shown: $rim ($s)"
     shot splash
 
     step "a click elsewhere closes it and still reaches the sketch"
@@ -41,7 +48,7 @@ scenario_splash() {
     wait_for 10 "the About box" splash_open
     local first
     first=$(splash_field 1)
-    [ "$(splash_field 11)" = about ] || fail "not opened as the About box: $(ask splash)"
+    about_open || fail "not opened as the About box: $(ask splash)"
     [ "$(splash_field 13)" = 1 ] || fail "no credit page: $(ask splash)"
     wait_for 10 "the first credit page drawn" credits_drawn
     settle
@@ -96,13 +103,15 @@ scenario_splash_256() {
     read -r _ x y _ _ _ _ _ _ _ mode colour _ <<<"$(ask splash)"
     [ "$colour" = 0 ] || fail "the screen is not taken as 256 colours: $(ask splash)"
     local rim
-    rim=$(pixel $((x + 1)) $((y + 1)))
-    [ "$rim" = "255,0,0" ] || fail "the rim of bitmap 253 is not shown: $rim"
+    wait_for_or_not 10 rim_shown $((x + 1)) $((y + 1)) 255,0,0 || fail "the rim of bitmap 253 is not shown: $rim"
     focus_view
     wait_for 10 "the splash to close" splash_closed
     ask command 57664 >/dev/null
-    wait_for 10 "the About box" splash_open
+    wait_for 10 "the About box" about_open
+    wait_for 10 "the first credit page drawn" credits_drawn
     read -r _ x y w _ <<<"$(ask splash)"
+    # The picture and its credits reach the screen together, in one copy.
+    wait_for_or_not 10 rim_shown $((x + 1)) $((y + 1)) 255,0,0 || fail "the About box's picture is not shown: $rim"
     import -window root "$work/about256.png"
     # White credit text on the dark picture: the band holds white pixels.
     local white

@@ -137,6 +137,14 @@ void PaletteComboBox::Report(int code) {
 }
 
 bool PaletteComboBox::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_LBUTTONDBLCLK) {
+        // A click soon after one at the same place comes as a double-click, which by
+        // itself gives the box no focus: once Enter has sent the focus to the sketch, the
+        // keys typed after such a click would go to the sketch and act on its selection.
+        const HWND focus = ::GetFocus();
+        if (focus != m_handle && !::IsChild(m_handle, focus)) ::SetFocus(msg->hwnd);
+        return CComboBox::PreTranslateMessage(msg);
+    }
     if (msg->message == WM_CHAR && sizeBox) {
         // Backspace comes as a key and is sent on by the frame; typed text is digits only.
         return !IsSizeCharacter(static_cast<uint32_t>(msg->wParam));

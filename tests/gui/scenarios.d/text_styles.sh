@@ -134,6 +134,18 @@ scenario_text_palette() {
     wait_for 10 "the box showing 18" combo_text_is 1246 18
     style_field_is "$cap" 1 18 || fail "Esc applied a size: $(styles_of "$cap")"
 
+    step "a click into the size box straight after Enter takes the keys that follow"
+    # The second click at the same place comes within the double-click time: the box
+    # takes it as a double-click, and the keys after it must still go into the box.
+    local sx sy
+    read -r sx sy <<<"$(bar_control_rect 1246 | awk '{ print $1 + 12, int(($2 + $4) / 2) }')"
+    xdotool mousemove "$sx" "$sy" click 1 sleep 0.1 key End BackSpace BackSpace BackSpace BackSpace type 24
+    xdotool key Return click 1 sleep 0.1 key End BackSpace BackSpace BackSpace BackSpace type 30
+    wait_for 10 "the box showing 30" combo_text_is 1246 30
+    style_field_is "$cap" 1 24 || fail "Enter did not apply 24: $(styles_of "$cap")"
+    xdotool key Return
+    wait_for 10 "size 30" style_field_is "$cap" 1 30
+
     step "the colour menu's swatches are drawn in their colours and red colours the caption"
     # shellcheck disable=SC2046
     xdotool mousemove $(bar_control_rect 1248 | centre) click 1

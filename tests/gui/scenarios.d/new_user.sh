@@ -73,7 +73,10 @@ scenario_recent_files_and_titles() {
     local first
     first=$(popup_item $recent_first | cut -d'|' -f1)
     case "$first" in "&1 "*"recent kite.yrn") ;; *) fail "the first recent file is '$first'" ;; esac
-    if ask popup-menu | awk -F'|' -v first=$recent_first -v last=$recent_last '$3 >= first && $3 <= last' | grep -qi copy; then
+    # Only the names count: the prefix's list also holds files of other scenarios, in folders
+    # of their own names.
+    if ask popup-menu | awk -F'|' -v first=$recent_first -v last=$recent_last '$3 >= first && $3 <= last { print $2 }' |
+        sed 's/.*\\//' | grep -qi copy; then
         fail "a copy entered the recent files: $(ask popup-menu | awk -F'|' -v first=$recent_first -v last=$recent_last '$3 >= first && $3 <= last')"
     fi
     shot recent-files

@@ -593,18 +593,24 @@ void CYRNView::OnDestroy() {
 
 // ---- The mouse road ---------------------------------------------------------------
 
-void CYRNView::OnLButtonDown(UINT, CPoint point) {
-    CFernwickDoc* doc = GetFernwickDoc();
-    Sketch* page = Page();
-    if (!doc || !page) return;
+// The document's one-shot flags, spent by a press: false when the press is to be
+// swallowed (the click that dismissed something else).
+bool CYRNView::TakePress(CFernwickDoc* doc) {
     if (doc->m_swallowNextClick) {
         doc->m_swallowNextClick = 0;
-        return;
+        return false;
     }
     if (doc->m_menuJustClosed) {
         doc->m_menuJustClosed = 0;
         SetViewCursor();
     }
+    return true;
+}
+
+void CYRNView::OnLButtonDown(UINT, CPoint point) {
+    CFernwickDoc* doc = GetFernwickDoc();
+    Sketch* page = Page();
+    if (!doc || !page || !TakePress(doc)) return;
     SetCapture();
     uint32_t flags = 0;
     m_altDown = KeyHeld(VK_MENU) ? 1 : 0;
@@ -673,19 +679,11 @@ void CYRNView::OnLButtonUp(UINT flags, CPoint point) {
 void CYRNView::OnLButtonDblClk(UINT, CPoint point) {
     CFernwickDoc* doc = GetFernwickDoc();
     Sketch* page = Page();
-    if (!doc || !page) return;
     // A double click is a press as well (the engine takes it as one): it obeys the
     // document's one-shot flags as a button-down does. Left set, the menu's flag would
     // make the release after it a mere move, and the press would never end (under Wine
     // the click that ends a menu bar's keyboard mode reaches the view as a double click).
-    if (doc->m_swallowNextClick) {
-        doc->m_swallowNextClick = 0;
-        return;
-    }
-    if (doc->m_menuJustClosed) {
-        doc->m_menuJustClosed = 0;
-        SetViewCursor();
-    }
+    if (!doc || !page || !TakePress(doc)) return;
     {
         SketchScope scope(page);
         SketchDoubleClick(ShiftFlags(), DeviceToSketchPoint(point.x, point.y));

@@ -56,6 +56,7 @@ public:
     bool UpdateVisibleRect();
     void ApplyZoomMapping();
     void SetViewCursor();
+    bool TakePress(CFernwickDoc* doc);
     void RebuildCanvas();
 
     GraphicsPort m_port{};

@@ -8,6 +8,31 @@ inked_pixels() {
         -format "%[fx:int(mean * w * h + 0.5)]" info:
 }
 
+# Each existing, shown object of the front view of the program asked through $1 that lies
+# in the view up to $2 pixels right and $3 down (view coordinates) has ink inside its
+# bounds, in the screenshot region.png; $4 names the place for the messages. Sets
+# inked_objects to the number checked.
+shown_objects_inked() {
+    local asker=$1 right=$2 bottom=$3 place=$4 n i line vx vy l t r b
+    read -r vx vy <<<"$("$asker" viewpoint 0 0)"
+    n=$("$asker" objects | grep -c .)
+    inked_objects=0
+    for ((i = 0; i < n; i++)); do
+        line=$("$asker" objects | sed -n "$((i + 1))p")
+        # Existing and shown; iterations themselves draw nothing.
+        case "$line" in "14 "*) continue ;; *" 1 0 "*) ;; *) continue ;; esac
+        read -r l t r b <<<"$("$asker" bounds $i)"
+        ((l < 0)) && l=0
+        ((t < 0)) && t=0
+        ((r > right)) && r=$right
+        ((b > bottom)) && b=$bottom
+        ((l < r && t < b)) || continue
+        [ "$(inked_pixels $((vx + l)) $((vy + t)) $((r - l + 1)) $((b - t + 1)))" -gt 0 ] ||
+            fail "$place: object $i ($line) is not drawn in its bounds $l $t $r $b"
+        inked_objects=$((inked_objects + 1))
+    done
+}
+
 scenario_every_kind_page() {
     local file="$work/every_kind.yrn"
     cp "$top/fuzz/seeds/document_read_fuzz/every_kind" "$file"
@@ -23,26 +48,11 @@ scenario_every_kind_page() {
     shot opened
 
     step "every shown object in the view is drawn"
-    local vx vy bottom n i line l t r b checked=0
+    local vx vy
     read -r vx vy <<<"$(ask viewpoint 0 0)"
-    bottom=$(($(ask viewbottom) - vy - 4))
     import -window root "$work/region.png"
-    n=$(ask objects | grep -c .)
-    for ((i = 0; i < n; i++)); do
-        line=$(ask objects | sed -n "$((i + 1))p")
-        # Existing and shown; iterations themselves draw nothing.
-        case "$line" in "14 "*) continue ;; *" 1 0 "*) ;; *) continue ;; esac
-        read -r l t r b <<<"$(ask bounds $i)"
-        ((l < 0)) && l=0
-        ((t < 0)) && t=0
-        ((r > 500)) && r=500
-        ((b > bottom)) && b=$bottom
-        ((l < r && t < b)) || continue
-        [ "$(inked_pixels $((vx + l)) $((vy + t)) $((r - l + 1)) $((b - t + 1)))" -gt 0 ] ||
-            fail "object $i ($line) is not drawn in $l $t $r $b"
-        checked=$((checked + 1))
-    done
-    [ "$checked" -ge 25 ] || fail "only $checked objects lie in the view"
+    shown_objects_inked ask 500 $(($(ask viewbottom) - vy - 4)) "the page"
+    [ "$inked_objects" -ge 25 ] || fail "only $inked_objects objects lie in the view"
 
     step "the iterated images of the coloured segment show their own colours"
     local per_cm k y want got seen=""
@@ -386,21 +396,8 @@ drawn_and_hit_where_shown() {
     # Above the horizontal scroll bar.
     bottom=$(($("$asker" viewbottom) - vy - 20))
     import -window root "$work/region.png"
-    for ((i = 0; i < n; i++)); do
-        line=$("$asker" objects | sed -n "$((i + 1))p")
-        # Existing and shown; iterations themselves draw nothing.
-        case "$line" in "14 "*) continue ;; *" 1 0 "*) ;; *) continue ;; esac
-        read -r l t r b <<<"$("$asker" bounds $i)"
-        ((l < 0)) && l=0
-        ((t < 0)) && t=0
-        ((r > right)) && r=$right
-        ((b > bottom)) && b=$bottom
-        ((l < r && t < b)) || continue
-        [ "$(inked_pixels $((vx + l)) $((vy + t)) $((r - l + 1)) $((b - t + 1)))" -gt 0 ] ||
-            fail "$place: pasted object $i ($line) is not drawn in its bounds $l $t $r $b"
-        checked=$((checked + 1))
-    done
-    [ "$checked" -ge 10 ] || fail "$place: only $checked pasted objects lie in the view"
+    shown_objects_inked "$asker" "$right" "$bottom" "$place"
+    [ "$inked_objects" -ge 10 ] || fail "$place: only $inked_objects pasted objects lie in the view"
 
     checked=0
     for ((i = 0; i < n; i++)); do

@@ -330,14 +330,18 @@ scenario_printing_preview() {
     preview_has "zoom 0 page 1 shown 1 of 1 vbar none" || fail "not one page: $(ask preview)"
     preview_has "idle 1" || fail "idle work goes on: $(ask preview)"
     scale_is 100 || fail "the scale box shows $(scale_text)"
-    shot preview
-    local page x1 y1 x2 y2
+    local page x1 y1 x2 y2 dark=0
     page=$(ask preview-page 0)
     read -r x1 y1 x2 y2 <<<"$page"
-    local dark
-    dark=$(convert "$work/preview.png" -crop "$((x2 - x1))x$((y2 - y1))+$x1+$y1" +repage -threshold 50% -negate \
-        -format '%[fx:int(mean*w*h)]' info:)
-    [ "$dark" -gt 20 ] || fail "the page shows no segment ($dark dark pixels)"
+    # The page is painted after the box opens, drawn finer and scaled down: slow where the
+    # programs run emulated.
+    segment_on_page() {
+        shot preview
+        dark=$(convert "$work/preview.png" -crop "$((x2 - x1))x$((y2 - y1))+$x1+$y1" +repage -threshold 50% \
+            -negate -format '%[fx:int(mean*w*h)]' info:)
+        [ "$dark" -gt 20 ]
+    }
+    wait_for_or_not 30 segment_on_page || fail "the page shows no segment ($dark dark pixels)"
 
     step "one page: Next Page disabled, its arrow shown greyed"
     ask preview-control 58114 | grep -q ' 0 [0-9]|' || fail "Next Page is enabled: $(ask preview-control 58114)"

@@ -552,7 +552,9 @@ start_other_copy() {
         ask_other command 57665 >/dev/null || true
         # Its save prompt on the way out: No.
         ask_other dialog-click 7 >/dev/null 2>&1 || true
-        sleep 1
+        # Given its time to quit before it is ended.
+        other_gone() { ! kill -0 "$other_pid" 2>/dev/null; }
+        [ -z "${other_pid:-}" ] || wait_for_or_not 5 other_gone || true
         [ -n "${other_pid:-}" ] && kill "$other_pid" 2>/dev/null || true
         WINEPREFIX=$(other_prefix) wineserver -k 2>/dev/null || true
     }

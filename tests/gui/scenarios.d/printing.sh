@@ -312,6 +312,10 @@ click_bar() {
     local box
     box=$(ask preview-control "$1" | cut -d' ' -f1-4)
     [ "$box" != none ] || fail "no control $1 on the preview bar"
+    # A button follows the preview's state at the next idle update, which a slow paint
+    # holds back: a click before it is enabled does nothing, for a user as well.
+    bar_enabled() { ask preview-control "$1" | grep -q ' 1 [0-9]|'; }
+    wait_for 10 "control $1 enabled" bar_enabled "$1"
     # shellcheck disable=SC2046
     xdotool mousemove $(echo "$box" | centre) click 1
 }

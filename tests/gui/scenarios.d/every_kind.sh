@@ -33,16 +33,22 @@ shown_objects_inked() {
     done
 }
 
-scenario_every_kind_page() {
+# Opens the page of every kind in the running program and waits until it is in front.
+open_every_kind_page() {
     local file="$work/every_kind.yrn"
     cp "$top/fuzz/seeds/document_read_fuzz/every_kind" "$file"
+    ask command 57601 >/dev/null
+    answer_file_dialog "$(windows_path "$file")"
+    every_kind_in_front() { ask docs | grep -q '^every_kind'; }
+    wait_for 30 "the page of every kind" every_kind_in_front
+    settle
+}
+
+scenario_every_kind_page() {
     start_program
     wait_for 30 "the first document" has_docs 1
     step "open the page of every kind"
-    ask command 57601 >/dev/null
-    answer_file_dialog "$(windows_path "$file")"
-    opened() { ask docs | grep -q '^every_kind'; }
-    wait_for 30 "the document" opened
+    open_every_kind_page
     ask select >/dev/null
     settle
     shot opened
@@ -75,14 +81,9 @@ scenario_every_kind_page() {
 
 # Opens the every-kind page, nothing selected.
 open_every_kind_to_print() {
-    local file="$work/every_kind.yrn"
-    cp "$top/fuzz/seeds/document_read_fuzz/every_kind" "$file"
     start_program
     wait_for 30 "the first document" has_docs 1
-    ask command 57601 >/dev/null
-    answer_file_dialog "$(windows_path "$file")"
-    opened() { ask docs | grep -q '^every_kind'; }
-    wait_for 30 "the document" opened
+    open_every_kind_page
     ask select >/dev/null
     settle
 }
@@ -347,18 +348,6 @@ scenario_release2_every_kind_printed() {
 }
 
 # ---- Copy and Paste of every kind ---------------------------------------------------------
-# Kept apart from the page scenario above: the page is opened by a function of its own.
-
-# Opens the page of every kind in the running program and waits until it is in front.
-open_every_kind_page() {
-    local file="$work/every_kind.yrn"
-    cp "$top/fuzz/seeds/document_read_fuzz/every_kind" "$file"
-    ask command 57601 >/dev/null
-    answer_file_dialog "$(windows_path "$file")"
-    every_kind_in_front() { ask docs | grep -q '^every_kind'; }
-    wait_for 30 "the page of every kind" every_kind_in_front
-    settle
-}
 
 # "class kind type" of every object of the front sketch, sorted: what a copy of the whole
 # page must give again. The values of the measurements and calculations, sorted. Each

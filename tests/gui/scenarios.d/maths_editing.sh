@@ -95,7 +95,7 @@ scenario_maths_calculator() {
     read -r l t r b <<<"$(ask bounds 0)"
     read -r x y <<<"$(screen_point $(((l + r) / 2)) $(((t + b) / 2)))"
     xdotool mousemove "$x" "$y"
-    sleep 0.3
+    settle
     xdotool mousemove $((x + 1)) "$y"
     xdotool click 1
     wait_for 10 "the parameter in the expression" token_count_is 5

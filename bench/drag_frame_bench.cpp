@@ -19,10 +19,11 @@
 // down on the root, the pointer moves (the drag starts: analysis, moving set, saved
 // geometry, undo record) and on, and the frame tick moves the objects and draws them
 // over the dirty rectangle (through the drawing doubles). Its budget is one display
-// frame: "grab_per_frame" is its time over 16 ms. The analysis alone is timed beside it
-// against its baseline, PlainDragWalk: the analysis's own records (its move list and
-// plan) walked once in move-list order, each object's parents looked at, both outputs
-// written.
+// frame: "grab_per_frame" is its time over 16 ms; "grab_cpu_ms" is the processor time the
+// grab had, which leaves out what other processes take of a shared core. The analysis
+// alone is timed beside it against its baseline, PlainDragWalk: the analysis's own
+// records (its move list and plan) walked once in move-list order, each object's parents
+// looked at, both outputs written.
 //
 // BM_AnimationFrame animates N points along a few circles and segments (half each, every
 // point with a segment that hangs on it) and times one AnimationStep. Baseline: a plain
@@ -39,7 +40,13 @@
 //   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/release --target drag_frame_bench
 //   taskset -c 5 build/release/bench/drag_frame_bench --benchmark_repetitions=3
+// On a busy host, compare two builds by the instructions a grab takes, which no load
+// changes: run the program under `valgrind --tool=callgrind` with
+// `--benchmark_filter=BM_DragStart/100000/ --benchmark_min_time=0` (one iteration), and
+// Grab's inclusive count in `callgrind_annotate --inclusive=yes` is one grab.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -132,6 +139,14 @@ double BackwardSteps(const ObjectFlagsEntry* moves) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// The processor time this thread has had. On a shared core the wall clock also counts the
+// slices other processes take; this leaves them out (what they leave in the caches stays).
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // Times one run of the engine's contender: the time is the iteration's manual time and is
 // added to `total`.
@@ -317,10 +332,8 @@ int32_t PlainDragWalk(const ObjectFlagsEntry* order) {
         SketchObject* o = order[k].object;
         int32_t parentCount = 0;
         void* const* parents = PtrListItems(o->parents, &parentCount);
-        int32_t moving = 0;
         for (int32_t i = 0; i < parentCount; ++i) {
             const DragAnalysis* theirs = static_cast<const SketchObject*>(parents[i])->dragRecord;
-            moving += theirs != nullptr;
             waiting += theirs != nullptr && theirs != mark;
         }
         o->dragRecord = mark;
@@ -334,6 +347,37 @@ int32_t PlainDragWalk(const ObjectFlagsEntry* order) {
     FreeMemory(moves);
     FreeMemory(plan);
     return count;
+}
+
+// What one grab took on the wall clock, phase by phase, and the thread's processor time
+// for all of it, in seconds.
+struct GrabTimes {
+    double down, start, frame;
+    double cpu;
+};
+
+// One grab of the scene's root, as BM_DragStart times it: the button goes down, the
+// pointer moves far enough to start the drag and on, and the frame tick that follows
+// moves and draws. Out of line, so that an instruction count gives the grab as one
+// inclusive figure (see the top of this file); the release is left to the caller.
+[[gnu::noinline]] void Grab(DragScene& scene, GrabTimes* times) {
+    const ScreenPoint from = ScreenAt(scene.root);
+    const double cpuStart = ThreadSeconds();
+    const Clock::time_point start = Clock::now();
+    SketchMouseDown(0, from);
+    const Clock::time_point down = Clock::now();
+    SketchMouseHover(0, { static_cast<int16_t>(from.x + 7), from.y }, 0);
+    // The move that started the drag only starts it; the pointer's next position,
+    // within the same frame, is the target the frame moves to.
+    SketchMouseHover(0, { static_cast<int16_t>(from.x + 8), from.y }, 0);
+    const Clock::time_point started = Clock::now();
+    AdvanceTestTickCount(kFrameMs);
+    RunIdleTasks();
+    const Clock::time_point end = Clock::now();
+    times->cpu = ThreadSeconds() - cpuStart;
+    times->down = std::chrono::duration<double>(down - start).count();
+    times->start = std::chrono::duration<double>(started - down).count();
+    times->frame = std::chrono::duration<double>(end - started).count();
 }
 
 // The grab as the user waits for it: the button goes down on the root, the pointer moves
@@ -350,7 +394,7 @@ void BM_DragStart(benchmark::State& state) {
     SetTestTickCount(1000);
     ResetMouseState();
     SetRedrawFlushCallback(RepaintDirtyRect);
-    double grabSeconds = 0, downSeconds = 0, startSeconds = 0, frameSeconds = 0;
+    double grabSeconds = 0, grabCpuSeconds = 0, downSeconds = 0, startSeconds = 0, frameSeconds = 0;
     double analysisSeconds = 0, walkSeconds = 0;
     int32_t walked = 0;
     size_t drawn = 0;
@@ -379,26 +423,18 @@ void BM_DragStart(benchmark::State& state) {
         const ScreenPoint from = ScreenAt(scene.root);
         const uint32_t framesBefore = scene.sketch->motion.frameCount;
         ResetRecordedDraws();
-        const Clock::time_point start = Clock::now();
-        SketchMouseDown(0, from);
-        const Clock::time_point down = Clock::now();
-        SketchMouseHover(0, { static_cast<int16_t>(from.x + 7), from.y }, 0);
-        // The move that started the drag only starts it; the pointer's next position,
-        // within the same frame, is the target the frame moves to.
-        SketchMouseHover(0, { static_cast<int16_t>(from.x + 8), from.y }, 0);
-        const Clock::time_point started = Clock::now();
-        AdvanceTestTickCount(kFrameMs);
-        RunIdleTasks();
-        const Clock::time_point end = Clock::now();
+        GrabTimes times;
+        Grab(scene, &times);
         const bool moved = ScreenAt(scene.root).x == from.x + 8;
         grabbed = DragInProgress(scene.sketch) && moved && scene.sketch->motion.frameCount == framesBefore + 1;
         drawn = RecordedDraws().size();
         SketchMouseUp(0, { from.x, from.y });
         UndoTrimHistory(scene.sketch, 0);
-        downSeconds += std::chrono::duration<double>(down - start).count();
-        startSeconds += std::chrono::duration<double>(started - down).count();
-        frameSeconds += std::chrono::duration<double>(end - started).count();
-        const double seconds = std::chrono::duration<double>(end - start).count();
+        downSeconds += times.down;
+        startSeconds += times.start;
+        frameSeconds += times.frame;
+        grabCpuSeconds += times.cpu;
+        const double seconds = times.down + times.start + times.frame;
         grabSeconds += seconds;
         state.SetIterationTime(seconds);
     };
@@ -427,6 +463,7 @@ void BM_DragStart(benchmark::State& state) {
     state.counters["start_ms"] = 1e3 * startSeconds / n;
     state.counters["frame_ms"] = 1e3 * frameSeconds / n;
     state.counters["grab_per_frame"] = 1e3 * grabSeconds / n / kFrameMs;
+    state.counters["grab_cpu_ms"] = 1e3 * grabCpuSeconds / n;
     state.counters["analysis_ms"] = 1e3 * analysisSeconds / n;
     state.counters["walk_ms"] = 1e3 * walkSeconds / n;
     state.counters["analysis_ratio"] = walkSeconds > 0 ? analysisSeconds / walkSeconds : 0;

@@ -84,6 +84,8 @@
 //   posted                      "waiting" while a posted message waits for the program, else
 //                               "none"
 //   ticks                       the timer ticks the main window has taken (one a second)
+//   cpu                         the processor time the program has used (user and kernel),
+//                               then its clock, both in milliseconds
 //   splash-times                the picture window's age in milliseconds, then after how many
 //                               its credits first moved (-1 not yet); or "none"
 //   trace                       the mouse buttons' messages taken and the activation, capture
@@ -1327,6 +1329,16 @@ std::string QueuePosted(std::istringstream&) {
 // clock, moving only while its message loop runs.
 std::string MainTimerTicks(std::istringstream&) { return std::to_string(gMainTimerTicks); }
 
+// The processor time the program has used so far, user and kernel together, in
+// milliseconds, then the program's clock (GetTickCount) in milliseconds.
+std::string ProcessorTime(std::istringstream&) {
+    FILETIME created{}, ended{}, kernel{}, user{};
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return "none";
+    auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    const uint64_t used = (ticks(kernel) + ticks(user)) / 10000;   // 100 ns units
+    return std::to_string(used) + " " + std::to_string(GetTickCount());
+}
+
 // Milliseconds in the program's clock since the last press of the primary button.
 std::string SincePress(std::istringstream&) { return std::to_string(long(GetTickCount() - gButtonDownTime)); }
 
@@ -2366,6 +2378,7 @@ constexpr RequestRow kRequestTable[] = {
     { "idle",             QueueIdle },
     { "posted",           QueuePosted },
     { "ticks",            MainTimerTicks },
+    { "cpu",              ProcessorTime },
     { "since-press",      SincePress },
     { "opened-at-press",  OpenedAtPress },
     { "processes",        SessionProcesses },

@@ -166,7 +166,7 @@
 //   build-buttons KIND          engine-made action buttons (animate, move, scroll, link,
 //                               present, address:TEXT) in the front sketch: "ok", or why not
 //   window                      the front sketch's window rectangle: left top right bottom
-//   list-lines ID               the lines of a list box of the front dialog:
+//   list-lines ID               the lines of a list box of the front dialog (or sheet):
 //                               index|text|selected|left top right bottom (screen)
 //   menu-item-rect TEXT         the screen rectangle of the item of that text in any open
 //                               pop-up menu (submenus too), or "none"
@@ -1130,7 +1130,7 @@ std::string PopupMenu() {
 
 std::string ListLines(int id) {
     HWND dialog = FrontDialog();
-    HWND list = dialog ? GetDlgItem(dialog, id) : nullptr;
+    HWND list = dialog ? DialogControl(dialog, id) : nullptr;   // a sheet's on its page
     if (!list) return "none";
     std::ostringstream out;
     const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);

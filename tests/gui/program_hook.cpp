@@ -26,6 +26,10 @@
 //   viewbottom                  the screen y below the front view (its scroll bar's top)
 //   child-frame                 the active document window's screen rectangle:
 //                               left top right bottom, or "none"
+//   mdi-children                the MDI client's screen rectangle, then one line per
+//                               document window from the top of the stack:
+//                               title|left top right bottom|visible|maximised|active|
+//                               minimised
 //   toolbutton ID               the screen point at the middle of the toolbox button of
 //                               command ID, or "none" when the bar does not show it (the
 //                               in-place toolbox while a sketch is active in place)
@@ -59,7 +63,8 @@
 //   dialog-click ID             posts a button's click to the front dialog
 //   dialog-select ID INDEX      chooses an item of a combo box in the front dialog
 //   add-page NAME               appends a page to the front document and rebuilds its tabs
-//   minimise                    minimises the main window
+//   minimise [TITLE]            minimises the main window, or the document window of that
+//                               title (as its minimise box does)
 //   menus                       the main window's menu bar, one line per item:
 //                               depth|text|id|row|grey|check (row: the command's menu code, or -1)
 //   popup-menu                  the open pop-up menu's items in the same form, or "none"
@@ -2117,7 +2122,8 @@ std::string AnswerChildFrame(RequestWords&) {
 }
 
 // The document windows as the screen stacks them: first the MDI client's screen rectangle,
-// then one line per child from the top: title|left top right bottom|visible|maximised|active.
+// then one line per child from the top: title|left top right bottom|visible|maximised|
+// active|minimised.
 std::string AnswerMdiChildren(RequestWords&) {
     CMainFrame* frame = TheMainFrame();
     HWND client = frame ? frame->m_mdiClient : nullptr;
@@ -2133,7 +2139,8 @@ std::string AnswerMdiChildren(RequestWords&) {
         RECT c{};
         GetWindowRect(w, &c);
         out << TextOf(w) << "|" << c.left << " " << c.top << " " << c.right << " " << c.bottom << "|"
-            << (IsWindowVisible(w) ? 1 : 0) << "|" << (IsZoomed(w) ? 1 : 0) << "|" << (w == active ? 1 : 0) << "\n";
+            << (IsWindowVisible(w) ? 1 : 0) << "|" << (IsZoomed(w) ? 1 : 0) << "|" << (w == active ? 1 : 0) << "|"
+            << (IsIconic(w) ? 1 : 0) << "\n";
     }
     return out.str();
 }
@@ -2214,9 +2221,22 @@ std::string AnswerMenuItemRect(RequestWords& in) {
 
 std::string AnswerMainVisible(RequestWords&) { return MainWindow() && IsWindowVisible(MainWindow()) ? "1" : "0"; }
 
-std::string AnswerMinimise(RequestWords&) {
-    if (MainWindow()) ShowWindow(MainWindow(), SW_MINIMIZE);
-    return "ok";
+std::string AnswerMinimise(RequestWords& in) {
+    std::string title;
+    std::getline(in >> std::ws, title);
+    if (title.empty()) {
+        if (MainWindow()) ShowWindow(MainWindow(), SW_MINIMIZE);
+        return "ok";
+    }
+    // A document window, as its minimise box does it.
+    CMainFrame* frame = TheMainFrame();
+    HWND client = frame ? frame->m_mdiClient : nullptr;
+    for (HWND w = client ? GetWindow(client, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (GetWindow(w, GW_OWNER) || TextOf(w) != title) continue;
+        PostMessageA(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        return "ok";
+    }
+    return "none";
 }
 
 // The About box's first credit page where it first shows (before any scrolling), drawn

@@ -66,7 +66,9 @@
 //   minimise [TITLE]            minimises the main window, or the document window of that
 //                               title (as its minimise box does)
 //   menus                       the main window's menu bar, one line per item:
-//                               depth|text|id|row|grey|check (row: the command's menu code, or -1)
+//                               depth|text|id|row|grey|check (row: the command's menu code, or -1);
+//                               texts as they read, without blanks that only keep room
+//                               in an open pop-up
 //   popup-menu                  the open pop-up menu's items in the same form, or "none"
 //   stream-codes                the built-in menu description's command items in order: the
 //                               menu code and the row it names (-1 for none)
@@ -270,6 +272,7 @@
 #include "engine/core/services/user_interface.h"
 #include "ui/menus.h"
 #include "ui/view/yrn_preview.h"
+#include "ui/portable/menu_room.h"
 #include "ui/portable/menu_stream.h"
 #include "ui/splash/splash_wnd.h"
 #include "ui/tool_popout.h"
@@ -1088,7 +1091,7 @@ void DumpMenu(HMENU menu, int depth, std::ostringstream* out) {
         const UINT id = sub ? 0 : GetMenuItemID(menu, i);
         uint32_t slot = 0;
         const long row = !sub && MenuIdToSlot(id, &slot) ? long(CmdStateItemRow(slot)) : -1;
-        *out << depth << "|" << text << "|" << id << "|" << row << "|" << ((state & MF_GRAYED) ? 1 : 0) << "|"
+        *out << depth << "|" << WithoutMadeRoom(text) << "|" << id << "|" << row << "|" << ((state & MF_GRAYED) ? 1 : 0) << "|"
              << ((state & MF_CHECKED) ? 1 : 0) << "\n";
         if (sub) DumpMenu(sub, depth + 1, out);
     }
@@ -1167,7 +1170,7 @@ std::string MenuItemRect(const std::string& wanted) {
             char text[512] = "";
             GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
             RECT r{};
-            if (wanted == text && GetMenuItemRect(nullptr, menu, UINT(i), &r)) return RectText(r);
+            if (wanted == WithoutMadeRoom(text) && GetMenuItemRect(nullptr, menu, UINT(i), &r)) return RectText(r);
         }
     }
     return "none";

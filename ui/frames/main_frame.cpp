@@ -449,10 +449,14 @@ void CMainFrame::OnInitMenu(CMenu* menu) {
 
 void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
     CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
-    if (popup && !sysMenu) MarkFontMenu(popup->m_handle);
+    if (popup && !sysMenu) {
+        MarkFontMenu(popup->m_handle);
+        MakeRoomForShiftForms(popup->m_handle);
+    }
 }
 
 void CMainFrame::OnExitMenuLoop(BOOL trackPopup) {
+    TakeBackMadeRoom();
     if (m_activeDocument) {
         m_activeDocument->m_menuJustClosed = 1;
         if (PrimaryButtonDown()) {

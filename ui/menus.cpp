@@ -742,14 +742,21 @@ void MakeRoomForShiftForms(HMENU popup) {
     CmdStateRefreshNow();
     RefreshMenuKeyTexts();
     const std::vector<std::string> now = texts();
+    // An item that reads as nothing in either state (one the refresh turned into a
+    // pop-up of its own) is left as it is.
+    std::vector<UINT> kept;
     std::vector<MenuItemForms> forms;
-    for (size_t i = 0; i < ids.size(); ++i) forms.push_back({ now[i], other[i] });
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (now[i].empty() || other[i].empty()) continue;
+        kept.push_back(ids[i]);
+        forms.push_back({ now[i], other[i] });
+    }
     const MenuTextWidth width;
     const std::vector<std::string> shown = TextsWithRoomForOtherForms(forms, std::cref(width));
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (shown[i] == now[i]) continue;
-        SetItemText(popup, ids[i], KeptState(popup, ids[i]), shown[i].c_str());
-        gRoomItems.push_back({ popup, ids[i] });
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (shown[i] == forms[i].now) continue;
+        SetItemText(popup, kept[i], KeptState(popup, kept[i]), shown[i].c_str());
+        gRoomItems.push_back({ popup, kept[i] });
     }
 }
 

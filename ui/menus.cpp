@@ -760,6 +760,12 @@ void MakeRoomForShiftForms(HMENU popup) {
     }
 }
 
+bool HoldsMadeRoom(HMENU menu, UINT id) {
+    for (const RoomItem& r : gRoomItems)
+        if (r.menu == menu && r.id == id) return true;
+    return false;
+}
+
 void TakeBackMadeRoom() {
     for (const RoomItem& r : gRoomItems) {
         char text[512] = "";

@@ -45,6 +45,8 @@ void RefreshMenuKeyTexts();
 // taken off by TakeBackMadeRoom when the menus close.
 void MakeRoomForShiftForms(HMENU popup);
 void TakeBackMadeRoom();
+// Whether the item's text holds such room now.
+bool HoldsMadeRoom(HMENU menu, UINT id);
 // The arc-interior pop-up's segment item: runs its command with the segment program.
 void RunArcSegmentCommand(HWND frame);
 // Runs the arc-interior command (the pop-up's, else the Interior row's) with the sector

@@ -1091,7 +1091,8 @@ void DumpMenu(HMENU menu, int depth, std::ostringstream* out) {
         const UINT id = sub ? 0 : GetMenuItemID(menu, i);
         uint32_t slot = 0;
         const long row = !sub && MenuIdToSlot(id, &slot) ? long(CmdStateItemRow(slot)) : -1;
-        *out << depth << "|" << WithoutMadeRoom(text) << "|" << id << "|" << row << "|" << ((state & MF_GRAYED) ? 1 : 0) << "|"
+        const std::string shown = HoldsMadeRoom(menu, id) ? WithoutMadeRoom(text) : std::string(text);
+        *out << depth << "|" << shown << "|" << id << "|" << row << "|" << ((state & MF_GRAYED) ? 1 : 0) << "|"
              << ((state & MF_CHECKED) ? 1 : 0) << "\n";
         if (sub) DumpMenu(sub, depth + 1, out);
     }
@@ -1170,7 +1171,9 @@ std::string MenuItemRect(const std::string& wanted) {
             char text[512] = "";
             GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
             RECT r{};
-            if (wanted == WithoutMadeRoom(text) && GetMenuItemRect(nullptr, menu, UINT(i), &r)) return RectText(r);
+            const UINT id = GetMenuItemID(menu, i);
+            const std::string shown = HoldsMadeRoom(menu, id) ? WithoutMadeRoom(text) : std::string(text);
+            if (wanted == shown && GetMenuItemRect(nullptr, menu, UINT(i), &r)) return RectText(r);
         }
     }
     return "none";

@@ -77,8 +77,12 @@ void CMDIFrameWnd::OnDestroy() {
 bool CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     UINT id = LOWORD(wParam);
     if (!lParam && id >= IDM_WINDOW_LIST_FIRST) {
-        // The Window menu's list of child windows.
+        // The Window menu's list of child windows. The default handling activates the
+        // window picked there; one that is an icon comes back as a window too.
         DefWindowProc(WM_COMMAND, wParam, lParam);
+        HWND picked = m_mdiClient ? ::GetDlgItem(m_mdiClient, static_cast<int>(id)) : nullptr;
+        if (picked && ::IsIconic(picked))
+            ::SendMessageA(m_mdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(picked), 0);
         return true;
     }
     return CFrameWnd::OnCommand(wParam, lParam);

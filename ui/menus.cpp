@@ -1,6 +1,7 @@
 #include "ui/menus.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,10 @@
 #include "platform/win32/fonts.h"
 #include "platform/win32/shell.h"
 #include "ui/frames/engine_commands.h"
+#include "ui/doc/document_services.h"
 #include "ui/frames/main_frame.h"
 #include "ui/portable/menu_keys.h"
+#include "ui/portable/menu_room.h"
 #include "ui/portable/menu_stream.h"
 #include "ui/resource_ids.h"
 
@@ -658,6 +661,119 @@ void RefreshMenuKeyTexts() {
         SetItemText(r.parent, id, state, shown.c_str());
         RepaintOpenMenu(r.parent);
     }
+}
+
+namespace {
+
+// The items given blanks to make room while their pop-up is open; taken off again when
+// the menus close.
+struct RoomItem {
+    HMENU menu;
+    UINT id;
+};
+std::vector<RoomItem> gRoomItems;
+
+UINT KeptState(HMENU menu, UINT id) {
+    return GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+}
+
+// Text widths in the font the menus are drawn in, as a pop-up measures its items.
+class MenuTextWidth {
+public:
+    MenuTextWidth() : dc_(GetDC(nullptr)) {
+        NONCLIENTMETRICSA metrics{};
+        metrics.cbSize = sizeof metrics;
+        if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+            font_ = CreateFontIndirectA(&metrics.lfMenuFont);
+        if (dc_ && font_) old_ = SelectObject(dc_, font_);
+    }
+    ~MenuTextWidth() {
+        if (old_) SelectObject(dc_, old_);
+        if (font_) DeleteObject(font_);
+        if (dc_) ReleaseDC(nullptr, dc_);
+    }
+    MenuTextWidth(const MenuTextWidth&) = delete;
+    MenuTextWidth& operator=(const MenuTextWidth&) = delete;
+    int32_t operator()(const std::string& text) const {
+        RECT r{ 0, 0, 0, 0 };
+        if (dc_) DrawTextA(dc_, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_CALCRECT);
+        return r.right - r.left;
+    }
+
+private:
+    HDC dc_ = nullptr;
+    HFONT font_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+}  // namespace
+
+void MakeRoomForShiftForms(HMENU popup) {
+    Sketch* front = gEngine.frontSketch;
+    if (!popup || !front) return;
+    std::vector<UINT> ids;
+    for (int i = 0, n = GetMenuItemCount(popup); i < n; ++i) {
+        if (GetSubMenu(popup, i)) continue;
+        const UINT id = GetMenuItemID(popup, i);
+        uint32_t slot = 0;
+        if (id == UINT(-1) || !MenuIdToSlot(id, &slot) || !CmdStateItemAt(slot)) continue;
+        if (GetMenuState(popup, id, MF_BYCOMMAND) & MF_OWNERDRAW) continue;
+        ids.push_back(id);
+    }
+    if (ids.empty()) return;
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (UINT id : ids) {
+            char text[512] = "";
+            GetMenuStringA(popup, id, text, sizeof text, MF_BYCOMMAND);
+            out.push_back(text);
+        }
+        return out;
+    };
+    // The other Shift state's texts, read from the items themselves: the registry puts
+    // them there and back, before the pop-up is measured and shown.
+    SketchScope scope(front);
+    const int32_t held = CensusShiftState();
+    SetShiftState(held ? 0 : 1);
+    CmdStateRefreshNow();
+    RefreshMenuKeyTexts();
+    const std::vector<std::string> other = texts();
+    SetShiftState(held);
+    CmdStateRefreshNow();
+    RefreshMenuKeyTexts();
+    const std::vector<std::string> now = texts();
+    // An item that reads as nothing in either state (one the refresh turned into a
+    // pop-up of its own) is left as it is.
+    std::vector<UINT> kept;
+    std::vector<MenuItemForms> forms;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (now[i].empty() || other[i].empty()) continue;
+        kept.push_back(ids[i]);
+        forms.push_back({ now[i], other[i] });
+    }
+    const MenuTextWidth width;
+    const std::vector<std::string> shown = TextsWithRoomForOtherForms(forms, std::cref(width));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (shown[i] == forms[i].now) continue;
+        SetItemText(popup, kept[i], KeptState(popup, kept[i]), shown[i].c_str());
+        gRoomItems.push_back({ popup, kept[i] });
+    }
+}
+
+bool HoldsMadeRoom(HMENU menu, UINT id) {
+    for (const RoomItem& r : gRoomItems)
+        if (r.menu == menu && r.id == id) return true;
+    return false;
+}
+
+void TakeBackMadeRoom() {
+    for (const RoomItem& r : gRoomItems) {
+        char text[512] = "";
+        if (GetMenuStringA(r.menu, r.id, text, sizeof text, MF_BYCOMMAND) <= 0) continue;
+        const std::string plain = WithoutMadeRoom(text);
+        if (plain != text) SetItemText(r.menu, r.id, KeptState(r.menu, r.id), plain.c_str());
+    }
+    gRoomItems.clear();
 }
 
 void RunArcSegmentCommand(HWND frame) {

@@ -39,6 +39,14 @@ void UpdateFontPopupItem();
 // a change of Shift refreshes only the rows whose rules read it, but every key text
 // reads "Shift+" while Shift is held.
 void RefreshMenuKeyTexts();
+// A pop-up menu about to open (before it is measured) makes room for the texts and key
+// texts its command items take when Shift is pressed or let go while it is open: Wine
+// measures an open pop-up only once. The room is blanks after one text and one key text,
+// taken off by TakeBackMadeRoom when the menus close.
+void MakeRoomForShiftForms(HMENU popup);
+void TakeBackMadeRoom();
+// Whether the item's text holds such room now.
+bool HoldsMadeRoom(HMENU menu, UINT id);
 // The arc-interior pop-up's segment item: runs its command with the segment program.
 void RunArcSegmentCommand(HWND frame);
 // Runs the arc-interior command (the pop-up's, else the Interior row's) with the sector

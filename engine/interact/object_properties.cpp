@@ -609,10 +609,19 @@ void AnimateModelToFields(DialogField* f) {
         f[kAnimateControlField[c]].state = static_cast<uint32_t>(gAnimate.states[c]);
 }
 
-void SyncAnimatePage(DialogField* f) {
+// Whether the sheet must show the page anew: another target came up (its values), or a
+// control showed, hid, greyed or came alive (choosing "other..." for the speed brings its
+// box to life; bidirectional greys "Once Only").
+bool SyncAnimatePage(DialogField* f) {
+    uint32_t states[kMotionControlCount];
+    for (int32_t c = 0; c < kMotionControlCount; ++c) states[c] = f[kAnimateControlField[c]].state;
     AnimateFieldsToModel(f);
+    const bool retarget = gAnimate.current != gAnimate.shown;
     MotionParamsSync(&gAnimate);
     AnimateModelToFields(f);
+    bool changed = retarget;
+    for (int32_t c = 0; c < kMotionControlCount; ++c) changed |= f[kAnimateControlField[c]].state != states[c];
+    return changed;
 }
 
 // A copy of the button's records; false when memory runs out (the copy is then empty).
@@ -1042,7 +1051,8 @@ int32_t PropertiesApplyLive(void*) {
     }
     if (DialogField* iteration = PropertiesPageSet.pages[kPageIteration])
         if (SketchObject* o = PagesObject()) ApplyIterationLive(o, iteration);
-    if (DialogField* animate = PropertiesPageSet.pages[kPageAnimate]) SyncAnimatePage(animate);
+    if (DialogField* animate = PropertiesPageSet.pages[kPageAnimate])
+        if (SyncAnimatePage(animate)) changed = 1;
     return changed;
 }
 

@@ -64,5 +64,6 @@ int32_t PropertiesRetarget();
 bool PropertiesPreparePages(SketchObject* object, int32_t startPage);
 void PropertiesFinishPages(bool accepted);
 void PropertiesFreePages();
-// Called by the sheet whenever a page saves its controls while the sheet stays open.
+// Called by the sheet whenever a page saves its controls while the sheet stays open;
+// nonzero when the fields changed so that the page must load its controls again.
 int32_t PropertiesApplyLive(void* record);

@@ -26,6 +26,10 @@
 //   viewbottom                  the screen y below the front view (its scroll bar's top)
 //   child-frame                 the active document window's screen rectangle:
 //                               left top right bottom, or "none"
+//   mdi-children                the MDI client's screen rectangle, then one line per
+//                               document window from the top of the stack:
+//                               title|left top right bottom|visible|maximised|active|
+//                               minimised
 //   toolbutton ID               the screen point at the middle of the toolbox button of
 //                               command ID, or "none" when the bar does not show it (the
 //                               in-place toolbox while a sketch is active in place)
@@ -59,9 +63,12 @@
 //   dialog-click ID             posts a button's click to the front dialog
 //   dialog-select ID INDEX      chooses an item of a combo box in the front dialog
 //   add-page NAME               appends a page to the front document and rebuilds its tabs
-//   minimise                    minimises the main window
+//   minimise [TITLE]            minimises the main window, or the document window of that
+//                               title (as its minimise box does)
 //   menus                       the main window's menu bar, one line per item:
-//                               depth|text|id|row|grey|check (row: the command's menu code, or -1)
+//                               depth|text|id|row|grey|check (row: the command's menu code, or -1);
+//                               texts as they read, without blanks that only keep room
+//                               in an open pop-up
 //   popup-menu                  the open pop-up menu's items in the same form, or "none"
 //   stream-codes                the built-in menu description's command items in order: the
 //                               menu code and the row it names (-1 for none)
@@ -84,6 +91,8 @@
 //   posted                      "waiting" while a posted message waits for the program, else
 //                               "none"
 //   ticks                       the timer ticks the main window has taken (one a second)
+//   cpu                         the processor time the program has used (user and kernel),
+//                               then its clock, both in milliseconds
 //   splash-times                the picture window's age in milliseconds, then after how many
 //                               its credits first moved (-1 not yet); or "none"
 //   trace                       the mouse buttons' messages taken and the activation, capture
@@ -164,7 +173,7 @@
 //   build-buttons KIND          engine-made action buttons (animate, move, scroll, link,
 //                               present, address:TEXT) in the front sketch: "ok", or why not
 //   window                      the front sketch's window rectangle: left top right bottom
-//   list-lines ID               the lines of a list box of the front dialog:
+//   list-lines ID               the lines of a list box of the front dialog (or sheet):
 //                               index|text|selected|left top right bottom (screen)
 //   menu-item-rect TEXT         the screen rectangle of the item of that text in any open
 //                               pop-up menu (submenus too), or "none"
@@ -263,6 +272,7 @@
 #include "engine/core/services/user_interface.h"
 #include "ui/menus.h"
 #include "ui/view/yrn_preview.h"
+#include "ui/portable/menu_room.h"
 #include "ui/portable/menu_stream.h"
 #include "ui/splash/splash_wnd.h"
 #include "ui/tool_popout.h"
@@ -1081,7 +1091,8 @@ void DumpMenu(HMENU menu, int depth, std::ostringstream* out) {
         const UINT id = sub ? 0 : GetMenuItemID(menu, i);
         uint32_t slot = 0;
         const long row = !sub && MenuIdToSlot(id, &slot) ? long(CmdStateItemRow(slot)) : -1;
-        *out << depth << "|" << text << "|" << id << "|" << row << "|" << ((state & MF_GRAYED) ? 1 : 0) << "|"
+        const std::string shown = HoldsMadeRoom(menu, id) ? WithoutMadeRoom(text) : std::string(text);
+        *out << depth << "|" << shown << "|" << id << "|" << row << "|" << ((state & MF_GRAYED) ? 1 : 0) << "|"
              << ((state & MF_CHECKED) ? 1 : 0) << "\n";
         if (sub) DumpMenu(sub, depth + 1, out);
     }
@@ -1128,7 +1139,7 @@ std::string PopupMenu() {
 
 std::string ListLines(int id) {
     HWND dialog = FrontDialog();
-    HWND list = dialog ? GetDlgItem(dialog, id) : nullptr;
+    HWND list = dialog ? DialogControl(dialog, id) : nullptr;   // a sheet's on its page
     if (!list) return "none";
     std::ostringstream out;
     const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
@@ -1160,7 +1171,9 @@ std::string MenuItemRect(const std::string& wanted) {
             char text[512] = "";
             GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
             RECT r{};
-            if (wanted == text && GetMenuItemRect(nullptr, menu, UINT(i), &r)) return RectText(r);
+            const UINT id = GetMenuItemID(menu, i);
+            const std::string shown = HoldsMadeRoom(menu, id) ? WithoutMadeRoom(text) : std::string(text);
+            if (wanted == shown && GetMenuItemRect(nullptr, menu, UINT(i), &r)) return RectText(r);
         }
     }
     return "none";
@@ -1326,6 +1339,16 @@ std::string QueuePosted(std::istringstream&) {
 // The main window's timer ticks taken so far (its one-second timer): the program's own
 // clock, moving only while its message loop runs.
 std::string MainTimerTicks(std::istringstream&) { return std::to_string(gMainTimerTicks); }
+
+// The processor time the program has used so far, user and kernel together, in
+// milliseconds, then the program's clock (GetTickCount) in milliseconds.
+std::string ProcessorTime(std::istringstream&) {
+    FILETIME created{}, ended{}, kernel{}, user{};
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return "none";
+    auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    const uint64_t used = (ticks(kernel) + ticks(user)) / 10000;   // 100 ns units
+    return std::to_string(used) + " " + std::to_string(GetTickCount());
+}
 
 // Milliseconds in the program's clock since the last press of the primary button.
 std::string SincePress(std::istringstream&) { return std::to_string(long(GetTickCount() - gButtonDownTime)); }
@@ -2105,7 +2128,8 @@ std::string AnswerChildFrame(RequestWords&) {
 }
 
 // The document windows as the screen stacks them: first the MDI client's screen rectangle,
-// then one line per child from the top: title|left top right bottom|visible|maximised|active.
+// then one line per child from the top: title|left top right bottom|visible|maximised|
+// active|minimised.
 std::string AnswerMdiChildren(RequestWords&) {
     CMainFrame* frame = TheMainFrame();
     HWND client = frame ? frame->m_mdiClient : nullptr;
@@ -2121,7 +2145,8 @@ std::string AnswerMdiChildren(RequestWords&) {
         RECT c{};
         GetWindowRect(w, &c);
         out << TextOf(w) << "|" << c.left << " " << c.top << " " << c.right << " " << c.bottom << "|"
-            << (IsWindowVisible(w) ? 1 : 0) << "|" << (IsZoomed(w) ? 1 : 0) << "|" << (w == active ? 1 : 0) << "\n";
+            << (IsWindowVisible(w) ? 1 : 0) << "|" << (IsZoomed(w) ? 1 : 0) << "|" << (w == active ? 1 : 0) << "|"
+            << (IsIconic(w) ? 1 : 0) << "\n";
     }
     return out.str();
 }
@@ -2202,9 +2227,22 @@ std::string AnswerMenuItemRect(RequestWords& in) {
 
 std::string AnswerMainVisible(RequestWords&) { return MainWindow() && IsWindowVisible(MainWindow()) ? "1" : "0"; }
 
-std::string AnswerMinimise(RequestWords&) {
-    if (MainWindow()) ShowWindow(MainWindow(), SW_MINIMIZE);
-    return "ok";
+std::string AnswerMinimise(RequestWords& in) {
+    std::string title;
+    std::getline(in >> std::ws, title);
+    if (title.empty()) {
+        if (MainWindow()) ShowWindow(MainWindow(), SW_MINIMIZE);
+        return "ok";
+    }
+    // A document window, as its minimise box does it.
+    CMainFrame* frame = TheMainFrame();
+    HWND client = frame ? frame->m_mdiClient : nullptr;
+    for (HWND w = client ? GetWindow(client, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (GetWindow(w, GW_OWNER) || TextOf(w) != title) continue;
+        PostMessageA(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        return "ok";
+    }
+    return "none";
 }
 
 // The About box's first credit page where it first shows (before any scrolling), drawn
@@ -2366,6 +2404,7 @@ constexpr RequestRow kRequestTable[] = {
     { "idle",             QueueIdle },
     { "posted",           QueuePosted },
     { "ticks",            MainTimerTicks },
+    { "cpu",              ProcessorTime },
     { "since-press",      SincePress },
     { "opened-at-press",  OpenedAtPress },
     { "processes",        SessionProcesses },

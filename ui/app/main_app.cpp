@@ -146,10 +146,11 @@ bool CMainApp::InitInstance() {
 
     bool found = false;
     if (!CheckSingleInstance(&found)) return false;
-    if (!found) {
-        if (!RegisterMainWindowClass()) return false;
-        registeredMainClass_ = true;
-    }
+    // Window classes belong to the process that registers them: a second copy the user
+    // asked for registers its own, or its main window could not be made (the first copy's
+    // registration is no use to it). Either copy unregisters only its own at the end.
+    if (!RegisterMainWindowClass()) return false;
+    registeredMainClass_ = true;
 
     gStartupStage = kStageFirst;
     if (!BuildFontList() || !StartEngine()) {

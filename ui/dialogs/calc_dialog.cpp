@@ -37,6 +37,11 @@ constexpr int kMenuButtonCommand = 2000;
 constexpr uint32_t kSelectAllMenuCode = 46;
 constexpr uint32_t kIdleStepMs = 50;
 constexpr UINT_PTR kEditorTimer = 2;
+// Where the editor runs on idle passes, this timer wakes the dialog's loop while nothing
+// else comes, so that the caret goes on blinking without the loop spinning; its ticks do
+// nothing else (the idle pass that follows each one does the step).
+constexpr UINT_PTR kIdleWakeTimer = 3;
+constexpr UINT kIdleWakeMs = 100;
 constexpr int32_t kDisplayFontNumber = 1;
 constexpr int32_t kDisplayFontSize = 16;
 constexpr int32_t kCheckInset = 2;
@@ -183,6 +188,7 @@ bool CCalcDialog::OnInitDialog() {
     // Where the editor runs on a timer, it goes on while no idle messages come (a menu
     // or a drag elsewhere holds the message loop); the timer ends with the window.
     if (const auto timerMs = LaterForms().window.calculatorTimerMs) SetTimer(kEditorTimer, timerMs());
+    else SetTimer(kIdleWakeTimer, kIdleWakeMs);
     return false;   // the expression area has the focus
 }
 
@@ -638,11 +644,13 @@ LRESULT CCalcDialog::OnKickIdle(WPARAM wParam, LPARAM count) {
         lastIdleTick = now;
         EditorIdleStep();
     }
-    IdleUpdate(0);
-    return TRUE;   // the caret keeps blinking
+    // More idle passes only while the engine has work left (an animation): asking for
+    // them always would keep a core busy for as long as the dialog is open.
+    return IdleUpdate(0) ? TRUE : FALSE;
 }
 
 void CCalcDialog::OnTimer(UINT_PTR id) {
+    if (id == kIdleWakeTimer) return;
     if (id != kEditorTimer) {
         Default();
         return;

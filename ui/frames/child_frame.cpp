@@ -7,6 +7,7 @@
 #include "ui/app/main_app.h"
 #include "ui/doc/document_services.h"
 #include "ui/doc/fernwick_doc.h"
+#include "ui/portable/window_fit.h"
 #include "ui/view/sketch_view.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
@@ -78,7 +79,22 @@ void CChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivate
 
 void CChildFrame::OnSize(UINT type, int cx, int cy) {
     CMDIChildWnd::OnSize(type, cx, cy);
+    // A window restored from maximised or from an icon comes back at the size it had,
+    // which a frame made smaller since may not hold.
+    if (type == SIZE_RESTORED) KeepInsideClient();
     RememberWindowSize();
+}
+
+void CChildFrame::KeepInsideClient() {
+    HWND client = ::GetParent(m_handle);
+    RECT area{}, place{};
+    if (!client || IsIconic() || IsZoomed() || !::GetClientRect(client, &area) || !::GetWindowRect(m_handle, &place))
+        return;
+    ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&place), 2);
+    const WindowPlace now{ place.left, place.top, place.right - place.left, place.bottom - place.top };
+    const WindowPlace fitted = FitWindowIntoClient(now, area.right, area.bottom);
+    if (fitted.x == now.x && fitted.y == now.y && fitted.width == now.width && fitted.height == now.height) return;
+    SetWindowPos(nullptr, fitted.x, fitted.y, fitted.width, fitted.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CChildFrame::RememberWindowSize() {

@@ -17,6 +17,10 @@ public:
     void OnUpdateFrameTitle(bool addToTitle) override;
 
     CYrnSplitter* Splitter() { return &m_splitter; }
+    // Brings the window back inside the main frame's client area where it passes an edge
+    // (a frame made smaller, a window restored at its old size), so that its edges and
+    // close box stay in sight; icons and a maximised window are left alone.
+    void KeepInsideClient();
 
     // Set once the frame was sized to the document's stored window size.
     uint8_t m_sizedToDocument = 0;

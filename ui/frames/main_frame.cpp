@@ -21,6 +21,7 @@
 #include "ui/dialogs/yrn_dialog.h"
 #include "ui/doc/fernwick_doc.h"
 #include "ui/engine_calls.h"
+#include "ui/frames/child_frame.h"
 #include "ui/frames/engine_commands.h"
 #include "ui/menus.h"
 #include "ui/input_state.h"
@@ -101,6 +102,29 @@ bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     cs.lpszClass = MainWindowClass();
     cs.style |= WS_HSCROLL | WS_VSCROLL;
     return true;
+}
+
+// The client area follows the frame and its bars: document windows that now pass its
+// edges come back inside (the client shows no scroll bars to reach them), and icons left
+// outside are lined up again along its bottom.
+void CMainFrame::RecalcLayout(bool notify) {
+    CMDIFrameWnd::RecalcLayout(notify);
+    if (!m_mdiClient) return;
+    RECT area{};
+    ::GetClientRect(m_mdiClient, &area);
+    bool iconOutside = false;
+    for (HWND w = ::GetWindow(m_mdiClient, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (::IsIconic(w)) {
+            RECT icon{};
+            ::GetWindowRect(w, &icon);
+            ::MapWindowPoints(nullptr, m_mdiClient, reinterpret_cast<POINT*>(&icon), 2);
+            iconOutside |= icon.right > area.right || icon.bottom > area.bottom;
+            continue;
+        }
+        CWnd* child = FromHandlePermanent(w);
+        if (child && child->IsKindOf(RUNTIME_CLASS(CChildFrame))) static_cast<CChildFrame*>(child)->KeepInsideClient();
+    }
+    if (iconOutside) ::ArrangeIconicWindows(m_mdiClient);
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
@@ -425,10 +449,14 @@ void CMainFrame::OnInitMenu(CMenu* menu) {
 
 void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
     CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
-    if (popup && !sysMenu) MarkFontMenu(popup->m_handle);
+    if (popup && !sysMenu) {
+        MarkFontMenu(popup->m_handle);
+        MakeRoomForShiftForms(popup->m_handle);
+    }
 }
 
 void CMainFrame::OnExitMenuLoop(BOOL trackPopup) {
+    TakeBackMadeRoom();
     if (m_activeDocument) {
         m_activeDocument->m_menuJustClosed = 1;
         if (PrimaryButtonDown()) {

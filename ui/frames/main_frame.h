@@ -37,6 +37,7 @@ public:
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     bool PreTranslateMessage(MSG* msg) override;
     void GetMessageString(UINT id, CString& message) const override;
+    void RecalcLayout(bool notify = true) override;
 
     // Shows the text in the status bar's first pane at once (after creation only).
     void SetStatusText(const char* text);

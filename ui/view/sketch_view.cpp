@@ -25,6 +25,7 @@
 #include "ui/frames/child_frame.h"
 #include "ui/frames/main_frame.h"
 #include "ui/input_state.h"
+#include "ui/portable/window_fit.h"
 #include "ui/resource_ids.h"
 #include "ui/view/view_math.h"
 #include "ui/view/yrn_preview.h"
@@ -368,28 +369,18 @@ void CYRNView::SizeFrameToDocument(EngineDocument* document) {
     int width = r.right - r.left;
     int height = r.bottom - r.top;
     // A window stored larger than the frame holds now (saved maximised, or in a larger
-    // frame) keeps its place but no more than the room left there, so that its edges, its
-    // scroll bars and its close box stay in sight.
-    UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    // frame) keeps its place but no more than the room left there (FitWindowIntoClient).
     RECT area{};
     HWND client = ::GetParent(child->m_handle);
     if (client && ::GetClientRect(client, &area) && area.right > 0 && area.bottom > 0) {
         RECT place{};
         ::GetWindowRect(child->m_handle, &place);
         ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&place), 2);
-        const int roomX = static_cast<int>(area.right), roomY = static_cast<int>(area.bottom);
-        int x = static_cast<int>(place.left), y = static_cast<int>(place.top);
-        // Where the place leaves too little room, the window moves to the corner instead.
-        if (roomX - x < std::min(width, roomX / 2) || roomY - y < std::min(height, roomY / 2)) {
-            x = y = 0;
-            flags &= ~SWP_NOMOVE;
-        }
-        width = std::min(width, roomX - x);
-        height = std::min(height, roomY - y);
-        child->SetWindowPos(nullptr, x, y, width, height, flags);
+        const WindowPlace fitted = FitWindowIntoClient({ place.left, place.top, width, height }, area.right, area.bottom);
+        child->SetWindowPos(nullptr, fitted.x, fitted.y, fitted.width, fitted.height, SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
-    child->SetWindowPos(nullptr, 0, 0, width, height, flags);
+    child->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool CYRNView::UpdateVisibleRect() {

@@ -19,6 +19,7 @@
 #include "engine/core/transform_maps.h"
 #include "engine/docio/engine_document.h"
 #include "engine/docio/sketch_io.h"
+#include "engine/docio/packed_values.h"
 #include "engine/docio/stream_bytes.h"
 #include "engine/calc/edit_record.h"
 #include "engine/calc/table_fixture.h"
@@ -613,6 +614,39 @@ TEST_F(PropertiesTest, AnimatePageEditsACopyOfTheRecords) {
     const MotionParams after = MotionParamsAt(animate->constructionData, 0);
     EXPECT_NE(after.speed, before.speed);
     EXPECT_EQ((after.motionFlags & kMotionFlagDirection) >> kMotionDirectionShift, 1u);
+}
+
+// Each live apply of the Animate page tells the sheet whether to show the page anew: when
+// a control comes alive, greys or hides, or another target comes up; not for a value typed.
+TEST_F(PropertiesTest, AnimatePageAsksForAReloadWhenItsControlsChange) {
+    const MidpointLocusParts m = MidpointLocus(200, 200, 100, false);
+    SketchObject* second = Build(kTypePointOnPath, { m.circle }, nullptr, Reals(1, 1));
+    ASSERT_NE(second, nullptr);
+    SketchObject* animate = Button(kButtonAnimate, { m.driver, second });
+    ASSERT_NE(animate, nullptr);
+    Open(animate, kPageAnimate, true, [] {
+        DialogField* f = Page(kPageAnimate);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f[7].state & kFieldEnabled, 0u);  // a preset speed: no box of its own
+        struct Step { const char* what; int32_t field; double value; int32_t reload; uint32_t field7, field8; };
+        const Step steps[] = {
+            { "speed other...",      6, 3,   1, kFieldVisible | kFieldEnabled, kFieldVisible | kFieldEnabled },
+            { "a speed typed",       7, 2.5, 0, kFieldVisible | kFieldEnabled, kFieldVisible | kFieldEnabled },
+            { "bidirectional",       5, 2,   1, kFieldVisible | kFieldEnabled, kFieldVisible },
+            { "the second target",   4, 2,   1, 0, kFieldVisible | kFieldEnabled },
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            if (f[step.field].kind == kFieldNumber) f[step.field].value.real = step.value;
+            else f[step.field].value.integer = static_cast<int32_t>(step.value);
+            EXPECT_EQ(PropertiesApplyLive(&PropertiesPageSet), step.reload);
+            EXPECT_EQ(f[7].state, step.field7);
+            EXPECT_EQ(f[8].state, step.field8);
+        }
+    });
+    const MotionParams first = MotionParamsAt(animate->constructionData, 0);
+    EXPECT_NE(first.motionFlags & kMotionFlagCustomSpeed, 0u);
+    EXPECT_FLOAT_EQ(float(UnpackReal32(first.speed)), 7.5f);
 }
 
 TEST_F(PropertiesTest, PlotPageOrdersTheDomainAndClampsSamples) {

@@ -461,3 +461,61 @@ scenario_calculator_pictures() {
     [ "${units[0]}" = "${units[1]}" ] ||
         fail "the Units items' dark pixels differ: figmantle $(tr '\n' ',' <<<"${units[0]}") figlate $(tr '\n' ',' <<<"${units[1]}")"
 }
+
+# The share of one processor, in percent, that the program used since a "cpu" answer
+# (its processor time and its clock, in milliseconds).
+cpu_share_since() {
+    local used0 clock0 used1 clock1
+    read -r used0 clock0 <<<"$1"
+    read -r used1 clock1 <<<"$(ask cpu)"
+    echo $(((used1 - used0) * 100 / (clock1 - clock0 > 0 ? clock1 - clock0 : 1)))
+}
+# Whether the program's clock has moved on MS milliseconds since a "cpu" answer.
+clock_passed() {
+    local clock0 clock1
+    read -r _ clock0 <<<"$1"
+    read -r _ clock1 <<<"$(ask cpu)"
+    [ $((clock1 - clock0)) -ge "$2" ]
+}
+# Whether the expression area shows two different pictures (the caret blinking) among
+# screenshots taken while nothing is asked of the program.
+caret_blinks() {
+    local l t r b i
+    read -r l t r b <<<"$(calc_control_rect 1155)"
+    import -window root "$work/blink.png"
+    convert "$work/blink.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$work/blink-0.png"
+    for i in 1 2 3 4 5 6 7 8; do
+        sleep 0.2
+        import -window root "$work/blink.png"
+        convert "$work/blink.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$work/blink-1.png"
+        images_differ "$work/blink-0.png" "$work/blink-1.png" && return 0
+    done
+    return 1
+}
+
+# An open calculator that nothing happens in costs next to no processor time, in both
+# programs and whichever command opened it, while its caret goes on blinking.
+scenario_calculator_idle() {
+    local row title share since
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        for row in 43 92; do
+            title="New Calculation"
+            [ $row = 92 ] && title="New Function"
+            open_calculator $row "$title"
+            step "$program, $title: the caret blinks while nothing else happens"
+            wait_for 10 "the caret to blink" caret_blinks
+            step "$program, $title: idle for three seconds of its clock"
+            settle
+            since=$(ask cpu)
+            wait_for 20 "three seconds of the program's clock" clock_passed "$since" 3000
+            share=$(cpu_share_since "$since")
+            [ "$share" -lt 15 ] || fail "the open calculator used $share% of a processor while idle"
+            calc_click 2
+            wait_for 20 "the calculator to close" no_dialog
+        done
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}

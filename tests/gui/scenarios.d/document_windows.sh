@@ -4,7 +4,7 @@
 # Sourced by tests/gui/scenarios, which holds the shared helpers.
 
 # The MDI client's screen rectangle, then one line per document window from the top of
-# the stack: title|left top right bottom|visible|maximised|active.
+# the stack: title|left top right bottom|visible|maximised|active|minimised.
 mdi_line_of() { ask mdi-children | awk -F'|' -v t="$1" 'NR > 1 && $1 == t { print; exit }'; }
 mdi_said() { ask mdi-children | tr '\n' ' '; }
 is_maximised() { [ "$(mdi_line_of "$1" | cut -d'|' -f4)" = 1 ]; }
@@ -122,4 +122,66 @@ scenario_reopened_window_then_new_sketch() {
     start_program "$(windows_path "$file")"
     wait_for 30 "the document of the command line" has_docs 1
     wait_for 10 "the window of $saved inside the frame: $(mdi_said)" window_fits "$saved"
+}
+
+# The main window's screen rectangle: left top right bottom.
+main_window_rect() { ask main-windows | head -n1 | cut -d'|' -f3; }
+all_windows_fit() {
+    local title
+    while IFS= read -r title; do window_fits "$title" || return 1; done < <(titled_docs)
+}
+is_minimised() { [ "$(mdi_line_of "$1" | cut -d'|' -f6)" = 1 ]; }
+shown_as_window() { ! is_minimised "$1" && front_window_is "$1"; }
+# The position in the menu bar of its top item of that text.
+bar_position() { ask menus | awk -F'|' -v t="$1" '$1 == 0 { n++ } $1 == 0 && $2 == t { print n - 1; exit }'; }
+
+# A frame made smaller keeps its document windows in reach: restored from maximised they
+# come back inside it, their edges and close boxes in sight, and one that is an icon comes
+# back as a window when it is picked from the Window menu.
+scenario_windows_in_a_smaller_frame() {
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    focus_view
+    xdotool key ctrl+n
+    wait_for 30 "a second document" has_docs 2
+    focus_view
+    xdotool key ctrl+n
+    wait_for 30 "a third document" has_docs 3
+    local front
+    front=$(ask mdi-children | awk -F'|' 'NR > 1 && $5 == 1 { print $1; exit }')
+
+    step "the front window maximised, then the frame made smaller by its corner"
+    double_click_caption "$front"
+    wait_for 10 "$front maximised: $(mdi_said)" is_maximised "$front"
+    local l t r b
+    read -r l t r b <<<"$(main_window_rect)"
+    xdotool mousemove $((r - 2)) $((b - 2)) mousedown 1 sleep 0.2 mousemove $((r - 100)) $((b - 80)) \
+        sleep 0.2 mousemove $((r - 300)) $((b - 200)) sleep 0.2 mouseup 1
+    smaller() { local l t r2 b2; read -r l t r2 b2 <<<"$(main_window_rect)"; [ "$r2" -le $((r - 250)) ]; }
+    wait_for 10 "the frame made smaller: $(main_window_rect)" smaller
+
+    step "restored by its button on the menu bar, every document window lies inside the frame"
+    # The maximised window's buttons stand at the menu bar's end (61728: restore).
+    local button
+    button=$(ask menus | awk -F'|' '$1 == 0 { n++ } $1 == 0 && $3 == 61728 { print n - 1; exit }')
+    [ -n "$button" ] || fail "no restore button on the menu bar: $(ask menus | awk -F'|' '$1 == 0' | tr '\n' ' ')"
+    # shellcheck disable=SC2046
+    xdotool mousemove $(ask menurect "$button" | centre) click 1
+    restored() { ! is_maximised "$front"; }
+    wait_for 10 "$front restored: $(mdi_said)" restored
+    wait_for 10 "every window inside the frame: $(mdi_said)" all_windows_fit
+    shot restored
+
+    step "an icon picked from the Window menu comes back as a window"
+    [ "$(ask minimise "$front")" = ok ] || fail "no window $front to minimise: $(mdi_said)"
+    wait_for 10 "$front minimised: $(mdi_said)" is_minimised "$front"
+    open_menu_by_click "$(bar_position "&Window")"
+    local at
+    at=$(ask popup-menu | awk -F'|' -v t="$front" '$1 == 0 { n++ } $1 == 0 && $2 ~ (" " t "$") { print n - 1; exit }')
+    [ -n "$at" ] || fail "$front is not in the Window menu: $(ask popup-menu)"
+    # shellcheck disable=SC2046
+    xdotool mousemove $(ask popup-rect "$at" | centre) click 1
+    wait_for 10 "$front a window in front again: $(mdi_said)" shown_as_window "$front"
+    wait_for 10 "$front inside the frame: $(mdi_said)" window_fits "$front"
+    shot picked
 }

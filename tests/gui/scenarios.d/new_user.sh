@@ -347,3 +347,90 @@ scenario_menu_key_letters() {
     xdotool key Escape Escape Escape
     wait_for 10 "the menus to close" no_popup
 }
+
+# The ink of an item of the open pop-up menu, as runs of columns that hold dark or grey
+# pixels (x from the item's left edge): "first-last" runs, in order, then "|" and the
+# item's width.
+item_ink_runs() {
+    local l t r b
+    read -r l t r b <<<"$(ask popup-rect "$1")"
+    import -window root "$work/item.png"
+    convert "$work/item.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage -colorspace Gray -threshold 75% \
+        -negate -scale "$((r - l))x1!" -depth 8 txt:- |
+        awk -F'[,: ]+' -v w=$((r - l)) 'NR > 1 { ink[$1] = ($0 !~ /#000000|black|gray\(0\)/) }
+            END { s = -1; for (x = 0; x <= w; ++x) {
+                    if (x < w && ink[x]) { if (s < 0) s = x; e = x }
+                    else if (s >= 0) { printf "%d-%d ", s, e; s = -1 } }
+                  printf "|%d\n", w }'
+}
+# Where an item's key text begins: the first run after a gap of at least 8 columns.
+key_start() {
+    awk -F'|' '{ n = split($1, run, " "); last = -100
+                 for (i = 1; i <= n; ++i) { split(run[i], p, "-"); if (last >= 0 && p[1] - last > 8) { print p[1]; exit } last = p[2] } }' <<<"$1"
+}
+# An item's last inked column and its width.
+ink_end() { awk -F'|' '{ n = split($1, run, " "); split(run[n], p, "-"); print p[2] }' <<<"$1"; }
+# Whether an item's text stops short of a key column: no ink in the 3 columns before it.
+clear_before() {
+    awk -F'|' -v k="$2" '{ n = split($1, run, " "); for (i = 1; i <= n; ++i) { split(run[i], p, "-")
+                           if (p[1] < k && p[2] >= k - 3) exit 1 } }' <<<"$1"
+}
+
+# Shift pressed or let go in an open menu changes its texts and key texts; the menu has
+# room for both forms, so that no text runs into its key text and no key text is cut off
+# at the menu's edge. Edit menu, both programs, with a long undo and redo.
+scenario_shift_menu_widths() {
+    local undo redo cut runs key cut_key_ink
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        [ "$(ask build-segment 100 100 260 180)" = ok ] || fail "the segment could not be made"
+        ask select 0 >/dev/null
+        ask command "$(menu_id 49)" >/dev/null
+        wait_for 20 "a first button" object_count_is -eq 4
+        ask select 1 >/dev/null
+        ask command "$(menu_id 49)" >/dev/null
+        wait_for 20 "a second button" object_count_is -eq 5
+        ask command "$(menu_id 23)" >/dev/null
+        wait_for 20 "one button undone" object_count_is -eq 4
+
+        step "$program: Shift held as Edit opens, then let go: the long undo and redo stop short of their key texts"
+        focus_view
+        xdotool keydown shift
+        settle
+        open_bar_menu 1
+        undo=$(popup_position 23) redo=$(popup_position 24) cut=$(popup_position 98)
+        [ -n "$undo" ] && [ -n "$redo" ] && [ -n "$cut" ] || fail "no Undo, Redo or Cut: $(ask popup-menu)"
+        wait_for 10 "Undo All" item_text_is "$(menu_id 23)" "&Undo All"$'\t'"Shift+Ctrl+Z"
+        settle
+        cut_key_ink=$(($(ink_end "$(item_ink_runs "$cut")") - $(key_start "$(item_ink_runs "$cut")")))
+        xdotool keyup shift
+        long_undo() { [[ "$(popup_item "$(menu_id 23)" | cut -d'|' -f1)" == "&Undo Construct"*$'\t'"Ctrl+Z" ]]; }
+        wait_for 10 "the long Undo: $(popup_item "$(menu_id 23)")" long_undo
+        settle
+        shot "$program-let-go"
+        key=$(key_start "$(item_ink_runs "$cut")")
+        [ -n "$key" ] || fail "no key text beside Cut: $(item_ink_runs "$cut")"
+        runs=$(item_ink_runs "$undo")
+        clear_before "$runs" "$key" || fail "Undo runs into its key text at $key: $runs"
+        runs=$(item_ink_runs "$redo")
+        clear_before "$runs" "$key" || fail "Redo runs into its key text at $key: $runs"
+        close_menus
+
+        step "$program: Edit opened plainly, then Shift pressed: the Shift key texts are whole"
+        focus_view
+        open_bar_menu 1
+        settle
+        xdotool keydown shift
+        wait_for 10 "Undo All" item_text_is "$(menu_id 23)" "&Undo All"$'\t'"Shift+Ctrl+Z"
+        settle
+        shot "$program-pressed"
+        runs=$(item_ink_runs "$cut")
+        [ $(($(ink_end "$runs") - $(key_start "$runs"))) = "$cut_key_ink" ] ||
+            fail "Cut's key text is cut off: $runs (whole: $cut_key_ink columns)"
+        xdotool keyup shift
+        close_menus
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}

@@ -47,6 +47,50 @@ scenario_start_and_new() {
     shot new-document
 }
 
+# A second start while the first copy shows a modal sheet asks whether to run a second
+# copy; Yes starts one with a main window of its own. Asked of both programs. While the
+# second copy runs, requests reach its test hook (the newer window of that class).
+scenario_second_copy_asked() {
+    local second question same_class
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        step "$program: Edit > Preferences..., then a second start"
+        ask command "$(menu_id 74)" >/dev/null
+        wait_for 20 "the Preferences sheet" eval '[ "$(ask dialog | head -n1)" = Preferences ]'
+        wine "$build/${program}_test.exe" >/dev/null 2>>"$work/second-stderr.txt" &
+        second=$!
+        question="Do you really want to run a second copy of Velmora?"
+        asked() { ask dialog | grep -qF "|$question|"; }
+        wait_for 60 "the question of the second copy" asked
+        shot "$program-question"
+
+        step "$program: Yes starts the second copy with its own main window"
+        local l t r b
+        read -r l t r b <<<"$(ask dialog | awk -F'|' '$1 == 6 && $3 == "&Yes" { print $4 }')"
+        [ -n "$b" ] || fail "no Yes button: $(ask dialog | tr '\n' ' ')"
+        xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+        two_main_windows() {
+            kill -0 "$second" 2>/dev/null || fail "the second copy ended without a window: $(ask main-windows)"
+            same_class=$(ask main-windows | cut -d'|' -f1 | sort | uniq -c | awk '$1 == 2 { print $2 }')
+            [ -n "$same_class" ] && [ "$(ask main-windows | cut -d'|' -f2 | sort -u | grep -c .)" = 2 ]
+        }
+        wait_for 60 "two main windows of one class" two_main_windows
+        wait_for 30 "the second copy's first document" has_docs 1
+        shot "$program-second"
+
+        step "$program: the second copy quits, the first goes on with its sheet"
+        ask command 57665 >/dev/null
+        second_ended() { ! kill -0 "$second" 2>/dev/null; }
+        wait_for 30 "the second copy to end" second_ended
+        wait_for 20 "the first copy's sheet" eval '[ "$(ask dialog | head -n1)" = Preferences ]'
+        ask dialog-click 2 >/dev/null
+        wait_for 20 "the sheet to close" no_dialog
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}
+
 scenario_construct_by_clicks() {
     start_program
     wait_for 30 "the first document" has_docs 1

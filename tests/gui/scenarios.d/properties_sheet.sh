@@ -314,3 +314,53 @@ scenario_properties_sheet() {
     wait_for 10 "the sheet" ps_sheet_open
     ps_cancel
 }
+
+# The Animate page's one line per target, as its list shows it.
+ps_target_line() { ask list-lines 1293 | awk -F'|' -v i="$1" '$1 == i { print $2 }'; }
+ps_target_says() { [[ "$(ps_target_line 0)" == *"$1"* ]]; }
+ps_speed_box_ready() { [ "$(ps_control 1323 | cut -d'|' -f5,6,8)" = "1|1|1" ]; }
+
+# Speed "other..." on a new Animate button's page brings the speed box to life with the
+# keyboard in it: what the user types there is the speed the page tells and the button
+# keeps. In both programs.
+scenario_animate_other_speed() {
+    local at l t r b
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        step "$program: a point on a segment, and Edit > Action Buttons > Animation..."
+        [ "$(ask build-segment 100 100 260 180)" = ok ] || fail "the segment could not be made"
+        ask select 2 >/dev/null
+        ask command "$(menu_id 0)" >/dev/null
+        wait_for 20 "the point on the segment" object_count_is -eq 4
+        ask select 3 >/dev/null
+        ask command "$(menu_id 50)" >/dev/null
+        wait_for 20 "the Properties sheet" ps_sheet_open
+        ps_tabs | grep -q "Animate$" || fail "no Animate page: $(ps_sheet)"
+        wait_for 10 "the Animate page" ps_active_is "$(($(ask sheet | sed 1d | grep -c .) - 1))"
+        [ "$(ps_control 1323 | cut -d'|' -f6)" = 0 ] || fail "the speed box is alive at a preset speed: $(ps_control 1323)"
+
+        step "$program: Speed > other..., then 3 typed"
+        ps_click 1322
+        wait_for 10 "the speed menu" popup_open
+        at=$(ask popup-menu | awk -F'|' '$1 == 0 { n++ } $1 == 0 && $2 == "other..." { print n - 1; exit }')
+        [ -n "$at" ] || fail "no other... in the speed menu: $(ask popup-menu)"
+        read -r l t r b <<<"$(ask popup-rect "$at")"
+        xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+        wait_for 10 "the menu to close" no_popup
+        wait_for 10 "the speed box shown, alive and with the keyboard: $(ps_control 1323)" ps_speed_box_ready
+        xdotool type 3
+        wait_for 10 "the target told at speed 3.0: $(ps_target_line 0)" ps_target_says "at speed 3.0."
+        shot "$program-other-speed"
+        ps_ok
+        step "$program: the button keeps the speed"
+        ask select "$(($(ask objects | grep -c .) - 1))" >/dev/null
+        ps_open
+        ps_tab_to "$(($(ask sheet | sed 1d | grep -c .) - 1))"
+        wait_for 10 "the target told at speed 3.0 again: $(ps_target_line 0)" ps_target_says "at speed 3.0."
+        [ "$(ps_control 1322 | cut -d'|' -f3)" = "other..." ] || fail "the speed reads $(ps_control 1322)"
+        ps_cancel
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}

@@ -44,7 +44,9 @@ create_tool_from_menu() {
     settle
     local dialog
     dialog=$(ask dialog)
-    echo "$dialog" | head -n1 | grep -qx "New Tool" || fail "not the New Tool dialog: $dialog"
+    # The first line is cut in the shell: a pipe into head, which stops reading after it,
+    # can end the echo of a long answer with SIGPIPE, and pipefail takes that as a failure.
+    [ "${dialog%%$'\n'*}" = "New Tool" ] || fail "not the New Tool dialog: $dialog"
     echo "$dialog" | grep -q "^1059|Edit|$1|" || fail "the proposed name is not $1: $dialog"
     # Placed as the other dialogs are: first centred over the main window a third of the
     # way down, then where the user last left one of them; never over the main window's

@@ -185,6 +185,15 @@ VALUES
         grep -q "^qemu-i386 version" <<<"$out" && [ "$(tail -n 1 <<<"$out")" = private ] ||
             fail "emulation asked: the loader did not run through qemu-i386: $out"
         [ ! -e "$binfmt/fig-qemu-i386" ] || fail "emulation asked: registered outside its namespace"
+        # What the command leaves running in its namespace ends with it, and is named.
+        . "$top/scripts/process-tree"
+        new_run_mark
+        out=$(FIG_I386_EMULATE=1 "$with_i386" sh -c 'sleep 300 >/dev/null 2>&1 </dev/null & exit 0' 2>&1)
+        left=$(processes_with "$run_mark=1")
+        [ -z "$left" ] && grep -q "ended what the command left running" <<<"$out" ||
+            fail "emulation asked: left running after the command: '$left'; said: $out"
+        [ -z "$left" ] || kill $left
+        unset "$run_mark"
     else
         expect_check "emulation asked, no qemu-i386" 1 "FIG_I386_EMULATE=1 scripts/setup" \
             env FIG_I386_EMULATE=1

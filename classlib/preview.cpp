@@ -1,6 +1,7 @@
 // The print preview: DoPrintPreview swaps the frame's pane and bars for a preview view
 // and its bar; the view lays out whole pages (or one page zoomed in twice), draws each
-// page from a metafile recorded against the printer and plays it scaled.
+// page from a metafile recorded against the printer, plays it scaled and smoothed, and
+// keeps what it made for the paints after.
 #include "classlib/preview.h"
 
 #include "classlib/app.h"

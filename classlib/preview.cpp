@@ -1,6 +1,7 @@
 // The print preview: DoPrintPreview swaps the frame's pane and bars for a preview view
 // and its bar; the view lays out whole pages (or one page zoomed in twice), draws each
-// page from a metafile recorded against the printer and plays it scaled.
+// page from a metafile recorded against the printer, plays it scaled and smoothed, and
+// keeps what it made for the paints after.
 #include "classlib/preview.h"
 
 #include "classlib/app.h"
@@ -51,64 +52,24 @@ CFrameWnd* PreviewFrameOf(CView* view) {
 
 // How many times finer than the screen a preview page is drawn before it is scaled down.
 constexpr int kFineness = 3;
+// The finer pixels are made in bands of at most this many bytes, the page played once
+// into each: a zoomed page in one piece would take nine times its own area at once, tens
+// of megabytes, which a 32-bit process may not find in one run.
+constexpr size_t kBandBytes = size_t(4) << 20;
 
-// A 32-bit top-down bitmap whose pixels can be read, or null.
-HBITMAP PixelBitmap(HDC dc, int width, int height, uint32_t** bits) {
-    void* pixels = nullptr;
-    HBITMAP bitmap = CreateTopDownSection(dc, width, height, 32, &pixels);
-    *bits = static_cast<uint32_t*>(pixels);
-    return bitmap;
-}
-
-// Plays a page recorded against the printer into TO, the part of it within SHOWN only.
-// Played straight at the screen's size, every glyph lands where the printer puts it but
-// keeps the screen font's own shape, narrower or wider than the printer's: letters
-// stand apart ("C aption") and a subscript stands off its letter. Drawn three times
-// finer and averaged down, glyphs keep the printer's proportions, as on paper. Without
-// the memory for that the page is played straight.
-void PlayPage(HDC dc, HENHMETAFILE picture, const RECT& to, const RECT& shown) {
+// Copies the part of a smoothed page within SHOWN to where the page goes (TO); false when
+// it cannot be copied now.
+bool ShowSmoothedPage(HDC dc, HBITMAP smoothed, const RECT& to, const RECT& shown) {
     RECT part;
-    if (!::IntersectRect(&part, &to, &shown)) return;
-    const int w = part.right - part.left, h = part.bottom - part.top;
-    const int fw = w * kFineness, fh = h * kFineness;
-    HDC fineDC = ::CreateCompatibleDC(dc), screenDC = ::CreateCompatibleDC(dc);
-    uint32_t *fine = nullptr, *coarse = nullptr;
-    HBITMAP fineBitmap = fineDC ? PixelBitmap(dc, fw, fh, &fine) : nullptr;
-    HBITMAP coarseBitmap = screenDC ? PixelBitmap(dc, w, h, &coarse) : nullptr;
-    if (fineBitmap && coarseBitmap && fine && coarse) {
-        HGDIOBJ oldFine = ::SelectObject(fineDC, fineBitmap);
-        const RECT all = { 0, 0, fw, fh };
-        ::FillRect(fineDC, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        const RECT fineTo = { (to.left - part.left) * kFineness, (to.top - part.top) * kFineness,
-                              (to.right - part.left) * kFineness, (to.bottom - part.top) * kFineness };
-        ::PlayEnhMetaFile(fineDC, picture, &fineTo);
-        ::GdiFlush();
-        constexpr int n = kFineness * kFineness;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                uint32_t r = 0, g = 0, b = 0;
-                for (int dy = 0; dy < kFineness; ++dy) {
-                    const uint32_t* row = fine + size_t(y * kFineness + dy) * size_t(fw) + size_t(x) * kFineness;
-                    for (int dx = 0; dx < kFineness; ++dx) {
-                        r += (row[dx] >> 16) & 0xff;
-                        g += (row[dx] >> 8) & 0xff;
-                        b += row[dx] & 0xff;
-                    }
-                }
-                coarse[size_t(y) * size_t(w) + size_t(x)] = ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | (b + n / 2) / n;
-            }
-        }
-        HGDIOBJ oldCoarse = ::SelectObject(screenDC, coarseBitmap);
-        ::BitBlt(dc, part.left, part.top, w, h, screenDC, 0, 0, SRCCOPY);
-        ::SelectObject(screenDC, oldCoarse);
-        ::SelectObject(fineDC, oldFine);
-    } else {
-        ::PlayEnhMetaFile(dc, picture, &to);
-    }
-    if (fineBitmap) ::DeleteObject(fineBitmap);
-    if (coarseBitmap) ::DeleteObject(coarseBitmap);
-    if (fineDC) ::DeleteDC(fineDC);
-    if (screenDC) ::DeleteDC(screenDC);
+    if (!::IntersectRect(&part, &to, &shown)) return true;
+    HDC pageDC = ::CreateCompatibleDC(dc);
+    if (!pageDC) return false;
+    HGDIOBJ old = ::SelectObject(pageDC, smoothed);
+    const bool copied = ::BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, pageDC,
+                                 part.left - to.left, part.top - to.top, SRCCOPY) != 0;
+    ::SelectObject(pageDC, old);
+    ::DeleteDC(pageDC);
+    return copied;
 }
 
 }  // namespace
@@ -243,7 +204,7 @@ void CPreviewView::OnPreviewClose() {
 
 CPreviewView::CPreviewView() : m_pageRecords(m_builtInPages) {}
 
-CPreviewView::~CPreviewView() = default;
+CPreviewView::~CPreviewView() { ForgetKeptPages(); }
 
 int CPreviewView::OnCreate(LPCREATESTRUCT cs) {
     // Not added to the document: the preview is no view of it.
@@ -283,6 +244,7 @@ void CPreviewView::SetCurrentPage(UINT page, bool clear) {
         page = std::clamp(page, m_previewInfo->GetMinPage(), last);
     }
     m_currentPage = std::max<UINT>(page, 1);
+    ForgetKeptPages();
     if (m_previewInfo && m_previewInfo->GetMaxPage() != kUnknownPageCount) {
         char text[48];
         const UINT last = std::min(m_currentPage + m_shownPages - 1, m_previewInfo->GetMaxPage());
@@ -555,41 +517,144 @@ void CPreviewView::OnDraw(CDC* dc) {
         ::FillRect(dc->m_handle, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
         ::FrameRect(dc->m_handle, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
 
+        // The printable area on the screen.
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        const RECT to = { r.left + MulDiv(offX, w, physW), r.top + MulDiv(offY, h, physH),
+                          r.left + MulDiv(offX + horzRes, w, physW), r.top + MulDiv(offY + vertRes, h, physH) };
+        const SIZE size = { to.right - to.left, to.bottom - to.top };
+        const int saved = ::SaveDC(dc->m_handle);
+        ::IntersectClipRect(dc->m_handle, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+        RECT visible;
+        const int clip = ::GetClipBox(dc->m_handle, &visible);
+        if (clip == ERROR) visible = to;
+        if (clip == NULLREGION) visible = RECT{};
+        RECT part;
+        if (!::IntersectRect(&part, &to, &visible)) {
+            // Nothing of the page is to be painted now (only paper, or the gaps around it).
+            ::RestoreDC(dc->m_handle, saved);
+            continue;
+        }
+
+        KeptPage* kept = i < kKeptPages ? &m_keptPages[i] : nullptr;
+        if (kept && kept->page == pageNumber && kept->size.cx == size.cx && kept->size.cy == size.cy &&
+            (!kept->smoothed || ShowSmoothedPage(dc->m_handle, kept->smoothed, to, visible))) {
+            ::RestoreDC(dc->m_handle, saved);
+            continue;
+        }
+        if (kept) ForgetKeptPage(*kept);
+
         // The printable area's frame in hundredths of a millimetre for the metafile.
         const RECT frame = { 0, 0, MulDiv(horzRes, mmX * 100, std::max(1, horzRes)),
                              MulDiv(vertRes, mmY * 100, std::max(1, vertRes)) };
         HDC meta = ::CreateEnhMetaFileA(m_printerDC, nullptr, &frame, nullptr);
-        if (!meta) continue;
-        CDC page;
-        page.Attach(meta);
-        page.m_measureDC = m_printerDC;
-        page.m_printing = true;
-        m_previewInfo->m_currentPage = pageNumber;
-        m_previewInfo->m_continuePrinting = true;
-        m_printView->OnPrepareDC(&page, m_previewInfo);
-        const bool draw = m_previewInfo->m_continuePrinting;
-        if (draw) {
-            m_previewInfo->m_drawArea = { 0, 0, horzRes, vertRes };
-            m_printView->OnPrint(&page, m_previewInfo);
+        HENHMETAFILE picture = nullptr;
+        bool draw = false;
+        if (meta) {
+            CDC page;
+            page.Attach(meta);
+            page.m_measureDC = m_printerDC;
+            page.m_printing = true;
+            m_previewInfo->m_currentPage = pageNumber;
+            m_previewInfo->m_continuePrinting = true;
+            m_printView->OnPrepareDC(&page, m_previewInfo);
+            draw = m_previewInfo->m_continuePrinting;
+            if (draw) {
+                m_previewInfo->m_drawArea = { 0, 0, horzRes, vertRes };
+                m_printView->OnPrint(&page, m_previewInfo);
+            }
+            page.Detach();
+            picture = ::CloseEnhMetaFile(meta);
         }
-        page.Detach();
-        HENHMETAFILE picture = ::CloseEnhMetaFile(meta);
-        if (!picture) continue;
-        if (draw) {
-            const int w = r.right - r.left, h = r.bottom - r.top;
-            const RECT to = { r.left + MulDiv(offX, w, physW), r.top + MulDiv(offY, h, physH),
-                              r.left + MulDiv(offX + horzRes, w, physW), r.top + MulDiv(offY + vertRes, h, physH) };
-            const int saved = ::SaveDC(dc->m_handle);
-            ::IntersectClipRect(dc->m_handle, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
-            RECT shown;
-            const int clip = ::GetClipBox(dc->m_handle, &shown);
-            if (clip == ERROR) shown = to;
-            if (clip == NULLREGION) shown = RECT{};
-            PlayPage(dc->m_handle, picture, to, shown);
-            ::RestoreDC(dc->m_handle, saved);
+        if (picture && !draw && kept) {
+            *kept = KeptPage{ pageNumber, size, nullptr };
+        } else if (picture && draw) {
+            // Played straight at the screen's size, every glyph lands where the printer
+            // puts it but keeps the screen font's own shape, narrower or wider than the
+            // printer's: letters stand apart ("C aption") and a subscript stands off its
+            // letter. Drawn three times finer and averaged down, glyphs keep the printer's
+            // proportions, as on paper. Without the memory for that the page is played
+            // straight.
+            HBITMAP smoothed = size.cx > 0 && size.cy > 0 ? SmoothPage(dc->m_handle, picture, size.cx, size.cy) : nullptr;
+            if (smoothed && ShowSmoothedPage(dc->m_handle, smoothed, to, visible)) {
+                if (kept) *kept = KeptPage{ pageNumber, size, smoothed };
+                else ::DeleteObject(smoothed);
+            } else {
+                if (smoothed) ::DeleteObject(smoothed);
+                ::PlayEnhMetaFile(dc->m_handle, picture, &to);
+            }
         }
-        ::DeleteEnhMetaFile(picture);
+        ::RestoreDC(dc->m_handle, saved);
+        if (picture) ::DeleteEnhMetaFile(picture);
     }
+}
+
+HBITMAP CPreviewView::MakePagePixels(HDC dc, int width, int height, uint32_t** bits) {
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateTopDownSection(dc, width, height, 32, &pixels);
+    *bits = static_cast<uint32_t*>(pixels);
+    return bitmap;
+}
+
+// The page played into a bitmap of WIDTH x HEIGHT three times finer, band by band, and
+// averaged down; null without the memory for it.
+HBITMAP CPreviewView::SmoothPage(HDC dc, HENHMETAFILE picture, int width, int height) {
+    uint32_t* coarse = nullptr;
+    HBITMAP page = MakePagePixels(dc, width, height, &coarse);
+    if (!page || !coarse) {
+        if (page) ::DeleteObject(page);
+        return nullptr;
+    }
+    const int fw = width * kFineness;
+    const size_t rowBytes = size_t(fw) * 4 * kFineness;
+    const int bandRows = int(std::clamp<size_t>(kBandBytes / rowBytes, 1, size_t(height)));
+    const int fh = bandRows * kFineness;
+    uint32_t* fine = nullptr;
+    HBITMAP band = MakePagePixels(dc, fw, fh, &fine);
+    HDC fineDC = band && fine ? ::CreateCompatibleDC(dc) : nullptr;
+    if (!fineDC) {
+        if (band) ::DeleteObject(band);
+        ::DeleteObject(page);
+        return nullptr;
+    }
+    HGDIOBJ oldFine = ::SelectObject(fineDC, band);
+    constexpr uint32_t n = kFineness * kFineness;
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        const RECT all = { 0, 0, fw, fh };
+        ::FillRect(fineDC, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        // The whole page, placed so that this band's part falls on the bitmap.
+        const RECT whole = { 0, -top * kFineness, fw, (height - top) * kFineness };
+        ::PlayEnhMetaFile(fineDC, picture, &whole);
+        ::GdiFlush();
+        for (int y = 0; y < rows; ++y) {
+            uint32_t* out = coarse + size_t(top + y) * size_t(width);
+            for (int x = 0; x < width; ++x) {
+                uint32_t r = 0, g = 0, b = 0;
+                for (int dy = 0; dy < kFineness; ++dy) {
+                    const uint32_t* row = fine + size_t(y * kFineness + dy) * size_t(fw) + size_t(x) * kFineness;
+                    for (int dx = 0; dx < kFineness; ++dx) {
+                        r += (row[dx] >> 16) & 0xff;
+                        g += (row[dx] >> 8) & 0xff;
+                        b += row[dx] & 0xff;
+                    }
+                }
+                out[x] = ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | (b + n / 2) / n;
+            }
+        }
+    }
+    ::SelectObject(fineDC, oldFine);
+    ::DeleteDC(fineDC);
+    ::DeleteObject(band);
+    return page;
+}
+
+void CPreviewView::ForgetKeptPage(KeptPage& kept) {
+    if (kept.smoothed) ::DeleteObject(kept.smoothed);
+    kept = KeptPage{};
+}
+
+void CPreviewView::ForgetKeptPages() {
+    for (KeptPage& kept : m_keptPages) ForgetKeptPage(kept);
 }
 
 // ---- The base view's preview end

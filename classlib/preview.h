@@ -7,6 +7,7 @@
 #include "classlib/print.h"
 #include "classlib/view.h"
 
+#include <cstdint>
 #include <vector>
 
 // What the frame looked like before the preview, to put back on Close.
@@ -75,6 +76,20 @@ public:
     // The scroll position in zoomed states (client pixels).
     POINT m_scrollPos{};
 
+    // The shown pages as the last paint made them, kept for the paints after it. Making one
+    // is the expensive step: the page recorded against the printer, played three times
+    // finer than the screen and averaged down. A page of another size (zoom, window) is
+    // made anew; SetCurrentPage forgets them all, as it is called whenever what a page shows
+    // may have changed (another page, the print scale or fit, large plots).
+    struct KeptPage {
+        UINT page = 0;              // 0: nothing kept
+        SIZE size{};                // the printable area on the screen
+        HBITMAP smoothed = nullptr; // null: the view drew nothing on the page
+    };
+    static constexpr UINT kKeptPages = 2;
+    KeptPage m_keptPages[kKeptPages]{};
+    void ForgetKeptPages();
+
     // Ends the preview: the frame gets its view and bars back. Deletes this view.
     virtual void OnPreviewClose();
     void ActivateWindowForPreview();
@@ -109,6 +124,14 @@ protected:
     SIZE PageScreenSize() const;
     virtual void UpdateScrollRange();
     void ScrollTo(int bar, int position);
+    // The pixels of a smoothed page and of the finer bands it is made from: a 32-bit
+    // top-down bitmap, or null without the memory (the page is then played straight onto
+    // the screen at each paint, unsmoothed).
+    virtual HBITMAP MakePagePixels(HDC dc, int width, int height, uint32_t** bits);
+
+private:
+    HBITMAP SmoothPage(HDC dc, HENHMETAFILE picture, int width, int height);
+    void ForgetKeptPage(KeptPage& kept);
 };
 
 // The frame's close procedure while a preview shows.

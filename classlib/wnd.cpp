@@ -11,7 +11,9 @@
 #include "classlib/thread_state.h"
 #include "classlib/thread_windows.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -469,14 +471,31 @@ void CWnd::EndModalLoop(int result) {
 BOOL CALLBACK BlockThreadWindow(HWND window, LPARAM scope) {
     auto* blocked = reinterpret_cast<ThreadWindowsBlocked*>(scope);
     if (window == blocked->spared_ || !::IsWindowVisible(window) || !::IsWindowEnabled(window)) return TRUE;
-    if (blocked->count_ == ThreadWindowsBlocked::kRoom) return FALSE;
-    ::EnableWindow(window, FALSE);
-    blocked->blocked_[blocked->count_++] = window;
+    if (blocked->Note(window)) ::EnableWindow(window, FALSE);
     return TRUE;
+}
+
+bool ThreadWindowsBlocked::Note(HWND window) {
+    if (count_ == room_) {
+        const int room = room_ * 2;
+        HWND* longer = new (std::nothrow) HWND[room];
+        if (!longer) return false;
+        std::copy(blocked_, blocked_ + count_, longer);
+        if (blocked_ != inPlace_) delete[] blocked_;
+        blocked_ = longer;
+        room_ = room;
+    }
+    blocked_[count_++] = window;
+    return true;
 }
 
 ThreadWindowsBlocked::ThreadWindowsBlocked(HWND spared) : spared_(spared) {
     ::EnumThreadWindows(::GetCurrentThreadId(), BlockThreadWindow, reinterpret_cast<LPARAM>(this));
+}
+
+ThreadWindowsBlocked::~ThreadWindowsBlocked() {
+    Release();
+    if (blocked_ != inPlace_) delete[] blocked_;
 }
 
 void ThreadWindowsBlocked::Release() {

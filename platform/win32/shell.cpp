@@ -101,15 +101,6 @@ int RunKindDialog(int32_t kind, void* record, DialogChangeFn change, int32_t hel
     return answer == kNoCommandDialog ? IDCANCEL : answer;
 }
 
-// The top-level window that owns what an alert shows.
-HWND SafeOwner() {
-    HWND owner = GetActiveWindow();
-    if (!owner) owner = gMainWindow;
-    if (owner) owner = GetLastActivePopup(owner);
-    while (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
-    return owner;
-}
-
 // The menu idle timer of the main frame keeps the idle update going while an alert is up.
 void CALLBACK AlertIdleTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (!gAlertShowing) IdleUpdate(0);
@@ -140,6 +131,14 @@ bool ToolNameTaken(const char* name) {
 }
 
 }  // namespace
+
+HWND AlertOwnerWindow() {
+    HWND owner = GetActiveWindow();
+    if (!owner) owner = gMainWindow;
+    if (owner) owner = GetLastActivePopup(owner);
+    while (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
+    return owner;
+}
 
 // ---- Windows the services act on ---------------------------------------------------
 
@@ -271,7 +270,7 @@ void ShowAlert(const char* caption, const char* text, int32_t, int32_t helpTopic
         if (gMainWindow && !IsWindowEnabled(gMainWindow)) EnableWindow(gMainWindow, TRUE);
         return;
     }
-    HWND owner = SafeOwner();
+    HWND owner = AlertOwnerWindow();
     if (owner) EnableWindow(owner, FALSE);
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, AlertIdleTimer);
     if (gServiceDialogs && gServiceDialogs->runAlert) {

@@ -21,6 +21,10 @@ bool IsShiftDown();
 bool AlertShowing();
 // Raises or lowers the flag around a box another service shows; answers its value before.
 bool SetAlertShowing(bool showing);
+// The top-level window that owns what an alert shows: the last pop-up the program's active
+// window (else its main window) had active; null before the main window exists. Owned so,
+// a box gives the activation back to that window when it closes, not to another program's.
+HWND AlertOwnerWindow();
 
 // The name of a new custom tool: {title, label, name buffer of 256 bytes}.
 struct NewToolNameRequest {

@@ -202,6 +202,8 @@
 //   main-windows                the shown main windows of both programs on the desktop,
 //                               whichever process made them: class|process id|left top
 //                               right bottom per line
+//   canvas-fail on|off          with on, no view gets the bitmaps of its off-screen canvas
+//                               (as when memory runs out), until off
 #include <windows.h>
 #include <commctrl.h>
 #include <tlhelp32.h>
@@ -255,6 +257,7 @@
 #include "gui/gui_patience.h"
 #include "gui/hook_protocol.h"
 #include "platform/win32/fonts.h"
+#include "platform/win32/render/graphics_port.h"
 #include "platform/win32/test_hooks.h"
 #include "release2/ui/window_forms.h"
 #include "ui/app/main_app.h"
@@ -1684,6 +1687,28 @@ std::string KeepToolboxTips(std::istringstream&) {
     return "ok";
 }
 
+HBITMAP NoCanvasBitmap(HDC, int32_t, int32_t) { return nullptr; }
+
+std::string CanvasFail(std::istringstream& in) {
+    static CanvasAllocator system{};
+    static bool failing = false;
+    std::string how;
+    in >> how;
+    if (how == "on" && !failing) {
+        system = SetCanvasAllocator(nullptr);
+        CanvasAllocator failingOne = system;
+        failingOne.createBitmap = NoCanvasBitmap;
+        SetCanvasAllocator(&failingOne);
+        failing = true;
+    } else if (how == "off" && failing) {
+        SetCanvasAllocator(&system);
+        failing = false;
+    } else if (how != "on" && how != "off") {
+        return "bad";
+    }
+    return "ok";
+}
+
 std::string TableCells(std::istringstream& in) {
     int index = -1;
     in >> index;
@@ -2414,6 +2439,7 @@ constexpr RequestRow kRequestTable[] = {
     { "main-windows",     MainWindows },
     { "tip-stays",        KeepToolboxTips },
     { "table-cells",      TableCells },
+    { "canvas-fail",      CanvasFail },
 };
 
 // The first row of a name would hide a second: two rows of one name are a mistake (two

@@ -139,10 +139,36 @@ fi
 # never the machine's binfmt_misc, not even for root without namespaces; not asked, native.
 if /usr/lib/wine/wine --version >/dev/null 2>&1; then
     expect_road "loader runs" native
-    expect_road "loader runs, FIG_I386_EMULATE=0" native env FIG_I386_EMULATE=0
+    # What FIG_I386_EMULATE asks, in any case of letters; a value that says neither is
+    # refused, never taken as a yes.
+    asked_road=none
+    [ -x /usr/bin/qemu-i386 ] && /usr/bin/qemu-i386 --version | grep -qE 'version (9|[1-9][0-9])\.' &&
+        asked_road=private
+    while read -r value want; do
+        [ "$value" != - ] || value=
+        [ "$want" != asked ] || want=$asked_road
+        expect_road "loader runs, FIG_I386_EMULATE='$value'" "$want" env FIG_I386_EMULATE="$value"
+    done <<'VALUES'
+1 asked
+yes asked
+On asked
+TRUE asked
+- native
+0 native
+no native
+off native
+FALSE native
+VALUES
+    for value in maybe 2; do
+        status=0
+        out=$(FIG_I386_EMULATE=$value "$with_i386" touch "$work/ran" 2>&1) || status=$?
+        { [ "$status" = 2 ] && [ ! -e "$work/ran" ] && grep -q "FIG_I386_EMULATE=$value says neither" <<<"$out"; } ||
+            fail "FIG_I386_EMULATE=$value: ended $status, ran or said: $out"
+        rm -f "$work/ran"
+    done
     expect_road "emulation asked, no namespace" none confined env FIG_I386_EMULATE=1
     expect_check "emulation asked, no namespace" 1 \
-        "FIG_I386_EMULATE asks .*(not installed|every 32-bit program of this machine)" \
+        "FIG_I386_EMULATE asks .*every 32-bit program of this machine" \
         confined env FIG_I386_EMULATE=1
     status=0
     out=$(confined env FIG_I386_EMULATE=1 "$with_i386" touch "$work/ran" 2>&1) || status=$?
@@ -159,6 +185,15 @@ if /usr/lib/wine/wine --version >/dev/null 2>&1; then
         grep -q "^qemu-i386 version" <<<"$out" && [ "$(tail -n 1 <<<"$out")" = private ] ||
             fail "emulation asked: the loader did not run through qemu-i386: $out"
         [ ! -e "$binfmt/fig-qemu-i386" ] || fail "emulation asked: registered outside its namespace"
+        # What the command leaves running in its namespace ends with it, and is named.
+        . "$top/scripts/process-tree"
+        new_run_mark
+        out=$(FIG_I386_EMULATE=1 "$with_i386" sh -c 'sleep 300 >/dev/null 2>&1 </dev/null & exit 0' 2>&1)
+        left=$(processes_with "$run_mark=1")
+        [ -z "$left" ] && grep -q "ended what the command left running" <<<"$out" ||
+            fail "emulation asked: left running after the command: '$left'; said: $out"
+        [ -z "$left" ] || kill $left
+        unset "$run_mark"
     else
         expect_check "emulation asked, no qemu-i386" 1 "FIG_I386_EMULATE=1 scripts/setup" \
             env FIG_I386_EMULATE=1
@@ -184,6 +219,34 @@ sources.list.d/b.list.disabled|deb http://deb.debian.org/debian bookworm-backpor
 sources.list.d/b.sources|Types: deb\nURIs: http://deb.debian.org/debian\n# Suites: bookworm-backports\nSuites: bookworm|no
 sources.list.d/b.sources|Types: deb\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-backports\nComponents: main|yes
 CASES
+
+# FIG_I386_EMULATE=1 scripts/setup where the kernel runs 32-bit programs itself installs
+# qemu-user and wine64 (about 1 GiB) only where the private namespace can be had: elsewhere
+# it stops first and says why. apt-get, dpkg and dpkg-query are stand-ins here that find
+# every other package installed and note what apt-get is asked.
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    mkdir "$work/packages"
+    printf '#!/bin/sh\nfor p; do :; done\ncase $p in qemu-user|wine64) exit 1 ;; esac\necho "install ok installed"\n' \
+        >"$work/packages/dpkg-query"
+    printf '#!/bin/sh\n[ "$1" = --print-foreign-architectures ] && echo i386\nexit 0\n' >"$work/packages/dpkg"
+    printf '#!/bin/sh\necho "$*" >>"%s"\n' "$work/apt-get.log" >"$work/packages/apt-get"
+    chmod +x "$work/packages/"*
+    for where in confined free; do
+        rm -f "$work/apt-get.log" "$work/apt/sources.list" "$work/apt/sources.list.d/"*
+        status=0
+        if [ $where = confined ]; then
+            out=$(PATH="$work/packages:$PATH" confined env FIG_I386_EMULATE=1 "$top/scripts/setup" 2>&1) || status=$?
+            { [ "$status" = 1 ] && grep -q "no user namespace" <<<"$out" &&
+              ! grep -qs qemu-user "$work/apt-get.log"; } ||
+                fail "emulated setup, no namespace: ended $status, apt-get was asked" \
+                     "'$(cat "$work/apt-get.log" 2>/dev/null)': $out"
+        else
+            out=$(PATH="$work/packages:$PATH" FIG_I386_EMULATE=1 "$top/scripts/setup" 2>&1) || status=$?
+            grep -qs "install .*qemu-user" "$work/apt-get.log" ||
+                fail "emulated setup: qemu-user not installed: $out"
+        fi
+    done
+fi
 umount /etc/apt
 
 [ "$failures" = 0 ] || exit 1

@@ -55,7 +55,7 @@ int32_t ShowLowMemoryWarning(IdleTask*, int32_t) {
              text);
     LoadText(kLowMemoryCaption, "Low On Memory", caption);
     const bool previous = SetAlertShowing(true);
-    MessageBoxOverAll(nullptr, text, caption, MB_OK);
+    MessageBoxOverAll(AlertOwnerWindow(), text, caption, MB_OK);
     SetAlertShowing(previous);
     return 0;
 }

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# scripts/run without a display, when its VNC server or its web bridge starts but never
+# listens: the run stops within its limit, says which server on which port, and leaves
+# none of its processes. The servers are stand-ins on PATH: one that listens on the port
+# it is given (as the real one would) and one that lives without ever listening. The run
+# stops before Wine is reached, so no program needs to be built.
+#
+#   tests/scripts/run_server_limit.sh
+#
+# Exit status: 0 passed, 1 failed, 77 skipped (Xvfb, xauth or python3 missing; in CI, with CI
+# set and not "false", that fails instead).
+set -uo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+
+skip() {
+    if [ -n "${CI:-}" ] && [ "${CI}" != false ]; then
+        echo "FAIL: $* (CI runs every test)"
+        exit 1
+    fi
+    echo "SKIP: $*"
+    exit 77
+}
+for tool in Xvfb xauth python3; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup xauth)"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A server that listens on the port after the option naming it (-rfbport N, or the
+# bridge's 127.0.0.1:N), and one that never does.
+cat >"$work/listens" <<'EOF'
+#!/usr/bin/env python3
+import socket, sys, time
+args = sys.argv[1:]
+port = int(args[args.index("-rfbport") + 1]) if "-rfbport" in args else \
+    int(next(a for a in args if a.startswith("127.0.0.1:")).split(":")[1])
+s = socket.socket()
+s.bind(("127.0.0.1", port))
+s.listen()
+time.sleep(600)
+EOF
+printf '#!/bin/sh\nexec sleep 600\n' >"$work/silent"
+chmod +x "$work/listens" "$work/silent"
+
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+# The processes whose environment carries the mark.
+marked() {
+    local f
+    for f in /proc/[0-9]*/environ; do
+        grep -qsz "^FIG_RUN_TEST_MARK=$1\$" "$f" && echo "${f//[^0-9]/}"
+    done
+}
+
+limit=3
+# silent server, the other one, what the message names
+while read -r silent other name; do
+    mark=$RANDOM$RANDOM
+    mkdir -p "$work/bin-$name"
+    ln -sf "$work/silent" "$work/bin-$name/$silent"
+    ln -sf "$work/listens" "$work/bin-$name/$other"
+    web_port=$(free_port)
+    started=$SECONDS
+    status=0
+    out=$(env -u DISPLAY -u XAUTHORITY PATH="$work/bin-$name:$PATH" FIG_RUN_BUILT="$work" \
+              NOVNC_PORT="$web_port" FIG_RUN_LISTEN_SECONDS=$limit FIG_RUN_TEST_MARK=$mark \
+              timeout 120 "$top/scripts/run" 2>&1 </dev/null) || status=$?
+    took=$((SECONDS - started))
+    [ "$status" = 1 ] || fail "$name silent: scripts/run ended $status after ${took} s: $out"
+    grep -qE "run: $name runs but has not listened on port [0-9]+ for $limit s" <<<"$out" ||
+        fail "$name silent: scripts/run said: $out"
+    ! grep -q "open http" <<<"$out" || fail "$name silent: an address was printed: $out"
+    left=$(marked "$mark")
+    if [ -n "$left" ]; then
+        fail "$name silent: processes left: $(for p in $left; do tr '\0' ' ' <"/proc/$p/cmdline"; echo; done)"
+        kill $left 2>/dev/null
+    fi
+done <<'CASES'
+x11vnc websockify x11vnc
+websockify x11vnc websockify
+CASES
+
+[ "$failures" = 0 ] || exit 1
+echo "scripts/run with a server that never listens: all cases passed"

@@ -157,6 +157,18 @@ void PushInteractiveDialog(InteractiveDialog* dialog) {
 void UnlinkInteractiveDialog(InteractiveDialog* dialog) {
     if (gChainHead == dialog) gChainHead = dialog->nextInteractive;
 }
+
+void JoinInteractiveChain(InteractiveDialog* dialog, bool sketchInteractive) {
+    if (dialog->chainDecided) return;
+    dialog->chainDecided = true;
+    SetDialogActiveFlag(false);
+    HWND owner = ::GetWindow(dialog->Window()->m_handle, GW_OWNER);
+    if (owner && !::IsWindowEnabled(owner) && sketchInteractive) {
+        ::EnableWindow(owner, TRUE);
+        PushInteractiveDialog(dialog);
+        SetDialogActiveFlag(true);
+    }
+}
 void SetDialogActiveFlag(bool on) { gDialogActive = on; }
 bool DialogActiveFlag() { return gDialogActive; }
 
@@ -171,6 +183,64 @@ void RemovePickHook(InteractiveDialog* target) {
     if (gPickHook) UnhookWindowsHookEx(gPickHook);
     gPickHook = nullptr;
     gPickTarget = nullptr;
+}
+
+namespace {
+
+// Whether `window` is `dialog` or a window it owns, at any depth.
+bool OwnedBy(HWND window, HWND dialog) {
+    for (HWND w = window; w; w = ::GetWindow(w, GW_OWNER))
+        if (w == dialog) return true;
+    return false;
+}
+
+// A window of this thread that the dialog does not own: its mouse goes through the pick
+// hook while the dialog holds the sketch, so the dialog gives nothing up to it.
+bool OnSketchSide(HWND window, HWND dialog) {
+    return window && ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId() &&
+           !OwnedBy(window, dialog);
+}
+
+bool HoldsSketch(InteractiveDialog* dialog) {
+    CWnd* window = dialog->Window();
+    return window->m_handle && ::IsWindowVisible(window->m_handle) && window->ContinueModal();
+}
+
+}  // namespace
+
+InteractiveDialog* DialogHoldingSketch() {
+    InteractiveDialog* head = InteractiveChainHead();
+    return head && DialogActiveFlag() && HoldsSketch(head) ? head : nullptr;
+}
+
+void InteractiveDialogActivated(InteractiveDialog* dialog, UINT state, HWND other, HHOOK* hook) {
+    HWND handle = dialog->Window()->m_handle;
+    if (state != WA_INACTIVE) {
+        HWND main = MainWindow();
+        if (main && !::IsWindowEnabled(main)) ::EnableWindow(main, TRUE);
+        if (!*hook) {
+            *hook = InstallPickHook(dialog);
+            SetDialogActiveFlag(true);
+        }
+        return;
+    }
+    // A window manager activates the window under a click before the click is read: the
+    // hook must still be there to take it.
+    if (*hook && HoldsSketch(dialog) && OnSketchSide(other, handle)) {
+        ::PostMessageA(handle, kRegainActivationMessage, 0, 0);
+        return;
+    }
+    RemovePickHook(dialog);
+    *hook = nullptr;
+    if (other && other != handle && OwnedBy(other, handle) && InteractiveChainHead() == dialog)
+        SetDialogActiveFlag(false);
+}
+
+void RegainActivation(InteractiveDialog* dialog) {
+    HWND handle = dialog->Window()->m_handle;
+    HWND active = ::GetActiveWindow();
+    if (active == handle || !HoldsSketch(dialog) || !OnSketchSide(active, handle)) return;
+    ::SetActiveWindow(handle);
 }
 
 // ---- The dialog base ---------------------------------------------------------------
@@ -188,6 +258,7 @@ BEGIN_MESSAGE_MAP(CYRNDialog, CDialog)
     ON_COMMAND(ID_HELP, OnHelpCommand)
     ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
     ON_MESSAGE(kApplyRequest, OnApplyRequest)
+    ON_MESSAGE(kRegainActivationMessage, OnRegainActivation)
 END_MESSAGE_MAP()
 
 CYRNDialog::CYRNDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
@@ -240,16 +311,6 @@ INT_PTR CYRNDialog::DoModal() {
     return m_modalResult;
 }
 
-void CYRNDialog::JoinInteractiveChain() {
-    SetDialogActiveFlag(false);
-    HWND owner = ::GetWindow(m_handle, GW_OWNER);
-    if (owner && !::IsWindowEnabled(owner) && sketchInteractive) {
-        ::EnableWindow(owner, TRUE);
-        PushInteractiveDialog(this);
-        SetDialogActiveFlag(true);
-    }
-}
-
 bool CYRNDialog::OnInitDialog() {
     RECT window{}, client{};
     GetWindowRect(&window);
@@ -260,7 +321,7 @@ bool CYRNDialog::OnInitDialog() {
     layoutHeight = client.bottom;
     if (!caption.IsEmpty()) SetWindowText(caption);
     PlaceDialogWindow(this, SharedPositionExchange);
-    JoinInteractiveChain();
+    JoinInteractiveChain(this, sketchInteractive);
     return CDialog::OnInitDialog();
 }
 
@@ -272,6 +333,9 @@ void CYRNDialog::SavePosition() { RememberDialogWindow(this, SharedPositionExcha
 
 void CYRNDialog::OnDestroy() {
     RemovePickHook(this);
+    pickHook = nullptr;
+    UnlinkInteractiveDialog(this);
+    chainDecided = false;
     SavePosition();
     Default();
 }
@@ -461,23 +525,13 @@ void CYRNDialog::OnSize(UINT, int cx, int cy) {
 
 void CYRNDialog::OnActivate(UINT state, CWnd* other, BOOL) {
     Default();
-    if (state != WA_INACTIVE) {
-        cancelling = false;
-        if (!sketchInteractive) return;
-        HWND main = MainWindow();
-        if (main && !::IsWindowEnabled(main)) ::EnableWindow(main, TRUE);
-        if (!pickHook) {
-            pickHook = InstallPickHook(this);
-            SetDialogActiveFlag(true);
-        }
-        return;
-    }
-    if (!sketchInteractive) return;
-    RemovePickHook(this);
-    pickHook = nullptr;
-    HWND next = other ? other->m_handle : nullptr;
-    if (next && (::GetWindow(next, GW_OWNER) == m_handle || ::IsChild(m_handle, next)) && InteractiveChainHead() == this)
-        SetDialogActiveFlag(false);
+    if (state != WA_INACTIVE) cancelling = false;
+    if (sketchInteractive) InteractiveDialogActivated(this, state, other ? other->m_handle : nullptr, &pickHook);
+}
+
+LRESULT CYRNDialog::OnRegainActivation(WPARAM, LPARAM) {
+    RegainActivation(this);
+    return 0;
 }
 
 namespace {

@@ -28,6 +28,9 @@ public:
     virtual CWnd* Window() = 0;
     virtual void OnPickMouse(UINT message, POINT screenPoint) = 0;
     InteractiveDialog* nextInteractive = nullptr;
+    // Set once the window has decided whether it joins the main frame's chain; cleared
+    // when the window goes.
+    bool chainDecided = false;
 };
 
 // Placement shared by dialogs and sheets: the remembered corner, or the first one over
@@ -111,6 +114,7 @@ protected:
     LRESULT OnNcHitTest(CPoint point);
     void OnGetMinMaxInfo(MINMAXINFO* info);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    LRESULT OnRegainActivation(WPARAM, LPARAM);
     void OnLButtonDown(UINT flags, CPoint point);
     BOOL OnHelpInfo(HELPINFO* info);
     void OnHelpCommand() { ShowHelp(); }
@@ -119,7 +123,6 @@ protected:
 
 private:
     DialogRect GripRect() const;
-    void JoinInteractiveChain();
 };
 
 // The position every dialog class without its own shares.
@@ -129,6 +132,24 @@ RememberedPosition& SharedDialogPosition();
 // active, one at a time.
 HHOOK InstallPickHook(InteractiveDialog* target);
 void RemovePickHook(InteractiveDialog* target);
+
+// Posted to a dialog that holds the sketch when a window of the sketch's side took the
+// activation from it: it takes the activation back.
+constexpr UINT kRegainActivationMessage = WM_APP + 0x53;
+
+// WM_ACTIVATE of a sketch-interactive dialog or sheet (after the default handling): the
+// pick hook is installed when it becomes active. It stays when the activation goes to a
+// window whose mouse the hook takes anyway (the main frame, its floating bars), as a
+// window manager does on a click in the sketch before the hook sees the click: the dialog
+// then takes the activation back. It goes when the activation goes to a window the dialog
+// owns (an alert, a nested dialog), to another program, or when the dialog is ending.
+void InteractiveDialogActivated(InteractiveDialog* dialog, UINT state, HWND other, HHOOK* hook);
+// The modal sketch-interactive dialog or sheet that holds the sketch now (the head of the
+// chain, up and active or only left for the sketch's side), or null.
+InteractiveDialog* DialogHoldingSketch();
+// kRegainActivationMessage: the dialog becomes active again unless it is ending or the
+// activation has gone on to a window that takes input of its own.
+void RegainActivation(InteractiveDialog* dialog);
 
 // One mouse message of a pick over the sketch: a move over the front sketch's view makes
 // the acceptable object under the pointer hot and sets the cursor; a message elsewhere
@@ -140,5 +161,9 @@ bool PickPressAt(UINT message, POINT screenPoint, SketchObject** object);
 InteractiveDialog* InteractiveChainHead();
 void PushInteractiveDialog(InteractiveDialog* dialog);
 void UnlinkInteractiveDialog(InteractiveDialog* dialog);
+// Once per window, at its initialisation: the dialog-active flag goes down, and a
+// sketch-interactive dialog whose owner its modal start disabled enables the owner again,
+// goes to the head of the chain and raises the flag.
+void JoinInteractiveChain(InteractiveDialog* dialog, bool sketchInteractive);
 void SetDialogActiveFlag(bool on);
 bool DialogActiveFlag();

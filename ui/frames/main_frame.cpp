@@ -217,6 +217,10 @@ void CMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized) {
 }
 
 int CMainFrame::OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message) {
+    // While a dialog holds the sketch, the frame is only where its picks come from and
+    // stays inactive. Under a window manager the activation of a click comes before the
+    // click is read: Wine asks this first and, told no, leaves the focus with the dialog.
+    if (DialogHoldingSketch()) return MA_NOACTIVATE;
     // A click anywhere in the frame raises it on the screen too.
     PostMessage(kRaiseFloatingBarsMessage);
     return CMDIFrameWnd::OnMouseActivate(topParent, hitTest, message);
@@ -443,6 +447,12 @@ void CMainFrame::OnExitMenuLoop(BOOL trackPopup) {
 void CMainFrame::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) != SC_CLOSE) {
         CMDIFrameWnd::OnSysCommand(id, lParam);
+        return;
+    }
+    // A window manager's close button reaches the frame even while a dialog holds the
+    // sketch (its own close box then only beeps): the program does not quit under it.
+    if (DialogHoldingSketch()) {
+        MessageBeep(static_cast<UINT>(-1));
         return;
     }
     uint32_t row = 0;

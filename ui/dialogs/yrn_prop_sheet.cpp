@@ -160,5 +160,10 @@ void CYRNPropSheet::OnPickMouse(UINT message, POINT screenPoint) {
     RebuildPages(true);
     PickSessionApply(apply);
     RebuildPages(false);
+    // The keyboard may have gone with the old object's pages: the tabs take it, so that
+    // Esc, Enter and Ctrl+Tab go on working.
+    HWND focus = ::GetFocus();
+    if (!focus || (focus != m_handle && !::IsChild(m_handle, focus)))
+        if (HWND tabs = reinterpret_cast<HWND>(SendMessage(PSM_GETTABCONTROL))) ::SetFocus(tabs);
     FlushPendingRedraw(1);
 }

@@ -119,6 +119,25 @@ scenario_wm_properties_sheet() {
     selection_is "1 " || fail "the point is not selected alone, as the sheet selects what it shows: $(ask selection)"
     shot sheet
 
+    step "the Label page's Text Style dialog over the sheet; after it, a click still shows what it hits"
+    xdotool key ctrl+Tab
+    wait_for 10 "the Label page" shown 1067
+    click_control 1067
+    wait_for 20 "the Text Style dialog" dialog_title_is "Text Style"
+    wait_for 10 "the Text Style dialog active" x_active_is "Text Style"
+    # shellcheck disable=SC2046
+    xdotool mousemove $(screen_point 100 140) click 1
+    settle
+    dialog_title_is "Text Style" || fail "the click in the sketch reached past Text Style: $(ask dialog | head -n1)"
+    click_control 1
+    wait_for 10 "Text Style closed" dialog_title_is "$sheet"
+    wait_for 10 "the sheet active again" holds_sketch "$sheet"
+    hover_object 3
+    press 0
+    sheet="Properties of Action Button Hide Segment"
+    wait_for 10 "the sheet on the button again" dialog_title_is "$sheet"
+    wait_for 10 "the sheet active after that click" holds_sketch "$sheet"
+
     step "under the sheet, Ctrl+S, the Edit menu and the main window's close button do nothing"
     xdotool key ctrl+s
     settle

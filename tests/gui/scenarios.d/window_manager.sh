@@ -179,7 +179,7 @@ scenario_wm_alert_menus_windows() {
     use_window_manager
     start_with_segment
 
-    step "File > New Sketch and Window: two document windows, each activated by a click"
+    step "File > New Sketch: two document windows, each activated by a click on its title bar"
     click_menu_item 0 22
     wait_for 20 "the second document" has_docs 2
     active_child() { ask mdi-children | awk -F'|' 'NR > 1 && $5 == 1 { print $1 }'; }

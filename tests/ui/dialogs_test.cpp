@@ -439,16 +439,15 @@ TEST_F(Dialogs, NothingShowsWhileTheMainWindowIsHidden) {
     EXPECT_EQ(d.DoModal(), IDCANCEL);
 }
 
-// A sketch-interactive dialog run modally over the main window. Its timer gives the
-// activation away as others may while it holds the sketch, and notes each time whether it
-// kept its pick hook and is the active window again once the messages are taken.
+// A sketch-interactive dialog run modally over the main window. Its timer hands the
+// activation to other windows while it holds the sketch, and notes after each whether it
+// kept its pick hook and is the active window.
 class HoldingDialog : public CYRNDialog {
 public:
     explicit HoldingDialog(HWND main) : CYRNDialog(kFieldsTemplate, nullptr, nullptr, true) {
         m_parentWindow = CWnd::FromHandle(main);
     }
     std::vector<std::string> seen;
-    HWND main = nullptr;
 
 protected:
     bool OnInitDialog() override {
@@ -485,7 +484,7 @@ BEGIN_MESSAGE_MAP(HoldingDialog, CYRNDialog)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-TEST_F(Dialogs, ADialogHoldingTheSketchKeepsItsHookWhenTheMainWindowIsActivated) {
+TEST_F(Dialogs, ADialogHoldingTheSketchKeepsTheActivationAndItsHookFromTheMainWindow) {
     HoldingDialog d(main_);
     EXPECT_EQ(d.DoModal(), IDOK);
     EXPECT_EQ(d.seen, (std::vector<std::string>{ "hook active", "none" }));

@@ -32,6 +32,7 @@ RememberedPosition gSharedPosition{};
 InteractiveDialog* gChainHead = nullptr;
 bool gDialogActive = false;
 HHOOK gPickHook = nullptr;
+HHOOK gActivationGuard = nullptr;
 InteractiveDialog* gPickTarget = nullptr;
 
 void Beep() { MessageBeep(static_cast<UINT>(-1)); }
@@ -46,6 +47,25 @@ void EndPickStep(UINT message, bool beep) {
     PickSessionHover(nullptr);
     FlushPendingRedraw(1);
     if (beep && IsButtonDown(message)) Beep();
+}
+
+// Whether `window` is `dialog` or a window it owns, at any depth.
+bool OwnedBy(HWND window, HWND dialog) {
+    for (HWND w = window; w; w = ::GetWindow(w, GW_OWNER))
+        if (w == dialog) return true;
+    return false;
+}
+
+// A window of this thread that the dialog does not own: while the dialog holds the sketch
+// its mouse goes through the pick hook, and it takes no activation from the dialog.
+bool OnSketchSide(HWND window, HWND dialog) {
+    return window && ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId() &&
+           !OwnedBy(window, dialog);
+}
+
+bool HoldsSketch(InteractiveDialog* dialog) {
+    CWnd* window = dialog->Window();
+    return window->m_handle && ::IsWindowVisible(window->m_handle) && window->ContinueModal();
 }
 
 HWND MdiClientOfMainFrame() {
@@ -72,6 +92,19 @@ LRESULT CALLBACK PickMouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
         gPickTarget->OnPickMouse(message, info->pt);
     }
     return 1;
+}
+
+// While a dialog holds the sketch, no window of the sketch's side is activated. A window
+// manager activates the window under a click (the frame, a floating bar) before the
+// program reads the click; Wine, refused, gives the focus back to the dialog, so that the
+// manager shows the dialog active too.
+LRESULT CALLBACK ActivationGuardProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && gPickTarget) {
+        HWND dialog = gPickTarget->Window()->m_handle;
+        HWND window = reinterpret_cast<HWND>(wParam);
+        if (window != dialog && OnSketchSide(window, dialog) && HoldsSketch(gPickTarget)) return 1;
+    }
+    return CallNextHookEx(gActivationGuard, code, wParam, lParam);
 }
 
 bool SharedPositionExchange(CWnd* window, bool save, DialogCorner* corner) {
@@ -174,6 +207,8 @@ bool DialogActiveFlag() { return gDialogActive; }
 
 HHOOK InstallPickHook(InteractiveDialog* target) {
     if (!gPickHook) gPickHook = SetWindowsHookExA(WH_MOUSE, PickMouseHookProc, nullptr, GetCurrentThreadId());
+    if (!gActivationGuard)
+        gActivationGuard = SetWindowsHookExA(WH_CBT, ActivationGuardProc, nullptr, GetCurrentThreadId());
     gPickTarget = target;
     return gPickHook;
 }
@@ -181,32 +216,11 @@ HHOOK InstallPickHook(InteractiveDialog* target) {
 void RemovePickHook(InteractiveDialog* target) {
     if (gPickTarget != target) return;
     if (gPickHook) UnhookWindowsHookEx(gPickHook);
+    if (gActivationGuard) UnhookWindowsHookEx(gActivationGuard);
     gPickHook = nullptr;
+    gActivationGuard = nullptr;
     gPickTarget = nullptr;
 }
-
-namespace {
-
-// Whether `window` is `dialog` or a window it owns, at any depth.
-bool OwnedBy(HWND window, HWND dialog) {
-    for (HWND w = window; w; w = ::GetWindow(w, GW_OWNER))
-        if (w == dialog) return true;
-    return false;
-}
-
-// A window of this thread that the dialog does not own: its mouse goes through the pick
-// hook while the dialog holds the sketch, so the dialog gives nothing up to it.
-bool OnSketchSide(HWND window, HWND dialog) {
-    return window && ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId() &&
-           !OwnedBy(window, dialog);
-}
-
-bool HoldsSketch(InteractiveDialog* dialog) {
-    CWnd* window = dialog->Window();
-    return window->m_handle && ::IsWindowVisible(window->m_handle) && window->ContinueModal();
-}
-
-}  // namespace
 
 InteractiveDialog* DialogHoldingSketch() {
     InteractiveDialog* head = InteractiveChainHead();
@@ -224,23 +238,10 @@ void InteractiveDialogActivated(InteractiveDialog* dialog, UINT state, HWND othe
         }
         return;
     }
-    // A window manager activates the window under a click before the click is read: the
-    // hook must still be there to take it.
-    if (*hook && HoldsSketch(dialog) && OnSketchSide(other, handle)) {
-        ::PostMessageA(handle, kRegainActivationMessage, 0, 0);
-        return;
-    }
     RemovePickHook(dialog);
     *hook = nullptr;
     if (other && other != handle && OwnedBy(other, handle) && InteractiveChainHead() == dialog)
         SetDialogActiveFlag(false);
-}
-
-void RegainActivation(InteractiveDialog* dialog) {
-    HWND handle = dialog->Window()->m_handle;
-    HWND active = ::GetActiveWindow();
-    if (active == handle || !HoldsSketch(dialog) || !OnSketchSide(active, handle)) return;
-    ::SetActiveWindow(handle);
 }
 
 // ---- The dialog base ---------------------------------------------------------------
@@ -258,7 +259,6 @@ BEGIN_MESSAGE_MAP(CYRNDialog, CDialog)
     ON_COMMAND(ID_HELP, OnHelpCommand)
     ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
     ON_MESSAGE(kApplyRequest, OnApplyRequest)
-    ON_MESSAGE(kRegainActivationMessage, OnRegainActivation)
 END_MESSAGE_MAP()
 
 CYRNDialog::CYRNDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
@@ -527,11 +527,6 @@ void CYRNDialog::OnActivate(UINT state, CWnd* other, BOOL) {
     Default();
     if (state != WA_INACTIVE) cancelling = false;
     if (sketchInteractive) InteractiveDialogActivated(this, state, other ? other->m_handle : nullptr, &pickHook);
-}
-
-LRESULT CYRNDialog::OnRegainActivation(WPARAM, LPARAM) {
-    RegainActivation(this);
-    return 0;
 }
 
 namespace {

@@ -114,7 +114,6 @@ protected:
     LRESULT OnNcHitTest(CPoint point);
     void OnGetMinMaxInfo(MINMAXINFO* info);
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
-    LRESULT OnRegainActivation(WPARAM, LPARAM);
     void OnLButtonDown(UINT flags, CPoint point);
     BOOL OnHelpInfo(HELPINFO* info);
     void OnHelpCommand() { ShowHelp(); }
@@ -129,27 +128,20 @@ private:
 RememberedPosition& SharedDialogPosition();
 
 // The thread's pick hook: installed for a sketch-interactive dialog or sheet while it is
-// active, one at a time.
+// active, one at a time, with a guard that keeps the sketch's side from being activated
+// while the dialog holds the sketch.
 HHOOK InstallPickHook(InteractiveDialog* target);
 void RemovePickHook(InteractiveDialog* target);
 
-// Posted to a dialog that holds the sketch when a window of the sketch's side took the
-// activation from it: it takes the activation back.
-constexpr UINT kRegainActivationMessage = WM_APP + 0x53;
-
 // WM_ACTIVATE of a sketch-interactive dialog or sheet (after the default handling): the
-// pick hook is installed when it becomes active. It stays when the activation goes to a
-// window whose mouse the hook takes anyway (the main frame, its floating bars), as a
-// window manager does on a click in the sketch before the hook sees the click: the dialog
-// then takes the activation back. It goes when the activation goes to a window the dialog
-// owns (an alert, a nested dialog), to another program, or when the dialog is ending.
+// pick hook is installed when it becomes active and removed when it is deactivated. While
+// it holds the sketch no window of the sketch's side (the frame, its floating bars) is
+// activated, so what deactivates it is a window it owns (an alert, a nested dialog),
+// another program, or its end.
 void InteractiveDialogActivated(InteractiveDialog* dialog, UINT state, HWND other, HHOOK* hook);
 // The modal sketch-interactive dialog or sheet that holds the sketch now (the head of the
-// chain, up and active or only left for the sketch's side), or null.
+// chain, up and active), or null.
 InteractiveDialog* DialogHoldingSketch();
-// kRegainActivationMessage: the dialog becomes active again unless it is ending or the
-// activation has gone on to a window that takes input of its own.
-void RegainActivation(InteractiveDialog* dialog);
 
 // One mouse message of a pick over the sketch: a move over the front sketch's view makes
 // the acceptable object under the pointer hot and sets the cursor; a message elsewhere

@@ -30,7 +30,6 @@ BEGIN_MESSAGE_MAP(CYRNPropSheet, CPropertySheet)
     ON_WM_ACTIVATE()
     ON_WM_DESTROY()
     ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
-    ON_MESSAGE(kRegainActivationMessage, OnRegainActivation)
 END_MESSAGE_MAP()
 
 CYRNPropSheet::CYRNPropSheet(UINT captionId, bool interactive, void* edited, bool applyEnabled, DialogChangeFn apply,
@@ -140,11 +139,6 @@ void CYRNPropSheet::OnActivate(UINT state, CWnd* other, BOOL) {
     // OnInitDialog: the sheet joins the chain then, while its owner is still disabled.
     if (state != WA_INACTIVE) JoinInteractiveChain(this, sketchInteractive);
     if (interactiveOnActivation) InteractiveDialogActivated(this, state, other ? other->m_handle : nullptr, &pickHook);
-}
-
-LRESULT CYRNPropSheet::OnRegainActivation(WPARAM, LPARAM) {
-    RegainActivation(this);
-    return 0;
 }
 
 void CYRNPropSheet::OnPickMouse(UINT message, POINT screenPoint) {

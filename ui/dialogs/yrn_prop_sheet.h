@@ -47,7 +47,6 @@ public:
 
 protected:
     void OnActivate(UINT state, CWnd* other, BOOL minimized);
-    LRESULT OnRegainActivation(WPARAM, LPARAM);
     LRESULT OnKickIdle(WPARAM, LPARAM count);
     void OnDestroy();
     DECLARE_MESSAGE_MAP()

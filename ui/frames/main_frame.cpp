@@ -217,10 +217,6 @@ void CMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized) {
 }
 
 int CMainFrame::OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message) {
-    // While a dialog holds the sketch, the frame is only where its picks come from and
-    // stays inactive. Under a window manager the activation of a click comes before the
-    // click is read: Wine asks this first and, told no, leaves the focus with the dialog.
-    if (DialogHoldingSketch()) return MA_NOACTIVATE;
     // A click anywhere in the frame raises it on the screen too.
     PostMessage(kRaiseFloatingBarsMessage);
     return CMDIFrameWnd::OnMouseActivate(topParent, hitTest, message);

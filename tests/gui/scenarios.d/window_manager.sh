@@ -34,6 +34,9 @@ scenario_wm_dialog_picks() {
     ask select >/dev/null
 
     step "Measure > Calculate...: a click on the length puts it into the expression"
+    click_menu_item 2 91
+    motion_bar_shown() { ask bars | grep -q '^motion 1 '; }
+    wait_for 10 "the Motion Controller" motion_bar_shown
     click_menu_item 5 43
     wait_for 20 "the calculator" calculator_open "New Calculation"
     wait_for 10 "the calculator active" holds_sketch "New Calculation"
@@ -51,6 +54,11 @@ scenario_wm_dialog_picks() {
     wait_for 10 "the second length" token_count_is 3
     selection_is "3 " || fail "the picked length is not the one selected: $(ask selection)"
     holds_sketch "New Calculation" || fail "the calculator lost the activation: $(ask sketch-hold)"
+    step "a click on the floating Motion Controller leaves the calculator active"
+    # shellcheck disable=SC2046
+    xdotool mousemove $(ask bars | awk -F'|' '$1 ~ /^ *1192$/ { print $3 }' | centre) click 1
+    settle
+    holds_sketch "New Calculation" || fail "the calculator lost the activation: $(ask sketch-hold), $(x_active_window)"
     shot calculator
     xdotool key Return
     wait_for 20 "the calculation" object_count_is -eq 5

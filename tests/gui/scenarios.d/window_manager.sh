@@ -155,9 +155,9 @@ scenario_wm_properties_sheet() {
     settle
     no_popup || fail "the Edit menu opened under the sheet: $(ask popup-menu | head -n3)"
     # The manager's close button: the right end of the title bar it adds above the window.
-    local main_x close_x close_y left right top
+    local main_x close_x close_y right top
     main_x=$(x_window_named "$(main_title)")
-    read -r left right top _ <<<"$(xprop -id "$main_x" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+    read -r _ right top _ <<<"$(xprop -id "$main_x" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
     eval "$(xwininfo -id "$main_x" | awk '/Absolute upper-left X/ { print "wx=" $NF } /Absolute upper-left Y/ { print "wy=" $NF } /Width:/ { print "ww=" $NF }')"
     # shellcheck disable=SC2154
     close_x=$((wx + ww + right - top / 2))

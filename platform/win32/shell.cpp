@@ -194,13 +194,17 @@ bool RunCommandDialog(int32_t kind, void* record, DialogChangeFn change, int32_t
     const CWnd* outerObject = outer ? CWnd::FromHandlePermanent(outer) : nullptr;
     if (!outerObject || (outerObject->m_windowFlags & WINDOW_IN_MODAL_LOOP) == 0) outer = nullptr;
     CWinApp* app = CurrentApp();
+    // A modal outer dialog leaves the main window disabled, unless it picks from the
+    // sketch: then the main window is enabled, and is so again afterwards, or the picks
+    // would stop until the outer dialog is activated anew.
+    const bool mainWasEnabled = IsWindowEnabled(gMainWindow) != FALSE;
     if (outer) {
         EnableWindow(outer, FALSE);
         if (app) app->EnableModeless(false);
     }
     const bool ok = RunKindDialog(kind, record, change, helpTopic, mode) == IDOK;
     if (outer) {
-        EnableWindow(gMainWindow, FALSE);
+        EnableWindow(gMainWindow, mainWasEnabled);
         EnableWindow(outer, TRUE);
         SetActiveWindow(outer);
         // The library counts the switches, so giving back this call's own leaves

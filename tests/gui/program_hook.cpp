@@ -263,6 +263,7 @@
 #include "ui/app/main_app.h"
 #include "ui/dialogs/state_button.h"
 #include "ui/dialogs/yrn_dialog.h"
+#include "ui/dialogs/yrn_prop_sheet.h"
 #include "ui/doc/document_services.h"
 #include "ui/doc/fernwick_doc.h"
 #include "ui/frames/child_frame.h"
@@ -2052,6 +2053,21 @@ std::string AnswerPickDialog(RequestWords&) {
     return "ok";
 }
 
+// The dialog at the head of the chain of sketch-interactive dialogs: its title, whether
+// the dialog-active flag is up, whether its pick hook is installed; then the title of the
+// program's active window.
+std::string AnswerSketchHold(RequestWords&) {
+    InteractiveDialog* head = InteractiveChainHead();
+    std::string hold = "none";
+    bool hooked = false;
+    if (head) {
+        hold = TextOf(head->Window()->m_handle);
+        if (auto* dialog = dynamic_cast<CYRNDialog*>(head)) hooked = dialog->pickHook != nullptr;
+        else if (auto* sheet = dynamic_cast<CYRNPropSheet*>(head)) hooked = sheet->pickHook != nullptr;
+    }
+    return hold + "|" + (DialogActiveFlag() ? "1" : "0") + "|" + (hooked ? "1" : "0") + "|" + TextOf(GetActiveWindow());
+}
+
 std::string AnswerPicks(RequestWords&) {
     std::string all;
     for (int p : gPicks) AppendWord(all, std::to_string(p));
@@ -2364,6 +2380,7 @@ constexpr RequestRow kRequestTable[] = {
     { "dialog-rect",      AnswerDialogRect },
     { "pick-dialog",      AnswerPickDialog },
     { "picks",            AnswerPicks },
+    { "sketch-hold",      AnswerSketchHold },
     { "hot",              AnswerHot },
     { "busy-pause",       AnswerBusyPause },
     { "dialog-set",       AnswerDialogSet },

@@ -439,6 +439,61 @@ TEST_F(Dialogs, NothingShowsWhileTheMainWindowIsHidden) {
     EXPECT_EQ(d.DoModal(), IDCANCEL);
 }
 
+// A sketch-interactive dialog run modally over the main window. Its timer hands the
+// activation to other windows while it holds the sketch, and notes after each whether it
+// kept its pick hook and is the active window.
+class HoldingDialog : public CYRNDialog {
+public:
+    explicit HoldingDialog(HWND main) : CYRNDialog(kFieldsTemplate, nullptr, nullptr, true) {
+        m_parentWindow = CWnd::FromHandle(main);
+    }
+    std::vector<std::string> seen;
+
+protected:
+    bool OnInitDialog() override {
+        CYRNDialog::OnInitDialog();
+        SetTimer(1, 50, nullptr);
+        return true;
+    }
+    void OnTimer(UINT_PTR id) {
+        KillTimer(id);
+        if (id > 1) seen.push_back(std::string(pickHook ? "hook" : "none") + (::GetActiveWindow() == m_handle ? " active" : ""));
+        if (id == 1) {
+            // The main window takes the activation, as a window manager gives it to the
+            // window under a click before the click is read.
+            ::SetActiveWindow(m_parentWindow->m_handle);
+        } else if (id == 2) {
+            // A window of the dialog's own (an alert's place) takes it.
+            owned_ = ::CreateWindowExA(0, "STATIC", "Owned", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, m_handle, nullptr,
+                                       nullptr, nullptr);
+            ::SetActiveWindow(owned_);
+        } else {
+            ::DestroyWindow(owned_);
+            EndDialog(IDOK);
+            return;
+        }
+        SetTimer(id + 1, 100, nullptr);
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    HWND owned_ = nullptr;
+};
+
+BEGIN_MESSAGE_MAP(HoldingDialog, CYRNDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST_F(Dialogs, ADialogHoldingTheSketchKeepsTheActivationAndItsHookFromTheMainWindow) {
+    HoldingDialog d(main_);
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(d.seen, (std::vector<std::string>{ "hook active", "none" }));
+    // Ending, it leaves the activation with the main window.
+    EXPECT_EQ(GetActiveWindow(), main_);
+    EXPECT_EQ(d.pickHook, nullptr);
+    EXPECT_EQ(InteractiveChainHead(), nullptr);
+}
+
 TEST_F(Dialogs, PositionsAreRememberedAndKeptOnTheDesktop) {
     RECT mainRect{};
     GetWindowRect(main_, &mainRect);

@@ -32,6 +32,7 @@ RememberedPosition gSharedPosition{};
 InteractiveDialog* gChainHead = nullptr;
 bool gDialogActive = false;
 HHOOK gPickHook = nullptr;
+HHOOK gActivationGuard = nullptr;
 InteractiveDialog* gPickTarget = nullptr;
 
 void Beep() { MessageBeep(static_cast<UINT>(-1)); }
@@ -46,6 +47,25 @@ void EndPickStep(UINT message, bool beep) {
     PickSessionHover(nullptr);
     FlushPendingRedraw(1);
     if (beep && IsButtonDown(message)) Beep();
+}
+
+// Whether `window` is `dialog` or a window it owns, at any depth.
+bool OwnedBy(HWND window, HWND dialog) {
+    for (HWND w = window; w; w = ::GetWindow(w, GW_OWNER))
+        if (w == dialog) return true;
+    return false;
+}
+
+// A window of this thread that the dialog does not own: while the dialog holds the sketch
+// its mouse goes through the pick hook, and it takes no activation from the dialog.
+bool OnSketchSide(HWND window, HWND dialog) {
+    return window && ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId() &&
+           !OwnedBy(window, dialog);
+}
+
+bool HoldsSketch(InteractiveDialog* dialog) {
+    CWnd* window = dialog->Window();
+    return window->m_handle && ::IsWindowVisible(window->m_handle) && window->ContinueModal();
 }
 
 HWND MdiClientOfMainFrame() {
@@ -72,6 +92,19 @@ LRESULT CALLBACK PickMouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
         gPickTarget->OnPickMouse(message, info->pt);
     }
     return 1;
+}
+
+// While a dialog holds the sketch, no window of the sketch's side is activated. A window
+// manager activates the window under a click (the frame, a floating bar) before the
+// program reads the click; Wine, refused, gives the focus back to the dialog, so that the
+// manager shows the dialog active too.
+LRESULT CALLBACK ActivationGuardProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && gPickTarget) {
+        HWND dialog = gPickTarget->Window()->m_handle;
+        HWND window = reinterpret_cast<HWND>(wParam);
+        if (window != dialog && OnSketchSide(window, dialog) && HoldsSketch(gPickTarget)) return 1;
+    }
+    return CallNextHookEx(gActivationGuard, code, wParam, lParam);
 }
 
 bool SharedPositionExchange(CWnd* window, bool save, DialogCorner* corner) {
@@ -157,11 +190,25 @@ void PushInteractiveDialog(InteractiveDialog* dialog) {
 void UnlinkInteractiveDialog(InteractiveDialog* dialog) {
     if (gChainHead == dialog) gChainHead = dialog->nextInteractive;
 }
+
+void JoinInteractiveChain(InteractiveDialog* dialog, bool sketchInteractive) {
+    if (dialog->chainDecided) return;
+    dialog->chainDecided = true;
+    SetDialogActiveFlag(false);
+    HWND owner = ::GetWindow(dialog->Window()->m_handle, GW_OWNER);
+    if (owner && !::IsWindowEnabled(owner) && sketchInteractive) {
+        ::EnableWindow(owner, TRUE);
+        PushInteractiveDialog(dialog);
+        SetDialogActiveFlag(true);
+    }
+}
 void SetDialogActiveFlag(bool on) { gDialogActive = on; }
 bool DialogActiveFlag() { return gDialogActive; }
 
 HHOOK InstallPickHook(InteractiveDialog* target) {
     if (!gPickHook) gPickHook = SetWindowsHookExA(WH_MOUSE, PickMouseHookProc, nullptr, GetCurrentThreadId());
+    if (!gActivationGuard)
+        gActivationGuard = SetWindowsHookExA(WH_CBT, ActivationGuardProc, nullptr, GetCurrentThreadId());
     gPickTarget = target;
     return gPickHook;
 }
@@ -169,8 +216,32 @@ HHOOK InstallPickHook(InteractiveDialog* target) {
 void RemovePickHook(InteractiveDialog* target) {
     if (gPickTarget != target) return;
     if (gPickHook) UnhookWindowsHookEx(gPickHook);
+    if (gActivationGuard) UnhookWindowsHookEx(gActivationGuard);
     gPickHook = nullptr;
+    gActivationGuard = nullptr;
     gPickTarget = nullptr;
+}
+
+InteractiveDialog* DialogHoldingSketch() {
+    InteractiveDialog* head = InteractiveChainHead();
+    return head && DialogActiveFlag() && HoldsSketch(head) ? head : nullptr;
+}
+
+void InteractiveDialogActivated(InteractiveDialog* dialog, UINT state, HWND other, HHOOK* hook) {
+    HWND handle = dialog->Window()->m_handle;
+    if (state != WA_INACTIVE) {
+        HWND main = MainWindow();
+        if (main && !::IsWindowEnabled(main)) ::EnableWindow(main, TRUE);
+        if (!*hook) {
+            *hook = InstallPickHook(dialog);
+            SetDialogActiveFlag(true);
+        }
+        return;
+    }
+    RemovePickHook(dialog);
+    *hook = nullptr;
+    if (other && other != handle && OwnedBy(other, handle) && InteractiveChainHead() == dialog)
+        SetDialogActiveFlag(false);
 }
 
 // ---- The dialog base ---------------------------------------------------------------
@@ -240,16 +311,6 @@ INT_PTR CYRNDialog::DoModal() {
     return m_modalResult;
 }
 
-void CYRNDialog::JoinInteractiveChain() {
-    SetDialogActiveFlag(false);
-    HWND owner = ::GetWindow(m_handle, GW_OWNER);
-    if (owner && !::IsWindowEnabled(owner) && sketchInteractive) {
-        ::EnableWindow(owner, TRUE);
-        PushInteractiveDialog(this);
-        SetDialogActiveFlag(true);
-    }
-}
-
 bool CYRNDialog::OnInitDialog() {
     RECT window{}, client{};
     GetWindowRect(&window);
@@ -260,7 +321,7 @@ bool CYRNDialog::OnInitDialog() {
     layoutHeight = client.bottom;
     if (!caption.IsEmpty()) SetWindowText(caption);
     PlaceDialogWindow(this, SharedPositionExchange);
-    JoinInteractiveChain();
+    JoinInteractiveChain(this, sketchInteractive);
     return CDialog::OnInitDialog();
 }
 
@@ -272,6 +333,9 @@ void CYRNDialog::SavePosition() { RememberDialogWindow(this, SharedPositionExcha
 
 void CYRNDialog::OnDestroy() {
     RemovePickHook(this);
+    pickHook = nullptr;
+    UnlinkInteractiveDialog(this);
+    chainDecided = false;
     SavePosition();
     Default();
 }
@@ -461,23 +525,8 @@ void CYRNDialog::OnSize(UINT, int cx, int cy) {
 
 void CYRNDialog::OnActivate(UINT state, CWnd* other, BOOL) {
     Default();
-    if (state != WA_INACTIVE) {
-        cancelling = false;
-        if (!sketchInteractive) return;
-        HWND main = MainWindow();
-        if (main && !::IsWindowEnabled(main)) ::EnableWindow(main, TRUE);
-        if (!pickHook) {
-            pickHook = InstallPickHook(this);
-            SetDialogActiveFlag(true);
-        }
-        return;
-    }
-    if (!sketchInteractive) return;
-    RemovePickHook(this);
-    pickHook = nullptr;
-    HWND next = other ? other->m_handle : nullptr;
-    if (next && (::GetWindow(next, GW_OWNER) == m_handle || ::IsChild(m_handle, next)) && InteractiveChainHead() == this)
-        SetDialogActiveFlag(false);
+    if (state != WA_INACTIVE) cancelling = false;
+    if (sketchInteractive) InteractiveDialogActivated(this, state, other ? other->m_handle : nullptr, &pickHook);
 }
 
 namespace {

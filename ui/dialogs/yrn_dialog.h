@@ -28,6 +28,9 @@ public:
     virtual CWnd* Window() = 0;
     virtual void OnPickMouse(UINT message, POINT screenPoint) = 0;
     InteractiveDialog* nextInteractive = nullptr;
+    // Set once the window has decided whether it joins the main frame's chain; cleared
+    // when the window goes.
+    bool chainDecided = false;
 };
 
 // Placement shared by dialogs and sheets: the remembered corner, or the first one over
@@ -119,16 +122,26 @@ protected:
 
 private:
     DialogRect GripRect() const;
-    void JoinInteractiveChain();
 };
 
 // The position every dialog class without its own shares.
 RememberedPosition& SharedDialogPosition();
 
 // The thread's pick hook: installed for a sketch-interactive dialog or sheet while it is
-// active, one at a time.
+// active, one at a time, with a guard that keeps the sketch's side from being activated
+// while the dialog holds the sketch.
 HHOOK InstallPickHook(InteractiveDialog* target);
 void RemovePickHook(InteractiveDialog* target);
+
+// WM_ACTIVATE of a sketch-interactive dialog or sheet (after the default handling): the
+// pick hook is installed when it becomes active and removed when it is deactivated. While
+// it holds the sketch no window of the sketch's side (the frame, its floating bars) is
+// activated, so what deactivates it is a window it owns (an alert, a nested dialog),
+// another program, or its end.
+void InteractiveDialogActivated(InteractiveDialog* dialog, UINT state, HWND other, HHOOK* hook);
+// The modal sketch-interactive dialog or sheet that holds the sketch now (the head of the
+// chain, up and active), or null.
+InteractiveDialog* DialogHoldingSketch();
 
 // One mouse message of a pick over the sketch: a move over the front sketch's view makes
 // the acceptable object under the pointer hot and sets the cursor; a message elsewhere
@@ -140,5 +153,9 @@ bool PickPressAt(UINT message, POINT screenPoint, SketchObject** object);
 InteractiveDialog* InteractiveChainHead();
 void PushInteractiveDialog(InteractiveDialog* dialog);
 void UnlinkInteractiveDialog(InteractiveDialog* dialog);
+// Once per window, at its initialisation: the dialog-active flag goes down, and a
+// sketch-interactive dialog whose owner its modal start disabled enables the owner again,
+// goes to the head of the chain and raises the flag.
+void JoinInteractiveChain(InteractiveDialog* dialog, bool sketchInteractive);
 void SetDialogActiveFlag(bool on);
 bool DialogActiveFlag();

@@ -85,13 +85,7 @@ bool CYRNPropSheet::OnInitDialog() {
         ::SetWindowPos(help, nullptr, a.left, a.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     PlaceDialogWindow(this, SheetPositionExchange);
-    SetDialogActiveFlag(false);
-    HWND owner = ::GetWindow(m_handle, GW_OWNER);
-    if (owner && !::IsWindowEnabled(owner) && sketchInteractive) {
-        ::EnableWindow(owner, TRUE);
-        PushInteractiveDialog(this);
-        SetDialogActiveFlag(true);
-    }
+    JoinInteractiveChain(this, sketchInteractive);
     if (!symbolFont) symbolFont = MakeSymbolFont();
     return true;
 }
@@ -109,6 +103,8 @@ void CYRNPropSheet::SavePosition() { RememberDialogWindow(this, SheetPositionExc
 
 void CYRNPropSheet::OnDestroy() {
     RemovePickHook(this);
+    UnlinkInteractiveDialog(this);
+    chainDecided = false;
     pickHook = nullptr;
     SavePosition();
     Default();
@@ -137,20 +133,12 @@ void CYRNPropSheet::AddPageWithHelp(CPropertyPage* page, int32_t helpTopic) {
     if (page->IsKindOf(RUNTIME_CLASS(YRNPropPage))) static_cast<YRNPropPage*>(page)->SetHelpTopic(helpTopic);
 }
 
-void CYRNPropSheet::OnActivate(UINT state, CWnd*, BOOL) {
+void CYRNPropSheet::OnActivate(UINT state, CWnd* other, BOOL) {
     Default();
-    if (!interactiveOnActivation) return;
-    if (state != WA_INACTIVE) {
-        HWND main = MainWindow();
-        if (main && !::IsWindowEnabled(main)) ::EnableWindow(main, TRUE);
-        if (!pickHook) {
-            pickHook = InstallPickHook(this);
-            SetDialogActiveFlag(true);
-        }
-        return;
-    }
-    RemovePickHook(this);
-    pickHook = nullptr;
+    // The property sheet control activates the sheet while it makes its pages, before
+    // OnInitDialog: the sheet joins the chain then, while its owner is still disabled.
+    if (state != WA_INACTIVE) JoinInteractiveChain(this, sketchInteractive);
+    if (interactiveOnActivation) InteractiveDialogActivated(this, state, other ? other->m_handle : nullptr, &pickHook);
 }
 
 void CYRNPropSheet::OnPickMouse(UINT message, POINT screenPoint) {
@@ -166,5 +154,10 @@ void CYRNPropSheet::OnPickMouse(UINT message, POINT screenPoint) {
     RebuildPages(true);
     PickSessionApply(apply);
     RebuildPages(false);
+    // The keyboard may have gone with the old object's pages: the tabs take it, so that
+    // Esc, Enter and Ctrl+Tab go on working.
+    HWND focus = ::GetFocus();
+    if (!focus || (focus != m_handle && !::IsChild(m_handle, focus)))
+        if (HWND tabs = reinterpret_cast<HWND>(SendMessage(PSM_GETTABCONTROL))) ::SetFocus(tabs);
     FlushPendingRedraw(1);
 }

@@ -473,6 +473,12 @@ void CMainFrame::OnSysCommand(UINT id, LPARAM lParam) {
         CMDIFrameWnd::OnSysCommand(id, lParam);
         return;
     }
+    // A window manager's close button reaches the frame even while a dialog holds the
+    // sketch (its own close box then only beeps): the program does not quit under it.
+    if (DialogHoldingSketch()) {
+        MessageBeep(static_cast<UINT>(-1));
+        return;
+    }
     uint32_t row = 0;
     uint32_t slot = 0;
     if (MenuCodeToCommandRow(kQuitMenuCode, &row) && CmdStateFindItem(row, &slot)) {

@@ -162,13 +162,19 @@ TEST_F(Shell, AnOuterDialogIsDisabledAndActiveAgainAfterwards) {
     EXPECT_TRUE(IsWindowEnabled(main_));
 
     outer.m_windowFlags |= WINDOW_IN_MODAL_LOOP;
-    EnableWindow(main_, FALSE);  // as a modal sheet leaves it
-    SetActiveWindow(gOuter);
-    EXPECT_FALSE(RunCommandDialog(kDialogTextStyle, nullptr, nullptr, 28, 0));
-    EXPECT_FALSE(gOuterEnabledDuring);
-    EXPECT_TRUE(IsWindowEnabled(gOuter));
-    EXPECT_EQ(GetActiveWindow(), gOuter);
-    EXPECT_FALSE(IsWindowEnabled(main_));
+    // The main window as a modal sheet leaves it, and as one that picks from the sketch
+    // does: it comes back so.
+    for (const bool mainEnabled : { false, true }) {
+        SCOPED_TRACE(mainEnabled);
+        EnableWindow(main_, mainEnabled);
+        SetActiveWindow(gOuter);
+        gOuterEnabledDuring = true;
+        EXPECT_FALSE(RunCommandDialog(kDialogTextStyle, nullptr, nullptr, 28, 0));
+        EXPECT_FALSE(gOuterEnabledDuring);
+        EXPECT_TRUE(IsWindowEnabled(gOuter));
+        EXPECT_EQ(GetActiveWindow(), gOuter);
+        EXPECT_EQ(IsWindowEnabled(main_) != FALSE, mainEnabled);
+    }
     outer.Detach();
     DestroyWindow(gOuter);
     EnableWindow(main_, TRUE);

@@ -182,6 +182,44 @@ TEST_F(PrintLayout, PagesArePlacedInRowsAndEachSetsThePageOffset) {
     EXPECT_EQ(PrintState().pageNumber, 0);
 }
 
+// Each page is drawn knowing the whole printed area: a line crossing from one page to
+// the next is cut, with its arrowheads, at the area's outer edge, not at the join.
+TEST_F(PrintLayout, EachPageKnowsTheWholePrintedArea) {
+    PlainDevice(200, 200);
+    sketch->printExtent = { 0, 0, 300, 100 };  // 2 across, 1 down; offsets 50, 50
+    BeginPrintPage(sketch, 1, &settings);
+    ASSERT_EQ(CountPrintPages(sketch, &settings), 2);
+    for (uint32_t page : { 1u, 2u }) {
+        SCOPED_TRACE(page);
+        settings.pageNumber = page;
+        DrawPrintPage(sketch, nullptr, &settings);
+        const ScreenRect& area = PrintCalls().lastPrintedArea;
+        EXPECT_EQ(area.left, -50);
+        EXPECT_EQ(area.top, -50);
+        EXPECT_EQ(area.right, 350);
+        EXPECT_EQ(area.bottom, 150);
+    }
+    EXPECT_TRUE(ScreenRectIsEmpty(PrintState().printedArea));  // only while a page is drawn
+
+    // On the second page's output at scale 2: from two pages' widths to its left to its
+    // own right edge.
+    PrintState().printing = 1;
+    PrintState().scale = 2;
+    PrintState().pageOffsetX = -150;
+    PrintState().pageOffsetY = 50;
+    PrintState().printedArea = { -50, -50, 350, 150 };
+    ScreenRect out;
+    ASSERT_TRUE(PrintedAreaOnOutput(&out));
+    EXPECT_EQ(out.left, -400);
+    EXPECT_EQ(out.top, 0);
+    EXPECT_EQ(out.right, 400);
+    EXPECT_EQ(out.bottom, 400);
+    PrintState().printing = 0;
+    EXPECT_FALSE(PrintedAreaOnOutput(&out));
+    ResetPrintState();
+    EXPECT_TRUE(ScreenRectIsEmpty(PrintState().printedArea));
+}
+
 TEST_F(PrintLayout, PreviewUsesTheWholeResolutionQuotientWithoutMargin) {
     settings.resolution = 300;  // 300 / 96 is 3 in whole numbers
     settings.pageWidth = 2400;

@@ -74,8 +74,9 @@ printed_pages() {
     ask command "$(menu_id 20)" >/dev/null
     wait_for 20 "the points hidden" hidden_count_is 2
     ask select >/dev/null
-    local alerts
+    local alerts idle_text
     alerts=$(alert_count)
+    idle_text=$(ask status)
     click_menu_item 0 95
     preview_or_alert() { preview_open || has_alerts $((alerts + 1)); }
     wait_for 30 "the preview" preview_or_alert
@@ -83,6 +84,8 @@ printed_pages() {
     preview_has "shown 1 of 1 " || fail "not one page: $(ask preview)"
     click_bar 58112
     wait_for 10 "the preview closed" preview_closed
+    # The preview's "Page 1" leaves the status bar with it.
+    wait_for 10 "the status bar's text as before the preview" status_is "$idle_text"
 
     step "the line through its points in its place: printed on one page, an arrowhead at either edge"
     ask select 0 1 >/dev/null
@@ -106,6 +109,7 @@ printed_pages() {
     click_bar 58116
     wait_for 10 "the preview closed by Print" preview_closed
     [ "$(print_job_pages two)" = 2 ] || fail "the job is not two pages"
+    wait_for 10 "the status bar's text as before the preview" status_is "$idle_text"
 
     step "the arrowheads at the outer edges of the two pages, none where they join"
     check_line_ends two-1 1 0

@@ -197,6 +197,8 @@ void CPreviewView::OnPreviewClose() {
     if (frame) {
         frame->RecalcLayout();
         if (CView* view = frame->GetActiveView()) ::SetFocus(view->m_handle);
+        // The status bar showed the pages on view; the frame's idle text takes its place.
+        frame->SetMessageText(IDS_LIB_READY);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/drawing_pass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/frame_tick.h"
@@ -264,17 +265,37 @@ namespace {
 // line is one.
 bool IsBox(const ScreenRect& r) { return r.left <= r.right && r.top <= r.bottom; }
 
+bool IsSegment(const SketchObject* o) {
+    return o->objectClass == kClassStraight && ObjectKindTable[o->objectKind].shapeKind == kShapeSegment;
+}
+
 // What one shown object takes up in an extent. Lines, rays, axes and loci keep the
 // sketch's extent by their core bounds when asked: their bounds reach the world's edge,
-// 20,000 units off, and would stretch any extent to that. A grid has no core bounds and
-// counts by the part of it the window shows, when asked to.
-ScreenRect ExtentAreaOf(const SketchObject* o, bool useCoreBounds, bool clipLargeLoci, bool windowForCoreless,
+// 20,000 units off, and would stretch any extent to that.
+// What is printed counts with the ink it puts down: a segment by its drawn piece with
+// its pen (it reaches nowhere), a core box flat across (a horizontal or vertical line,
+// ray or axis, or a locus of them) as thick as the object's bounds are across it, which
+// hold its pen and an axis's ticks and numbers; a grid has no core bounds and counts by
+// the part of it the window shows.
+ScreenRect ExtentAreaOf(const SketchObject* o, bool useCoreBounds, bool clipLargeLoci, bool printed,
                         bool withLabel) {
-    const bool core = useCoreBounds && ObjectClassTable[o->objectClass].usesCoreExtent;
+    const bool core = useCoreBounds && ObjectClassTable[o->objectClass].usesCoreExtent && !(printed && IsSegment(o));
     ScreenRect area = core ? o->coreBounds : o->bounds;
-    if (core && windowForCoreless && !IsBox(area)) {
-        area = o->bounds;
-        ClipToSketchWindow(o, &area);
+    if (core && printed) {
+        const ScreenRect& drawn = o->bounds;
+        if (!IsBox(area)) {
+            area = drawn;
+            ClipToSketchWindow(o, &area);
+        } else {
+            if (area.left == area.right) {
+                area.left = std::min(area.left, drawn.left);
+                area.right = std::max(area.right, drawn.right);
+            }
+            if (area.top == area.bottom) {
+                area.top = std::min(area.top, drawn.top);
+                area.bottom = std::max(area.bottom, drawn.bottom);
+            }
+        }
     }
     if (clipLargeLoci && IsLargeLocus(o)) ClipToSketchWindow(o, &area);
     ScreenRect label;
@@ -285,12 +306,12 @@ ScreenRect ExtentAreaOf(const SketchObject* o, bool useCoreBounds, bool clipLarg
 // The extent of the shown objects, the caption being edited and, while a print pass or
 // a picture is laid out, the traced area the window shows: traces are drawn there and
 // belong to what is printed.
-void SketchExtentOf(bool withLabels, bool clipLargeLoci, bool windowForCoreless, ScreenRect* out) {
+void SketchExtentOf(bool withLabels, bool clipLargeLoci, bool printed, ScreenRect* out) {
     Sketch* sketch = CurrentSketch();
     ScreenRectSetEmpty(out);
     for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) {
         if (o->exists != 1 || o->hidden != kShown) continue;
-        const ScreenRect area = ExtentAreaOf(o, true, clipLargeLoci, windowForCoreless, withLabels);
+        const ScreenRect area = ExtentAreaOf(o, true, clipLargeLoci, printed, withLabels);
         if (IsBox(area)) ScreenRectUnion(area, out);
     }
     const ScreenRect caption = EditedCaptionRect(sketch);

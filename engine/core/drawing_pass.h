@@ -48,9 +48,10 @@ void GetSelectionExtent(ScreenRect* out, bool useCoreBounds, bool clipLargeLoci)
 bool IsLargeLocus(const SketchObject* object);
 void ClipToSketchWindow(const SketchObject* object, ScreenRect* rect);
 void GetVisibleRect(ScreenRect* out);
-// The extent a print or a sketch picture covers: the sketch's extent (objects by their
-// core bounds where their class keeps the extent so, a grid by what the window shows of
-// it), labels when asked, and the traces the window shows while a print pass is laid out.
+// The extent a print covers: the shown objects with the ink they put down (lines, rays
+// and axes by their defining points, with their pen across them where those make a flat
+// box; a grid by what the window shows of it), labels when asked, and the traces the
+// window shows while a print pass is laid out.
 void GetPrintedExtent(bool includeLabels, bool clipLargeLoci, ScreenRect* out);
 // What one object adds to that extent, without its label.
 ScreenRect PrintedAreaOf(const SketchObject* object);

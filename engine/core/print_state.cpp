@@ -1,12 +1,21 @@
 #include "engine/core/print_state.h"
 
+#include "engine/core/geometry.h"
+
 namespace {
-EnginePrintState gPrintState{ 0, 0, 1.0, 0, 0 };
+constexpr EnginePrintState kNotPrinting{ 0, 0, 1.0, 0, 0 };
+EnginePrintState gPrintState = kNotPrinting;
 }  // namespace
 
 EnginePrintState& PrintState() { return gPrintState; }
 
-void ResetPrintState() { gPrintState = EnginePrintState{ 0, 0, 1.0, 0, 0 }; }
+void ResetPrintState() { gPrintState = kNotPrinting; }
+
+bool PrintedAreaOnOutput(ScreenRect* out) {
+    if (!gPrintState.printing || ScreenRectIsEmpty(gPrintState.printedArea)) return false;
+    *out = OutputRect(PrintPageScale(), gPrintState.printedArea);
+    return true;
+}
 
 OutputScale PrintPageScale() {
     return OutputScale{ 1, gPrintState.scale, gPrintState.pageOffsetX, gPrintState.pageOffsetY };

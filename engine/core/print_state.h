@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/screen_types.h"
 #include "engine/core/services/drawing_metrics.h"
 
 struct PrintSettings {
@@ -29,16 +30,24 @@ struct PrintSettings {
 void InitPrintSettings(PrintSettings* settings);
 
 struct EnginePrintState {
-    int32_t printing;
-    int32_t pageNumber;
-    double  scale;        // 1 when not printing
-    int16_t pageOffsetX;  // sketch units added before scaling
-    int16_t pageOffsetY;
+    int32_t    printing;
+    int32_t    pageNumber;
+    double     scale;        // 1 when not printing
+    int16_t    pageOffsetX;  // sketch units added before scaling
+    int16_t    pageOffsetY;
+    // While a page is drawn: all the pages of the run together, in sketch units; empty
+    // otherwise. Its outer edge is the edge of what is printed.
+    ScreenRect printedArea = kEmptyScreenRect;
 };
 
 EnginePrintState& PrintState();
 // Not printing: scale 1, no page, no offset (engine start, the end of a print run).
 void ResetPrintState();
+// While a page is drawn, the whole printed area on that page's output (it reaches past
+// the page where other pages join it), clamped to the output's limits; false otherwise.
+// A line or ray leaving the print is cut, and given its arrowheads, at its edge, not at
+// the page's.
+bool PrintedAreaOnOutput(ScreenRect* out);
 
 // The map of the print pass: a position goes to ((x + offsetX) scale, (y + offsetY) scale).
 // Shapes and texts both read it: texts through CurrentOutputScale while a PrintMapScope

@@ -188,18 +188,24 @@ bool PrintPageOrigin(const Sketch* sketch, const PrintSettings* settings, uint32
 
 void DrawPrintPage(Sketch* sketch, GraphicsPort* port, const PrintSettings* settings) {
     EndActivitiesExcept(0);
-    ScreenPoint topLeft;
+    ScreenPoint topLeft, first;
     if (!PrintPageOrigin(sketch, settings, settings->pageNumber, &topLeft)) return;
+    PrintPageOrigin(sketch, settings, 1, &first);
+    int32_t across = 0, down = 0;
+    ComputePageGrid(sketch, settings, &across, &down);
     const ScreenRect page = { topLeft.x, topLeft.y, ClampI16(topLeft.x + settings->pageWidthUnits),
                               ClampI16(topLeft.y + settings->pageHeightUnits) };
     EnginePrintState& state = PrintState();
     {
         CurrentSketchScope scope(sketch);
         const PrintMapScope pass(ClampI16(-topLeft.x), ClampI16(-topLeft.y));
+        state.printedArea = { first.x, first.y, ClampI16(first.x + across * settings->pageWidthUnits),
+                              ClampI16(first.y + down * settings->pageHeightUnits) };
         PaintPrintBackground(port, &page);
         state.printing = 1;
         DrawSketchForPrint(port, &page, &pass.map());
         state.printing = 0;
+        state.printedArea = kEmptyScreenRect;
     }
     EndPrintMeasureDC();
 }

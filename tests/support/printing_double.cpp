@@ -1,5 +1,6 @@
 #include "tests/support/printing_double.h"
 
+#include "engine/core/print_state.h"
 #include "engine/core/services/printing.h"
 
 PrintServiceCalls& PrintCalls() {
@@ -10,6 +11,7 @@ PrintServiceCalls& PrintCalls() {
 void PaintPrintBackground(GraphicsPort*, const ScreenRect* page) {
     ++PrintCalls().backgrounds;
     PrintCalls().lastPage = *page;
+    PrintCalls().lastPrintedArea = PrintState().printedArea;
 }
 
 void EndPrintMeasureDC() { ++PrintCalls().measureDCsEnded; }

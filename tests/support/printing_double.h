@@ -7,6 +7,7 @@
 struct PrintServiceCalls {
     int32_t    backgrounds;
     ScreenRect lastPage;
+    ScreenRect lastPrintedArea;  // the print state's, as the page's background was painted
     int32_t    measureDCsEnded;
 };
 PrintServiceCalls& PrintCalls();

@@ -4,6 +4,7 @@
 #include "platform/win32/render/port_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/services/bars.h"
 #include "engine/core/services/calculator.h"
 #include "engine/core/services/colors.h"
+#include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/services/text_port.h"
 #include "engine/core/sketch.h"
@@ -79,15 +81,16 @@ HFONT SymbolPairFont(const LOGFONTA& base, int32_t height) {
     return CreateFontIndirectA(&lf);
 }
 
+// A printer's own DC, as against a picture (recorded for a printer or not) or the screen.
+bool IsPaper(HDC dc) { return GetObjectType(dc) == OBJ_DC && GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER; }
+
 // A printer's driver embeds a face's glyphs by their TrueType outlines: the glyphs of a
 // face without them (an OpenType face with cubic outlines, such as the symbol face a host
 // may offer) reach paper blank, only their widths kept. A picture carries its text to
 // whatever device plays it back, a printer too. On those, such a face's glyphs are drawn
 // as filled outlines; on the screen they stay text.
 bool GlyphsNeedOutlines(HDC dc) {
-    const DWORD kind = GetObjectType(dc);
-    const bool printed = kind == OBJ_ENHMETADC || (kind == OBJ_DC && GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER);
-    if (!printed) return false;
+    if (GetObjectType(dc) != OBJ_ENHMETADC && !IsPaper(dc)) return false;
     TEXTMETRICA tm{};
     if (!GetTextMetricsA(dc, &tm)) return false;
     return (tm.tmPitchAndFamily & TMPF_VECTOR) && !(tm.tmPitchAndFamily & TMPF_TRUETYPE);
@@ -135,9 +138,15 @@ bool DrawTextOutlines(HDC dc, int32_t x, int32_t baseline, const char* text, int
     SetViewportExtEx(dc, 1, 1, nullptr);
     {
         DCSelection selection(dc);
-        // The thinnest edge the device has keeps hairline strokes inked where its pixels
-        // are coarse.
-        selection.Pen(CreatePen(PS_SOLID, 0, color));
+        // In a picture the thinnest edge the device has keeps hairline strokes inked where
+        // it is played back coarser than it was drawn. Paper takes the fill alone: a printer
+        // inks every pixel the outline touches, and an edge on top would make each stroke a
+        // device pixel heavier than the letters beside it.
+        if (IsPaper(dc)) {
+            selection.StockPen(NULL_PEN);
+        } else {
+            selection.Pen(CreatePen(PS_SOLID, 0, color));
+        }
         selection.Brush(CreateSolidBrush(color));
         SetPolyFillMode(dc, WINDING);
         PolyPolygon(dc, points.data(), counts.data(), static_cast<int>(counts.size()));
@@ -431,13 +440,32 @@ int32_t GlyphPenWidth(const TextStyle* style) {
 
 namespace {
 
-void DrawCircledDotGlyph(HDC dc, int32_t x, int32_t y, int32_t s, int32_t p, COLORREF color) {
+// The pen the screen gives the style's glyph shapes: by its size before any output's scale.
+int32_t ScreenGlyphPenWidth(const TextStyle* style) {
+    const OutputScale output = CurrentOutputScale;
+    CurrentOutputScale.printing = 0;
+    const int32_t width = GlyphPenWidth(style);
+    CurrentOutputScale = output;
+    return width;
+}
+
+// A small dot is the screen's single pixel, a pen's width square at the output's scale; a
+// large one a disc.
+void DrawCircledDotGlyph(HDC dc, int32_t x, int32_t y, int32_t s, int32_t p, bool largeDot, COLORREF color) {
     const int32_t t = s % 2 == 0 ? 1 : 0;
     Ellipse(dc, x + p, y - s + 2 * p + t, x + s - p - t, y);
     const int32_t cx = (s + 2 * x - p - t) / 2, cy = (t + p + 2 * y - s) / 2;
-    if (p < 2) {
-        MoveToEx(dc, cx, cy, nullptr);
-        LineTo(dc, cx + 1, cy);
+    if (!largeDot) {
+        if (p < 2) {
+            MoveToEx(dc, cx, cy, nullptr);
+            LineTo(dc, cx + 1, cy);
+            return;
+        }
+        HBRUSH brush = CreateSolidBrush(color);
+        if (!brush) return;
+        const RECT dot = { cx, cy, cx + p, cy + p };
+        FillRect(dc, &dot, brush);
+        DeleteObject(brush);
         return;
     }
     DCSelection selection(dc);
@@ -490,12 +518,20 @@ void PortDrawGlyph(LayoutDrawState* state, int32_t code, int32_t size) {
         return;
     }
     const COLORREF color = PortStyleColor(&state->style);
-    const int32_t p = GlyphPenWidth(&state->style);
+    // A print or a picture draws the screen's pen at its scale, so that the shape keeps the
+    // weight it has beside the letters on the screen: the pen of the scaled size is not
+    // that, as the formula rounds a small size and a large one differently (12 / 9 gives 1,
+    // 37 / 9 gives 4). A printer inks every device pixel a stroke touches, one more across
+    // it than the stroke is wide: on paper the stroke is that much narrower than the pen
+    // that places the shape.
+    const int32_t screenPen = ScreenGlyphPenWidth(&state->style);
+    const int32_t p = Printing() ? std::max(1, static_cast<int32_t>(std::lround(screenPen * OutputFactor()))) : screenPen;
+    const int32_t stroke = p > 1 && IsPaper(dc) ? p - 1 : p;
     DCSelection selection(dc);
-    selection.Pen(CreatePen(PS_SOLID, p, color));
+    selection.Pen(CreatePen(PS_SOLID, stroke, color));
     selection.StockBrush(NULL_BRUSH);
     switch (code) {
-    case 256: DrawCircledDotGlyph(dc, x, y, size, p, color); break;
+    case 256: DrawCircledDotGlyph(dc, x, y, size, p, screenPen >= 2, color); break;
     case 257: DrawParallelGlyph(dc, x, y, size, p); break;
     default:  DrawTriangleGlyph(dc, x, y, size, p); break;
     }

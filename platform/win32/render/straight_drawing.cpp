@@ -11,6 +11,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/points.h"
+#include "engine/core/print_state.h"
 #include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/object_drawing.h"
 #include "engine/core/services/preferences.h"
@@ -31,7 +32,9 @@ int16_t ClampToShort(LONG v) {
     return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
-// The arrowheads of a printed line or ray, where it leaves the line bounds.
+// The arrowheads of a printed line or ray, where it leaves what is printed: on a page
+// the edge of all the pages together (where one page joins the next the line goes on),
+// in a picture its line bounds.
 void DrawCutEndArrows(GraphicsPort* port, const SketchObject* object) {
     const LineForm& f = ClassData<StraightData>(object)->form;
     double angle;
@@ -42,8 +45,9 @@ void DrawCutEndArrows(GraphicsPort* port, const SketchObject* object) {
         angle = f.dy < 0 ? -kHalfPi : kHalfPi;
     }
     const RECT& b = port->lineBounds;
-    const ScreenRect bounds = { ClampToShort(b.left), ClampToShort(std::min(b.top, b.bottom)),
-                                ClampToShort(b.right), ClampToShort(std::max(b.top, b.bottom)) };
+    ScreenRect bounds = { ClampToShort(b.left), ClampToShort(std::min(b.top, b.bottom)), ClampToShort(b.right),
+                          ClampToShort(std::max(b.top, b.bottom)) };
+    if (PrintingToPage()) PrintedAreaOnOutput(&bounds);
     ScreenPoint end;
     if (ClipLineToRect(f.first, f.second, f.slope, bounds, &end)) DrawArrowHead(port, end, angle);
     if (KindIsA(EffectiveKind(object), kKindLine) &&

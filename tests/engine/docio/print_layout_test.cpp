@@ -11,6 +11,9 @@
 #include "engine/core/object_tables.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/sketch_fixture.h"
+#include "engine/core/services/drawing_metrics.h"
+#include "platform/rules/drawing_metrics_table.h"
+#include "support/drawing_metrics_double.h"
 #include "support/printing_double.h"
 #include "support/scoped_preferences.h"
 
@@ -22,9 +25,15 @@ protected:
         SketchTest::SetUp();
         prefs.SetResolution(96);
         settings = sketch->printSettings;
+        // Every layout scales the metrics from these, and the end of printing puts them
+        // back: an axis's bounds (its tick numbers) are the screen's in each test.
+        SetScreenDrawingMetrics(&screenMetrics, 0, 96, 13, 48);
+        SetScreenDrawingMetrics(&screenMetrics);
+        InitDrawingMetrics();
     }
     void TearDown() override {
         EndPrinting(nullptr);
+        SetScreenDrawingMetrics(nullptr);
         SketchTest::TearDown();
     }
     // A device of the screen's resolution without margin: one sketch unit per pixel.
@@ -37,6 +46,7 @@ protected:
 
     ScopedPreferences prefs;
     PrintSettings settings{};
+    DrawingMetricsRecord screenMetrics{};
 };
 
 TEST_F(PrintLayout, EachSketchStartsWithTheDefaultSettings) {
@@ -172,6 +182,44 @@ TEST_F(PrintLayout, PagesArePlacedInRowsAndEachSetsThePageOffset) {
     EXPECT_EQ(PrintState().pageNumber, 0);
 }
 
+// Each page is drawn knowing the whole printed area: a line crossing from one page to
+// the next is cut, with its arrowheads, at the area's outer edge, not at the join.
+TEST_F(PrintLayout, EachPageKnowsTheWholePrintedArea) {
+    PlainDevice(200, 200);
+    sketch->printExtent = { 0, 0, 300, 100 };  // 2 across, 1 down; offsets 50, 50
+    BeginPrintPage(sketch, 1, &settings);
+    ASSERT_EQ(CountPrintPages(sketch, &settings), 2);
+    for (uint32_t page : { 1u, 2u }) {
+        SCOPED_TRACE(page);
+        settings.pageNumber = page;
+        DrawPrintPage(sketch, nullptr, &settings);
+        const ScreenRect& area = PrintCalls().lastPrintedArea;
+        EXPECT_EQ(area.left, -50);
+        EXPECT_EQ(area.top, -50);
+        EXPECT_EQ(area.right, 350);
+        EXPECT_EQ(area.bottom, 150);
+    }
+    EXPECT_TRUE(ScreenRectIsEmpty(PrintState().printedArea));  // only while a page is drawn
+
+    // On the second page's output at scale 2: from two pages' widths to its left to its
+    // own right edge.
+    PrintState().printing = 1;
+    PrintState().scale = 2;
+    PrintState().pageOffsetX = -150;
+    PrintState().pageOffsetY = 50;
+    PrintState().printedArea = { -50, -50, 350, 150 };
+    ScreenRect out;
+    ASSERT_TRUE(PrintedAreaOnOutput(&out));
+    EXPECT_EQ(out.left, -400);
+    EXPECT_EQ(out.top, 0);
+    EXPECT_EQ(out.right, 400);
+    EXPECT_EQ(out.bottom, 400);
+    PrintState().printing = 0;
+    EXPECT_FALSE(PrintedAreaOnOutput(&out));
+    ResetPrintState();
+    EXPECT_TRUE(ScreenRectIsEmpty(PrintState().printedArea));
+}
+
 TEST_F(PrintLayout, PreviewUsesTheWholeResolutionQuotientWithoutMargin) {
     settings.resolution = 300;  // 300 / 96 is 3 in whole numbers
     settings.pageWidth = 2400;
@@ -254,10 +302,8 @@ protected:
 };
 
 TEST_F(StraightExtent, LinesAndRaysCountByTheirDefiningPoints) {
-    // A horizontal line's defining points make a box of no height: it counts all the same.
     struct Case { int32_t type; int16_t secondY; };
-    for (const Case c : { Case{ kTypeLine, 350 }, Case{ kTypeRay, 350 }, Case{ kTypeSegment, 350 },
-                          Case{ kTypeLine, 400 } }) {
+    for (const Case c : { Case{ kTypeLine, 350 }, Case{ kTypeRay, 350 }, Case{ kTypeSegment, 350 } }) {
         SCOPED_TRACE(c.type);
         SketchObject* a = PointAt(300, 400);
         SketchObject* b = PointAt(500, c.secondY);
@@ -267,15 +313,66 @@ TEST_F(StraightExtent, LinesAndRaysCountByTheirDefiningPoints) {
         ExpectWithin({ 300, c.secondY, 500, 400 });
         ComputePrintLayout(sketch, &settings);
         EXPECT_EQ(CountPrintPages(sketch, &settings), 1);
-        // With its points hidden the line alone still has its extent.
-        a->hidden = b->hidden = 1;
-        ComputePrintExtent(false);
-        ExpectWithin({ 300, c.secondY, 500, 400 });
-        EXPECT_LE(sketch->printExtent.left, 300);
-        EXPECT_GE(sketch->printExtent.right, 500);
-        a->hidden = b->hidden = 0;
         line->hidden = a->hidden = b->hidden = 1;
     }
+}
+
+// Shown without its points, a horizontal or vertical object has a flat box of defining
+// points; on paper it is as thick as its pen (an axis as its ticks and numbers), and it
+// prints on one page.
+TEST_F(StraightExtent, FlatObjectsShownAloneHaveTheirInkAsExtent) {
+    struct Case { const char* what; int32_t type; RealPoint a, b; };
+    const Case cases[] = {
+        { "horizontal segment", kTypeSegment, { 300, 400 }, { 500, 400 } },
+        { "vertical segment", kTypeSegment, { 400, 300 }, { 400, 500 } },
+        { "horizontal line", kTypeLine, { 300, 400 }, { 500, 400 } },
+        { "vertical line", kTypeLine, { 400, 300 }, { 400, 500 } },
+        { "horizontal ray", kTypeRay, { 300, 400 }, { 500, 400 } },
+        { "vertical ray", kTypeRay, { 400, 500 }, { 400, 300 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SketchObject* a = PointAt(c.a.x, c.a.y);
+        SketchObject* b = PointAt(c.b.x, c.b.y);
+        SketchObject* flat = Build(c.type, { a, b });
+        ASSERT_NE(flat, nullptr);
+        a->hidden = b->hidden = 1;
+        ASSERT_TRUE(ComputePrintExtent(false));
+        const ScreenRect& e = sketch->printExtent;
+        const ScreenRect box = { int16_t(std::min(c.a.x, c.b.x)), int16_t(std::min(c.a.y, c.b.y)),
+                                 int16_t(std::max(c.a.x, c.b.x)), int16_t(std::max(c.a.y, c.b.y)) };
+        // Its whole length, and its pen either side of it.
+        EXPECT_LE(e.left, box.left);
+        EXPECT_GE(e.right, box.right);
+        EXPECT_LE(e.top, box.top);
+        EXPECT_GE(e.bottom, box.bottom);
+        EXPECT_GE(std::min(e.right - e.left, e.bottom - e.top), 2);
+        ExpectWithin(box);
+        ComputePrintLayout(sketch, &settings);
+        EXPECT_EQ(CountPrintPages(sketch, &settings), 1);
+        flat->hidden = 1;
+        EXPECT_FALSE(ComputePrintExtent(false));
+    }
+
+    // An axis alone: the origin 100 units from either defining point.
+    SketchObject* system = CreateCoordSystem(0, 0, 0, kGridSquare);
+    ASSERT_NE(system, nullptr);
+    int32_t axes = 0;
+    for (SketchObject* axis = sketch->firstObject; axis; axis = axis->nextInSketch) {
+        if (axis->objectClass != kClassAxis) continue;
+        SCOPED_TRACE(++axes);
+        for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) o->hidden = o == axis ? 0 : 1;
+        ASSERT_TRUE(ComputePrintExtent(false));
+        const ScreenRect& e = sketch->printExtent;
+        EXPECT_GT(e.right - e.left, 0);
+        EXPECT_GT(e.bottom - e.top, 0);
+        ExpectWithin(axis->coreBounds.top == axis->coreBounds.bottom
+                         ? ScreenRect{ 300, axis->bounds.top, 500, axis->bounds.bottom }
+                         : ScreenRect{ axis->bounds.left, 200, axis->bounds.right, 400 });
+        ComputePrintLayout(sketch, &settings);
+        EXPECT_EQ(CountPrintPages(sketch, &settings), 1);
+    }
+    EXPECT_EQ(axes, 2);
 }
 
 TEST_F(StraightExtent, AxesCountByTheirDefiningPointsAndAGridByTheWindow) {

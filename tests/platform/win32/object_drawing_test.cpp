@@ -5,6 +5,7 @@
 
 #include "engine/core/object_tables.h"
 #include "engine/core/points.h"
+#include "engine/core/print_state.h"
 #include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/object_drawing.h"
 #include "engine/core/services/preferences.h"
@@ -239,6 +240,44 @@ TEST_F(PointsAndLines, ArrowheadsOnlyOnPrintedRaysAndLinesWhenExported) {
     EXPECT_EQ(canvas_.At(28, 96), kWhite);
     EXPECT_GT(inkFor(kKindLine, true, true), ray);
     EXPECT_EQ(canvas_.At(28, 96), kBlack);
+    ThePreferences().exportArrowheads = savedPreference;
+}
+
+// Printed on two pages side by side (this page's output is x 20 to 180), a line gets its
+// arrowheads at the outer edges of the two pages, none where they join.
+TEST_F(PointsAndLines, PrintedArrowheadsOnlyAtTheEdgeOfWhatIsPrinted) {
+    DrawingMetrics.intMetricsA[kMetricArrowSize] = 8;
+    port_.lineBounds = { 20, 20, 180, 180 };
+    const int32_t savedPreference = ThePreferences().exportArrowheads;
+    ThePreferences().exportArrowheads = 1;
+    struct Case { const char* what; int32_t kind; ScreenRect area; bool left, right; };
+    const Case cases[] = {
+        { "line, first page", kKindLine, { 20, 20, 340, 180 }, true, false },
+        { "line, second page", kKindLine, { -140, 20, 180, 180 }, false, true },
+        { "ray to the right, first page", kKindRay, { 20, 20, 340, 180 }, false, false },
+        { "ray to the right, second page", kKindRay, { -140, 20, 180, 180 }, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas_.Fill(kWhite);
+        PrintPass pass(1, true);
+        PrintState().printing = 1;
+        PrintState().printedArea = c.area;
+        DrawStraightObject(&port_, Straight({ 60, 100 }, { 120, 100 }, c.kind));
+        ResetPrintState();
+        // A head's strokes reach back 8 units from its point and 4 across.
+        EXPECT_EQ(canvas_.At(28, 96) == kBlack, c.left);
+        EXPECT_EQ(canvas_.At(172, 96) == kBlack, c.right);
+        EXPECT_EQ(canvas_.At(100, 100), kBlack);
+    }
+    // A picture has no pages: its heads are at its line bounds.
+    canvas_.Fill(kWhite);
+    {
+        PrintPass pass(1, false);
+        DrawStraightObject(&port_, Straight({ 60, 100 }, { 120, 100 }, kKindLine));
+    }
+    EXPECT_EQ(canvas_.At(28, 96), kBlack);
+    EXPECT_EQ(canvas_.At(172, 96), kBlack);
     ThePreferences().exportArrowheads = savedPreference;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/points.h"
+#include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/text_port.h"
 #include "engine/text/layout.h"
 #include "platform/win32/fonts.h"
@@ -155,6 +156,24 @@ TEST_F(PortText, GlyphShapesFollowTheirIntegerFormulas) {
         for (const POINT& p : c.blank) EXPECT_EQ(canvas_.At(p.x, p.y), kWhite) << p.x << "," << p.y;
     }
     EXPECT_EQ(GlyphPenWidth(&state_.style), 2);
+}
+
+// A print or a picture three times the screen's size draws a glyph shape with the
+// screen's pen three times as wide, not with the pen of the larger size: at pixel size 16
+// the screen's pen is 2, and 6 in the picture (48 / 16 + 1 would be 4).
+TEST_F(PortText, GlyphShapesKeepTheScreensPenAtTheOutputsScale) {
+    const OutputScale saved = CurrentOutputScale;
+    CurrentOutputScale = { 1, 3.0, 0, 0 };
+    state_.x = 50;
+    state_.y = 150;
+    PortDrawGlyph(&state_, 258, 60);
+    CurrentOutputScale = saved;
+    // The base is centred on y 150 - (6 + 1) / 2: rows 144 to 149 at the middle column.
+    int32_t rows = 0;
+    for (int y = 130; y < 170; ++y) rows += canvas_.At(80, y) == kBlack;
+    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(canvas_.At(80, 144), kBlack);
+    EXPECT_EQ(canvas_.At(80, 149), kBlack);
 }
 
 // A bracket arc is the part of the box's ellipse on its own side, between the heights a

@@ -227,6 +227,9 @@ SketchObject* ConstructObjectWithTemplate(const ConstructRequest* r) {
     if (r->label) {
         object->label = *r->label;
         FreeMemory(r->label);  // its heap text now belongs to the object
+        // The label comes without its measured box: a zero width would pass for measured,
+        // and the label would be placed, hit and redrawn as an empty box while drawn whole.
+        object->labelPlace.width = -1;
     }
     if (InitExtraFn init = ObjectClassTable[objectClass].initExtra) {
         if (!init(object, r->extraData)) {

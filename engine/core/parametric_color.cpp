@@ -11,8 +11,22 @@
 
 namespace {
 
+// Each step of the colour arithmetic rounded to a double in memory. A floating-point unit
+// that keeps more precision in its registers (the x87, as a program's start may set it)
+// would otherwise keep 255 x 0.6 just below 153 and truncate it to 152: the same value
+// would colour differently from one program, or one build, to another.
+double Rounded(double v) {
+    volatile double stored = v;
+    return stored;
+}
+double Add(double a, double b) { return Rounded(a + b); }
+double Sub(double a, double b) { return Rounded(a - b); }
+double Mul(double a, double b) { return Rounded(a * b); }
+double Div(double a, double b) { return Rounded(a / b); }
+double Squared(double a) { return Mul(a, a); }
+
 uint8_t ToByte(double factor) {
-    const double v = 255.0 * factor;
+    const double v = Mul(255.0, factor);
     if (!(v > 0)) return 0;
     return v >= 255.0 ? 255 : static_cast<uint8_t>(v);
 }
@@ -37,13 +51,9 @@ bool MapParameterToUnit(double v, double from, double to, int32_t mode, double* 
     // A stored range of zero width, an infinite end or a quotient that overflows has no
     // position in the range: the caller treats it like an undefined value.
     if (!std::isfinite(from) || !std::isfinite(to)) return false;
-    // Each step is rounded to a double in memory: an 80-bit register would keep an
-    // overflowing difference or quotient finite, and the same document would colour
-    // differently on another floating-point unit.
-    volatile double offset = v - from;
-    volatile double span = to - from;
-    volatile double quotient = offset / span;
-    const double u = quotient;
+    // An 80-bit register would also keep an overflowing difference or quotient finite.
+    const double span = Sub(to, from);
+    const double u = Div(Sub(v, from), span);
     if (!std::isfinite(u)) {
         // Not repeating, an infinite value lies beyond one end of a finite range and
         // sticks to it as any value outside does. From finite numbers an infinite
@@ -55,7 +65,7 @@ bool MapParameterToUnit(double v, double from, double to, int32_t mode, double* 
         return false;
     }
     double n = std::floor(u);
-    double r = u - n;
+    double r = Sub(u, n);
     if (mode == kColorNoRepeat) {
         if (n < 0) r = 0;
         else if (n > 0) r = 1;
@@ -69,7 +79,7 @@ bool MapParameterToUnit(double v, double from, double to, int32_t mode, double* 
         r = 1;
         odd = false;
     }
-    if (mode == kColorRepeatBothWays && odd) r = 1 - r;
+    if (mode == kColorRepeatBothWays && odd) r = Sub(1, r);
     *t = r < 0 ? 0 : (r > 1 ? 1 : r);
     return true;
 }
@@ -83,27 +93,25 @@ bool ParametricColorFromValue(double v, double from, double to, int32_t mode, bo
         return true;
     }
     // A wavelength in tenths of a nanometre, violet to red.
-    const double w = 3850 + 2900 * t;
+    const double w = Add(3850, Mul(2900, t));
     double r = 0, g = 0, b = 0;
     if (w > 3800 && w < 4400) {
         b = 1;
-        r = (4400 - w) / 600;
+        r = Div(Sub(4400, w), 600);
     } else if (w < 5100) {
-        const double gs = (5100 - w) / 700, bs = (w - 4400) / 700;
-        g = 1 - gs * gs;
-        b = 1 - bs * bs;
+        g = Sub(1, Squared(Div(Sub(5100, w), 700)));
+        b = Sub(1, Squared(Div(Sub(w, 4400), 700)));
     } else if (w < 6450) {
-        const double gs = (w - 5100) / 1350, rs = (6450 - w) / 1350;
-        g = 1 - gs * gs;
-        r = 1 - rs * rs;
+        g = Sub(1, Squared(Div(Sub(w, 5100), 1350)));
+        r = Sub(1, Squared(Div(Sub(6450, w), 1350)));
     } else {
         r = 1;
         if (w >= 7800) g = b = 1;
     }
-    const double intensity = w > 7000 ? (7800 - w) * 0.000875 + 0.3 : 1.0;
-    *red = ToByte(intensity * r);
-    *green = ToByte(intensity * g);
-    *blue = ToByte(intensity * b);
+    const double intensity = w > 7000 ? Add(Mul(Sub(7800, w), 0.000875), 0.3) : 1.0;
+    *red = ToByte(Mul(intensity, r));
+    *green = ToByte(Mul(intensity, g));
+    *blue = ToByte(Mul(intensity, b));
     return true;
 }
 
@@ -123,10 +131,10 @@ bool ParametricColorFrom3Values(double a, double b, double c, double from, doubl
         *red = *green = *blue = ToByte(tc);
         return true;
     }
-    const double h = ta * 6;
+    const double h = Mul(ta, 6);
     const double i = std::floor(h);
-    const double f = h - i;
-    const double p = tc * (1 - tb), q = tc * (1 - tb * f), r = tc * (1 - tb * (1 - f));
+    const double f = Sub(h, i);
+    const double p = Mul(tc, Sub(1, tb)), q = Mul(tc, Sub(1, Mul(tb, f))), r = Mul(tc, Sub(1, Mul(tb, Sub(1, f))));
     double rgbOut[3];
     switch (static_cast<int32_t>(i)) {
         case 0: rgbOut[0] = tc; rgbOut[1] = r; rgbOut[2] = p; break;

@@ -96,6 +96,44 @@ void InsertAfterInRing(SketchObject* object, SketchObject* at) {
     at->nextInLayer = object;
 }
 
+// Whether a linked object lies in the ring of `head`, whose layer is `layer`. Classes of
+// a fixed layer are in that layer's ring; the others (loci, iterated images) are looked
+// for, as their layer follows their data.
+bool InRingOf(const SketchObject* object, int32_t layer, const SketchObject* head) {
+    if (object->nextInLayer == kNotLinked) return false;
+    const int32_t fixed = ObjectClassTable[object->objectClass].drawLayer;
+    if (fixed != kDrawLayerDecided) return fixed == layer;
+    const SketchObject* o = object;
+    do {
+        if (o == head) return true;
+        o = o->nextInLayer;
+    } while (o != object);
+    return false;
+}
+
+// What an image coloured by values colours, through the images it is made of; null for
+// another object.
+const SketchObject* ColoredSource(const SketchObject* object) {
+    // First parents never lead back to the object; the bound is for safety only.
+    for (int32_t steps = 0; steps < 1 << 16 && object && object->constructionType == kTypeParametricColor; ++steps)
+        object = static_cast<const SketchObject*>(PtrListItem(object->parents, 0));
+    return object && object->constructionType != kTypeParametricColor ? object : nullptr;
+}
+
+// The object after which an image coloured by values goes in its ring: what it colours,
+// or the last of the coloured images of that object drawn right after it. Such an image
+// lies exactly on what it colours; drawn before it, as a new image would be, it would be
+// hidden under it and its colour would never show. Null for any other object, and for an
+// image whose source is not in the ring.
+SketchObject* ColorImageAnchor(const SketchObject* object, int32_t layer, SketchObject* head) {
+    if (object->constructionType != kTypeParametricColor) return nullptr;
+    const SketchObject* source = ColoredSource(object);
+    if (!source || !InRingOf(source, layer, head)) return nullptr;
+    auto* anchor = const_cast<SketchObject*>(source);
+    while (anchor->nextInLayer != head && ColoredSource(anchor->nextInLayer) == source) anchor = anchor->nextInLayer;
+    return anchor;
+}
+
 // Builds a list of a chain, the last chain item first.
 bool CollectObjectChain(SketchObject* first, bool selectionChain, int32_t* count, PtrList* list,
                         int32_t spare) {
@@ -275,6 +313,11 @@ void LinkObjectIntoLayer(SketchObject* object) {
         firstB = FirstGroupBOfRing(head);
     } else if (!firstB && GroupOfLinked(head->prevInLayer) == kGroupB) {
         firstB = FirstGroupBOfRing(head);
+    }
+    if (SketchObject* anchor = ColorImageAnchor(object, layer, head)) {
+        InsertAfterInRing(object, anchor);
+        if (group == kGroupB && !firstB) firstB = object;
+        return;
     }
     switch (group) {
     case kGroupA:

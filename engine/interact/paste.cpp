@@ -10,6 +10,7 @@
 #include "engine/docio/engine_document.h"
 #include "engine/docio/sketch_io.h"
 #include "engine/docio/streams.h"
+#include "engine/text/object_labels.h"
 
 namespace {
 
@@ -157,6 +158,8 @@ ResultCode PasteSketchData(const uint8_t* bytes, uint32_t length, const ScreenRe
         for (int32_t i = 0; i < made; ++i) {
             SketchObject* copy = map.entries[i].copy;
             if (!copy) continue;
+            // A copy keeps the letter it had: the page's sequence goes on after it.
+            if (!(map.entries[i].flags & kCopyReused)) SkipSequenceLabelInUse(copy);
             RecomputeAndRedrawObject(copy);
             if (copy->hidden == kShown && copy->exists == 1 && copy->selectable && !IsSelected(copy))
                 SelectSketchObject(copy);

@@ -163,6 +163,54 @@ void NextAutoLabel(int32_t sequence, char* text) {
     }
 }
 
+namespace {
+
+// Reads "[n]" (n >= 1) at `text` to its end; false for anything else.
+bool ReadLabelRound(const char* text, int32_t* round) {
+    if (*text++ != '[') return false;
+    int64_t n = 0;
+    const char* digits = text;
+    while (*text >= '0' && *text <= '9') {
+        n = n * 10 + (*text++ - '0');
+        if (n >= INT32_MAX) return false;
+    }
+    if (text == digits || *text++ != ']' || *text != 0 || n < 1) return false;
+    *round = static_cast<int32_t>(n);
+    return true;
+}
+
+}  // namespace
+
+void SkipSequenceLabelInUse(const SketchObject* object) {
+    if (object->label.level != kLabelSequence) return;
+    const int32_t sequence = LabelSequenceOfObject(object);
+    if (sequence < 0 || sequence >= kLabelSequenceCount) return;
+    char text[kLabelBufferSize];
+    CopyLabel(object, text);
+    const char* letters = GroupText(kGroupLabelSequences, sequence);
+    int32_t n = static_cast<int32_t>(std::strlen(letters));
+    if (n > kMaxSequenceText) n = kMaxSequenceText;
+    // Where the label stands in the sequence: a letter and its round (0 for a bare letter),
+    // or, for a sequence without letters, the round alone.
+    int32_t position = 0, round = 0;
+    if (n == 0) {
+        if (!ReadLabelRound(text, &round)) return;
+    } else {
+        const void* at = text[0] ? std::memchr(letters, text[0], static_cast<size_t>(n)) : nullptr;
+        if (!at) return;
+        position = static_cast<int32_t>(static_cast<const char*>(at) - letters);
+        if (text[1] && !ReadLabelRound(text + 1, &round)) return;
+    }
+    LabelSequence& q = CurrentSketch()->labelSequences[sequence];
+    if (round < q.round || (round == q.round && position < q.position)) return;  // handed out already
+    q.position = position + 1;
+    q.round = round;
+    if (n == 0 || q.position >= n) {
+        q.position = 0;
+        if (q.round < INT32_MAX) ++q.round;
+    }
+}
+
 // ---- Derivation
 
 int32_t ParentLabelRange(const SketchObject* object, int32_t* first, int32_t* last, ParentLabelSource* source) {

@@ -33,6 +33,10 @@ constexpr int32_t kNumberedLabelSequence = 18;
 // has room for kLabelBufferSize bytes.
 void NextAutoLabel(int32_t sequence, char* text);
 int32_t LabelSequenceOfObject(const SketchObject* object);
+// An object that came with a letter of its class's sequence (a pasted copy keeps its
+// label): when the current sketch's sequence has not handed that letter out yet, the
+// sequence moves past it, so that the labels it gives next are not in use already.
+void SkipSequenceLabelInUse(const SketchObject* object);
 // Copies a sketch's automatic-label state (every sequence, as one block), to save it
 // around label generation and put it back.
 void CopyAutoLabelState(const LabelSequence* from, LabelSequence* to);

@@ -108,6 +108,35 @@ TEST(ParametricColor, SpectrumGreyAndThreeValueColours) {
     }
 }
 
+// Over a range of 1300 to 1310 by repeat mode: a value inside, at the top end, and
+// beyond either end, as the spectrum, the grey ramp and the three-value colours give
+// them in doubles. 255 x 0.6 truncates to 153: a unit that keeps more precision than a
+// double in its registers would make it 152.
+TEST(ParametricColor, ColoursOverARangeByRepeatMode) {
+    struct Case { double v; int32_t mode; Rgb spectrum; };
+    const Case cases[] = {
+        { 1302, 0, { 0, 21, 254 } },   { 1302, 1, { 0, 21, 254 } },   { 1302, 2, { 0, 21, 254 } },
+        { 1307, 0, { 209, 169, 0 } },  { 1305, 2, { 69, 249, 0 } },
+        { 1310, 0, { 255, 0, 0 } },    { 1310, 1, { 255, 0, 0 } },    { 1310, 2, { 255, 0, 0 } },
+        { 1312, 0, { 255, 0, 0 } },    { 1312, 1, { 0, 21, 254 } },   { 1312, 2, { 244, 94, 0 } },
+        { 1297, 0, { 233, 0, 255 } },  { 1297, 1, { 209, 169, 0 } },  { 1297, 2, { 0, 179, 201 } },
+        { 1320, 0, { 255, 0, 0 } },    { 1320, 1, { 233, 0, 255 } },  { 1320, 2, { 233, 0, 255 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v << " mode " << c.mode);
+        uint8_t r = 1, g = 1, b = 1;
+        ASSERT_TRUE(ParametricColorFromValue(c.v, 1300, 1310, c.mode, true, &r, &g, &b));
+        EXPECT_EQ((Rgb{ r, g, b }), c.spectrum);
+    }
+    uint8_t r = 1, g = 1, b = 1;
+    ASSERT_TRUE(ParametricColorFromValue(1306, 1300, 1310, 0, false, &r, &g, &b));
+    EXPECT_EQ((Rgb{ r, g, b }), (Rgb{ 153, 153, 153 }));
+    ASSERT_TRUE(ParametricColorFrom3Values(1302, 1306, 1310, 1300, 1310, 0, true, &r, &g, &b));
+    EXPECT_EQ((Rgb{ r, g, b }), (Rgb{ 51, 153, 255 }));
+    ASSERT_TRUE(ParametricColorFrom3Values(0.2, 0.6, 1, 0, 1, 2, true, &r, &g, &b));
+    EXPECT_EQ((Rgb{ r, g, b }), (Rgb{ 51, 153, 255 }));
+}
+
 namespace {
 
 class ParametricImage : public SketchTest {};

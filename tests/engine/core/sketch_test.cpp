@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/idle_tasks.h"
+#include "engine/core/parametric_color.h"
 #include "engine/core/services/preferences.h"
 #include "tests/support/sketch_hooks_double.h"
 
@@ -223,6 +224,45 @@ TEST_F(SketchRecord, LayerRingFollowsInsertionRulesThroughRelinks) {
             ASSERT_EQ(LayerOrder(10), model) << "after linking, step " << step;
         }
     }
+}
+
+// An image coloured by values lies on what it colours and is drawn right after it (after
+// the images made of it before), so that its colour shows; linked again (undo) it goes
+// back there. Other objects keep their places by the usual rules.
+TEST_F(SketchRecord, ColourImagesAreDrawnRightAfterWhatTheyColour) {
+    uint8_t bytes[kParametricColorDataBytes];
+    PackParametricColorData({ kColorModelSpectrum | kColorRepeatBothWays, 0, 1 }, bytes);
+    SketchObject* value = Value(0.5);
+    SketchObject* other = Value(0.25);
+    const auto colour = [&](SketchObject* target, SketchObject* by) {
+        return Build(kTypeParametricColor, { target, by }, nullptr, DataBlock(bytes, sizeof bytes));
+    };
+    SketchObject* a = FreePoint();
+    SketchObject* b = FreePoint();
+    SketchObject* segment = Build(kTypeSegment, { a, b });
+    SketchObject* line = Build(kTypeLine, { a, b });
+    SketchObject* circle = Build(kTypeCircleByPoint, { a, b });
+    SketchObject* midpoint = Build(kTypeMidpoint, { segment });
+    SketchObject* onPath = Build(kTypePointOnPath, { segment });
+    SketchObject* a1 = colour(a, value);
+    SketchObject* mid1 = colour(midpoint, value);
+    SketchObject* a2 = colour(a, other);
+    SketchObject* a11 = colour(a1, other);
+    SketchObject* path1 = colour(onPath, value);
+    SketchObject* line1 = colour(line, value);
+    SketchObject* segment1 = colour(segment, value);
+    SketchObject* circle1 = colour(circle, value);
+    SketchObject* circle2 = Build(kTypeCircleByPoint, { b, a });
+    SketchObject* later = Build(kTypeRotateFixed, { b, a }, nullptr, Reals(1, 0));
+    for (SketchObject* o : { a1, mid1, a2, a11, path1, line1, segment1, circle1, circle2, later })
+        ASSERT_NE(o, nullptr);
+    const std::vector<SketchObject*> points = { later, midpoint, mid1, a, a1, a2, a11, b, onPath, path1 };
+    EXPECT_EQ(LayerOrder(10), points);
+    EXPECT_EQ(LayerOrder(6), (std::vector<SketchObject*>{ circle2, circle, circle1, line, line1, segment, segment1 }));
+
+    for (SketchObject* o : { a2, mid1, path1 }) UnlinkObjectFromLayer(o);
+    for (SketchObject* o : { path1, a2, mid1 }) LinkObjectIntoLayer(o);
+    EXPECT_EQ(LayerOrder(10), (std::vector<SketchObject*>{ later, midpoint, mid1, a, a1, a11, a2, b, onPath, path1 }));
 }
 
 TEST_F(SketchRecord, RestoreDependencyOrderMovesChildrenBehindParents) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "engine/interact/undo.h"
 #include "engine/text/captions.h"
 #include "engine/text/layout_edit_session.h"
+#include "engine/text/object_labels.h"
 #include "tests/engine/text/layout_test_util.h"
 #include "tests/support/alerts_double.h"
 #include "tests/support/caption_edit_port_double.h"
@@ -412,6 +414,97 @@ TEST_F(EditCommands, ALineWithItsPointsIsCentredInAnotherPage) {
     EXPECT_NEAR(sum.y / 2, 150, 1);
     SetCurrentSketch(sketch, nullptr);
     FreeSketch(other);
+}
+
+// Points A and C with their labels shown and the segment between them, copied from
+// this page (after a point B that is not copied) and pasted into another page.
+class PastedLabels : public EditCommands {
+protected:
+    void SetUp() override {
+        EditCommands::SetUp();
+        SketchObject* a = PointAt(150, 200);
+        SketchObject* b = PointAt(200, 250);
+        SketchObject* c = PointAt(320, 200);
+        SketchObject* ac = Build(kTypeSegment, { a, c });
+        // Lettered in order: a is A, b (not copied) B, c C.
+        for (SketchObject* p : { a, b, c }) SetLabelShown(p, true, nullptr, true);
+        for (SketchObject* p : { a, c }) {
+            ScreenRect r;
+            ASSERT_TRUE(ObjectLabelRect(p, &r));
+            copiedBoxes.push_back({ r.left - p->bounds.left, r.top - p->bounds.top, r.right - r.left,
+                                    r.bottom - r.top });
+        }
+        for (SketchObject* o : { a, c, ac }) SelectSketchObject(o);
+        ASSERT_EQ(CopyCommand(0), kResultOK);
+        other = CreateSketch(0, nullptr);
+        ASSERT_NE(other, nullptr);
+        other->windowRect = { 0, 0, 400, 300 };
+        SetCurrentSketch(other, nullptr);
+        other->dirtyRect = kEmptyScreenRect;
+        ASSERT_EQ(PasteCommand(0), kResultOK);
+        // In the order of the copied points.
+        for (SketchObject* o = other->firstObject; o; o = o->nextInSketch)
+            if (o->objectClass == kClassPoint) pasted.push_back(o);
+        std::sort(pasted.begin(), pasted.end(),
+                  [](SketchObject* l, SketchObject* r) { return PointPosition(l).x < PointPosition(r).x; });
+    }
+    void TearDown() override {
+        SetCurrentSketch(sketch, nullptr);
+        if (other) FreeSketch(other);
+        EditCommands::TearDown();
+    }
+    static bool Covers(const ScreenRect& outer, const ScreenRect& inner) {
+        return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+               outer.bottom >= inner.bottom;
+    }
+
+    struct Box { int32_t dx, dy, width, height; };  // from the point's bounds
+    std::vector<Box> copiedBoxes;
+    Sketch* other = nullptr;
+    std::vector<SketchObject*> pasted;
+};
+
+// A pasted label is measured and placed beside its point as it was beside the copied
+// one, and the paste redraws it whole; so does moving the point, where it was and where
+// it goes.
+TEST_F(PastedLabels, ALabelIsBoxedWhereItIsDrawn) {
+    ASSERT_EQ(pasted.size(), 2u);
+    const ScreenRect pasteRedraw = other->dirtyRect;
+    for (size_t i = 0; i < pasted.size(); ++i) {
+        SCOPED_TRACE(i);
+        SketchObject* p = pasted[i];
+        ScreenRect r;
+        ASSERT_TRUE(ObjectLabelRect(p, &r));
+        const Box& want = copiedBoxes[i];
+        EXPECT_GT(want.width, 0);
+        EXPECT_EQ(r.left - p->bounds.left, want.dx);
+        EXPECT_EQ(r.top - p->bounds.top, want.dy);
+        EXPECT_EQ(r.right - r.left, want.width);
+        EXPECT_EQ(r.bottom - r.top, want.height);
+        EXPECT_TRUE(Covers(pasteRedraw, r));
+
+        ScreenRect moveRedraw = kEmptyScreenRect;
+        AddObjectBounds(&moveRedraw, p);
+        const RealPoint at = PointPosition(p);
+        SetPointPosition(p, at.x + 40, at.y + 30, 1, nullptr, false);
+        RecomputeObject(p, &moveRedraw, true);
+        ScreenRect moved;
+        ASSERT_TRUE(ObjectLabelRect(p, &moved));
+        EXPECT_EQ(moved.left - r.left, 40);
+        EXPECT_EQ(moved.top - r.top, 30);
+        EXPECT_TRUE(Covers(moveRedraw, r) && Covers(moveRedraw, moved));
+    }
+}
+
+// The copies keep their letters A and C; the page's next new point is D, not a second A.
+TEST_F(PastedLabels, NewPointsAreLabelledPastThePastedLetters) {
+    char text[kLabelBufferSize];
+    std::vector<std::string> names;
+    for (SketchObject* p : pasted) names.push_back(GetObjectLabel(p, kLabelAutomatic, text, nullptr));
+    EXPECT_EQ(names, (std::vector<std::string>{ "A", "C" }));
+    SketchObject* next = PointAt(10, 10);
+    SetLabelShown(next, true, nullptr, true);
+    EXPECT_STREQ(GetObjectLabel(next, kLabelAutomatic, text, nullptr), "D");
 }
 
 // A payload framed with another header length pastes nothing.

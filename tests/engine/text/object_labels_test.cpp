@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/calc/value_display.h"
+#include "engine/core/copy_map.h"
+#include "engine/core/object_slabs.h"
 #include "engine/core/object_stack.h"
 #include "named_objects.h"
 #include "engine/text/captions.h"
@@ -72,6 +74,48 @@ TEST_F(LabelTest, StoredPositionsNeverReadOutsideTheLetters) {
     EXPECT_EQ(Next(14), "[1]");
     sketch->labelSequences[1] = { -3, 0, 1 };
     EXPECT_EQ(Next(1), "A");
+}
+
+// An object that comes with a letter of its sequence (a pasted copy) moves the sequence
+// past that letter when the sketch has not handed it out yet; a letter behind the
+// sequence, a typed label or a text that is no letter of the sequence leaves it alone.
+TEST_F(LabelTest, ALetterBroughtInMovesItsSequencePastIt) {
+    struct Case {
+        int32_t sequence;
+        int32_t taken;  // labels handed out before
+        const char* label;
+        int32_t level;
+        const char* next;
+    };
+    const Case cases[] = {
+        { 1, 0, "C", kLabelSequence, "D" },          { 1, 0, "Z", kLabelSequence, "A[1]" },
+        { 1, 0, "B[2]", kLabelSequence, "C[2]" },    { 1, 4, "C", kLabelSequence, "E" },
+        { 1, 3, "D", kLabelSequence, "E" },           { 1, 27, "Q", kLabelSequence, "B[1]" },
+        { 1, 0, "C", kLabelGiven, "A" },              { 1, 0, "C'", kLabelSequence, "A" },
+        { 1, 0, "C[0]", kLabelSequence, "A" },        { 1, 0, "C[1", kLabelSequence, "A" },
+        { 1, 0, "C[99999999999]", kLabelSequence, "A" }, { 1, 0, "a", kLabelSequence, "A" },
+        { 0, 0, "t[3]", kLabelSequence, "t[4]" },     { 0, 0, "t", kLabelSequence, "t[1]" },
+        { 2, 0, "l", kLabelSequence, "m" },           { 14, 0, "[3]", kLabelSequence, "[4]" },
+        { 14, 5, "[3]", kLabelSequence, "[6]" },
+    };
+    // An object of each sequence's class; the iteration rule's sequence has no letters.
+    const int32_t classOf[] = { kClassCaption, kClassPoint, kClassStraight };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sequence << " " << c.label);
+        InitLabelSequences(sketch);
+        for (int32_t i = 0; i < c.taken; ++i) Next(c.sequence);
+        const int32_t objectClass = c.sequence < 3 ? classOf[c.sequence] : kClassIteration;
+        const ObjectTemplate t = { kTypeFree, 0, 0, objectClass, 1, kKindPoint, 0 };
+        SketchObject* o = AllocObject(objectClass, &t);
+        ASSERT_NE(o, nullptr);
+        ASSERT_EQ(LabelSequenceOfObject(o), c.sequence);
+        ASSERT_TRUE(SetLabelBlockText(&o->label, c.label));
+        o->label.level = c.level;
+        SkipSequenceLabelInUse(o);
+        EXPECT_EQ(Next(c.sequence), c.next);
+        ClearObjectLabel(o);
+        FreeObjectRecord(o);
+    }
 }
 
 TEST_F(LabelTest, NewObjectsAreNumberedUntilALetterIsAskedFor) {

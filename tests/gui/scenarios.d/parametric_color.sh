@@ -98,11 +98,7 @@ scenario_parametric_color() {
     [ "$(last_run)" = "10|ok|0 2 0 10" ] || fail "an empty range changed the choices: $(last_run)"
     wait_for 20 "the image again" object_count_is -eq 5
 
-    step "with P hidden (a free point is drawn above its images), the image shows its colour"
-    ask select 1 >/dev/null
-    ask command "$(menu_id 20)" >/dev/null
-    hidden_p() { ask objects | sed -n 2p | grep -q '^1 4 0 1 1 '; }
-    wait_for 20 "P hidden" hidden_p
+    step "the image, drawn over P, shows its colour"
     ask select >/dev/null
     wait_for 10 "the image drawn in $want" point_shows 260 180 "$want"
     shot coloured
@@ -159,11 +155,7 @@ scenario_parametric_color() {
     want="${rgb[0]},${rgb[1]},${rgb[2]}"
     [ "$(color_of $((circle + 1)))" = "$want" ] || fail "the circle's image is $(color_of $((circle + 1))), not $want"
     [ "${rgb[0]}" -lt "${rgb[1]}" ] && [ "${rgb[1]}" -lt "${rgb[2]}" ] || fail "the lengths do not rise: $want"
-    # The circle, like P, is drawn above its image: hidden, it shows the image.
-    ask select "$circle" >/dev/null
-    ask command "$(menu_id 20)" >/dev/null
-    hidden_circle() { ask objects | sed -n "$((circle + 1))p" | grep -q '^3 [0-9]* [0-9]* 1 1 '; }
-    wait_for 20 "the circle hidden" hidden_circle
+    # The image, like P's, is drawn over the circle.
     ask select >/dev/null
     read -r x y <<<"$(screen_point 100 190)"
     wait_for 10 "the circle drawn in $want" color_near "$x" "$y" "$want"
@@ -284,4 +276,137 @@ scenario_coloured_locus() {
         shows_color_of 320 $y "$per_cm" || fail "the trace at $y is $(pixel_at 320 $y)"
     done
     shot traced
+}
+
+# ---- The command as a user meets it: the real dialogs, the colours on the screen ----------
+
+# A new point by the point tool at sketch point ($1, $2), the arrow chosen again after it.
+point_by_tool() {
+    local n
+    n=$(ask objects | grep -c . || true)
+    # shellcheck disable=SC2046
+    xdotool mousemove $(ask toolbutton 32774) click 1
+    wait_for 10 "the point tool" tool_now 4
+    # shellcheck disable=SC2046
+    xdotool mousemove $(screen_point "$1" "$2") click 1
+    wait_for 10 "the point at ($1, $2)" object_count_is -eq $((n + 1))
+    # shellcheck disable=SC2046
+    xdotool mousemove $(ask toolbutton 32782) click 1
+    wait_for 10 "the arrow" tool_now 1
+}
+# A new parameter of value $1 through Graph > New Parameter... and its dialog.
+parameter_by_dialog() {
+    local n
+    n=$(ask objects | grep -c . || true)
+    ask command "$(menu_id 108)" >/dev/null
+    wait_for 20 "the New Parameter dialog" dialog_title_is "New Parameter"
+    type_into 1252 "$1"
+    click_control 1
+    wait_for 20 "the parameter $1" object_count_is -eq $((n + 1))
+}
+# A click on empty paper, away from the toolbox's tips: nothing selected, nothing lit.
+click_paper() {
+    # shellcheck disable=SC2046
+    xdotool mousemove $(screen_point 300 230) click 1
+    no_selection() { [ -z "$(ask selection | tr -d ' \n')" ]; }
+    wait_for 10 "the click on empty paper" no_selection
+}
+# Display > Color > Parametric... on the selection ($1 objects, the values first): the
+# dialog of one value or of three, From $2, To $3, repeat mode $4, OK.
+parametric_by_dialog() {
+    local n title="Parametric Color"
+    n=$(ask objects | grep -c . || true)
+    ask command "$(menu_id 89)" >/dev/null
+    wait_for 20 "the $title dialog" dialog_title_is "$title"
+    type_into 1154 "$2"
+    type_into 1170 "$3"
+    click_control $((1171 + $4))
+    wait_for 10 "the repeat mode $4" checked $((1171 + $4))
+    click_control 1
+    wait_for 10 "the dialog closed" no_dialog
+    wait_for 20 "the coloured image" object_count_is -eq $((n + 1))
+    ask objects | tail -n 1 | grep -q '^1 [0-9]* 79 ' || fail "no coloured image of the point: $(ask objects)"
+}
+# The value of parameter $1 set to $2 in its dialog, opened by a double click on it.
+parameter_value_by_dialog() {
+    local x y sx sy
+    read -r _ _ _ _ _ x y <<<"$(ask objects | sed -n "$(($1 + 1))p")"
+    read -r sx sy <<<"$(screen_point "${x%.*}" "${y%.*}")"
+    xdotool mousemove "$sx" "$sy" click --repeat 2 --delay 80 1
+    wait_for 20 "the parameter's dialog" dialog_title_is "Edit Parameter Value"
+    type_into 1252 "$2"
+    click_control 1
+    wait_for 10 "the dialog closed" no_dialog
+    has_value() { ask values | awk -v i="$1" -v v="$2" '$1 == i && $2 + 0 == v + 0 { f = 1 } END { exit !f }'; }
+    wait_for 10 "the value $2" has_value "$1" "$2"
+}
+
+# A point P coloured by one parameter in the spectrum and a point Q by three in red, green
+# and blue, over the range $1 to $2 with repeat mode $3; P's parameter is $4, then $5; the
+# three are $6, $7 and $8. Each image shows its colour over the point it colours, follows
+# the value, and keeps its colour through a save and a reopen.
+parametric_colours_on_screen() {
+    local from=$1 to=$2 mode=$3 p_colour q_colour
+    start_program
+    wait_for 30 "the first document" has_docs 1
+
+    step "P, a parameter $4, and Parametric... from $from to $to, repeat mode $mode: P shows the spectrum colour"
+    point_by_tool 160 120
+    parameter_by_dialog "$4"
+    local p=0 t=1
+    click_paper
+    ask select $t $p >/dev/null
+    parametric_by_dialog 2 "$from" "$to" "$mode"
+    click_paper
+    p_colour=$(spectrum_of "$(unit_of "$4" "$from" "$to" "$mode")")
+    [ "$(color_of 2)" = "$p_colour" ] || fail "the image is $(color_of 2), not $p_colour"
+    wait_for 10 "P drawn in $p_colour" point_shows 160 120 "$p_colour"
+    shot one_value
+
+    step "the parameter changed to $5: P's colour follows"
+    parameter_value_by_dialog $t "$5"
+    p_colour=$(spectrum_of "$(unit_of "$5" "$from" "$to" "$mode")")
+    wait_for 10 "P drawn in $p_colour" point_shows 160 120 "$p_colour"
+
+    step "Q and three parameters $6, $7, $8: Parametric... in red, green and blue"
+    point_by_tool 260 120
+    local a b c q=3
+    parameter_by_dialog "$6"
+    a=4
+    parameter_by_dialog "$7"
+    b=5
+    parameter_by_dialog "$8"
+    c=6
+    click_paper
+    ask select $a $b $c $q >/dev/null
+    parametric_by_dialog 4 "$from" "$to" "$mode"
+    click_paper
+    q_colour="$(byte_of "$(unit_of "$6" "$from" "$to" "$mode")"),$(byte_of "$(unit_of "$7" "$from" "$to" "$mode")"),$(byte_of "$(unit_of "$8" "$from" "$to" "$mode")")"
+    [ "$(color_of 7)" = "$q_colour" ] || fail "the image of Q is $(color_of 7), not $q_colour"
+    wait_for 10 "Q drawn in $q_colour" point_shows 260 120 "$q_colour"
+    shot three_values
+
+    step "saved, closed and opened again: both colours on the screen"
+    local file="$work/coloured.yrn"
+    focus_view
+    xdotool key alt+f
+    xdotool key a
+    answer_file_dialog "$(windows_path "$file")"
+    wait_for 30 "the file on disk" test -s "$file"
+    ask command $((0xE1C0)) >/dev/null
+    wait_for 20 "no document" has_docs 0
+    ask command 57601 >/dev/null
+    answer_file_dialog "$(windows_path "$file")"
+    wait_for 30 "the document again" has_docs 1
+    wait_for 20 "its objects" object_count_is -eq 8
+    click_paper
+    wait_for 10 "P drawn in $p_colour" point_shows 160 120 "$p_colour"
+    wait_for 10 "Q drawn in $q_colour" point_shows 260 120 "$q_colour"
+    shot reopened
+}
+
+scenario_parametric_colours_shown() { parametric_colours_on_screen 0 1 2 0.5 0.2 0.2 0.6 1; }
+scenario_release2_parametric_colours_shown() {
+    program=figlate
+    parametric_colours_on_screen 1300 1310 0 1302 1307 1302 1306 1310
 }

@@ -211,9 +211,11 @@ ResultCode SelectObject(void*, void* object) {
     return kResultOK;
 }
 
-// The page's marked coordinate system.
+// The page's marked coordinate system. A stored number naming anything else is dropped as
+// a damaged entry: every user of the mark takes its object as a coordinate system.
 ResultCode MarkObject(void* model, void* object) {
     SketchObject* o = Obj(object);
+    if (o->objectClass != kClassCoordinateSystem) return kResultLongerRecord;
     MarkSlot& slot = Io(model)->sketch->marks[kMarkCoordSystem];
     slot.object = o;
     slot.state = kMarkSet;

@@ -614,7 +614,7 @@ void Facts(void*, void* object, ObjectWriteFacts* f) {
     f->hasClassData = row && row->transferClassData;
     // A label derived from the parents (level 2) is kept too when it was read so: left
     // out, the next open would take a new name from the sequence.
-    f->hasLabelRecord = o->label.level >= kLabelFromParents;
+    f->hasLabelRecord = IsStoredLabelLevel(o->label.level);
     f->hasCaptionStyle = HasCaptionStyle(o);
     f->hasGeometry = row && row->transferGeometry;
     f->selectable = o->selectable != 0;

@@ -192,6 +192,8 @@ int32_t Version(TransferContext* c) { return RecordSide(c)->formatVersion; }
 
 // ---- 2005
 
+bool IsStoredLabelLevel(int32_t level) { return level >= kLabelFromParents; }
+
 ResultCode TransferLabelRecord(TransferContext* context) {
     if (context->op == kTransferSwap) return kResultOK;
     SketchObject* o = static_cast<SketchObject*>(ModelObject(context));
@@ -204,6 +206,11 @@ ResultCode TransferLabelRecord(TransferContext* context) {
         if (level > kLabelDeriving) return kResultSkippedObject;
         uint32_t length = 0, packed = 0;
         if (!CheckCountedString(p + kLabelFixedBytes, n - kLabelFixedBytes, &length, &packed)) return kResultDamaged;
+        const ResultCode read = kLabelFixedBytes + packed < n ? kResultLongerRecord : kResultOK;
+        // Only a damaged or foreign file stores a label of a lower level. Kept, it would be
+        // left out of the next save, and the open after that would make the object another
+        // label: it is read as no label, as the save will write it.
+        if (!IsStoredLabelLevel(level)) return read;
         // A label is never longer than a typed one may be.
         char text[kLabelBufferSize];
         const uint32_t kept = length < kMaxLabelLength ? length : kMaxLabelLength;
@@ -219,7 +226,7 @@ ResultCode TransferLabelRecord(TransferContext* context) {
         o->label.offsetY = static_cast<int16_t>(GetLE16(p + 8));
         const double t = GetLEReal(p + 14);
         o->label.pathParameter = std::isfinite(t) ? t : kLabelNotPlaced;
-        return kLabelFixedBytes + packed < n ? kResultLongerRecord : kResultOK;
+        return read;
     }
     char text[kLabelBufferSize];
     uint32_t length = 0;

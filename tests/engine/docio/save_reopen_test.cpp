@@ -135,6 +135,31 @@ TEST_F(SaveReopenTest, LabelsDerivedFromParentsAreWrittenAsRead) {
     EXPECT_EQ(back->firstObject->label.level, kLabelFromParents);
 }
 
+// No save stores a label below level 2 (none, or a provisional numbered name); one that a
+// damaged or foreign file stores so is read as no label, which is how the save writes it.
+// Kept, a table's would be left out of the save, and the open after that would give the
+// table its own derived label again.
+TEST_F(SaveReopenTest, LabelsStoredBelowTheWrittenLevelReadAsNone) {
+    SketchObject* value = NewParameter(2.5);
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(Build(kTypeMeasurementTable, { value }), nullptr);
+    const std::vector<uint8_t> page = Save(sketch);
+    const size_t at = Find(page, kTagLabel, Count(page, kTagLabel) - 1);  // the table's
+    ASSERT_NE(at, std::string::npos);
+    std::vector<uint8_t> none = page;
+    none.erase(none.begin() + std::ptrdiff_t(at), none.begin() + std::ptrdiff_t(at + 8 + GetLE32(page.data() + at)));
+    const std::vector<uint8_t> unlabelled = Save(Open(none));
+    for (uint8_t level : { 0, 1 }) {
+        SCOPED_TRACE(int(level));
+        std::vector<uint8_t> stored = page;
+        stored[at + 8] = level;
+        if (level == 1) SaveFuzzSeed("sketch_body_fuzz", "table_label_level_1", stored);
+        Sketch* back = OpenAndCheckSaves(stored);
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(Save(back) == unlabelled) << "read otherwise than with no label";
+    }
+}
+
 // A style naming a font beyond the file's font table opens in the default font, with
 // the warning of a record not understood; the save then lists that font by name once.
 TEST_F(SaveReopenTest, FontsBeyondTheFontTableBecomeTheDefaultFont) {

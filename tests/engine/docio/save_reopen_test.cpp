@@ -10,8 +10,10 @@
 #include "stream_bytes.h"
 #include "engine/core/sketch_fixture.h"
 #include "engine/calc/edit_record.h"
+#include "engine/calc/parameters.h"
 #include "engine/core/action_button_data.h"
 #include "engine/core/memory.h"
+#include "engine/core/units.h"
 #include "engine/core/services/fonts.h"
 #include "engine/docio/sketch_io.h"
 #include "engine/docio/sketch_records.h"
@@ -158,6 +160,30 @@ TEST_F(SaveReopenTest, LabelsStoredBelowTheWrittenLevelReadAsNone) {
         ASSERT_NE(back, nullptr);
         EXPECT_TRUE(Save(back) == unlabelled) << "read otherwise than with no label";
     }
+}
+
+// A distance parameter's change settings are given in the sketch's unit, up to the limits,
+// and stored in pixels: settings at the limits in inches are far beyond them in pixels,
+// and open again as they were given.
+TEST_F(SaveReopenTest, DistanceParameterSettingsGivenInInchesReopenAsGiven) {
+    sketch->settings.distanceUnit = kDistanceInches;
+    SketchObject* p = NewParameter(2, kKindDistanceParameter);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->objectKind, kKindDistanceParameter);
+    SetParameterMotion(p, { -kMotionLimit, kMotionLimit / 2, kMotionRateLimit, 2, 0.5, 1, 0 });
+    ParameterMotion given{};
+    GetParameterMotion(p, &given, true);
+    ASSERT_LT(given.min, -kMotionLimit);
+    const std::vector<uint8_t> page = Save(sketch);
+    SaveFuzzSeed("sketch_body_fuzz", "distance_parameter_limits_in_inches", page);
+    Sketch* back = OpenAndCheckSaves(page);
+    ASSERT_NE(back, nullptr);
+    ParameterMotion read{};
+    GetParameterMotion(back->firstObject, &read, true);
+    EXPECT_EQ(read.min, given.min);
+    EXPECT_EQ(read.max, given.max);
+    EXPECT_EQ(read.rate, given.rate);
+    EXPECT_EQ(read.step, given.step);
 }
 
 // A style naming a font beyond the file's font table opens in the default font, with

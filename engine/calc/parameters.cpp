@@ -20,6 +20,9 @@
 namespace {
 
 constexpr uint32_t kValueTokenRoom = 40;
+// An inch at the highest screen resolution the preferences hold (a 16-bit word): no
+// distance unit is longer in pixels. Angles are stored in radians, the longest unit.
+constexpr double kLongestUnitPixels = 65535;
 
 bool IsAngleParameter(const SketchObject* p) { return KindIsA(p->objectKind, kKindAngleParameter); }
 bool IsDistanceParameter(const SketchObject* p) { return KindIsA(p->objectKind, kKindDistanceParameter); }
@@ -38,16 +41,17 @@ double FromStored(const SketchObject* p, double v) {
 
 }  // namespace
 
-void NormalizeParameterMotion(ParameterMotion* m) {
-    if (std::isnan(m->min) || m->min < -kMotionLimit) m->min = -kMotionLimit;
-    if (std::isnan(m->max) || m->max > kMotionLimit) m->max = kMotionLimit;
-    if (m->min > kMotionLimit) m->min = kMotionLimit;
-    if (m->max < -kMotionLimit) m->max = -kMotionLimit;
+void NormalizeParameterMotion(ParameterMotion* m, double scale) {
+    const double limit = kMotionLimit * scale;
+    if (std::isnan(m->min) || m->min < -limit) m->min = -limit;
+    if (std::isnan(m->max) || m->max > limit) m->max = limit;
+    if (m->min > limit) m->min = limit;
+    if (m->max < -limit) m->max = -limit;
     // Ordered after clamping, so that no clamp can leave min above max.
     if (m->min > m->max) std::swap(m->min, m->max);
     // A range of one value is made one unit wide, downwards unless that leaves the limits.
     if (m->min == m->max) {
-        if (m->max - 1 >= -kMotionLimit) m->min = m->max - 1;
+        if (m->max - 1 >= -limit) m->min = m->max - 1;
         else m->max = m->min + 1;
     }
     if (std::isnan(m->rate)) m->rate = 1;
@@ -56,13 +60,17 @@ void NormalizeParameterMotion(ParameterMotion* m) {
         if (m->direction == 0) m->direction = 1;
         else if (m->direction == 1) m->direction = 0;
     }
-    if (m->rate > kMotionRateLimit) m->rate = kMotionRateLimit;
+    if (m->rate > kMotionRateLimit * scale) m->rate = kMotionRateLimit * scale;
     if (m->rate == 0) m->rate = 1;
     if (!(m->seconds >= kMotionSecondsMin)) m->seconds = kMotionSecondsMin;
     if (m->seconds > kMotionSecondsMax) m->seconds = kMotionSecondsMax;
     if (!std::isfinite(m->step) || m->step == 0) m->step = 1;
     m->step = std::fabs(m->step);
     if (m->direction < 0 || m->direction > 2) m->direction = 2;
+}
+
+double StoredMotionScale(const SketchObject* parameter) {
+    return IsDistanceParameter(parameter) ? kLongestUnitPixels : 1;
 }
 
 void GetParameterMotion(const SketchObject* parameter, ParameterMotion* out, bool raw) {

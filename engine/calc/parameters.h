@@ -27,8 +27,14 @@ struct ParameterMotion {
 // Puts settings in order: min and max ordered and kept within +-1000000 (a range of one
 // value becomes one unit wide), a negative rate turned positive with the direction
 // reversed, rate, seconds and step within their limits; values that are not finite
-// take the nearest limit or the default. Used for settings given and settings read.
-void NormalizeParameterMotion(ParameterMotion* m);
+// take the nearest limit or the default. `scale` widens the limits of min, max and rate.
+// Used for settings given (in the sketch's units) and settings read (as stored).
+void NormalizeParameterMotion(ParameterMotion* m, double scale = 1);
+
+// How far the stored settings of a parameter may reach beyond the limits: settings are
+// given in the sketch's unit and stored in pixels (distances) or radians (angles), so a
+// distance parameter's stored range is as wide as the largest unit is long in pixels.
+double StoredMotionScale(const SketchObject* parameter);
 
 // In the sketch's units unless `raw`.
 void GetParameterMotion(const SketchObject* parameter, ParameterMotion* out, bool raw);

@@ -31,12 +31,4 @@ bool CoordinateFrame(const SketchObject* system, RealPoint* origin, double* unit
     return true;
 }
 
-SketchObject* MarkedCoordinateSystem() {
-    const Sketch* sketch = CurrentSketch();
-    if (!sketch) return nullptr;
-    const MarkSlot& slot = sketch->marks[kMarkCoordSystem];
-    SketchObject* system = slot.state == kMarkSet ? slot.object : nullptr;
-    return system && system->exists && system->objectClass == kClassCoordinateSystem ? system : nullptr;
-}
-
 void RelayoutObjectLabel(SketchObject* object) { PlaceObjectLabel(object); }

@@ -18,8 +18,5 @@ double AngleFromSketchUnits(double value);
 bool CoordinateFrame(const SketchObject* system, RealPoint* origin, double* unitX,
                      double* unitY);
 
-// The current sketch's marked coordinate system when it exists, else null.
-SketchObject* MarkedCoordinateSystem();
-
 // Places a shown label again after its object moved.
 void RelayoutObjectLabel(SketchObject* object);

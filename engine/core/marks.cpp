@@ -231,6 +231,11 @@ SketchObject* MarkedObject(int32_t i) {
     return sketch->marks[i].object;
 }
 
+SketchObject* MarkedCoordinateSystem() {
+    SketchObject* system = MarkedObject(kMarkCoordSystem);
+    return system && system->exists && system->objectClass == kClassCoordinateSystem ? system : nullptr;
+}
+
 bool IsMarkGroupSet(int32_t i) {
     return IsSlot(i) && Marks()[GroupHeader(i)].state == kMarkSet;
 }
@@ -292,8 +297,7 @@ SketchObject* GetCoordinateSystemEx(int32_t flags, bool create, bool* created, b
     if (created) *created = false;
     Sketch* sketch = CurrentSketch();
     if (!sketch) return nullptr;
-    SketchObject* marked = MarkedObject(kMarkCoordSystem);
-    if (marked && !marked->exists) marked = nullptr;
+    SketchObject* marked = MarkedCoordinateSystem();
     if (marked && !skipMarked) return marked;
     SketchObject* found = nullptr;
     for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) {

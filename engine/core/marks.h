@@ -95,6 +95,10 @@ bool    HasMarkCategory(int32_t category, const SketchObject* object);
 int32_t MarkSlotState(int32_t slot);
 // The object of a slot when its state is kMarkSet, else null.
 SketchObject* MarkedObject(int32_t slot);
+// The current sketch's marked coordinate system when it exists, else null. Every user
+// of the mark goes through here: the slot is only known to hold an object, and anything
+// else read as a coordinate system would be read past its end.
+SketchObject* MarkedCoordinateSystem();
 bool    IsMarkGroupSet(int32_t slot);
 bool    IsMarkGroupEnd(int32_t slot);
 

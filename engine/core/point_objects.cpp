@@ -9,6 +9,7 @@
 #include "engine/core/object_creation.h"
 #include "engine/core/geometry_metrics.h"
 #include "engine/core/geometry_neighbours.h"
+#include "engine/core/marks.h"
 #include "engine/core/iterations.h"
 #include "engine/core/object_geometry.h"
 #include "engine/core/paths.h"

@@ -443,7 +443,7 @@ SketchObject* MarkedCenterCandidate(int32_t slot, int32_t allowHidden) {
     case kMarkPointRatio:
         return IsMarkGroupSet(kMarkPointRatio) ? Usable(MarkedObject(kMarkRatioOrigin), allowHidden) : nullptr;
     case kMarkCoordSystem: {
-        SketchObject* system = Usable(MarkedObject(kMarkCoordSystem), 1);
+        SketchObject* system = Usable(MarkedCoordinateSystem(), 1);
         SketchObject* origin = ParentOf(ParentOf(system, 0), 0);
         if (!origin) return nullptr;
         if (origin->objectClass == kClassPoint) return Usable(origin, allowHidden);

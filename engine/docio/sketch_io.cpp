@@ -211,9 +211,11 @@ ResultCode SelectObject(void*, void* object) {
     return kResultOK;
 }
 
-// The page's marked coordinate system.
+// The page's marked coordinate system. A stored number naming anything else is dropped as
+// a damaged entry: every user of the mark takes its object as a coordinate system.
 ResultCode MarkObject(void* model, void* object) {
     SketchObject* o = Obj(object);
+    if (o->objectClass != kClassCoordinateSystem) return kResultLongerRecord;
     MarkSlot& slot = Io(model)->sketch->marks[kMarkCoordSystem];
     slot.object = o;
     slot.state = kMarkSet;
@@ -612,7 +614,7 @@ void Facts(void*, void* object, ObjectWriteFacts* f) {
     f->hasClassData = row && row->transferClassData;
     // A label derived from the parents (level 2) is kept too when it was read so: left
     // out, the next open would take a new name from the sequence.
-    f->hasLabelRecord = o->label.level >= kLabelFromParents;
+    f->hasLabelRecord = IsStoredLabelLevel(o->label.level);
     f->hasCaptionStyle = HasCaptionStyle(o);
     f->hasGeometry = row && row->transferGeometry;
     f->selectable = o->selectable != 0;

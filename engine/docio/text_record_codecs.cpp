@@ -192,6 +192,8 @@ int32_t Version(TransferContext* c) { return RecordSide(c)->formatVersion; }
 
 // ---- 2005
 
+bool IsStoredLabelLevel(int32_t level) { return level >= kLabelFromParents; }
+
 ResultCode TransferLabelRecord(TransferContext* context) {
     if (context->op == kTransferSwap) return kResultOK;
     SketchObject* o = static_cast<SketchObject*>(ModelObject(context));
@@ -204,6 +206,11 @@ ResultCode TransferLabelRecord(TransferContext* context) {
         if (level > kLabelDeriving) return kResultSkippedObject;
         uint32_t length = 0, packed = 0;
         if (!CheckCountedString(p + kLabelFixedBytes, n - kLabelFixedBytes, &length, &packed)) return kResultDamaged;
+        const ResultCode read = kLabelFixedBytes + packed < n ? kResultLongerRecord : kResultOK;
+        // Only a damaged or foreign file stores a label of a lower level. Kept, it would be
+        // left out of the next save, and the open after that would make the object another
+        // label: it is read as no label, as the save will write it.
+        if (!IsStoredLabelLevel(level)) return read;
         // A label is never longer than a typed one may be.
         char text[kLabelBufferSize];
         const uint32_t kept = length < kMaxLabelLength ? length : kMaxLabelLength;
@@ -219,7 +226,7 @@ ResultCode TransferLabelRecord(TransferContext* context) {
         o->label.offsetY = static_cast<int16_t>(GetLE16(p + 8));
         const double t = GetLEReal(p + 14);
         o->label.pathParameter = std::isfinite(t) ? t : kLabelNotPlaced;
-        return kLabelFixedBytes + packed < n ? kResultLongerRecord : kResultOK;
+        return read;
     }
     char text[kLabelBufferSize];
     uint32_t length = 0;
@@ -452,12 +459,14 @@ constexpr uint32_t kCompactHeaderBytes = 4;
 constexpr uint32_t kFormCount = 5;
 
 // The change settings as read: put right the way settings given are, except that
-// settings never set (step 0) stay unset for the defaults.
-void NormalizeReadSettings(CalculationData* c) {
+// settings never set (step 0) stay unset for the defaults. They are stored in pixels or
+// radians, as far as the limits reach in the sketch's largest unit: held to the limits
+// of the unit at hand, settings given in inches would change with every open.
+void NormalizeReadSettings(const SketchObject* o, CalculationData* c) {
     if (c->change.step == 0) return;
     ParameterMotion m{c->change.min, c->change.max, c->change.rate, c->change.seconds, c->change.step, 1,
                       c->change.flags & kChangeDirectionMask};
-    NormalizeParameterMotion(&m);
+    NormalizeParameterMotion(&m, StoredMotionScale(o));
     c->change.min = m.min;
     c->change.max = m.max;
     c->change.rate = m.rate;
@@ -466,7 +475,8 @@ void NormalizeReadSettings(CalculationData* c) {
     c->change.flags = uint16_t((c->change.flags & ~kChangeDirectionMask) | uint16_t(m.direction));
 }
 
-ResultCode ReadCalculationPart(CalculationData* c, const uint8_t* p, uint32_t n, bool handheld) {
+ResultCode ReadCalculationPart(const SketchObject* o, CalculationData* c, const uint8_t* p, uint32_t n,
+                               bool handheld) {
     uint32_t count = 0, form = 0;
     const uint8_t* body = nullptr;
     uint32_t bodyLength = 0;
@@ -512,7 +522,7 @@ ResultCode ReadCalculationPart(CalculationData* c, const uint8_t* p, uint32_t n,
     c->infixTokens = tokens;
     c->infixCount = count;
     c->form = int32_t(form);
-    NormalizeReadSettings(c);
+    NormalizeReadSettings(o, c);
     return code;
 }
 
@@ -534,7 +544,7 @@ ResultCode TransferCalculationData(TransferContext* context) {
         uint32_t used = 0;
         ResultCode rc = TransferValueDisplayPart(context, &used);
         if (IsFatalError(rc)) return rc;
-        const ResultCode part = ReadCalculationPart(c, p + used, n - used, handheld);
+        const ResultCode part = ReadCalculationPart(o, c, p + used, n - used, handheld);
         return IsFatalError(part) || part == kResultSkippedObject ? part : KeepWorstError(rc, part);
     }
     uint32_t used = 0;

@@ -12,6 +12,10 @@ struct TableGridRecord;
 // An object's label (2005): level, shown, use in tools, offset, path parameter, text.
 ResultCode TransferLabelRecord(TransferContext* context);
 
+// Whether an object's label of that level is stored. Below it (no text, or a provisional
+// numbered name) the label is made afresh once the object is read.
+bool IsStoredLabelLevel(int32_t level);
+
 // What the sequence codecs move: one sequence (2399, 2400 + k; null writes zeros and
 // reads nothing), or all of a sketch's (the handheld block 1200).
 struct LabelSequenceTarget {

@@ -209,8 +209,8 @@ bool UsesTrigFunction(const InfixExpression* record) {
 // New functions are proposed as r = f(theta) while the current coordinate system has a
 // polar grid.
 bool CurrentSystemIsPolar() {
-    const SketchObject* system = MarkedObject(kMarkCoordSystem);
-    return system && system->exists == 1 && CoordSystemOf(system)->gridForm == kGridPolar;
+    const SketchObject* system = MarkedCoordinateSystem();
+    return system && CoordSystemOf(system)->gridForm == kGridPolar;
 }
 
 struct CommandModes {

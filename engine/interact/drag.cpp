@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/core/frame_tick.h"
-#include "engine/core/geometry_neighbours.h"
+#include "engine/core/marks.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/point_objects.h"

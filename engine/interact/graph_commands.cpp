@@ -126,11 +126,6 @@ void RecomputeDependentsOf(SketchObject* object) {
     FreeMemory(list);
 }
 
-SketchObject* DefinedSystem() {
-    SketchObject* m = MarkedObject(kMarkCoordSystem);
-    return m && m->exists == 1 ? m : nullptr;
-}
-
 bool IsPlottedByValues(const SketchObject* o) {
     return o && (o->constructionType == kTypePlottedXY || o->constructionType == kTypePlottedPolar);
 }
@@ -238,7 +233,7 @@ ResultCode DefineCoordSystemCommand(int32_t flags) {
 
 ResultCode ShowHideGridCommand(int32_t flags) {
     const bool hide = (flags & 1) != 0;
-    SketchObject* system = DefinedSystem();
+    SketchObject* system = MarkedCoordinateSystem();
     bool proceed = true;
     if (!system) {
         system = GetCoordinateSystem(1, true, nullptr);

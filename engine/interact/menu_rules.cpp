@@ -126,13 +126,9 @@ int32_t PredObjectsIntersect(uint32_t) {
     return n == 2 && IntersectLines(forms[0], kinds[0], forms[1], kinds[1], &p);
 }
 
-const SketchObject* MarkedSystem() {
-    return MarkedObject(kMarkCoordSystem);
-}
-
 int32_t PredRectangularSystem(uint32_t) {
-    const SketchObject* m = MarkedSystem();
-    return !m || !m->exists || CoordSystemOf(m)->gridForm != kGridPolar;
+    const SketchObject* m = MarkedCoordinateSystem();
+    return !m || CoordSystemOf(m)->gridForm != kGridPolar;
 }
 
 int32_t PredPlottedByCoordinates(uint32_t) {
@@ -214,8 +210,7 @@ int32_t PredTextSelected(uint32_t) {
 }
 
 int32_t PredSystemMarked(uint32_t) {
-    const SketchObject* m = MarkedSystem();
-    return m && m->exists;
+    return MarkedCoordinateSystem() != nullptr;
 }
 
 int32_t PredCanMarkSystem(uint32_t) {

@@ -31,12 +31,6 @@ void SetOut(uint16_t* text, uint16_t* variant, uint16_t* executor, int32_t* argu
 
 bool ShiftHeld() { return CensusShiftState() != 0; }
 
-// The sketch's defined coordinate system while it exists.
-SketchObject* DefinedSystem() {
-    SketchObject* m = MarkedObject(kMarkCoordSystem);
-    return m && m->exists == 1 ? m : nullptr;
-}
-
 bool EditingCaption() {
     const Sketch* f = GetFrontSketch();
     return f && f->editSession != nullptr;
@@ -136,7 +130,7 @@ FIG_STATE_QUERY(GridFormMenuState) {
     (void)item;
     const uint16_t t = uint16_t(stateWord >> 8);
     const int32_t form = t - kTextPolarGrid;
-    SketchObject* m = DefinedSystem();
+    SketchObject* m = MarkedCoordinateSystem();
     SetOut(text, variant, executor, argument, t,
            m && CoordSystemOf(m)->gridForm == form ? kVariantChecked : kVariantPlain,
            uint16_t(stateWord & 0xff), form);
@@ -147,7 +141,7 @@ FIG_STATE_QUERY(GridFormMenuState) {
 FIG_STATE_QUERY(GridMenuState) {
     (void)item;
     (void)stateWord;
-    const SketchObject* m = DefinedSystem();
+    const SketchObject* m = MarkedCoordinateSystem();
     const bool shift = ShiftHeld();
     const bool hide = m && (shift ? CoordSystemAxesVisible(m) : m->hidden == kShown);
     uint16_t t = shift ? (hide ? kTextHideCoordinateSystem : kTextShowCoordinateSystem)
@@ -177,7 +171,7 @@ FIG_STATE_QUERY(SnapToGridMenuState) {
     (void)item;
     (void)stateWord;
     const Sketch* s = CurrentSketch();
-    const SketchObject* m = DefinedSystem();
+    const SketchObject* m = MarkedCoordinateSystem();
     SetOut(text, variant, executor, argument, kTextSnapPoints,
            s && m && (s->pageFlags & 1) ? kVariantChecked : kVariantPlain, 28, 0);
     return m != nullptr;

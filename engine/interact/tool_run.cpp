@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "engine/core/copy_map.h"
-#include "engine/core/geometry_neighbours.h"
+#include "engine/core/marks.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"

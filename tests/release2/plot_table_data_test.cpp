@@ -9,12 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/calc/calc_editor.h"
 #include "engine/calc/tables.h"
 #include "engine/core/construction_data.h"
 #include "engine/core/points.h"
 #include "engine/core/marks.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/units.h"
+#include "engine/docio/sketch_io.h"
+#include "engine/docio/sketch_records.h"
+#include "engine/docio/stream_bytes.h"
+#include "engine/docio/streams.h"
+#include "engine/interact/command_executors.h"
+#include "engine/interact/menu_state_queries.h"
 #include "engine/text/layout.h"
 #include "engine/text/layout_test_util.h"
 #include "engine/interact/command_table.h"
@@ -22,6 +29,7 @@
 #include "release2/engine/command_forms.h"
 #include "release2/engine/engine_forms.h"
 #include "support/alerts_double.h"
+#include "support/calculator_double.h"
 #include "support/dialogs_double.h"
 #include "tests/engine/core/sketch_fixture.h"
 #include "tests/release2/later_text_source.h"
@@ -264,6 +272,58 @@ TEST_F(PlotTableTest, NewSystemIsFittedToTheDataOnlyInTheLaterRelease) {
     const CoordSystemData* plain = CoordSystemOf(GetCoordinateSystem(1, false, nullptr));
     EXPECT_GE(plain->unitX, 10.0);
     EXPECT_EQ(plain->unitY, plain->unitX);
+}
+
+// A page's coordinate-system mark that names another object (only a crafted file stores
+// one) is dropped with the warning of a damaged entry; and an object of another class in
+// the slot is no coordinate system to Plot Table Data, the calculator or the Graph menu,
+// which would read their grid past the end of a point.
+TEST_F(PlotTableTest, AMarkOnAnotherClassIsNoCoordinateSystem) {
+    SketchObject* point = sketch->firstObject;
+    ASSERT_EQ(point->objectClass, kClassPoint);
+    sketch->marks[kMarkCoordSystem] = { point, kMarkSet };
+    ASSERT_TRUE(InitStreamTable());
+    StreamHandle h = 0;
+    ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+    ASSERT_EQ(WriteSketch(h, sketch, true, false), kResultOK);
+    ASSERT_EQ(CloseStream(h), kResultOK);
+    const std::vector<uint8_t> page = TakeStreamVector(h);
+    bool stored = false;
+    for (size_t at = 0; at + 8 <= page.size(); at += 8 + GetLE32(page.data() + at))
+        stored = stored || GetLE32(page.data() + at + 4) == kTagMarkedObject;
+    ASSERT_TRUE(stored);
+
+    ASSERT_EQ(OpenMemoryStreamCopy(page.data(), uint32_t(page.size()), &h), kResultOK);
+    Sketch* back = nullptr;
+    EXPECT_EQ(ReadSketch(h, &back, nullptr, kCurrentPageFormat), kResultLongerRecord);
+    DiscardStream(h);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->marks[kMarkCoordSystem].object, nullptr);
+    EXPECT_EQ(back->marks[kMarkCoordSystem].state, kMarkEmpty);
+    FreeSketch(back);
+
+    // Left in the slot, the point is passed over by every user of the mark.
+    EXPECT_EQ(MarkedCoordinateSystem(), nullptr);
+    uint16_t text = 0, variant = 0, executor = 0;
+    int32_t argument = 0;
+    const uint16_t polar = uint16_t(menu_text::kTextPolarGrid << 8 | 30);
+    EXPECT_TRUE(GridFormMenuState(60, polar, &text, &variant, &executor, &argument));
+    EXPECT_EQ(variant, kVariantPlain);
+    GridMenuState(0, 0, &text, &variant, &executor, &argument);
+    EXPECT_EQ(text, menu_text::kTextShowGrid);
+    EXPECT_FALSE(SnapToGridMenuState(0, 0, &text, &variant, &executor, &argument));
+    int32_t form = -1;
+    ScriptCalculator({ { { [&form] { form = CalcEditorForm(); } }, false } });
+    EXPECT_EQ(EditCalculationCommand(1), kResultOK);  // New Function, cancelled
+    EXPECT_EQ(form, kFormYofX);
+    ResetCalculatorDoubles();
+    Fill({ { "1", "2" } });
+    ScriptDialogs({ Choose(1, 2, 0) });
+    ASSERT_EQ(Plot(), 1);
+    SketchObject* system = MarkedCoordinateSystem();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(GetCoordinateSystem(1, false, nullptr), system);
+    EXPECT_EQ(PlottedPoints().size(), 1u);
 }
 
 TEST(FitCoordSystemUnits, KeepsTheDefaultOrFitsOneOrBothAxes) {

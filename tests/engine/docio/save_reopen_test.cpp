@@ -10,8 +10,10 @@
 #include "stream_bytes.h"
 #include "engine/core/sketch_fixture.h"
 #include "engine/calc/edit_record.h"
+#include "engine/calc/parameters.h"
 #include "engine/core/action_button_data.h"
 #include "engine/core/memory.h"
+#include "engine/core/units.h"
 #include "engine/core/services/fonts.h"
 #include "engine/docio/sketch_io.h"
 #include "engine/docio/sketch_records.h"
@@ -133,6 +135,55 @@ TEST_F(SaveReopenTest, LabelsDerivedFromParentsAreWrittenAsRead) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Label(back->firstObject), "t[6]");
     EXPECT_EQ(back->firstObject->label.level, kLabelFromParents);
+}
+
+// No save stores a label below level 2 (none, or a provisional numbered name); one that a
+// damaged or foreign file stores so is read as no label, which is how the save writes it.
+// Kept, a table's would be left out of the save, and the open after that would give the
+// table its own derived label again.
+TEST_F(SaveReopenTest, LabelsStoredBelowTheWrittenLevelReadAsNone) {
+    SketchObject* value = NewParameter(2.5);
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(Build(kTypeMeasurementTable, { value }), nullptr);
+    const std::vector<uint8_t> page = Save(sketch);
+    const size_t at = Find(page, kTagLabel, Count(page, kTagLabel) - 1);  // the table's
+    ASSERT_NE(at, std::string::npos);
+    std::vector<uint8_t> none = page;
+    none.erase(none.begin() + std::ptrdiff_t(at), none.begin() + std::ptrdiff_t(at + 8 + GetLE32(page.data() + at)));
+    const std::vector<uint8_t> unlabelled = Save(Open(none));
+    for (uint8_t level : { 0, 1 }) {
+        SCOPED_TRACE(int(level));
+        std::vector<uint8_t> stored = page;
+        stored[at + 8] = level;
+        if (level == 1) SaveFuzzSeed("sketch_body_fuzz", "table_label_level_1", stored);
+        Sketch* back = OpenAndCheckSaves(stored);
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(Save(back) == unlabelled) << "read otherwise than with no label";
+    }
+}
+
+// A distance parameter's change settings are given in the sketch's unit, up to the limits,
+// and stored in pixels: settings at the limits in inches are far beyond them in pixels,
+// and open again as they were given.
+TEST_F(SaveReopenTest, DistanceParameterSettingsGivenInInchesReopenAsGiven) {
+    sketch->settings.distanceUnit = kDistanceInches;
+    SketchObject* p = NewParameter(2, kKindDistanceParameter);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->objectKind, kKindDistanceParameter);
+    SetParameterMotion(p, { -kMotionLimit, kMotionLimit / 2, kMotionRateLimit, 2, 0.5, 1, 0 });
+    ParameterMotion given{};
+    GetParameterMotion(p, &given, true);
+    ASSERT_LT(given.min, -kMotionLimit);
+    const std::vector<uint8_t> page = Save(sketch);
+    SaveFuzzSeed("sketch_body_fuzz", "distance_parameter_limits_in_inches", page);
+    Sketch* back = OpenAndCheckSaves(page);
+    ASSERT_NE(back, nullptr);
+    ParameterMotion read{};
+    GetParameterMotion(back->firstObject, &read, true);
+    EXPECT_EQ(read.min, given.min);
+    EXPECT_EQ(read.max, given.max);
+    EXPECT_EQ(read.rate, given.rate);
+    EXPECT_EQ(read.step, given.step);
 }
 
 // A style naming a font beyond the file's font table opens in the default font, with

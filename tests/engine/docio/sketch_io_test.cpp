@@ -78,7 +78,7 @@ protected:
     }
 
     // Points a, b, the segment ab, its midpoint and a caption; the segment and a are
-    // selected, b is in mark slot 20.
+    // selected.
     void BuildPage() {
         a = FreePoint();
         b = FreePoint();
@@ -97,7 +97,6 @@ protected:
         sketch->settings.distanceUnit = 2;
         SelectSketchObject(ab);
         SelectSketchObject(a);
-        sketch->marks[20] = { { b }, kMarkSet };
         ASSERT_EQ(SetSketchTitle(sketch, "Page one"), kResultOK);
     }
 
@@ -135,8 +134,6 @@ TEST_F(SketchIoTest, PageRoundTripsThroughTheTypeTablesCodecs) {
     EXPECT_EQ(order[4]->textStyle.field[kStyleSize], 14);
     EXPECT_EQ(order[4]->textStyle.field[kStyleFont], 3);
     EXPECT_EQ(order[4]->selectable, 0);
-    EXPECT_EQ(back->marks[20].object, order[1]);
-    EXPECT_EQ(back->marks[20].state, kMarkSet);
     EXPECT_TRUE(IsSelected(order[2]));
     EXPECT_TRUE(IsSelected(order[0]));
     EXPECT_FALSE(IsSelected(order[1]));

@@ -47,10 +47,18 @@ answer_no_and_end_cleanly() {
     no_crash_report || fail "the program crashed on its way out"
 }
 
+# The calculator holds the sketch, active, with its pick hook; under a window manager the
+# manager shows it active too.
+calculator_holds() {
+    [ "$(ask sketch-hold)" = "$1|1|1|$1" ] || return 1
+    [ -z "$wm_pid" ] || x_active_is "$1"
+}
+
 # The calculator from Measure > Calculate..., Graph > New Function... and Edit Definition
-# of a calculation, in figmantle and in figlate.
+# of a calculation: figmantle with Wine's own windows, figlate under a window manager.
 scenario_close_under_calculator() {
     for program in figmantle figlate; do
+        [ $program = figlate ] && use_window_manager
         start_with_segment
         step "$program: Measure > Calculate..., 2 typed; another program closes the main window"
         open_calculator 43 "New Calculation"
@@ -59,6 +67,7 @@ scenario_close_under_calculator() {
         close_from_outside
         close_was_refused "New Calculation"
         tokens_are "2" || fail "the expression changed: $(calc_tokens)"
+        wait_for 10 "the calculator holding the sketch, active" calculator_holds "New Calculation"
         step "$program: the calculator goes on; OK makes the calculation 2"
         calc_click 1
         wait_for 20 "the calculation" object_count_is -eq 4

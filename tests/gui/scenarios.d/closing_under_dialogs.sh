@@ -1,10 +1,10 @@
 # Closing the program while one of its dialogs is up. The dialog runs inside the command
 # that opened it, which works on the document until the dialog ends: a request to close
-# the main window that arrives meanwhile (here from another program, as a task list or a
-# desktop's window list sends it) is refused, and the dialog stays with what was typed
-# into it. Once the user has ended the dialog, Quit asks to save the changed document and
-# the program ends cleanly. Sourced by tests/gui/scenarios (the calculator's and the
-# command dialogs' helpers come from calculator.sh and command_dialogs.sh).
+# the main window that arrives meanwhile (here from another program, as a task list may
+# send one) is refused, and the dialog stays with what was typed into it. Once the user
+# has ended the dialog, Quit asks to save the changed document and the program ends
+# cleanly. Sourced by tests/gui/scenarios (the calculator's and the command dialogs'
+# helpers come from calculator.sh and command_dialogs.sh).
 
 # Another program asks the main window to close; returns once the program has taken the
 # request in. The sketch's objects as they were just before are kept for the check.
@@ -87,6 +87,7 @@ scenario_close_under_calculator() {
             xdotool type 5
             settle
             close_from_outside
+            # shellcheck disable=SC2053
             [[ "$(ask dialog | head -n1)" == $title ]] || fail "the calculator \"$title\" did not stay: $(ask dialog | head -n1)"
             close_was_refused "$(ask dialog | head -n1)"
             calc_click 2

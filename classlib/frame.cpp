@@ -111,9 +111,29 @@ void CFrameWnd::PostNcDestroy() { delete this; }
 
 void CFrameWnd::OnDestroy() { CWnd::OnDestroy(); }
 
+namespace {
+
+// A modal dialog, sheet or box runs inside the handler that opened it, and that handler
+// holds what a frame's close frees (the documents, the owner the dialog needs) until the
+// loop returns to it. Our own modal loops are counted; one the system runs (a message
+// box, a common dialog) disables the window it stands over. While either runs, a close
+// of the frame, whoever asks for it, is refused with a beep and the modal window comes
+// to the front: the user ends it first.
+bool CloseRefusedUnderModal(HWND frame) {
+    HWND top = ::GetAncestor(frame, GA_ROOT);
+    if (CurrentThreadState()->modalLoops == 0 && (!top || ::IsWindowEnabled(top))) return false;
+    ::MessageBeep(static_cast<UINT>(-1));
+    HWND popup = top ? ::GetLastActivePopup(top) : nullptr;
+    if (popup && popup != top) ::SetForegroundWindow(popup);
+    return true;
+}
+
+}  // namespace
+
 // The main window's close saves and closes every document first; a frame of a
 // document asks the document whether it may close (its last frame closes it).
 void CFrameWnd::OnClose() {
+    if (CloseRefusedUnderModal(m_handle)) return;
     if (m_closeHandler) {
         m_closeHandler(this);
         return;

@@ -13,6 +13,7 @@ struct ThreadState {
     UINT lastMouseMsg = 0;
     int waitCursorCount = 0;
     HCURSOR waitCursorRestore = nullptr;
+    int modalLoops = 0;                  // RunModalLoop calls running, nested ones counted
 };
 
 ThreadState* CurrentThreadState();

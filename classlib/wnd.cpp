@@ -417,6 +417,11 @@ CScrollBar* CWnd::GetScrollBarCtrl(int) const { return nullptr; }
 int CWnd::OnToolHitTest(CPoint, TOOLINFO*) const { return -1; }
 
 int CWnd::RunModalLoop(DWORD flags) {
+    struct Counted {
+        int& loops;
+        explicit Counted(int& n) : loops(n) { ++loops; }
+        ~Counted() { --loops; }
+    } counted(CurrentThreadState()->modalLoops);
     bool idle = true;
     LONG idleCount = 0;
     bool showIdle = (flags & MODAL_SHOW_WHEN_IDLE) && !(GetStyle() & WS_VISIBLE);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "classlib/app.h"
+#include "classlib/dialog.h"
 #include "classlib/docmgr.h"
 #include "classlib/doc.h"
 #include "classlib/doctempl.h"
@@ -13,6 +14,8 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 using classlib_test::Log;
 
@@ -336,6 +339,72 @@ TEST_F(Documents, ClosingTheMainWindowAsksEveryDocumentAndCancelKeepsAll) {
     EXPECT_EQ(app_->m_mainWindow, nullptr);
     MSG msg;
     EXPECT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));   // the quit road
+}
+
+// A dialog that, like one picking from a sketch, gives its owner its input back; while
+// its loop waits, it runs the test's request and then ends.
+class RequestingDialog : public CDialog {
+public:
+    RequestingDialog(CWnd* owner, std::function<void()> request) : CDialog(1001, owner), request_(std::move(request)) {}
+
+protected:
+    LRESULT OnKickIdle(WPARAM, LPARAM) {
+        if (std::function<void()> request = std::exchange(request_, nullptr)) {
+            ::EnableWindow(::GetWindow(m_handle, GW_OWNER), TRUE);
+            request();
+            EndDialog(IDCANCEL);
+        }
+        return FALSE;
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::function<void()> request_;
+};
+
+BEGIN_MESSAGE_MAP(RequestingDialog, CDialog)
+    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+// Whoever asks, no frame closes while a modal window stands over the main window: the
+// handler that opened it still holds the documents. Nothing is asked or freed; once the
+// modal window is gone a close works again.
+TEST_F(Documents, NoFrameClosesUnderAModalWindow) {
+    CDocument* a = app_->OpenDocumentFile("C:\a.yrn");
+    CDocument* b = app_->OpenDocumentFile("C:\b.yrn");
+    ASSERT_TRUE(a && b);
+    a->SetModifiedFlag();
+    HWND main = main_->m_handle;
+    HWND childOfB = main_->MDIGetActive()->m_handle;
+    struct Case { const char* what; bool dialog; HWND* target; };
+    const Case cases[] = {
+        { "the main window under a dialog", true, &main },
+        { "a document window under a dialog", true, &childOfB },
+        // A system box (a message box, a common dialog) disables the window it stands over.
+        { "the main window under a system box", false, &main },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        docLog.Clear();
+        HWND target = *c.target;
+        auto ask = [target] { ::SendMessageA(target, WM_CLOSE, 0, 0); };
+        if (c.dialog) {
+            RequestingDialog dialog(main_, ask);
+            EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        } else {
+            ::EnableWindow(main, FALSE);
+            ask();
+            ::EnableWindow(main, TRUE);
+        }
+        EXPECT_EQ(docLog.Joined(), "");
+        EXPECT_TRUE(::IsWindow(main));
+        EXPECT_EQ(app_->m_mainWindow, main_);
+        EXPECT_EQ(liveDocs, 2);
+        EXPECT_EQ(ChildCount(), 2);
+    }
+    ::SendMessageA(childOfB, WM_CLOSE, 0, 0);
+    EXPECT_EQ(liveDocs, 1);
+    EXPECT_FALSE(::IsWindow(childOfB));
 }
 
 TEST_F(Documents, LastChildClosedRestoresTheFrameMenu) {

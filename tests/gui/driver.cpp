@@ -19,6 +19,8 @@
 //                               Explorer's menu does; exit code 0 when it took it)
 //   figdriver -mac-caption FILE (writes an older Mac document holding one caption, the
 //                               Mac text "Area", CR, byte 0xB9 (pi), " r"; no program needed)
+//   figdriver -close TITLE      (asks the top-level window of that title to close, as another
+//                               program may: WM_CLOSE posted; exit code 0 when there is one)
 #include <windows.h>
 #include <shellapi.h>
 
@@ -142,6 +144,10 @@ int main(int argc, char** argv) {
         return written ? 0 : 1;
     }
     if (argc == 2 && std::string(argv[1]) == "-windows") return EnumWindows(ListWindow, 0) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "-close") {
+        HWND window = FindWindowA(nullptr, argv[2]);
+        return window && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    }
     const bool container = argc > 1 && std::string(argv[1]) == "-c";
     if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "-serve") {
         return Serve(argc == 3 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : ReplyLimitMs());

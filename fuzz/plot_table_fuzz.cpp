@@ -1,16 +1,18 @@
 // Plots every table of every page of a fuzzed document with the later release's forms,
 // the dialog answered from the input (any columns, either form, Plot or Cancel) and the
-// window sized from it: nothing may crash or leak, every plotted coordinate is finite, and
+// window sized from it: nothing may crash or leak, every plotted value and place is finite, and
 // the document must still write and read back.
 // Input: one byte n, n bytes that steer the dialog and the window, then the document.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "document_round_trip.h"
 #include "engine/core/construction_data.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/point_objects.h"
 #include "engine/core/sketch.h"
 #include "release2/engine/engine_forms.h"
 #include "release2/engine/plot_table_data.h"
@@ -21,12 +23,16 @@ namespace {
 
 using fuzz_round_trip::Steer;
 
-void CheckPlottedPoints(Sketch* sketch) {
+// The points the plot made hold finite values; any plotted point that exists, one read
+// from the document too (which may store any double), has a finite place.
+void CheckPlottedPoints(Sketch* sketch, const std::set<const SketchObject*>& before) {
     for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) {
         if (o->constructionType != 71 && o->constructionType != 72) continue;
         double v[2] = { 0, 0 };
-        if (ReadConstructionData(o, v, sizeof v) && (!std::isfinite(v[0]) || !std::isfinite(v[1])))
+        if (!before.count(o) && ReadConstructionData(o, v, sizeof v) && (!std::isfinite(v[0]) || !std::isfinite(v[1])))
             __builtin_trap();
+        const RealPoint at = PointPosition(o);
+        if (o->exists == 1 && (!std::isfinite(at.x) || !std::isfinite(at.y))) __builtin_trap();
     }
 }
 
@@ -44,8 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz_round_trip::ForEachPage(document, [&steer](Sketch* sketch) {
             sketch->windowRect = { 0, 0, int16_t(steer.Next() * 4), int16_t(steer.Next() * 3) };
             std::vector<SketchObject*> tables;
-            for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch)
+            std::set<const SketchObject*> before;
+            for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) {
                 if (o->objectClass == kClassTable) tables.push_back(o);
+                before.insert(o);
+            }
             for (SketchObject* table : tables) {
                 DialogScript script;
                 script.ok = (steer.Next() & 3) != 0;
@@ -62,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 PlotTableData();
                 ResetDialogDoubles();
             }
-            CheckPlottedPoints(sketch);
+            CheckPlottedPoints(sketch, before);
         });
     }
     fuzz_round_trip::CheckContentsSurvive(document);

@@ -330,7 +330,9 @@ void UpdatePlottedPoint(SketchObject* point, SketchObject* const* parents) {
             return;
         }
         if (type == 74) v[1] = AngleFromSketchUnits(v[1]);
-    } else if (!ReadConstructionData(point, v, sizeof v)) {
+    } else if (!ReadConstructionData(point, v, sizeof v) || !std::isfinite(v[0]) || !std::isfinite(v[1])) {
+        // Typed values are finite; a stored infinity (only a damaged file holds one) has
+        // no place, as a measured one has none.
         point->exists = 0;
         return;
     }
@@ -341,10 +343,15 @@ void UpdatePlottedPoint(SketchObject* point, SketchObject* const* parents) {
         return;
     }
     // y values grow upwards, so they are subtracted.
-    if (type == 71 || type == 73)
-        PositionOf(point) = { o.x + ux * v[0], o.y - uy * v[1] };
-    else
-        PositionOf(point) = { o.x + ux * v[0] * std::cos(v[1]), o.y - uy * v[0] * std::sin(v[1]) };
+    const RealPoint at = type == 71 || type == 73
+        ? RealPoint{ o.x + ux * v[0], o.y - uy * v[1] }
+        : RealPoint{ o.x + ux * v[0] * std::cos(v[1]), o.y - uy * v[0] * std::sin(v[1]) };
+    // Values too large for the frame (1e300 units) overflow to no place either.
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) {
+        point->exists = 0;
+        return;
+    }
+    PositionOf(point) = at;
     point->exists = 1;
     UpdatePointBounds(point);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/construction_data.h"
 #include "engine/core/engine_startup.h"
 #include "engine/core/marks.h"
+#include "engine/core/object_creation.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/preferences.h"
 #include "engine/core/sketch_fixture.h"
@@ -338,6 +339,38 @@ TEST_F(GraphCommandsTest, PlotNowPlotsWithoutClosingAndTheNextIsNew) {
     EXPECT_EQ(SketchOrder().size(), before + 2);
     EXPECT_EQ(Stored(SketchOrder()[before], 0), 2);
     EXPECT_EQ(Stored(SketchOrder()[before + 1], 0), 4);
+}
+
+// Typed values are finite, but a damaged file may store any double: a value that is not,
+// or a place that overflows, leaves the point without a place rather than at one that is
+// no number.
+TEST_F(GraphCommandsTest, APlottedPointWithoutAFinitePlaceDoesNotExist) {
+    Define();
+    ScriptDialogs({ Edits({ [](PlotPointsRecord* r) { r->first = 2; r->second = 3; } }) });
+    ASSERT_EQ(PlotPointsCommand(0), kResultOK);
+    SketchObject* point = sketch->selectionHead;
+    ASSERT_NE(point, nullptr);
+    const double inf = HUGE_VAL;
+    struct Case { int32_t type; double a, b; bool exists; };
+    const Case cases[] = {
+        { 71, 2, 3, true },       { 72, 2, 0.5, true },
+        { 71, inf, 0, false },    { 71, 0, -inf, false },   { 71, NAN, 1, false },
+        { 72, 2, -inf, false },   { 72, inf, 0, false },    { 72, 1, NAN, false },
+        { 71, 1e308, 0, false },  // times the unit's 10 pixels
+        { 72, 1e308, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.a << " " << c.b);
+        point->constructionType = c.type;
+        const double v[2] = { c.a, c.b };
+        ASSERT_TRUE(WriteConstructionData(point, v, sizeof v));
+        RecomputeObject(point, nullptr, false);
+        EXPECT_EQ(point->exists != 0, c.exists);
+        if (c.exists) {
+            EXPECT_TRUE(std::isfinite(PointPosition(point).x));
+            EXPECT_TRUE(std::isfinite(PointPosition(point).y));
+        }
+    }
 }
 
 TEST_F(GraphCommandsTest, EditingAPlottedPointIsUndoneWithItsForm) {

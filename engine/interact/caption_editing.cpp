@@ -89,6 +89,10 @@ void EditorTextChanged(LayoutEditSession* s, void*) {
     Sketch* front = gEngine.frontSketch;
     if (!front || front->editSession != s) return;
     AddToDirty(EditorFrameArea(s));
+    // The frame's top-left stays where the caption's text begins: a taller first line (a
+    // fraction, a larger size) moves the baseline down, as the caption will draw it,
+    // instead of reaching above the frame.
+    s->drawState.y = static_cast<int16_t>(s->frame.top + s->tree->ascent);
     s->frame.bottom = static_cast<int16_t>(s->frame.top + s->tree->ascent + s->tree->descent);
     s->frame.right = static_cast<int16_t>(s->frame.left + s->tree->width + s->tree->overhang + 1);
     AddToDirty(EditorFrameArea(s));

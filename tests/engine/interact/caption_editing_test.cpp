@@ -475,3 +475,45 @@ TEST_F(CaptionEditing, EndingAnEditHidesTheNotationBar) {
 }
 
 }  // namespace
+
+
+// A fraction typed into a caption makes its first line taller: the text grows downward
+// from the frame's top, as the caption draws it once editing ends, so the numerator
+// stays inside the frame.
+TEST_F(CaptionEditing, TheFrameHoldsATallerFirstLine) {
+    SketchObject* c = Caption("<T'x'>");
+    ASSERT_EQ(BeginCaptionEditing(c, false), kResultOK);
+    LayoutEditSession* s = Session();
+    EXPECT_TRUE(HandleViewCommand(kKeyRight, 0));
+    const int32_t lineAscent = s->tree->ascent;
+    RunLayoutEditCommand(s, kEditFraction, 0);
+    EXPECT_TRUE(HandleSketchChar('1'));
+    EXPECT_TRUE(HandleSketchTab(false));
+    EXPECT_TRUE(HandleSketchChar('2'));
+    ASSERT_GT(s->tree->ascent, lineAscent);
+    EXPECT_EQ(s->drawState.y - s->tree->ascent, s->frame.top);
+    EXPECT_EQ(s->frame.bottom, s->drawState.y + s->tree->descent);
+
+    // Every run the editor draws lies inside the frame (its erased and outlined area).
+    ResetTextPort();
+    const ScreenRect all{ -1000, -1000, 1000, 1000 };
+    RunDrawHooks(&all, nullptr);
+    int32_t runs = 0;
+    for (const PortCall& call : TextPortCalls()) {
+        if (call.op != "text") continue;
+        ++runs;
+        SCOPED_TRACE(call.text);
+        EXPECT_GE(call.args[1] - call.args[2], s->frame.top);      // baseline - ascent
+        EXPECT_LE(call.args[1] + call.args[3], s->frame.bottom);   // baseline + descent
+    }
+    EXPECT_EQ(runs, 3);  // x, 1 and 2
+
+    // The caption then draws its text where the editor drew it.
+    const int16_t baseline = s->drawState.y;
+    EndCaptionEditing();
+    ResetTextPort();
+    DrawCaption(nullptr, c);
+    ASSERT_FALSE(TextPortCalls().empty());
+    EXPECT_EQ(TextPortCalls()[0].text, "x");
+    EXPECT_EQ(TextPortCalls()[0].args[1], baseline);
+}

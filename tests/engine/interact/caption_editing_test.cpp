@@ -517,3 +517,30 @@ TEST_F(CaptionEditing, TheFrameHoldsATallerFirstLine) {
     EXPECT_EQ(TextPortCalls()[0].text, "x");
     EXPECT_EQ(TextPortCalls()[0].args[1], baseline);
 }
+
+// A caption typed longer than the sketch's coordinates reach (here 34,000 pixels from
+// x = 100): the window follows the caret only as far as it still shows the sketch, the
+// frame and the caret stay on the text's side of the limit instead of wrapping round to
+// the other, and the caption ends where the window shows it.
+TEST_F(CaptionEditing, ALongCaptionStaysInViewWithinTheLimits) {
+    sketch->windowRect = { 0, 0, 800, 600 };
+    ASSERT_EQ(EditCaptionAt(nullptr, ScreenPoint{ 100, 64 }), kResultOK);
+    LayoutEditSession* s = Session();
+    char word[16];
+    for (int i = 0; i < 700; ++i) {
+        std::snprintf(word, sizeof word, "word%03d ", i);
+        for (const char* p = word; *p; ++p) CaptionEditorChar(static_cast<unsigned char>(*p));
+        ASSERT_GE(s->frame.right, s->frame.left) << i;
+        ASSERT_GE(s->caretTop.x, s->frame.left) << i;
+        const ScreenRect& w = sketch->windowRect;
+        ASSERT_TRUE(w.left >= -kScreenLimit && w.right <= kScreenLimit) << i << ": " << w.left << " " << w.right;
+        ASSERT_EQ(w.right - w.left, 800) << i;
+    }
+    EXPECT_GT(s->tree->width, 32768);
+    EXPECT_EQ(sketch->windowRect.right, kScreenLimit);  // followed as far as it can go
+    SketchObject* made = EditedObject();
+    EndCaptionEditing();
+    ASSERT_TRUE(InSketch(made));
+    EXPECT_EQ(made->bounds.right, kScreenLimit);
+    EXPECT_TRUE(ScreenRectsOverlap(made->bounds, sketch->windowRect));
+}

@@ -23,6 +23,7 @@
 #include <map>
 #include <vector>
 
+#include "bench/back_buffer_port.h"
 #include "bench/bench_sketch.h"
 #include "engine/core/circles.h"
 #include "engine/core/drawing_pass.h"
@@ -367,28 +368,12 @@ void RunFiglate(GraphicsPort* port) {
 }  // namespace
 
 int main() {
-    HDC screen = GetDC(nullptr);
-    GraphicsPort port{};
-    port.windowDC = screen;
-    port.backDC = port.dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-    HGDIOBJ old = SelectObject(port.backDC, bitmap);
-    port.bufferRect = { 0, 0, kWidth, kHeight };
-    port.lineBounds = { -kWidth, -kHeight, 2 * kWidth, 2 * kHeight };
-    port.tracesDirty = kTracesClean;
-    port.ropMode = R2_MASKPEN;
-    port.contrastColor = RGB(0, 0, 0);
-    port.selectionColor = RGB(255, 0, 0);
-
-    Run("mixed, white", Mix::kAll, RGB(255, 255, 255), &port);
-    Run("mixed, coloured", Mix::kAll, RGB(255, 250, 215), &port);
-    Run("points only, white", Mix::kPoints, RGB(255, 255, 255), &port);
-    Run("segments only, white", Mix::kSegments, RGB(255, 255, 255), &port);
-    RunFiglate(&port);
-
-    SelectObject(port.backDC, old);
-    DeleteObject(bitmap);
-    DeleteDC(port.backDC);
-    ReleaseDC(nullptr, screen);
+    BackBufferPort buffer(kWidth, kHeight);
+    GraphicsPort* port = &buffer.port;
+    Run("mixed, white", Mix::kAll, RGB(255, 255, 255), port);
+    Run("mixed, coloured", Mix::kAll, RGB(255, 250, 215), port);
+    Run("points only, white", Mix::kPoints, RGB(255, 255, 255), port);
+    Run("segments only, white", Mix::kSegments, RGB(255, 255, 255), port);
+    RunFiglate(port);
     return 0;
 }

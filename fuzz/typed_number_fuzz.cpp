@@ -53,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         (void)EnterStaysInField(typed.data(), shown, separator);
     }
     double raw = 0;
-    if (ParseTypedNumber(text.data(), &raw) && !std::isfinite(raw)) std::abort();
+    const bool readable = ParseTypedNumber(text.data(), &raw);
+    if (readable && !std::isfinite(raw)) std::abort();
+    // What the reader reads, a number field lets the user type whole.
+    if (readable && !integerField && removed) std::abort();
 
     const int32_t lower = (options & 8) ? 0 : 10, upper = (options & 16) ? 2147483647 : 500;
     const IntegerReading reading = ReadIntegerField(text.data(), lower, upper, 7);

@@ -48,6 +48,7 @@ constexpr int32_t kItemFormNames = 51;
 constexpr int32_t kItemNewParameter = 56;
 constexpr int32_t kSymbolPi = 112;
 constexpr int32_t kSymbolTheta = 113;
+constexpr int32_t kSymbolInfinity = 0xA5;
 constexpr int16_t kIncompleteRed = 199;
 
 constexpr ExpressionToken kUnitCm = kTokenDistanceUnit + 1;
@@ -349,6 +350,9 @@ LayoutNode* ValueLayout(const CompiledExpression& code, SketchObject* const* par
         AppendLayoutChild(power, ten);
         AppendLayoutChild(power, exponent);
         number = RowOf(RowOf(number, TextNode("\xb7")), power);
+    } else if (number && texts.selector == kSelectInfinity) {
+        // The mantissa holds only the sign: the glyph is the value, as the sketch shows it.
+        number = RowOf(number, Glyph(kSymbolInfinity));
     }
     LayoutNode* row = RowOf(TextNode(" = "), number);
     if (row && (distance || angle) && !BuildUnitLayout(code.angleExponent, code.distanceExponent, false, row)) {

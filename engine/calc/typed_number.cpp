@@ -36,26 +36,34 @@ bool TokenizeTypedNumber(const char* text, ExpressionToken* tokens, uint32_t* co
 
 }  // namespace
 
-bool ParseTypedNumber(const char* text, double* value) {
-    if (!text || !*text) return false;
+TypedNumber ReadTypedNumber(const char* text, double* value) {
+    if (!text || !*text) return TypedNumber::kNotExpression;
     const size_t length = strlen(text);
     auto* tokens = static_cast<ExpressionToken*>(AllocMemory(length * sizeof(ExpressionToken), 0));
-    if (!tokens) return false;
+    if (!tokens) return TypedNumber::kNotExpression;
 
-    bool ok = false;
+    TypedNumber read = TypedNumber::kNotExpression;
     uint32_t count = 0;
     if (TokenizeTypedNumber(text, tokens, &count) && count > 0) {
         InfixExpression infix{ kFormCalculation, count, tokens };
         CompiledExpression code{};
         if (CompileExpression(&infix, nullptr, 0, nullptr, &code, nullptr, nullptr) == kCompileOK) {
             double result = 0;
-            if (EvaluateExpression(&code, nullptr, 0, &result) == 1 && std::isfinite(result)) {
+            if (EvaluateExpression(&code, nullptr, 0, &result) != 1 || std::isnan(result)) {
+                read = TypedNumber::kUndefined;
+            } else if (std::isinf(result)) {
+                read = TypedNumber::kInfinite;
+            } else {
                 if (value) *value = result;
-                ok = true;
+                read = TypedNumber::kNumber;
             }
             FreeCompiledExpression(&code);
         }
     }
     FreeMemory(tokens);
-    return ok;
+    return read;
+}
+
+bool ParseTypedNumber(const char* text, double* value) {
+    return ReadTypedNumber(text, value) == TypedNumber::kNumber;
 }

@@ -31,6 +31,18 @@ inline int16_t RoundToScreen(double v) {
     return 0;
 }
 
+// A whole-pixel coordinate within the limits: sums of widths (a long text's end) and
+// offsets stop at the limit instead of wrapping round to the other side.
+inline int16_t ClampToScreen(int32_t v) {
+    return static_cast<int16_t>(v < -kScreenLimit ? -kScreenLimit : v > kScreenLimit ? kScreenLimit : v);
+}
+
+// Where a window of the given size may have its top-left corner: the whole window within
+// the limits, where sketch rectangles can reach (a window wider than the whole space
+// starts at its left). Scrolled further, a window would show a place that nothing can be
+// drawn in.
+ScreenPoint KeepWindowWithinLimits(int32_t left, int32_t top, int32_t width, int32_t height);
+
 // The empty form {0x7fff, 0x7fff, 0x8000, 0x8000}: a union into it yields the
 // other rectangle and a union of it changes nothing.
 void ScreenRectSetEmpty(ScreenRect* rect);

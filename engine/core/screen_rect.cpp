@@ -9,6 +9,14 @@ void ScreenRectSetEmpty(ScreenRect* rect) {
     rect->right = rect->bottom = INT16_MIN;
 }
 
+ScreenPoint KeepWindowWithinLimits(int32_t left, int32_t top, int32_t width, int32_t height) {
+    auto keep = [](int32_t start, int32_t size) {
+        const int32_t last = std::max<int32_t>(-kScreenLimit, kScreenLimit - std::max(size, 0));
+        return static_cast<int16_t>(std::clamp<int32_t>(start, -kScreenLimit, last));
+    };
+    return ScreenPoint{ keep(left, width), keep(top, height) };
+}
+
 bool ScreenRectIsEmpty(const ScreenRect& rect) {
     return !(rect.right > rect.left && rect.bottom > rect.top);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/drawing_pass.h"
 #include "engine/core/frame_tick.h"
+#include "engine/core/geometry.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/services/bars.h"
@@ -89,8 +90,12 @@ void EditorTextChanged(LayoutEditSession* s, void*) {
     Sketch* front = gEngine.frontSketch;
     if (!front || front->editSession != s) return;
     AddToDirty(EditorFrameArea(s));
-    s->frame.bottom = static_cast<int16_t>(s->frame.top + s->tree->ascent + s->tree->descent);
-    s->frame.right = static_cast<int16_t>(s->frame.left + s->tree->width + s->tree->overhang + 1);
+    // The frame's top-left stays where the caption's text begins: a taller first line (a
+    // fraction, a larger size) moves the baseline down, as the caption will draw it,
+    // instead of reaching above the frame.
+    s->drawState.y = ClampToScreen(s->frame.top + s->tree->ascent);
+    s->frame.bottom = ClampToScreen(s->frame.top + s->tree->ascent + s->tree->descent);
+    s->frame.right = ClampToScreen(s->frame.left + s->tree->width + s->tree->overhang + 1);
     AddToDirty(EditorFrameArea(s));
     FlushPendingRedraw(1);
 }
@@ -228,10 +233,10 @@ ResultCode BeginCaptionEditing(SketchObject* object, bool isNew) {
     ScreenPoint origin{ object->bounds.left, object->bounds.top };
     TextOriginOfObject(object, &origin);
     ScreenRect frame;
-    frame.left = static_cast<int16_t>(origin.x + mx);
-    frame.top = static_cast<int16_t>(origin.y + my);
-    frame.right = static_cast<int16_t>(frame.left + copy->width + copy->overhang);
-    frame.bottom = static_cast<int16_t>(frame.top + copy->ascent + copy->descent);
+    frame.left = ClampToScreen(origin.x + mx);
+    frame.top = ClampToScreen(origin.y + my);
+    frame.right = ClampToScreen(frame.left + copy->width + copy->overhang);
+    frame.bottom = ClampToScreen(frame.top + copy->ascent + copy->descent);
     LayoutEditSession* s = CreateLayoutEditSession(copy, &state, &frame, kEditCaretAtStart,
                                                    EditorTrackStep, EditorTextChanged, nullptr,
                                                    EditorStyleChanged, EndCaptionEditingSession);
@@ -404,9 +409,12 @@ void ScrollToEditorCaret() {
     };
     const int32_t dx = shift(r.left, r.right, v.left, v.right);
     const int32_t dy = shift(r.top, r.bottom, v.top, v.bottom);
-    if (dx == 0 && dy == 0) return;
+    // A caret past the limits (the end of a text longer than the space) is followed only
+    // as far as the window can go and still show the sketch.
+    const ScreenPoint to = KeepWindowWithinLimits(v.left + dx, v.top + dy, v.right - v.left, v.bottom - v.top);
+    if (to.x == v.left && to.y == v.top) return;
     Sketch* previous = nullptr;
     SetCurrentSketch(front, &previous);
-    ScrollSketchTo(ScreenPoint{ static_cast<int16_t>(v.left + dx), static_cast<int16_t>(v.top + dy) });
+    ScrollSketchTo(to);
     SetCurrentSketch(previous, nullptr);
 }

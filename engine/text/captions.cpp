@@ -24,8 +24,6 @@ constexpr uint16_t kNoSlots = 0xffff;
 constexpr int32_t kFreeValueCaptionSlots = 6;
 constexpr int32_t kFreeFunctionCaptionSlots = 1;
 
-int16_t Clamp(int32_t v) { return RoundToScreen(v); }
-
 bool HasCaptionData(const SketchObject* o) {
     return o && (o->objectClass == kClassCaption || o->objectClass == kClassMeasurement ||
                  o->objectClass == kClassCalculation);
@@ -53,8 +51,8 @@ int32_t UpdateTextBounds(SketchObject* object, int32_t mx, int32_t my) {
     MeasureLayout(d->layout, &state);
     ReleaseMeasurePort(sketch, port);
     const LayoutNode* root = d->layout;
-    object->bounds.right = Clamp(object->bounds.left + 2 * mx + root->width + root->overhang);
-    object->bounds.bottom = Clamp(object->bounds.top + 2 * my + root->ascent + root->descent);
+    object->bounds.right = ClampToScreen(object->bounds.left + 2 * mx + root->width + root->overhang);
+    object->bounds.bottom = ClampToScreen(object->bounds.top + 2 * my + root->ascent + root->descent);
     return 1;
 }
 
@@ -137,10 +135,10 @@ bool SetObjectTextLayout(SketchObject* object, CaptionInit* init) {
     init->layout = nullptr;
     const int16_t width = static_cast<int16_t>(object->bounds.right - object->bounds.left);
     const int16_t height = static_cast<int16_t>(object->bounds.bottom - object->bounds.top);
-    object->bounds.left = Clamp(init->x);
-    object->bounds.top = Clamp(init->y);
-    object->bounds.right = Clamp(object->bounds.left + width);
-    object->bounds.bottom = Clamp(object->bounds.top + height);
+    object->bounds.left = ClampToScreen(init->x);
+    object->bounds.top = ClampToScreen(init->y);
+    object->bounds.right = ClampToScreen(object->bounds.left + width);
+    object->bounds.bottom = ClampToScreen(object->bounds.top + height);
     return true;
 }
 
@@ -217,8 +215,8 @@ void DrawCaption(GraphicsPort* port, SketchObject* object) {
     const int32_t my = DrawingMetrics.intMetricsB[caption ? kMetricCaptionMarginY : kMetricValueMarginY];
     LayoutDrawState state{ port, d->style, 0, 0 };
     if (d->layout->dirty) MeasureLayout(d->layout, &state);
-    state.x = Clamp(object->bounds.left + mx);
-    state.y = Clamp(object->bounds.top + d->layout->ascent + my);
+    state.x = ClampToScreen(object->bounds.left + mx);
+    state.y = ClampToScreen(object->bounds.top + d->layout->ascent + my);
     DrawLayout(d->layout, &state);
 }
 

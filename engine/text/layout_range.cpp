@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/geometry.h"
 #include "engine/core/services/text_port.h"
 #include "engine/text/layout_kinds.h"
 
@@ -68,8 +69,8 @@ void VisitPart(LayoutNode* parent, LayoutNode* child, int32_t first, LayoutRange
         MergeTextStyle(&v->state.style, &increment, &saved.style);
         if (need == 2) PortApplyTextStyle(&v->state);
     }
-    v->state.x = static_cast<int16_t>(v->state.x + child->x);
-    v->state.y = static_cast<int16_t>(v->state.y + child->y);
+    v->state.x = ClampToScreen(v->state.x + child->x);
+    v->state.y = ClampToScreen(v->state.y + child->y);
     v->offset = first;
     v->visitor(child, v);
     v->state = saved;
@@ -77,16 +78,16 @@ void VisitPart(LayoutNode* parent, LayoutNode* child, int32_t first, LayoutRange
 }
 
 ScreenPoint Pt(int32_t x, int32_t y) {
-    return ScreenPoint{ static_cast<int16_t>(x), static_cast<int16_t>(y) };
+    return ScreenPoint{ ClampToScreen(x), ClampToScreen(y) };
 }
 
 void InvertBox(LayoutRangeVisit* v, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (left >= right || top >= bottom) return;
     ScreenRect r{};
-    r.left = static_cast<int16_t>(left);
-    r.top = static_cast<int16_t>(top);
-    r.right = static_cast<int16_t>(right);
-    r.bottom = static_cast<int16_t>(bottom);
+    r.left = ClampToScreen(left);
+    r.top = ClampToScreen(top);
+    r.right = ClampToScreen(right);
+    r.bottom = ClampToScreen(bottom);
     PortInvertRect(&v->state, &r);
 }
 
@@ -839,8 +840,8 @@ void AtomVisitRange(LayoutNode* node, LayoutRangeVisit* v) {
 LayoutNode* CaretEndLeaf(LayoutNode* node, ScreenPoint* pen) {
     while (node && (LayoutKindTable[node->kind].flags & kCaretEndDescends) && node->firstChild) {
         LayoutNode* last = LastLayoutChild(node);
-        pen->x = static_cast<int16_t>(pen->x + last->x);
-        pen->y = static_cast<int16_t>(pen->y + last->y);
+        pen->x = ClampToScreen(pen->x + last->x);
+        pen->y = ClampToScreen(pen->y + last->y);
         node = last;
     }
     return node;

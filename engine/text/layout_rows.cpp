@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/geometry.h"
 #include "engine/core/memory.h"
 #include "engine/core/services/later_release.h"
 #include "engine/text/layout.h"
@@ -27,8 +28,9 @@ int32_t MeasureRow(LayoutNode* node, LayoutDrawState*) {
         if (isText && !previousIsText) shift -= a / 2;
         previousIsText = isText;
         if (isText) half = a / 2;
-        child->x = static_cast<int16_t>(x);
-        child->y = static_cast<int16_t>(-shift);
+        // Offsets past the limits stop there: such a part is beyond where anything is drawn.
+        child->x = ClampToScreen(ClampExtent(x));
+        child->y = ClampToScreen(ClampExtent(-shift));
         x += child->width;
         ascent = std::max<int64_t>(ascent, child->ascent + shift);
         descent = std::max<int64_t>(descent, child->descent - shift);
@@ -355,11 +357,11 @@ int32_t MeasureStackedRows(LayoutNode* node, LayoutDrawState*) {
     LayoutNode* previous = nullptr;
     for (LayoutNode* r = node->firstChild; r; previous = r, r = r->nextSibling) {
         if (previous) baseline += previous->descent + r->ascent;
-        r->y = static_cast<int16_t>(baseline);
+        r->y = ClampToScreen(ClampExtent(baseline));
         int32_t x = 0;
         if (stack->alignment == 1) x = (width - r->width) / 2;
         else if (stack->alignment == 2) x = width - r->width;
-        r->x = static_cast<int16_t>(x);
+        r->x = ClampToScreen(x);
     }
     return StoreLayoutMetrics(node, m);
 }

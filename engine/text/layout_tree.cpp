@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/geometry.h"
 #include "engine/core/memory.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/services/text_port.h"
@@ -278,8 +279,8 @@ void DrawLayout(LayoutNode* root, const LayoutDrawState* state) {
 void DrawChildren(LayoutNode* node, LayoutDrawState* state) {
     for (LayoutNode* child = node->firstChild; child; child = child->nextSibling) {
         const int16_t px = state->x, py = state->y;
-        state->x = static_cast<int16_t>(px + child->x);
-        state->y = static_cast<int16_t>(py + child->y);
+        state->x = ClampToScreen(px + child->x);
+        state->y = ClampToScreen(py + child->y);
         const LayoutKindRecord& row = LayoutKindTable[child->kind];
         if (row.draw) row.draw(child, state);
         state->x = px;
@@ -521,7 +522,7 @@ ScreenPoint ClampPointToNode(const LayoutNode* node, ScreenPoint p) {
     const int32_t x = std::clamp<int32_t>(p.x, 0, std::max(0, node->width));
     const int32_t y = std::clamp<int32_t>(p.y, -node->caretAscent,
                                           std::max(-node->caretAscent, node->descent));
-    return ScreenPoint{ static_cast<int16_t>(x), static_cast<int16_t>(y) };
+    return ScreenPoint{ ClampToScreen(x), ClampToScreen(y) };
 }
 
 LayoutNode* LayoutCaretFromPoint(LayoutNode* root, const LayoutDrawState* stateIn,
@@ -558,9 +559,9 @@ LayoutNode* LayoutCaretFromPoint(LayoutNode* root, const LayoutDrawState* stateI
         penY += hit->y;
         node = hit;
     }
-    state.x = static_cast<int16_t>(penX);
-    state.y = static_cast<int16_t>(penY);
-    const ScreenPoint rel{ static_cast<int16_t>(px - penX), static_cast<int16_t>(py - penY) };
+    state.x = ClampToScreen(penX);
+    state.y = ClampToScreen(penY);
+    const ScreenPoint rel{ ClampToScreen(px - penX), ClampToScreen(py - penY) };
     LayoutNode* holder = node;
     const LayoutKindRecord& row = LayoutKindTable[node->kind];
     int32_t stop = 0;

@@ -88,8 +88,6 @@ void Append(char* text, const char* more) {
     text[n] = 0;
 }
 
-int16_t ClampToScreen(int32_t v) { return RoundToScreen(v); }
-
 // The drag in progress: one at a time.
 struct LabelDrag {
     SketchObject* object;

@@ -1,8 +1,11 @@
 #include "platform/rules/dialog_rules.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "engine/calc/expression_tokens.h"
 #include "engine/text/number_text.h"
+#include "engine/text/string_groups.h"
 
 DialogCorner FirstDialogCorner(const DialogRect& dialog, const DialogRect& mainWindow) {
     // 64-bit sums: screen coordinates near the 32-bit limits must not wrap.
@@ -165,10 +168,20 @@ IntegerReading ReadIntegerField(const char* text, int32_t lower, int32_t upper, 
 
 void DefaultNumberFieldCharacters(char decimalSeparator, bool symbolFont, char* out, size_t size) {
     if (size == 0) return;
-    static const char kRest[] = "01234567890.+-*/^()p";
+    // Whatever the typed-number reader takes: its keys and operators (the calculator's
+    // own texts), the letters of "Pi" and blanks. A character that the reader would read
+    // and the field filtered out would change what the user typed into another number.
+    char keys[32] = {}, operators[16] = {};
+    GetGroupString(kGroupCalculator, kItemKeys, keys, sizeof keys);
+    GetGroupString(kGroupCalculator, kItemOperators, operators, sizeof operators);
+    char all[64];
+    std::snprintf(all, sizeof all, "%c%s%sPIi ", decimalSeparator, keys, operators);
     size_t n = 0;
-    if (n + 1 < size) out[n++] = decimalSeparator;
-    for (const char* p = kRest; *p && n + 1 < size; ++p) out[n++] = (*p == '^' && symbolFont) ? kSymbolCaret : *p;
+    for (const char* p = all; *p && n + 1 < size; ++p) {
+        const char c = (*p == '^' && symbolFont) ? kSymbolCaret : *p;
+        out[n] = 0;
+        if (!std::strchr(out, c)) out[n++] = c;
+    }
     out[n] = 0;
 }
 

@@ -83,8 +83,10 @@ struct IntegerReading {
 // 32 bits is above the upper bound, never wrapped round.
 IntegerReading ReadIntegerField(const char* text, int32_t lower, int32_t upper, int32_t previous);
 
-// The characters a number field accepts by default: the decimal separator, then
-// "01234567890.+-*/^()p". With a symbol font "^" is typed and shown as character 217.
+// The characters a number field accepts by default: every character the typed-number
+// reader takes (the decimal separator, digits, the point, the operators, parentheses, "p"
+// and the letters of "Pi" for pi, "e", blanks), each once. With a symbol font "^" is typed
+// and shown as character 217.
 constexpr char kSymbolCaret = static_cast<char>(217);
 void DefaultNumberFieldCharacters(char decimalSeparator, bool symbolFont, char* out, size_t size);
 

@@ -16,6 +16,7 @@ std::string gMissingSymbols;
 int32_t gDepth = 0;
 TextStyle gApplied{};
 bool gHaveApplied = false;
+int64_t gMeasured = 0;
 
 void Record(const char* op, std::vector<int32_t> args, std::string text = {}) {
     gCalls.push_back(PortCall{ op, std::move(args), std::move(text) });
@@ -43,6 +44,9 @@ void ResetTextPort() {
 }
 
 int32_t TextPortDepth() { return gDepth; }
+
+int64_t TextPortMeasuredCharacters() { return gMeasured; }
+void ResetTextPortMeasuring() { gMeasured = 0; }
 
 int32_t TextPortPixelSize(const TextStyle& style) {
     const int32_t s = ScriptLevelFontSize(&style);
@@ -93,6 +97,7 @@ void PortFontMetrics(LayoutDrawState* state, int32_t* ascent, int32_t* descent,
 
 void PortTextWidth(LayoutDrawState* state, const char*, int32_t n, int32_t* width,
                    int32_t* height) {
+    gMeasured += std::max(n, 0);
     const int32_t s = CurrentSize(state);
     *width = static_cast<int32_t>(std::min<int64_t>(int64_t{ n } * (s / 2), INT32_MAX));
     *height = 5 * s / 6 + s / 4;
@@ -100,6 +105,7 @@ void PortTextWidth(LayoutDrawState* state, const char*, int32_t n, int32_t* widt
 
 void PortFitTextToWidth(const char*, int32_t n, LayoutDrawState* state, int32_t x,
                         int32_t* count, int32_t* side) {
+    gMeasured += std::max(n, 0);
     const int32_t w = std::max(1, CurrentSize(state) / 2);
     int32_t fit = std::clamp(x / w, 0, n);
     const int32_t remaining = x - fit * w;

@@ -30,6 +30,10 @@ void ResetTextPort();
 void SetMissingSymbolGlyphs(const char* codes);
 // Nesting of the measure and draw states now (0 outside every pass).
 int32_t TextPortDepth();
+// Characters measured (text widths and fitting) since the last reset of this count; the
+// count is apart from ResetTextPort so that a measure can span resets of the calls.
+int64_t TextPortMeasuredCharacters();
+void ResetTextPortMeasuring();
 // Pixel size the double measures with for a style.
 int32_t TextPortPixelSize(const TextStyle& style);
 // One line per call ("text 'ab' 10 20 10 3"), for readable comparisons.

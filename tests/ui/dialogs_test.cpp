@@ -293,8 +293,8 @@ TEST_F(Dialogs, NumberFieldTypingEnterAndTheSymbolFont) {
     SetFocus(smart);
     d.smart.SetValue(0);
     SendMessageA(smart, EM_SETSEL, 0, -1);
-    Type(smart, "2*pi");   // the i is not taken
-    EXPECT_EQ(TextOf(smart), "2*p");
+    Type(smart, "2*pi");   // kept as typed: the field takes every letter the reader reads
+    EXPECT_EQ(TextOf(smart), "2*pi");
     PostMessageA(smart, WM_KEYDOWN, VK_RETURN, 1);
     Pump(30);
     EXPECT_EQ(TextOf(smart), "2p");

@@ -115,7 +115,8 @@ bool ExchangeReal(HWND control, DialogField* f, bool loading, bool valueRequired
     }
     GetWindowTextA(control, text, sizeof text);
     double v = 0;
-    if (ParseTypedNumber(text, &v)) {
+    const TypedNumber read = ReadTypedNumber(text, &v);
+    if (read == TypedNumber::kNumber) {
         f->value.real = v;
         return true;
     }
@@ -126,7 +127,7 @@ bool ExchangeReal(HWND control, DialogField* f, bool loading, bool valueRequired
     SendMessageA(control, EM_SCROLLCARET, 0, 0);
     CString caption, message;
     caption.LoadString(IDS_VALUE_NEEDED);
-    message.LoadString(IDS_TYPE_VALID_NUMBER);
+    message.LoadString(TypedNumberRefusal(read, IDS_TYPE_VALID_NUMBER));
     ShowAlert(caption, message, 0, 0, 1, true);
     return Refuse(dx, control);
 }
@@ -151,6 +152,12 @@ bool ExchangeOwnedText(HWND control, DialogField* f, bool loading) {
 }
 
 }  // namespace
+
+bool NoteTextLimitReached(WPARAM wParam) {
+    if (HIWORD(wParam) != EN_MAXTEXT) return false;
+    MessageBeep(MB_OK);
+    return true;
+}
 
 bool DialogFieldEnabled(CDialog* dialog, int firstId, const DialogField* field) {
     const int count = field->kind == kFieldChoice ? ButtonCount(field) : 1;
@@ -196,8 +203,14 @@ bool ExchangeDialogField(CDialog* dialog, int firstId, DialogField* f, bool load
             break;
         case kFieldText:
             if (!f->value.text) break;
-            if (loading) SetWindowTextA(control, f->value.text);
-            else if (!ClassIs(control, "Static") && f->upper > 0) GetWindowTextA(control, f->value.text, f->upper);
+            if (loading) {
+                // The edit takes no more than the record holds: typing stops there
+                // (NoteTextLimitReached) instead of the record keeping only a part.
+                if (ClassIs(control, "Edit") && f->upper > 0) SendMessageA(control, EM_LIMITTEXT, f->upper - 1, 0);
+                SetWindowTextA(control, f->value.text);
+            } else if (!ClassIs(control, "Static") && f->upper > 0) {
+                GetWindowTextA(control, f->value.text, f->upper);
+            }
             break;
         case kFieldInteger:
             accepted = ExchangeInteger(dialog, control, f, loading, dx);

@@ -17,6 +17,9 @@ const char* NumberedOrOwnText(uint32_t id, const char* ownText);
 // control (id 0) is skipped and accepted.
 bool ExchangeDialogField(CDialog* dialog, int firstId, DialogField* field, bool loading, bool valueRequired,
                          CDataExchange* dx);
+// A text field's edit that is full refuses what more is typed or pasted with a beep;
+// true when the command was that notification.
+bool NoteTextLimitReached(WPARAM wParam);
 // Whether the field's control (for a radio group: any of its buttons) is enabled.
 bool DialogFieldEnabled(CDialog* dialog, int firstId, const DialogField* field);
 

@@ -102,15 +102,15 @@ bool SmartEdit::Validate(double* out, CDataExchange* dx) {
         for (char* p = text; *p; ++p)
             if (*p == kSymbolCaret) *p = '^';
     double parsed = 0;
-    bool ok;
+    TypedNumber read;
     {
         // Expressions may name the sketch's own values: parse under the front sketch
         // when none is current.
         Sketch* current = CurrentSketch();
         CurrentSketchScope scope(current ? current : gEngine.frontSketch);
-        ok = ParseTypedNumber(text, &parsed);
+        read = ReadTypedNumber(text, &parsed);
     }
-    if (ok) {
+    if (read == TypedNumber::kNumber) {
         *out = parsed;
         return true;
     }
@@ -120,13 +120,21 @@ bool SmartEdit::Validate(double* out, CDataExchange* dx) {
     EndClickInProgress(m_handle);
     CString caption, message;
     caption.LoadString(IDS_VALUE_NEEDED);
-    message.LoadString(IDS_ENTER_EXPRESSION);
+    message.LoadString(TypedNumberRefusal(read));
     ShowAlert(caption, message, 0, 0, 1, true);
     if (text[0] == 0) {
         SetValue(value);
         SetSel(0, -1);
     }
     dx->Fail();
+}
+
+UINT TypedNumberRefusal(TypedNumber read, UINT notExpression) {
+    switch (read) {
+    case TypedNumber::kInfinite: return IDS_VALUE_INFINITE;
+    case TypedNumber::kUndefined: return IDS_VALUE_UNDEFINED;
+    default: return notExpression;
+    }
 }
 
 bool SmartEdit::ValidateFloat(float* out, CDataExchange* dx) {

@@ -1,11 +1,13 @@
 // The number field of the dialogs and bars: an edit that takes a number or a small
-// expression (with pi as "p"), lets only its own characters be typed, keeps the last
-// accepted value, and asks its parent to apply every edit at once.
+// expression (with pi as "p" or "pi", and e), lets only its own characters be typed,
+// keeps the last accepted value, and asks its parent to apply every edit at once.
 #pragma once
 #include <cstdint>
 
 #include "classlib/dialog.h"
 #include "classlib/dialog_controls.h"
+#include "engine/calc/typed_number.h"
+#include "ui/resource_ids.h"
 
 // The message (WM_APP) a number field sends its parent to have an edit applied.
 constexpr UINT kApplyRequest = 0x8000;
@@ -13,8 +15,8 @@ constexpr UINT kApplyRequest = 0x8000;
 class SmartEdit : public CEdit {
     DECLARE_DYNAMIC(SmartEdit)
 public:
-    // allowed: the characters that may be typed (null: the decimal separator and
-    // "01234567890.+-*/^()p"; an integer field gives "0123456789").
+    // allowed: the characters that may be typed (null: whatever the typed-number reader
+    // takes, DefaultNumberFieldCharacters; an integer field gives "0123456789").
     SmartEdit(const char* allowed = nullptr, int32_t escReturnsToMain = 0);
 
     // Subclasses the dialog's control and gives it the font (redrawn).
@@ -49,3 +51,7 @@ private:
     void CheckFontCharset();
     bool settingText_ = false;   // SetValue's own text change is no edit
 };
+
+// The message that refuses a typed number: its value is infinite or undefined (what the
+// calculator shows for the same expression), else `notExpression`, the field's own.
+UINT TypedNumberRefusal(TypedNumber read, UINT notExpression = IDS_ENTER_EXPRESSION);

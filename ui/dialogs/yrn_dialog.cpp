@@ -15,6 +15,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
 #include "ui/app/main_app.h"
+#include "ui/dialogs/dialog_fields.h"
 #include "ui/dialogs/smart_edit.h"
 #include "ui/doc/fernwick_doc.h"
 #include "ui/frames/engine_commands.h"
@@ -359,6 +360,7 @@ bool CYRNDialog::PreTranslateMessage(MSG* msg) {
 
 bool CYRNDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     NoteComboListCommand(wParam, lParam);
+    NoteTextLimitReached(wParam);
     return CDialog::OnCommand(wParam, lParam);
 }
 
@@ -439,7 +441,8 @@ bool CYRNDialog::ReadNumberField(int id, float* value, CDataExchange* dx) {
     char text[41] = {};
     ::GetDlgItemTextA(m_handle, id, text, sizeof text);
     double parsed = 0;
-    if (ParseTypedNumber(text, &parsed)) {
+    const TypedNumber read = ReadTypedNumber(text, &parsed);
+    if (read == TypedNumber::kNumber) {
         *value = static_cast<float>(parsed);
         return true;
     }
@@ -447,7 +450,7 @@ bool CYRNDialog::ReadNumberField(int id, float* value, CDataExchange* dx) {
         dx->PrepareEditCtrl(id);
         failedControl = id;
         CString message;
-        message.LoadString(IDS_ENTER_VALID_NUMBER);
+        message.LoadString(TypedNumberRefusal(read, IDS_ENTER_VALID_NUMBER));
         MessageBoxOverAll(m_handle, message, nullptr, MB_OK | MB_ICONEXCLAMATION);
         dx->Fail();
     }

@@ -77,5 +77,6 @@ BOOL YRNPropPage::OnHelpInfo(HELPINFO*) {
 
 bool YRNPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     NoteComboListCommand(wParam, lParam);
+    NoteTextLimitReached(wParam);
     return CPropertyPage::OnCommand(wParam, lParam);
 }

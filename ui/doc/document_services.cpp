@@ -469,9 +469,13 @@ void ScrollSketchTo(ScreenPoint origin) {
     Sketch* sketch = CurrentSketch();
     if (!sketch) return;
     ScreenRect& r = sketch->windowRect;
+    // Every road here (the hand, scroll buttons, the caret of a long caption) stops where
+    // the window still shows the sketch: past the limits nothing can be drawn.
+    const int32_t width = int32_t(r.right) - r.left, height = int32_t(r.bottom) - r.top;
+    origin = KeepWindowWithinLimits(origin.x, origin.y, width, height);
     auto clamp = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
-    r.right = clamp(int32_t(r.right) - r.left + origin.x);
-    r.bottom = clamp(int32_t(r.bottom) - r.top + origin.y);
+    r.right = clamp(width + origin.x);
+    r.bottom = clamp(height + origin.y);
     r.left = origin.x;
     r.top = origin.y;
     if (CFernwickDoc* doc = DocumentOfSketch(sketch)) doc->SyncScrollAndInvalidate(true);

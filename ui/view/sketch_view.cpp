@@ -252,15 +252,21 @@ void CYRNView::UpdateScrollBars() {
         SCROLLINFO si{};
         si.cbSize = sizeof si;
         si.fMask = SIF_ALL;
-        if (!GetScrollInfo(bars[i], &si, SIF_ALL)) si.nPos = i == 0 ? m_port.scrollX : m_port.scrollY;
+        const bool shown = GetScrollInfo(bars[i], &si, SIF_ALL);
+        if (!shown) si.nPos = i == 0 ? m_port.scrollX : m_port.scrollY;
         const ScrollBarState s = i == 0 ? ScrollRangeFor(e.left, e.right, si.nPos, client.right)
                                         : ScrollRangeFor(e.top, e.bottom, si.nPos, client.bottom);
+        // A bar that shows this already is left alone: setting it repaints it, and a view
+        // that follows a caret (each key typed at the end of a long caption) comes here
+        // several times a key.
+        const bool same = shown && si.nMin == s.minimum && si.nMax == s.maximum - 1 &&
+                          si.nPage == static_cast<UINT>(s.page) && si.nPos == s.position;
         si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
         si.nMin = s.minimum;
         si.nMax = s.maximum - 1;   // Windows counts the last unit in; the range ends before maximum
         si.nPage = static_cast<UINT>(s.page);
         si.nPos = s.position;
-        SetScrollInfo(bars[i], &si, true);
+        if (!same) SetScrollInfo(bars[i], &si, true);
         positions[i] = s.position;
     }
     m_port.scrollX = static_cast<int16_t>(RoundClamp(positions[0]));

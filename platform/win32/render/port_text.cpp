@@ -4,6 +4,7 @@
 #include "platform/win32/render/port_text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -404,9 +405,53 @@ void PortInvertRect(LayoutDrawState* state, const ScreenRect* r) {
     PatBlt(DCOf(state), r->left, r->top, r->right - r->left, r->bottom - r->top, DSTINVERT);
 }
 
+namespace {
+
+// Runs longer than this are drawn only where the DC shows them.
+constexpr int32_t kLongRun = 256;
+
+// The part of a long run that meets the DC's clip box, `margin` pixels grown on each
+// side (for overhangs): its first character, count and pen x. GDI places each character
+// at the sum of the advances before it, so the part lands on the pixels the whole run
+// would give it. Drawn whole, a run of thousands of characters showed nothing past its
+// first part under Wine: the end of a 5,000-character caption, scrolled into view, stayed
+// blank.
+void VisibleRunPart(HDC dc, const char** text, int32_t* n, int32_t* x, int32_t margin) {
+    // A picture keeps the whole run: whatever plays it back may show any part of it.
+    const DWORD kind = GetObjectType(dc);
+    if (kind != OBJ_DC && kind != OBJ_MEMDC) return;
+    RECT clip;
+    const int region = GetClipBox(dc, &clip);
+    if (region == ERROR) return;
+    if (region == NULLREGION) {
+        *n = 0;
+        return;
+    }
+    auto* ends = static_cast<int*>(AllocMemory(sizeof(int) * static_cast<size_t>(*n), 0));
+    if (!ends) return;
+    SIZE all{};
+    int fit = 0;
+    if (GetTextExtentExPointA(dc, *text, *n, INT_MAX, &fit, ends, &all) && fit == *n) {
+        const int32_t left = clip.left - margin - *x, right = clip.right + margin - *x;
+        int32_t first = 0;
+        while (first < *n && ends[first] <= left) ++first;
+        int32_t last = first;
+        while (last < *n && (last == 0 ? 0 : ends[last - 1]) < right) ++last;
+        *x += first == 0 ? 0 : ends[first - 1];
+        *text += first;
+        *n = last - first;
+    }
+    FreeMemory(ends);
+}
+
+}  // namespace
+
 void PortDrawTextRun(LayoutDrawState* state, const char* text, int32_t n, int32_t a, int32_t b) {
     HDC dc = DCOf(state);
-    RECT r{ state->x, state->y - a, state->x, state->y - a };
+    int32_t x = state->x;
+    if (n > kLongRun) VisibleRunPart(dc, &text, &n, &x, a + b);
+    if (n <= 0) return;
+    RECT r{ x, state->y - a, x, state->y - a };
     DrawTextA(dc, text, n, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     // Room for overhangs, which the measured box leaves out.
     r.right += a;

@@ -226,6 +226,29 @@ TEST_F(CalcEditorTest, LiveDisplayShowsTheValidPrefix) {
     EXPECT_EQ(PlainText(BuildCalcDisplay()), "f(x) =  ...?");
 }
 
+// Infinity is a value, shown by its glyph (after the sign when it is negative) as the
+// calculation shows it in the sketch.
+TEST_F(CalcEditorTest, LiveDisplayShowsAnInfiniteValue) {
+    struct Case {
+        std::vector<ExpressionToken> tokens;
+        const char* value;
+    };
+    const Case cases[] = {
+        {{1, kOver, 0}, "<T3x = ><H<Tx><!A5>>"},
+        {{kMinus, 1, kOver, 0}, "<T3x = ><H<T1x-><!A5>>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Begin(kFormCalculation, c.tokens);
+        LayoutNode* shown = BuildCalcDisplay();
+        ASSERT_NE(shown, nullptr);
+        const std::string text = WriteLayout(shown);
+        FreeLayoutNode(shown);
+        EXPECT_NE(text.find(c.value), std::string::npos) << text;
+        CalcEditorEnd(nullptr);
+    }
+}
+
 TEST_F(CalcEditorTest, DisplayNoticesChangedParentValues) {
     SketchObject* m = k.Given(3);
     Construction::SetLabel(m, "m");

@@ -35,6 +35,27 @@ TEST(ParseTypedNumber, RefusesWhatIsNoFiniteNumber) {
     EXPECT_FALSE(ParseTypedNumber(nullptr, nullptr));
 }
 
+// A refusal says why: an expression whose value is infinite (the calculator's answer for
+// 1/0) or undefined is told apart from a text that is no expression.
+TEST(ParseTypedNumber, TellsWhyATextIsRefused) {
+    struct Case { const char* text; TypedNumber read; };
+    const Case cases[] = {
+        { "1/0", TypedNumber::kInfinite },   { "-1/0", TypedNumber::kInfinite },
+        { "10^400", TypedNumber::kInfinite }, { "0/0", TypedNumber::kUndefined },
+        { "1/0-1/0", TypedNumber::kUndefined }, { "1e300", TypedNumber::kNotExpression },
+        { "x", TypedNumber::kNotExpression }, { "", TypedNumber::kNotExpression },
+        { "1+", TypedNumber::kNotExpression }, { "2*e", TypedNumber::kNumber },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double v = 42;
+        EXPECT_EQ(ReadTypedNumber(c.text, &v), c.read);
+        if (c.read != TypedNumber::kNumber) {
+            EXPECT_EQ(v, 42);
+        }
+    }
+}
+
 TEST(ParseTypedNumber, TakesThePlatformDecimalSeparator) {
     ScopedDecimalSeparator comma(',');
     double v = 0;

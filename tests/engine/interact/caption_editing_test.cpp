@@ -475,3 +475,72 @@ TEST_F(CaptionEditing, EndingAnEditHidesTheNotationBar) {
 }
 
 }  // namespace
+
+
+// A fraction typed into a caption makes its first line taller: the text grows downward
+// from the frame's top, as the caption draws it once editing ends, so the numerator
+// stays inside the frame.
+TEST_F(CaptionEditing, TheFrameHoldsATallerFirstLine) {
+    SketchObject* c = Caption("<T'x'>");
+    ASSERT_EQ(BeginCaptionEditing(c, false), kResultOK);
+    LayoutEditSession* s = Session();
+    EXPECT_TRUE(HandleViewCommand(kKeyRight, 0));
+    const int32_t lineAscent = s->tree->ascent;
+    RunLayoutEditCommand(s, kEditFraction, 0);
+    EXPECT_TRUE(HandleSketchChar('1'));
+    EXPECT_TRUE(HandleSketchTab(false));
+    EXPECT_TRUE(HandleSketchChar('2'));
+    ASSERT_GT(s->tree->ascent, lineAscent);
+    EXPECT_EQ(s->drawState.y - s->tree->ascent, s->frame.top);
+    EXPECT_EQ(s->frame.bottom, s->drawState.y + s->tree->descent);
+
+    // Every run the editor draws lies inside the frame (its erased and outlined area).
+    ResetTextPort();
+    const ScreenRect all{ -1000, -1000, 1000, 1000 };
+    RunDrawHooks(&all, nullptr);
+    int32_t runs = 0;
+    for (const PortCall& call : TextPortCalls()) {
+        if (call.op != "text") continue;
+        ++runs;
+        SCOPED_TRACE(call.text);
+        EXPECT_GE(call.args[1] - call.args[2], s->frame.top);      // baseline - ascent
+        EXPECT_LE(call.args[1] + call.args[3], s->frame.bottom);   // baseline + descent
+    }
+    EXPECT_EQ(runs, 3);  // x, 1 and 2
+
+    // The caption then draws its text where the editor drew it.
+    const int16_t baseline = s->drawState.y;
+    EndCaptionEditing();
+    ResetTextPort();
+    DrawCaption(nullptr, c);
+    ASSERT_FALSE(TextPortCalls().empty());
+    EXPECT_EQ(TextPortCalls()[0].text, "x");
+    EXPECT_EQ(TextPortCalls()[0].args[1], baseline);
+}
+
+// A caption typed longer than the sketch's coordinates reach (here 34,000 pixels from
+// x = 100): the window follows the caret only as far as it still shows the sketch, the
+// frame and the caret stay on the text's side of the limit instead of wrapping round to
+// the other, and the caption ends where the window shows it.
+TEST_F(CaptionEditing, ALongCaptionStaysInViewWithinTheLimits) {
+    sketch->windowRect = { 0, 0, 800, 600 };
+    ASSERT_EQ(EditCaptionAt(nullptr, ScreenPoint{ 100, 64 }), kResultOK);
+    LayoutEditSession* s = Session();
+    char word[16];
+    for (int i = 0; i < 700; ++i) {
+        std::snprintf(word, sizeof word, "word%03d ", i);
+        for (const char* p = word; *p; ++p) CaptionEditorChar(static_cast<unsigned char>(*p));
+        ASSERT_GE(s->frame.right, s->frame.left) << i;
+        ASSERT_GE(s->caretTop.x, s->frame.left) << i;
+        const ScreenRect& w = sketch->windowRect;
+        ASSERT_TRUE(w.left >= -kScreenLimit && w.right <= kScreenLimit) << i << ": " << w.left << " " << w.right;
+        ASSERT_EQ(w.right - w.left, 800) << i;
+    }
+    EXPECT_GT(s->tree->width, 32768);
+    EXPECT_EQ(sketch->windowRect.right, kScreenLimit);  // followed as far as it can go
+    SketchObject* made = EditedObject();
+    EndCaptionEditing();
+    ASSERT_TRUE(InSketch(made));
+    EXPECT_EQ(made->bounds.right, kScreenLimit);
+    EXPECT_TRUE(ScreenRectsOverlap(made->bounds, sketch->windowRect));
+}

@@ -124,13 +124,15 @@ scenario_calculator_new() {
     wait_for 20 "the calculation back" object_count_is -eq 5
     calc_near "$(value_of 4)" "$want" || fail "after Redo the calculation is $(value_of 4)"
 
-    step "Cancel makes nothing and adds no undo step"
+    step "1/0 typed shows its value (infinity) after the equals sign; Cancel makes nothing and adds no undo step"
     local undo
     undo=$(ask undo)
     ask select >/dev/null
     open_calculator 43 "New Calculation"
-    xdotool type 5
-    wait_for 10 "the 5" tokens_are "5"
+    xdotool type 1/0
+    wait_for 10 "1/0" tokens_are "1 4099 0"
+    # The infinity glyph reads "?" in the display's plain text: whatever it is, it is there.
+    ask layout-control 1352 | grep -q '= .' || fail "no value after 1/0 =: '$(ask layout-control 1352)'"
     calc_click 2
     wait_for 20 "the calculator to close" no_dialog
     object_count_is -eq 5 || fail "Cancel built something: $(ask objects)"

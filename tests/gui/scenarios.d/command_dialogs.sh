@@ -34,6 +34,17 @@ type_into() {
     xdotool type --delay 30 "$2"
     settle
 }
+# Types TEXT into field F and clicks button B: one refusal comes, whose message holds
+# WORDS, and is closed.
+refused_after() {  # F TEXT B WORDS
+    local alerts
+    alerts=$(alert_count)
+    type_into "$1" "$2"
+    click_control "$3"
+    wait_for 10 "Value Needed" has_alerts $((alerts + 1))
+    ask alerts | tail -n1 | grep -q "$4" || fail "the refusal reads: $(ask alerts | tail -n1)"
+    close_refusals
+}
 # Closes the refusal's alert with its OK button; leaving the field by the click on OK
 # reports it once, and the click then does nothing more.
 close_refusals() {
@@ -136,7 +147,16 @@ scenario_parameter_and_plot_dialogs() {
     wait_for 10 "Value Needed" has_alerts $((alerts + 1))
     close_refusals
     wait_for 10 "back to the dialog" shown 1305
+
+    step "the value field keeps 1e300 as typed and refuses it; a name longer than 40 characters stops at 40"
+    refused_after 1252 "1e300" 1 "valid expression"
+    wait_for 10 "back to the dialog" shown 1305
+    [ "$(control_field 1252 3)" = 1e300 ] || fail "1e300 shows as $(control_field 1252 3)"
     type_into 1252 3
+    type_into 1255 "$(printf 'n%.0s' $(seq 1 45))"
+    local name
+    name=$(control_field 1255 3)
+    [ "${#name}" = 40 ] || fail "the name field holds ${#name} characters of the 45 typed"
     click_control 1268
     label_is_unit() { [ "$(control_field 1306 3)" = "$(control_field 1268 3)" ]; }
     wait_for 10 "the unit label" label_is_unit
@@ -144,6 +164,7 @@ scenario_parameter_and_plot_dialogs() {
     wait_for 10 "the dialog closed" no_dialog
     wait_for 10 "the parameter" count_is 1
     ask undo | grep -q . || fail "no undo step"
+    [ "$(ask labels | head -n1 | cut -d'|' -f2)" = "$name" ] || fail "the parameter is named $(ask labels | head -n1)"
 
     step "Undo removes it"
     ask command "$(menu_id 23)" >/dev/null
@@ -176,6 +197,11 @@ scenario_parameter_and_plot_dialogs() {
     wait_for 10 "back to Plot Points" dialog_title_is "Plot Points"
     [ "$(count)" = "$before" ] || fail "a refused field plotted: $(ask objects)"
     [ "$(control_field 1142 3)" = 2 ] || fail "the typed y was lost: $(ask dialog)"
+
+    step "1/0 for x is refused as infinite, the calculator's answer for it"
+    refused_after 1141 "1/0" 10 "infinite"
+    wait_for 10 "back to Plot Points" dialog_title_is "Plot Points"
+    [ "$(count)" = "$before" ] || fail "1/0 plotted: $(ask objects)"
 
     step "polar shows the angle unit; Enter on empty fields closes"
     type_into 1141 1

@@ -313,6 +313,22 @@ scenario_properties_sheet() {
     wait_for 10 "the first page again" page_is 0
     wait_for 10 "the sheet" ps_sheet_open
     ps_cancel
+
+    step "a label of 300 characters typed for A: the field stops at the 255 a label holds, and A's label is what it shows"
+    ask select $a >/dev/null
+    ps_open
+    ps_tab_to 1
+    local long
+    long=$(printf 'label%03d ' $(seq 1 34) | cut -c1-300)
+    ps_click 1064
+    xdotool key End shift+Home
+    xdotool type --delay 5 "$long"
+    settle
+    text=$(ps_control_text 1064)
+    [ "${#text}" = 255 ] || fail "the label field holds ${#text} characters of the 300 typed"
+    ps_ok
+    [ "$(ask labels | sed -n "$((a + 1))p" | cut -d'|' -f2-)" = "$text" ] ||
+        fail "A's label is not the field's text: $(ask labels | sed -n "$((a + 1))p" | cut -c1-80)"
 }
 
 # The Animate page's one line per target, as its list shows it.

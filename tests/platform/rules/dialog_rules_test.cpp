@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/rules/dialog_rules.h"
+#include "support/number_locale_double.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(IntegerField, ReadingsByText) {
 TEST(NumberField, TypedCharactersAreFiltered) {
     char allowed[32];
     DefaultNumberFieldCharacters(',', false, allowed, sizeof allowed);
-    EXPECT_STREQ(allowed, ",01234567890.+-*/^()p");
+    EXPECT_STREQ(allowed, ",0123456789.()pe+-*/^PIi ");
     DefaultNumberFieldCharacters('.', true, allowed, sizeof allowed);
     EXPECT_EQ(std::string(allowed).find('^'), std::string::npos);
     EXPECT_NE(std::string(allowed).find(kSymbolCaret), std::string::npos);
@@ -156,6 +157,33 @@ TEST(NumberField, TypedCharactersAreFiltered) {
     EXPECT_EQ(NumberFieldTypedCharacter('.', ',', false), ',');
     EXPECT_EQ(NumberFieldTypedCharacter('^', '.', true), kSymbolCaret);
     EXPECT_EQ(NumberFieldTypedCharacter('^', '.', false), '^');
+}
+
+// Every character the typed-number reader reads, a default number field lets the user
+// type: one dropped on the way (the "e" of 1e300, a blank) would make another number of
+// what was typed, where the reader would have refused it or read it whole.
+TEST(NumberField, TakesEveryTextTheReaderTakes) {
+    for (char separator : { '.', ',' }) {
+        ScopedDecimalSeparator locale(separator);
+        for (bool symbolFont : { false, true }) {
+            char allowed[64];
+            DefaultNumberFieldCharacters(separator, symbolFont, allowed, sizeof allowed);
+            for (const char* typed : { "2*e", "e^2", "Pi/2", "pI", "2*pi", " 1 + 2 ", "(1-3)^2", "1e300", ".5" }) {
+                SCOPED_TRACE(std::string(typed) + " with separator " + separator);
+                char text[32];
+                std::snprintf(text, sizeof text, "%s", typed);
+                for (char* p = text; *p; ++p) *p = NumberFieldTypedCharacter(*p, separator, symbolFont);
+                EXPECT_FALSE(FilterTypedCharacters(text, allowed)) << text;
+            }
+        }
+    }
+    char allowed[64];
+    DefaultNumberFieldCharacters('.', false, allowed, sizeof allowed);
+    for (const char* refused : { "x", "2a", "sqrt(4)", "1;2" }) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s", refused);
+        EXPECT_TRUE(FilterTypedCharacters(text, allowed)) << refused;
+    }
 }
 
 TEST(NumberField, EnterStaysOnlyAfterAnExpressionBecameItsValue) {

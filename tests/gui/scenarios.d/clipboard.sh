@@ -395,10 +395,10 @@ scenario_clipboard_second_copy() {
     second_pid=
     local prefix
     prefix=$(second_prefix)
-    if [ ! -f "$prefix/system.reg" ]; then
-        WINEPREFIX=$prefix wineboot -i >/dev/null 2>&1 </dev/null || true
-        WINEPREFIX=$prefix wineserver -w
-    fi
+    # Made and set up as every prefix of ours is (fonts, menus, Wine's own windows): a bare
+    # prefix has no symbol font, and the copy would start under the alert that says so.
+    WINEPREFIX=$prefix "$top/scripts/wine-env" true </dev/null >/dev/null 2>&1 ||
+        fail "the second copy's prefix could not be made"
     # Detached from the test's output: a server left holding the pipe would keep the test
     # from ending.
     WINEPREFIX=$prefix wineserver -p >/dev/null 2>&1 </dev/null

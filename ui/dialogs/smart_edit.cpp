@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(SmartEdit, CEdit)
     ON_CONTROL_REFLECT(EN_UPDATE, OnUpdate)
     ON_CONTROL_REFLECT(EN_SETFOCUS, OnSetFocusNotify)
     ON_CONTROL_REFLECT(EN_KILLFOCUS, OnKillFocusNotify)
+    ON_WM_LBUTTONDBLCLK()
     ON_MESSAGE(WM_SETFONT, OnSetFont)
     ON_MESSAGE(kSelectAll, OnSelectAll)
 END_MESSAGE_MAP()
@@ -178,6 +179,14 @@ void SmartEdit::OnKillFocusNotify() {
         ValidateFloat(&v, &dx);
     } catch (const DataExchangeFailure&) {
     }
+}
+
+void SmartEdit::OnLButtonDblClk(UINT, CPoint) {
+    // The first click of a double click may have found the field and the focus then gone
+    // (a click, Esc or Enter, a click at the same place): the edit takes the focus only on
+    // a plain press, and the keys typed next would act on the window holding it.
+    if (::GetFocus() != m_handle) SetFocus();
+    Default();
 }
 
 LRESULT SmartEdit::OnSelectAll(WPARAM, LPARAM) {

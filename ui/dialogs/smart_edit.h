@@ -43,6 +43,7 @@ protected:
     void OnUpdate();
     void OnSetFocusNotify();
     void OnKillFocusNotify();
+    void OnLButtonDblClk(UINT flags, CPoint point);
     LRESULT OnSetFont(WPARAM, LPARAM);
     LRESULT OnSelectAll(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()

@@ -349,8 +349,14 @@ void MotionControllerBar::OnSpeedKillFocus() {
         double value = 0;
         char text[64] = "";
         speedBox->GetWindowText(text, sizeof text);
-        // An emptied box validates to the last value: it is refused like any non-number.
-        if (text[0] && speedBox->Validate(&value, nullptr) && value > 0) {
+        if (!speedBox->modified) {
+            // Unedited, the box shows the engine's speeds (or the one Enter has just applied
+            // and written back). The field's own value is only the last speed typed, which
+            // would undo every change the spin or another document made since.
+            CmdStateInvalidate(kCommandGroupMotion);
+            UpdateControl(5);
+        } else if (text[0] && speedBox->Validate(&value, nullptr) && value > 0) {
+            // An emptied box validates to the last value: it is refused like any non-number.
             ApplyTypedSpeed(value);
             speedUnderEdit = false;
             CmdStateInvalidate(kCommandGroupMotion);

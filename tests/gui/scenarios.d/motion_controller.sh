@@ -37,6 +37,7 @@ hot_is_one_of() { local h; h=$(ask hot); [[ " $1 " == *" $h "* ]]; }
 target_text_is() { [ "$(motion_text 1196)" = "$1" ]; }
 speed_text_is() { [ "$(motion_text 1195)" = "$1" ]; }
 speed_text_reads_2() { motion_text 1195 | grep -Eq '^2([.,]0*)?$'; }
+not_speed_text_2() { ! speed_text_reads_2; }
 
 scenario_motion_controller() {
     start_program
@@ -114,6 +115,27 @@ scenario_motion_controller() {
     # shellcheck disable=SC2046
     xdotool key Tab sleep 0.2 mousemove $(ask toolbutton 32782) click 1
     wait_for 10 "the speed text restored" speed_text_reads_2
+
+    step "the box left unedited keeps the spin's speed; a click back just after Esc takes the keys"
+    # The spin's speed differs from the last one typed, which the box must not bring back.
+    xdotool mousemove $((spin_x + 6)) $((spin_top + 4)) click 1
+    wait_for 10 "the speed to rise" speed_above 2.0000
+    wait_for 10 "the spin back at 100" spin_at_rest
+    wait_for 10 "the box shows the new speed" not_speed_text_2
+    local raised shown
+    raised=$(speed_of 6)
+    shown=$(motion_text 1195)
+    # One command, so that the second click at the same place comes within the double-click
+    # time of the first, after Esc has sent the focus back to the sketch. Shift+Home and
+    # Delete empty the box in one edit: no shorter number is typed on the way.
+    # shellcheck disable=SC2046
+    xdotool mousemove $(motion_rect 1195 | centre) click 1 key Escape click 1 key End shift+Home Delete
+    wait_for 10 "an empty box" speed_text_is ""
+    motion_enabled 1195 || fail "the keys went to the sketch: $(ask motions | tr '\n' ' ')"
+    speed_is 6 "$raised" || fail "leaving the box changed the speed from $raised: $(ask motions | tr '\n' ' ')"
+    # shellcheck disable=SC2046
+    xdotool key Tab sleep 0.2 mousemove $(ask toolbutton 32782) click 1
+    wait_for 10 "the speed text restored" speed_text_is "$shown"
 
     step "Reverse turns the point the other way"
     local was now

@@ -384,6 +384,7 @@ public:
     CDockBar m_floatingDockBar{true};
 
 protected:
+    int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message);
     void OnNcLButtonDown(UINT hitTest, CPoint point);
     void OnNcLButtonDblClk(UINT hitTest, CPoint point);
     void OnClose();

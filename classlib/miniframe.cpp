@@ -50,6 +50,7 @@ LRESULT CMiniFrameWnd::OnNcHitTest(CPoint point) {
 }
 
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CMiniFrameWnd)
+    ON_WM_MOUSEACTIVATE()
     ON_WM_NCLBUTTONDOWN()
     ON_WM_NCLBUTTONDBLCLK()
     ON_WM_CLOSE()
@@ -106,6 +107,15 @@ void CMiniDockFrameWnd::RecalcLayout(bool) {
     m_inRecalcLayout = false;
 }
 
+// A floating bar is clicked for its buttons or to be moved: the frame that owns it stays
+// the active window and its view keeps the keyboard. A control of the bar that takes
+// typing (an edit, a combo box) still gets the focus, and with it the activation, when it
+// is clicked. Under a window manager Wine asks the same question before it takes the
+// manager's focus, and refused, gives the focus back to the active window.
+int CMiniDockFrameWnd::OnMouseActivate(CWnd*, UINT, UINT) {
+    return MA_NOACTIVATE;
+}
+
 void CMiniDockFrameWnd::OnNcLButtonDown(UINT hitTest, CPoint point) {
     CControlBar* bar = GetBar();
     if (bar && bar->m_dockContext) {
@@ -114,7 +124,6 @@ void CMiniDockFrameWnd::OnNcLButtonDown(UINT hitTest, CPoint point) {
             return;
         }
         if (hitTest == HTCAPTION && bar->m_dockSides != 0) {
-            ::SetActiveWindow(m_handle);
             bar->m_dockContext->StartDrag(point);
             return;
         }

@@ -19,6 +19,35 @@ void ButtonFromStyle(UINT style, TBBUTTON& b) {
     b.fsState = static_cast<BYTE>(HIWORD(style) ^ TBSTATE_ENABLED);
 }
 
+// The tip window's own procedure, kept on the window while ours stands before it.
+constexpr char kTipProcProp[] = "ClasslibTipProc";
+
+// A bar's tip is only to be read: it is never activated and never given the keyboard. A
+// click that reaches it (it can lie over a view's corner) takes it down and leaves the
+// program as it was. It is not made transparent to clicks: under Wine a click on a tip's
+// own X window that the tip passes on is lost, not given to the window under it.
+LRESULT CALLBACK BarTipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto own = reinterpret_cast<WNDPROC>(::GetPropA(tip, kTipProcProp));
+    switch (message) {
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_NCDESTROY:
+        ::SetWindowLongPtrA(tip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+        ::RemovePropA(tip, kTipProcProp);
+        break;
+    default:
+        break;
+    }
+    return own ? ::CallWindowProcA(own, tip, message, wParam, lParam) : ::DefWindowProcA(tip, message, wParam, lParam);
+}
+
+void KeepTipOutOfTheWay(HWND tip) {
+    if (!tip || ::GetPropA(tip, kTipProcProp)) return;
+    const LONG_PTR own = ::GetWindowLongPtrA(tip, GWLP_WNDPROC);
+    if (!own || !::SetPropA(tip, kTipProcProp, reinterpret_cast<HANDLE>(own))) return;
+    ::SetWindowLongPtrA(tip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BarTipProc));
+}
+
 }  // namespace
 
 CToolBar::CToolBar() {
@@ -50,6 +79,7 @@ bool CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, CRect border
     SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
     SendMessage(TB_SETBITMAPSIZE, 0, MAKELONG(m_imageSize.cx, m_imageSize.cy));
     SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(m_buttonSize.cx, m_buttonSize.cy));
+    KeepTipOutOfTheWay(reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS)));
     return true;
 }
 

@@ -1447,15 +1447,40 @@ std::string UndoText() {
 
 BOOL CALLBACK ListToolTip(HWND hwnd, LPARAM data) {
     if (ClassOf(hwnd) == "tooltips_class32" && IsWindowVisible(hwnd)) {
-        *reinterpret_cast<std::ostringstream*>(data) << TextOf(hwnd) << "\n";
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(hwnd);
     }
     return TRUE;
 }
 
+std::vector<HWND> ShownToolTips() {
+    std::vector<HWND> tips;
+    EnumThreadWindows(GetCurrentThreadId(), ListToolTip, reinterpret_cast<LPARAM>(&tips));
+    return tips;
+}
+
 std::string ToolTips() {
     std::ostringstream out;
-    EnumThreadWindows(GetCurrentThreadId(), ListToolTip, reinterpret_cast<LPARAM>(&out));
+    for (HWND tip : ShownToolTips()) out << TextOf(tip) << "\n";
     return out.str();
+}
+
+// The shown tips' screen rectangles and texts, a line each.
+std::string ToolTipRects() {
+    std::ostringstream out;
+    for (HWND tip : ShownToolTips()) {
+        RECT r{};
+        GetWindowRect(tip, &r);
+        out << r.left << " " << r.top << " " << r.right << " " << r.bottom << "|" << TextOf(tip) << "\n";
+    }
+    return out.str();
+}
+
+// Where the program's activation and keyboard are: the active window's class and text and
+// the focus window's class.
+std::string ActiveAndFocus() {
+    const HWND active = GetActiveWindow();
+    const HWND focus = GetFocus();
+    return (active ? ClassOf(active) : "-") + "|" + TextOf(active) + "|" + (focus ? ClassOf(focus) : "-");
 }
 
 BOOL CALLBACK ListScrollBar(HWND hwnd, LPARAM data) {
@@ -2408,6 +2433,8 @@ constexpr RequestRow kRequestTable[] = {
     { "group-text",       AnswerGroupText },
     { "toolbox-shown",    AnswerToolboxShown },
     { "tooltip",          Plain<ToolTips> },
+    { "tooltip-rects",    Plain<ToolTipRects> },
+    { "active-focus",     Plain<ActiveAndFocus> },
     { "symbol-glyph",     AnswerSymbolGlyph },
     { "scrollbars",       Plain<ScrollBars> },
     { "scrollbar-end",    AnswerScrollBarEnd },

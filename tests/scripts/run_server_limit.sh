@@ -12,14 +12,7 @@
 set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 
-skip() {
-    if [ -n "${CI:-}" ] && [ "${CI}" != false ]; then
-        echo "FAIL: $* (CI runs every test)"
-        exit 1
-    fi
-    echo "SKIP: $*"
-    exit 77
-}
+. "$top/tests/scripts/skip.sh"
 for tool in Xvfb xauth python3; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup xauth)"
 done

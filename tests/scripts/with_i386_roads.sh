@@ -12,14 +12,7 @@
 set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 
-skip() {
-    if [ -n "${CI:-}" ] && [ "${CI}" != false ]; then
-        echo "FAIL: $* (CI runs every test)"
-        exit 1
-    fi
-    echo "SKIP: $*"
-    exit 77
-}
+. "$top/tests/scripts/skip.sh"
 
 if [ "${1:-}" != --inside ]; then
     [ -x /usr/lib/wine/wine ] || skip "Wine's 32-bit loader is not installed (scripts/setup)"

@@ -194,15 +194,7 @@ scenario_button_link_and_open() {
     # shellcheck disable=SC2046
     xdotool mousemove $(tab_point 0) click 1
     wait_for 10 "the button selected again" selection_is "0 "
-    xdotool key alt+f
-    xdotool key a
-    answer_file_dialog "$(windows_path "$file")"
-    wait_for 30 "the file on disk" test -s "$file"
-    ask command $((0xE1C0)) >/dev/null
-    wait_for 20 "no document" has_docs 0
-    ask command 57601 >/dev/null
-    answer_file_dialog "$(windows_path "$file")"
-    wait_for 30 "the document again" has_docs 1
+    save_as_and_reopen "$file"
     wait_for 20 "the second page, by the button run on opening" page_is 1
 
     step "after reopening the links still go where they went"

@@ -100,15 +100,7 @@ scenario_custom_tool_create() {
     step "saved, closed and opened again, the tool is offered by name"
     local file="$work/kite tools.yrn"
     focus_view
-    xdotool key alt+f
-    xdotool key a
-    answer_file_dialog "$(windows_path "$file")"
-    wait_for 30 "the file on disk" test -s "$file"
-    ask command $((0xE1C0)) >/dev/null
-    wait_for 20 "no document" has_docs 0
-    ask command 57601 >/dev/null
-    answer_file_dialog "$(windows_path "$file")"
-    wait_for 30 "the document again" has_docs 1
+    save_as_and_reopen "$file"
     open_tool_menu
     menu=$(tool_menu)
     echo "$menu" | grep -q '^0|Tool #1|' || fail "the tool is not offered after reopening: $(echo "$menu" | tr '\n' ' ')"

@@ -119,11 +119,7 @@ scenario_document_options_model() {
     ask command 57604 >/dev/null
     answer_file_dialog "$(windows_path "$file")"
     wait_for 30 "the saved file" test -s "$file"
-    ask command $((0xE1C0)) >/dev/null
-    wait_for 20 "no document" has_docs 0
-    ask command 57601 >/dev/null
-    answer_file_dialog "$(windows_path "$file")"
-    wait_for 30 "the document again" has_docs 1
+    reopen_document "$file"
     options_wait_tabs "C|Proof|Proof" "the tabs after reopening"
 }
 

@@ -389,15 +389,7 @@ parametric_colours_on_screen() {
     step "saved, closed and opened again: both colours on the screen"
     local file="$work/coloured.yrn"
     focus_view
-    xdotool key alt+f
-    xdotool key a
-    answer_file_dialog "$(windows_path "$file")"
-    wait_for 30 "the file on disk" test -s "$file"
-    ask command $((0xE1C0)) >/dev/null
-    wait_for 20 "no document" has_docs 0
-    ask command 57601 >/dev/null
-    answer_file_dialog "$(windows_path "$file")"
-    wait_for 30 "the document again" has_docs 1
+    save_as_and_reopen "$file"
     wait_for 20 "its objects" object_count_is -eq 8
     click_paper
     wait_for 10 "P drawn in $p_colour" point_shows 160 120 "$p_colour"

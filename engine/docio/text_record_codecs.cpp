@@ -217,8 +217,10 @@ ResultCode TransferLabelRecord(TransferContext* context) {
         std::memcpy(text, p + kLabelFixedBytes + 2, kept);
         text[kept] = 0;
         o->label.shown = 0;
-        // Without its text the label would be lost, the document opening as if whole.
-        if (StoreLabelText(o, text, false) != 0) return kResultOutOfMemory;
+        // Without its text the label would be lost, the document opening as if whole. The
+        // object is laid out when its read ends: laid out now, in the style of new objects,
+        // a wrapped caption would fit its width to rows that its own style breaks again.
+        if (StoreReadLabelText(o, text) != 0) return kResultOutOfMemory;
         o->label.level = level;
         o->label.shown = GetLE16(p + 2) ? 1 : 0;
         o->label.useInTools = GetLE16(p + 4) ? 1 : 0;

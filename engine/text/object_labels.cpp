@@ -521,12 +521,11 @@ void ClearObjectLabel(SketchObject* object) {
     FreeLabelText(&object->label);
 }
 
-int32_t StoreLabelText(SketchObject* object, const char* text, bool propagate) {
-    ObjectLabel& label = object->label;
-    uint32_t n = static_cast<uint32_t>(strnlen(text, kMaxLabelLength));
-    if (n == LabelLength(label) && std::memcmp(text, LabelChars(label), n) == 0) return 0;
-    const bool shown = label.shown != 0;
-    if (shown) InvalidateLabelRect(object);
+namespace {
+
+// The label's own copy of the first n characters of the text (left empty when a long text
+// finds no memory).
+int32_t KeepLabelText(ObjectLabel& label, const char* text, uint32_t n) {
     if (label.heapLength != 0) FreeMemory(label.text.heapText);
     label.text.heapText = nullptr;
     label.heapLength = 0;
@@ -547,6 +546,18 @@ int32_t StoreLabelText(SketchObject* object, const char* text, bool propagate) {
         std::memcpy(label.text.inlineText, text, n);
     }
     label.subscriptAt = static_cast<uint16_t>(FindLabelSubscript(text, n));
+    return rc;
+}
+
+}  // namespace
+
+int32_t StoreLabelText(SketchObject* object, const char* text, bool propagate) {
+    ObjectLabel& label = object->label;
+    const uint32_t n = static_cast<uint32_t>(strnlen(text, kMaxLabelLength));
+    if (n == LabelLength(label) && std::memcmp(text, LabelChars(label), n) == 0) return 0;
+    const bool shown = label.shown != 0;
+    if (shown) InvalidateLabelRect(object);
+    const int32_t rc = KeepLabelText(label, text, n);
     if (TextFamilyOf(object) != 7) RelayoutObjectText(object, shown || IsButton(object));
     if (shown) {
         PlaceObjectLabel(object);
@@ -554,6 +565,10 @@ int32_t StoreLabelText(SketchObject* object, const char* text, bool propagate) {
     }
     if (propagate) PropagateLabelChange(object);
     return rc;
+}
+
+int32_t StoreReadLabelText(SketchObject* object, const char* text) {
+    return KeepLabelText(object->label, text, static_cast<uint32_t>(strnlen(text, kMaxLabelLength)));
 }
 
 int32_t SetObjectLabel(SketchObject* object, const char* text, bool eraseFirst) {

@@ -60,6 +60,9 @@ int32_t ParentLabelRange(const SketchObject* object, int32_t* first, int32_t* la
 // Stores a label text (0, or 100 when a long text finds no memory: the label is then
 // empty).
 int32_t StoreLabelText(SketchObject* object, const char* text, bool propagate);
+// The label text of an object being read, kept without laying out the object's texts: they
+// are laid out once its read ends, in the style read for it.
+int32_t StoreReadLabelText(SketchObject* object, const char* text);
 // A typed label (level 7), propagated to what is named after it; 0, or 100 when the
 // text found no memory.
 int32_t SetObjectLabel(SketchObject* object, const char* text, bool eraseFirst);

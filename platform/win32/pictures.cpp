@@ -187,8 +187,10 @@ void AttachPictureHandles(SketchObject* picture, PictureHandles* handles) {
         width = r.right - r.left;
         height = r.bottom - r.top;
     }
-    r.right = int16_t(std::clamp(r.left + width, -kCoordinateLimit, kCoordinateLimit));
-    r.bottom = int16_t(std::clamp(r.top + height, -kCoordinateLimit, kCoordinateLimit));
+    // (A bitmap's header may give it any width up to the largest number: the sum is taken
+    // in 64 bits.)
+    r.right = int16_t(std::clamp<int64_t>(int64_t(r.left) + width, -kCoordinateLimit, kCoordinateLimit));
+    r.bottom = int16_t(std::clamp<int64_t>(int64_t(r.top) + height, -kCoordinateLimit, kCoordinateLimit));
     SyncPictureSize(picture);
     d->naturalWidth = d->width;
     d->naturalHeight = d->height;

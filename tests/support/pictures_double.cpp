@@ -1,9 +1,12 @@
 #include "tests/support/pictures_double.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "engine/core/geometry.h"
 #include "engine/core/picture_objects.h"
 #include "engine/core/services/pictures.h"
 #include "engine/docio/streams.h"
@@ -80,8 +83,9 @@ void AttachPictureHandles(SketchObject* picture, PictureHandles* handles) {
         width = layout.width;
         height = std::abs(layout.height);
     }
-    picture->bounds.right = int16_t(picture->bounds.left + width);
-    picture->bounds.bottom = int16_t(picture->bounds.top + height);
+    // Kept within the coordinate range as the real one does (a header may give any width).
+    picture->bounds.right = int16_t(std::clamp<int64_t>(int64_t(picture->bounds.left) + width, -kScreenLimit, kScreenLimit));
+    picture->bounds.bottom = int16_t(std::clamp<int64_t>(int64_t(picture->bounds.top) + height, -kScreenLimit, kScreenLimit));
     SyncPictureSize(picture);
     d->naturalWidth = d->width;
     d->naturalHeight = d->height;

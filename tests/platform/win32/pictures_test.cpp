@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -51,7 +52,8 @@ std::vector<uint8_t> TwoColourDib(int32_t width, int32_t height) {
 
 // A 4 x 2 RLE8 DIB: a palette of black and green, every pixel green.
 std::vector<uint8_t> RleDib() {
-    std::vector<uint8_t> b(40 + 8);
+    const uint8_t rows[] = { 4, 1, 0, 0, 4, 1, 0, 1 };  // 4 x index 1, end of line; again, end of bitmap
+    std::vector<uint8_t> b(40 + 8 + sizeof rows);
     BITMAPINFOHEADER h{};
     h.biSize = 40;
     h.biWidth = 4;
@@ -60,13 +62,11 @@ std::vector<uint8_t> RleDib() {
     h.biBitCount = 8;
     h.biCompression = BI_RLE8;
     h.biClrUsed = 2;
-    const uint8_t rows[] = { 4, 1, 0, 0, 4, 1, 0, 1 };  // 4 x index 1, end of line; again, end of bitmap
     h.biSizeImage = sizeof rows;
     std::memcpy(b.data(), &h, 40);
     const uint8_t palette[8] = { 0, 0, 0, 0, 0, 255, 0, 0 };
     std::memcpy(b.data() + 40, palette, 8);
-    b.insert(b.end(), rows, rows + sizeof rows);
-    b.resize(40 + 8 + sizeof rows);
+    std::memcpy(b.data() + 48, rows, sizeof rows);
     return b;
 }
 
@@ -241,6 +241,20 @@ TEST_F(Pictures, ADibPictureWritesOnlyItsBitmap) {
     std::vector<uint8_t> again;
     Write(back, &again);
     EXPECT_EQ(again, stored);
+}
+
+// A compressed bitmap's header may give any width: the picture's frame stops at the edge of
+// the coordinate range instead of wrapping round to its far side.
+TEST_F(Pictures, AHugeWidthStopsAtTheCoordinateLimit) {
+    std::vector<uint8_t> bytes = RleDib();
+    const int32_t huge = INT32_MAX - 1;
+    std::memcpy(bytes.data() + 4, &huge, 4);
+    PackedDibLayout layout{};
+    ASSERT_TRUE(ParsePackedDib(bytes.data(), uint32_t(bytes.size()), &layout));
+    SketchObject* p = Attached({ nullptr, Global(bytes) });
+    EXPECT_EQ(p->bounds.left, 10);
+    EXPECT_EQ(p->bounds.right, 30000);
+    EXPECT_EQ(p->bounds.bottom, 12);
 }
 
 // A metafile picture writes 8000 and a rendition: at its natural size when shown smaller,

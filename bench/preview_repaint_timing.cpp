@@ -25,6 +25,7 @@
 #include "classlib/preview.h"
 #include "classlib/print.h"
 #include "classlib/view.h"
+#include "tests/classlib/one_page_preview.h"
 
 namespace {
 
@@ -72,13 +73,7 @@ int main() {
     HGDIOBJ old = ::SelectObject(window, target);
     BusyPage view;
     CPreviewView preview;
-    preview.m_printView = &view;
-    preview.m_previewInfo = new CPrintInfo;
-    preview.m_previewInfo->SetMinPage(1);
-    preview.m_previewInfo->SetMaxPage(1);
-    preview.m_printerDC = printer;
-    preview.m_shownPages = 1;
-    preview.m_currentPage = 1;
+    ShowOnePage(&preview, &view, printer);
     preview.m_zoomState = 2;
     // Zoomed in about the page's middle: its top and bottom lie outside the window.
     const int left = (kWindowW - 794) / 2, top = (kWindowH - 1123) / 2;

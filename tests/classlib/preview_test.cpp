@@ -13,6 +13,7 @@
 #include "classlib/preview.h"
 #include "classlib/print.h"
 #include "classlib/view.h"
+#include "tests/classlib/one_page_preview.h"
 
 namespace {
 
@@ -63,13 +64,7 @@ struct Fixture {
         screenBitmap = CreateTopDownSection(screen, kScreenW, kScreenH, 32, &bits);
         pixels = static_cast<uint32_t*>(bits);
         oldBitmap = ::SelectObject(screen, screenBitmap);
-        preview.m_printView = &view;
-        preview.m_previewInfo = new CPrintInfo;
-        preview.m_previewInfo->SetMinPage(1);
-        preview.m_previewInfo->SetMaxPage(1);
-        preview.m_printerDC = printer;
-        preview.m_shownPages = 1;
-        preview.m_currentPage = 1;
+        ShowOnePage(&preview, &view, printer);
         PlacePage(10, 10, 210, 160);
     }
     ~Fixture() {

@@ -242,8 +242,12 @@ scenario_coloured_locus() {
     wait_for 20 "the locus" object_count_is -eq 10
     ask objects | sed -n 10p | grep -q '^6 ' || fail "no locus: $(ask objects)"
     # The segment under the locus is hidden, so that the locus is what the tools find.
+    # Hiding recomputes the locus and answers the hook while it does so; the command ends by
+    # clearing the selection, so the next selection waits for the segment to be hidden.
     ask select 5 >/dev/null
     ask command "$(menu_id 20)" >/dev/null
+    segment_hidden() { ask objects | sed -n 6p | grep -q '^2 [0-9]* [0-9]* [01] 1 '; }
+    wait_for 20 "the segment hidden" segment_hidden
     ask select >/dev/null
     local per_cm
     # Pixels per centimetre, from P's place and its distance from C.

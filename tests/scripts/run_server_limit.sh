@@ -24,8 +24,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A server that listens on the port after the option naming it (-rfbport N, or the
 # bridge's 127.0.0.1:N), and one that never does.
-cat >"$work/listens" <<'EOF'
-#!/usr/bin/env python3
+# The stand-in names the interpreter itself: a python3 on PATH may be a shim that takes
+# seconds to start on a busy machine, longer than the limit given to the run.
+python=$(python3 -c 'import sys; print(sys.executable)')
+{ echo "#!$python"; cat <<'EOF'
 import socket, sys, time
 args = sys.argv[1:]
 port = int(args[args.index("-rfbport") + 1]) if "-rfbport" in args else \
@@ -35,6 +37,7 @@ s.bind(("127.0.0.1", port))
 s.listen()
 time.sleep(600)
 EOF
+} >"$work/listens"
 printf '#!/bin/sh\nexec sleep 600\n' >"$work/silent"
 chmod +x "$work/listens" "$work/silent"
 

@@ -29,10 +29,21 @@ constexpr int32_t kItemRadians = 11;
 constexpr int32_t kItemFormVariables = 34;  // group 14: "x", "y", "theta", "r"
 constexpr int32_t kReasonOneParent = 2;
 constexpr int32_t kReasonSomeParents = 3;
+constexpr int32_t kItemTableSentence = 104;     // "^A tabulates ^X measurements."
+constexpr int32_t kItemTableSentenceOne = 106;  // its singular
 
 SketchObject* const* ParentsOf(const SketchObject* o, int32_t* count) {
     *count = 0;
     return reinterpret_cast<SketchObject* const*>(PtrListItems(o->parents, count));
+}
+
+// The parents that differ from their cyclic predecessor: the vertices of a closed list
+// such as A, B, C, A. A list of one object, or of one object repeated, has one.
+int32_t DistinctParentCount(SketchObject* const* parents, int32_t count) {
+    int32_t distinct = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (parents[i] != parents[(i + count - 1) % count]) ++distinct;
+    return count > 0 && distinct == 0 ? 1 : distinct;
 }
 
 // Copies the first n characters of `text` (the field's full text) and answers its length.
@@ -202,13 +213,9 @@ uint32_t ObjectDescriptionField(char code, void* context, uint32_t n, char* dest
         case 'w':
             ListField(o, code, text);
             return Answer(text, n, destination);
-        case 'X': {
-            int32_t distinct = 0;
-            for (int32_t i = 0; i < count; ++i)
-                if (parents[i] != parents[(i + count - 1) % count]) ++distinct;
-            std::snprintf(text, sizeof text, "%i", distinct);
+        case 'X':
+            std::snprintf(text, sizeof text, "%i", DistinctParentCount(parents, count));
             return Answer(text, n, destination);
-        }
         case 'x':
             std::snprintf(text, sizeof text, "%i", count);
             return Answer(text, n, destination);
@@ -292,6 +299,9 @@ int32_t DescriptionTemplateIndex(const SketchObject* object, int32_t variant) {
             const bool rgb = ConstructionBytes(object, 1, &data) && (data[0] >> 4) == 3;
             return rgb ? 85 : 86;
         }
+        case kItemTableSentence:
+            // One measurement is counted in the singular.
+            return variant == 0 && DistinctParentCount(parents, n) == 1 ? kItemTableSentenceOne : d;
         default:
             return d;
     }

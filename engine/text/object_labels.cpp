@@ -605,7 +605,10 @@ uint32_t FormatNounAndLabel(SketchObject* object, int32_t level, char* destinati
     const char* noun = KindNoun(EffectiveKind(object), kNounSingular);
     const uint32_t nounLength = static_cast<uint32_t>(std::strlen(noun));
     const uint32_t labelLength = static_cast<uint32_t>(std::strlen(label));
-    const uint32_t full = nounLength + 1 + labelLength;
+    // An object without a label (a table, a caption) is named by its noun alone: no blank
+    // after it for a sentence to run into.
+    const uint32_t gap = labelLength != 0 ? 1 : 0;
+    const uint32_t full = nounLength + gap + labelLength;
     if (destination && size) {
         const uint32_t room = terminate ? size - 1 : size;
         uint32_t at = 0;
@@ -613,7 +616,7 @@ uint32_t FormatNounAndLabel(SketchObject* object, int32_t level, char* destinati
             for (uint32_t i = 0; i < n && at < room; ++i) destination[at++] = s[i];
         };
         put(noun, nounLength);
-        put(" ", 1);
+        put(" ", gap);
         put(label, labelLength);
         if (terminate) destination[at] = 0;
     }

@@ -1001,8 +1001,9 @@ const char* const kGroup11[] = {
     /* 103 */ "This measures the slope of ^B on ^C.^#",
     /* 104 */ "^A tabulates ^X measurements.",
     /* 105 */ "^A tabulates measured values that change under iteration rule ^b.",
+    /* 106 */ "^A tabulates ^X measurement.",  // own wording: 104 for a table of one value
 };
-static_assert(std::size(kGroup11) == 106);
+static_assert(std::size(kGroup11) == 107);
 
 // Group 12: reasons of non-existence (leading blank: they follow a sentence).
 const char* const kGroup12[] = {

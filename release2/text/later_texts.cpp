@@ -21,7 +21,7 @@ const LaterTextGroup LaterTextGroups[kLaterTextGroupCount] = {
     { 3872, 3901 },  //  8 undo names
     { 3920, 4062 },  //  9 alerts
     { 4080, 4098 },  // 10 label sequences
-    { 4128, 4233 },  // 11 object descriptions
+    { 4128, 4234 },  // 11 object descriptions (the last for a table of one value)
     { 4256, 4271 },  // 12 non-existence reasons
     { 4288, 4416 },  // 13 layout templates
     { 4448, 4505 },  // 14 calculator names

@@ -21,6 +21,7 @@
 #include "engine/interact/mouse.h"
 #include "engine/interact/paste.h"
 #include "engine/text/layout.h"
+#include "engine/text/object_descriptions.h"
 #include "engine/text/object_labels.h"
 #include "support/clock_double.h"
 #include "support/dialogs_double.h"
@@ -176,6 +177,17 @@ TEST_F(TableCommandTest, TabulateMakesATableOfTheSelectedValues) {
     EXPECT_EQ(CellText(made, 1, 1), "AB");
     EXPECT_EQ(CellText(made, 1, 2), "AC");
     EXPECT_FALSE(CellText(made, 2, 2).empty());
+    // Its description counts the values; a table has no label of its own to show.
+    char sentence[256];
+    DescribeObjectInto(made, sentence, sizeof sentence, false);
+    EXPECT_STREQ(sentence, "Table tabulates 2 measurements.");
+    DeselectAll();
+    SelectSketchObject(other);
+    ASSERT_EQ(ConstructByProgramCommand(139), kResultOK);
+    SketchObject* single = sketch->lastObject;
+    ASSERT_EQ(single->objectClass, kClassTable);
+    DescribeObjectInto(single, sentence, sizeof sentence, false);
+    EXPECT_STREQ(sentence, "Table tabulates 1 measurement.");
 }
 
 TEST_F(TableCommandTest, ShiftDoubleClickOnATableWithNothingToRemoveBeeps) {

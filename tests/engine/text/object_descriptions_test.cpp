@@ -147,6 +147,25 @@ TEST_F(DescriptionTest, TemplatesChosenByCode) {
     EXPECT_STREQ(GroupText(kGroupNonexistence, 2), " It does not currently exist because ^A does not exist.");
 }
 
+// A table counts its measurements, one in the singular (the sentence of a table as the
+// command makes it is checked with that command).
+TEST_F(DescriptionTest, TablesCountTheirMeasurements) {
+    SketchObject* a = Named("A");
+    SketchObject* b = Named("B");
+    SketchObject* c = Named("C");
+    SketchObject* ab = Raw(kTypeDistance, kClassMeasurement, kKindDistanceMeasurement, { a, b });
+    SketchObject* bc = Raw(kTypeDistance, kClassMeasurement, kKindDistanceMeasurement, { b, c });
+    SketchObject* one = Raw(kTypeMeasurementTable, kClassTable, 66, { ab });
+    SketchObject* two = Raw(kTypeMeasurementTable, kClassTable, 66, { ab, bc });
+    EXPECT_EQ(Field(one, 'X'), "1");
+    EXPECT_EQ(Field(two, 'X'), "2");
+    EXPECT_STREQ(GroupText(kGroupDescriptions, DescriptionTemplateIndex(one, 0)), "^A tabulates ^X measurement.");
+    EXPECT_STREQ(GroupText(kGroupDescriptions, DescriptionTemplateIndex(two, 0)), "^A tabulates ^X measurements.");
+    EXPECT_EQ(DescriptionTemplateIndex(one, 1), 104);  // the step layout names the values
+    // Counting vertices: one object, alone or repeated, is one.
+    EXPECT_EQ(Field(Raw(kTypePolygonInterior, kClassPolygonInterior, kKindPolygonInterior, { a, a }), 'X'), "1");
+}
+
 TEST_F(DescriptionTest, HeapDescriptionsFailCleanly) {
     SketchObject* a = Named("A");
     char* text = DescribeObject(a, false);

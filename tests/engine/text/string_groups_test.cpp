@@ -8,7 +8,7 @@
 #include "engine/text/layout.h"
 
 TEST(StringGroups, TableRowsAreInGroupOrderWithTheirItemCounts) {
-    const uint16_t counts[kStringGroupCount] = { 225, 196, 20, 22, 112, 5,  30, 20, 53, 130, 19, 106,
+    const uint16_t counts[kStringGroupCount] = { 225, 196, 20, 22, 112, 5,  30, 20, 53, 130, 19, 107,
                                                  16,  127, 58, 11, 41,  84, 23, 5,  16, 48,  18, 4 };
     for (int32_t g = 0; g < kStringGroupCount; ++g) {
         SCOPED_TRACE(g);

@@ -293,7 +293,79 @@ void UnlinkObjectFromSketch(SketchObject* object) {
     if (object->hidden == kHiddenByUser) --sketch->hiddenCount;
 }
 
+namespace {
+
+void InsertIntoLayer(SketchObject* object);
+
+// Whether an image that colours `object` by values is linked in its ring.
+bool HasLinkedColorImage(const SketchObject* object) {
+    int32_t count = 0;
+    void* const* children = PtrListItems(object->children, &count);
+    const int32_t layer = count > 0 ? ObjectDrawLayer(object) : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto* child = static_cast<const SketchObject*>(children[i]);
+        if (child->constructionType == kTypeParametricColor && child->nextInLayer != kNotLinked &&
+            PtrListItem(child->parents, 0) == object && ObjectDrawLayer(child) == layer)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void KeepColorImagesWithSource(SketchObject* object) {
+    SketchObject* source = object;
+    if (object->constructionType == kTypeParametricColor) source = const_cast<SketchObject*>(ColoredSource(object));
+    // Most objects are coloured by nothing: their children say so without a walk of the ring.
+    if (!source || source->nextInLayer == kNotLinked || !HasLinkedColorImage(source)) return;
+    Sketch* sketch = CurrentSketch();
+    const int32_t layer = ObjectDrawLayer(source);
+    SketchObject* head = sketch->layerHeads[layer];
+    if (!head || !InRingOf(source, layer, head)) return;
+    // The images in the order they are drawn now, which says which shows on top.
+    int32_t count = 0;
+    SketchObject* o = head;
+    do {
+        if (o != source && ColoredSource(o) == source) ++count;
+        o = o->nextInLayer;
+    } while (o != head);
+    if (count == 0) return;
+    auto** images = static_cast<SketchObject**>(AllocMemory(count * sizeof(SketchObject*), kAllocNoReserve));
+    if (!images) return;  // drawn in the old order: nothing is lost
+    int32_t n = 0;
+    o = head;
+    do {
+        if (o != source && ColoredSource(o) == source) images[n++] = o;
+        o = o->nextInLayer;
+    } while (o != head);
+    SketchObject* after = source;
+    for (int32_t i = 0; i < n; ++i) {
+        SketchObject* image = images[i];
+        // The ring closes on itself: the head follows the last object but is drawn first.
+        if (image != after->nextInLayer || image == sketch->layerHeads[layer]) {
+            // Out of the ring and in again: nothing else of the image changes.
+            if (sketch->layerHeads[layer] == image) sketch->layerHeads[layer] = image->nextInLayer;
+            image->prevInLayer->nextInLayer = image->nextInLayer;
+            image->nextInLayer->prevInLayer = image->prevInLayer;
+            InsertAfterInRing(image, after);
+        }
+        after = image;
+    }
+    FreeMemory(images);
+    // The moves may pass the ring's first group-B object: found again as the ring stands.
+    sketch->layerGroupB[layer] = FirstGroupBOfRing(sketch->layerHeads[layer]);
+}
+
 void LinkObjectIntoLayer(SketchObject* object) {
+    InsertIntoLayer(object);
+    // A source linked again (a merge or its undo moves it) takes its coloured images
+    // with it: after it they show their colour, before it they would lie under it.
+    if (object->constructionType != kTypeParametricColor) KeepColorImagesWithSource(object);
+}
+
+namespace {
+
+void InsertIntoLayer(SketchObject* object) {
     Sketch* sketch = CurrentSketch();
     const int32_t layer = ObjectDrawLayer(object);
     SketchObject*& head = sketch->layerHeads[layer];
@@ -336,6 +408,8 @@ void LinkObjectIntoLayer(SketchObject* object) {
         break;
     }
 }
+
+}  // namespace
 
 void UnlinkObjectFromLayer(SketchObject* object) {
     if (object->nextInLayer == kNotLinked) return;

@@ -209,6 +209,10 @@ void UnlinkObjectFromSketch(SketchObject* object);
 void LinkObjectIntoLayer(SketchObject* object);
 void UnlinkObjectFromLayer(SketchObject* object);
 void RelinkObjectInLayer(SketchObject* object);
+// The images that colour an object by values (that of `object`'s source when it is such an
+// image itself) come right after it in its ring, in the order they were drawn: each lies on
+// what it colours. Nothing changes when memory runs out.
+void KeepColorImagesWithSource(SketchObject* object);
 
 void SelectSketchObject(SketchObject* object);
 void DeselectSketchObject(SketchObject* object);

@@ -97,9 +97,12 @@ bool ReserveChildren(PtrList list, const SketchObject* o) {
     return true;
 }
 
-// Every object moved behind its parents again, with what hangs on it.
+// Every object moved behind its parents again, with what hangs on it; an image coloured
+// by values drawn right after what it colours, which may now be another object.
 void RestoreOrderOf(SketchObject* o) {
-    if (IsLinkedIntoSketch(o)) RestoreDependencyOrder(o, true, false);
+    if (!IsLinkedIntoSketch(o)) return;
+    RestoreDependencyOrder(o, true, false);
+    KeepColorImagesWithSource(o);
 }
 
 void Reverse(SketchObject* o) {
@@ -857,6 +860,7 @@ ResultCode ApplyMergeUndo(const UndoEntry& e, int32_t direction) {
         }
     }
     RestoreDependencyOrder(point, false, false);
+    KeepColorImagesWithSource(point);
     for (int32_t i = 0; i < pairs && direction == kUndoDirectionRedo; ++i)
         RestoreOrderOf(Get<SketchObject*>(at + i * kSplitPair + kPtr));
     PlaceLabel(point);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/parametric_color.h"
 #include "engine/core/points.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/sketch_fixture.h"
@@ -178,6 +179,49 @@ TEST_F(MergeSplitTest, MergeOntoAPathAttachesThePointAfterTheAnimation) {
     EXPECT_EQ(PointPosition(p).x, 100);
     ASSERT_EQ(UndoReplay(kUndoDirectionRedo), kResultOK);
     EXPECT_EQ(Parents(p), std::vector<SketchObject*>{ circle });
+}
+
+// An image coloured by values lies on what it colours and shows only drawn after it:
+// merging moves the coloured point in the drawing order, or makes another point the one
+// coloured, and the images follow it, in the order they had, through undo and redo too.
+TEST_F(MergeSplitTest, ColouredImagesStayDrawnRightAfterTheMergedPoint) {
+    uint8_t bytes[kParametricColorDataBytes];
+    PackParametricColorData({ kColorModelSpectrum | kColorRepeatBothWays, 0, 1 }, bytes);
+    SketchObject* value = Value(0.5);
+    SketchObject* other = Value(0.25);
+    const auto colour = [&](SketchObject* target, SketchObject* by) {
+        return Build(kTypeParametricColor, { target, by }, nullptr, DataBlock(bytes, sizeof bytes));
+    };
+    const auto drawnAfter = [&](SketchObject* source, std::vector<SketchObject*> images) {
+        const std::vector<SketchObject*> ring = LayerOrder(ObjectDrawLayer(source));
+        auto at = std::find(ring.begin(), ring.end(), source);
+        std::vector<SketchObject*> next;
+        for (size_t i = 0; i < images.size() && at != ring.end() && ++at != ring.end(); ++i) next.push_back(*at);
+        return next == images;
+    };
+    struct Case {
+        const char* name;
+        int32_t argument;  // 0 onto a point, 1 onto a path
+    };
+    for (const Case& k : { Case{ "onto a point", 0 }, Case{ "onto a path", 1 } }) {
+        SCOPED_TRACE(k.name);
+        SketchObject* p = PointAt(10, 10);
+        SketchObject* first = colour(p, value);
+        SketchObject* second = colour(p, other);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        // Made after the images, so drawn after them until the merge.
+        SketchObject* target = k.argument == 0 ? PointAt(60, 10) : Build(kTypeSegment, { PointAt(0, 40), PointAt(90, 40) });
+        SketchObject* coloured = k.argument == 0 ? target : p;
+        Select({ p, target });
+        ASSERT_EQ(MergeCommand(k.argument), kResultOK);
+        EXPECT_EQ(Parents(first)[0], coloured);
+        EXPECT_TRUE(drawnAfter(coloured, { first, second }));
+        ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+        EXPECT_TRUE(drawnAfter(p, { first, second }));
+        ASSERT_EQ(UndoReplay(kUndoDirectionRedo), kResultOK);
+        EXPECT_TRUE(drawnAfter(coloured, { first, second }));
+    }
 }
 
 // Without memory at any step, merge and split leave the sketch as it was.

@@ -1,6 +1,8 @@
 // Numbers typed by the user in dialog fields: a number or a small expression of
 // digits, the decimal separator or a point, "(", ")", "+", "-", "*", "/", "^", pi
 // ("pi", "Pi" or "p") and e, read by compiling and evaluating it as a calculation.
+// A number written with a power of ten ("1.5e3", "3e-2") is that number; elsewhere "e"
+// is the constant ("2*e", "e^2").
 #pragma once
 
 // What a typed text reads as. A text that is an expression but whose value is no
@@ -11,6 +13,7 @@ enum class TypedNumber {
     kNotExpression,   // empty, a character outside those above, does not compile, no memory
     kInfinite,        // plus or minus infinity (1/0)
     kUndefined,       // no value at all (0/0, the root of a negative number)
+    kBadExponent,     // "e" after a number without the digits of a power of ten ("2e", "3e-")
 };
 
 TypedNumber ReadTypedNumber(const char* text, double* value);

@@ -134,6 +134,7 @@ UINT TypedNumberRefusal(TypedNumber read, UINT notExpression) {
     switch (read) {
     case TypedNumber::kInfinite: return IDS_VALUE_INFINITE;
     case TypedNumber::kUndefined: return IDS_VALUE_UNDEFINED;
+    case TypedNumber::kBadExponent: return IDS_VALUE_EXPONENT;
     default: return notExpression;
     }
 }

@@ -25,7 +25,7 @@ TEST(ParseTypedNumber, NumbersAndSmallExpressions) {
 }
 
 TEST(ParseTypedNumber, RefusesWhatIsNoFiniteNumber) {
-    const char* cases[] = { "", "   ", "x", "2a", "1/0", "sqrt(4)", "1+", "(1", "2,5", "1e5" };
+    const char* cases[] = { "", "   ", "x", "2a", "1/0", "sqrt(4)", "1+", "(1", "2,5", "2e", "1E5" };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         double v = 42;
@@ -42,9 +42,13 @@ TEST(ParseTypedNumber, TellsWhyATextIsRefused) {
     const Case cases[] = {
         { "1/0", TypedNumber::kInfinite },   { "-1/0", TypedNumber::kInfinite },
         { "10^400", TypedNumber::kInfinite }, { "0/0", TypedNumber::kUndefined },
-        { "1/0-1/0", TypedNumber::kUndefined }, { "1e300", TypedNumber::kNotExpression },
+        { "1/0-1/0", TypedNumber::kUndefined }, { "1e400", TypedNumber::kInfinite },
         { "x", TypedNumber::kNotExpression }, { "", TypedNumber::kNotExpression },
         { "1+", TypedNumber::kNotExpression }, { "2*e", TypedNumber::kNumber },
+        // "e" straight after a number begins a power of ten, and needs its digits.
+        { "2e", TypedNumber::kBadExponent },  { "3e-", TypedNumber::kBadExponent },
+        { "1e+", TypedNumber::kBadExponent }, { "2e3.5", TypedNumber::kBadExponent },
+        { "2e3e1", TypedNumber::kBadExponent }, { "4.e*2", TypedNumber::kBadExponent },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -54,6 +58,30 @@ TEST(ParseTypedNumber, TellsWhyATextIsRefused) {
             EXPECT_EQ(v, 42);
         }
     }
+}
+
+// A number followed by e and digits is written with a power of ten: the number it writes,
+// never a product with the constant e; what follows binds to the whole of it.
+TEST(ParseTypedNumber, PowersOfTenWrittenWithE) {
+    struct Case { const char* text; double value; };
+    const Case cases[] = {
+        { "3e-2", 0.03 },     { "1.5e3", 1500 },     { "2e+3", 2000 },      { "-3e2", -300 },
+        { ".5e1", 5 },        { "1e300", 1e300 },    { "1e-300", 1e-300 },  { "2 e 3", 2000 },
+        { "2^3e1", 1 << 30 }, { "1e2^2", 10000 },    { "e^2", std::exp(2.0) },
+        { "2*e-2", 2 * std::exp(1.0) - 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double v = -999;
+        ASSERT_EQ(ReadTypedNumber(c.text, &v), TypedNumber::kNumber);
+        EXPECT_NEAR(v, c.value, 1e-12 * std::fabs(c.value));
+    }
+    double v = 0;
+    ASSERT_TRUE(ParseTypedNumber("3e-2", &v));
+    EXPECT_EQ(v, 0.03);
+    ScopedDecimalSeparator comma(',');
+    ASSERT_TRUE(ParseTypedNumber("2,5e-1", &v));
+    EXPECT_EQ(v, 0.25);
 }
 
 TEST(ParseTypedNumber, TakesThePlatformDecimalSeparator) {

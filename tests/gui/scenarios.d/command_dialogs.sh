@@ -148,10 +148,17 @@ scenario_parameter_and_plot_dialogs() {
     close_refusals
     wait_for 10 "back to the dialog" shown 1305
 
-    step "the value field keeps 1e300 as typed and refuses it; a name longer than 40 characters stops at 40"
-    refused_after 1252 "1e300" 1 "valid expression"
+    step "the value field refuses 2e, saying why, and keeps it as typed; 3e-2 and Enter show 0.03"
+    refused_after 1252 "2e" 1 "power of ten"
     wait_for 10 "back to the dialog" shown 1305
-    [ "$(control_field 1252 3)" = 1e300 ] || fail "1e300 shows as $(control_field 1252 3)"
+    [ "$(control_field 1252 3)" = 2e ] || fail "2e shows as $(control_field 1252 3)"
+    type_into 1252 "3e-2"
+    xdotool key Return
+    field_is() { [ "$(control_field "$1" 3)" = "$2" ]; }
+    wait_for 10 "3e-2 read as 0.03" field_is 1252 0.03
+    dialog_title_is "New Parameter" || fail "Enter on 3e-2 closed the dialog: $(ask dialog | head -n1)"
+
+    step "a name longer than 40 characters stops at 40"
     type_into 1252 3
     type_into 1255 "$(printf 'n%.0s' $(seq 1 45))"
     local name

@@ -12,6 +12,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/parametric_color.h"
 #include "engine/core/point_objects.h"
 #include "engine/core/ptr_list.h"
 #include "engine/core/sketch.h"
@@ -93,6 +94,12 @@ protected:
         RecomputeObject(m, nullptr, true);
         SetValue(m, value, defined);
         return m;
+    }
+    // An image of `target` coloured by the value `by` through the spectrum.
+    SketchObject* ColourImage(SketchObject* target, SketchObject* by) {
+        uint8_t bytes[kParametricColorDataBytes];
+        PackParametricColorData({ kColorModelSpectrum | kColorRepeatBothWays, 0, 1 }, bytes);
+        return Build(kTypeParametricColor, { target, by }, nullptr, DataBlock(bytes, sizeof bytes));
     }
     static void SetValue(SketchObject* m, double value, bool defined = true) {
         ValueDisplayOf(m)->value = value;

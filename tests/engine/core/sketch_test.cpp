@@ -230,13 +230,9 @@ TEST_F(SketchRecord, LayerRingFollowsInsertionRulesThroughRelinks) {
 // the images made of it before), so that its colour shows; linked again (undo) it goes
 // back there. Other objects keep their places by the usual rules.
 TEST_F(SketchRecord, ColourImagesAreDrawnRightAfterWhatTheyColour) {
-    uint8_t bytes[kParametricColorDataBytes];
-    PackParametricColorData({ kColorModelSpectrum | kColorRepeatBothWays, 0, 1 }, bytes);
     SketchObject* value = Value(0.5);
     SketchObject* other = Value(0.25);
-    const auto colour = [&](SketchObject* target, SketchObject* by) {
-        return Build(kTypeParametricColor, { target, by }, nullptr, DataBlock(bytes, sizeof bytes));
-    };
+    const auto colour = [&](SketchObject* target, SketchObject* by) { return ColourImage(target, by); };
     SketchObject* a = FreePoint();
     SketchObject* b = FreePoint();
     SketchObject* segment = Build(kTypeSegment, { a, b });

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/parametric_color.h"
 #include "engine/core/points.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/sketch_fixture.h"
@@ -185,13 +184,8 @@ TEST_F(MergeSplitTest, MergeOntoAPathAttachesThePointAfterTheAnimation) {
 // merging moves the coloured point in the drawing order, or makes another point the one
 // coloured, and the images follow it, in the order they had, through undo and redo too.
 TEST_F(MergeSplitTest, ColouredImagesStayDrawnRightAfterTheMergedPoint) {
-    uint8_t bytes[kParametricColorDataBytes];
-    PackParametricColorData({ kColorModelSpectrum | kColorRepeatBothWays, 0, 1 }, bytes);
     SketchObject* value = Value(0.5);
     SketchObject* other = Value(0.25);
-    const auto colour = [&](SketchObject* target, SketchObject* by) {
-        return Build(kTypeParametricColor, { target, by }, nullptr, DataBlock(bytes, sizeof bytes));
-    };
     const auto drawnAfter = [&](SketchObject* source, std::vector<SketchObject*> images) {
         const std::vector<SketchObject*> ring = LayerOrder(ObjectDrawLayer(source));
         auto at = std::find(ring.begin(), ring.end(), source);
@@ -206,8 +200,8 @@ TEST_F(MergeSplitTest, ColouredImagesStayDrawnRightAfterTheMergedPoint) {
     for (const Case& k : { Case{ "onto a point", 0 }, Case{ "onto a path", 1 } }) {
         SCOPED_TRACE(k.name);
         SketchObject* p = PointAt(10, 10);
-        SketchObject* first = colour(p, value);
-        SketchObject* second = colour(p, other);
+        SketchObject* first = ColourImage(p, value);
+        SketchObject* second = ColourImage(p, other);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
         // Made after the images, so drawn after them until the merge.

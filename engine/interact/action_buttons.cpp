@@ -596,7 +596,11 @@ void ActionButtonsOfObject(SketchObject* object) {
 
 namespace {
 
-void LayOutFrame(SketchObject* button) {
+// The frame measured in the current units and fonts (the screen's, or an output's while
+// printing), laid out from the corner it is handed. A printed page's corner may lie
+// anywhere relative to the screen frame, beyond its right or bottom edge too: nothing
+// here may read the frame left behind to mean "not placed yet".
+void LayOutFrameAt(SketchObject* button, ScreenPoint topLeft) {
     ActionButtonData* b = ActionButtonOf(button);
     char text[kLabelBufferSize] = "";
     GetObjectLabelText(button, text, sizeof text);
@@ -613,7 +617,8 @@ void LayOutFrame(SketchObject* button) {
     b->frameWidth = static_cast<int16_t>(std::clamp(frameWidth, 0, 30000));
     b->frameHeight = static_cast<int16_t>(std::clamp(frameHeight, 0, 30000));
     ScreenRect& r = button->bounds;
-    if (ScreenRectIsEmpty(r)) r = ScreenRect{ b->storedX, b->storedY, b->storedX, b->storedY };
+    r.left = topLeft.x;
+    r.top = topLeft.y;
     r.right = static_cast<int16_t>(std::clamp<int32_t>(r.left + b->frameWidth, INT16_MIN, INT16_MAX));
     r.bottom = static_cast<int16_t>(std::clamp<int32_t>(r.top + b->frameHeight, INT16_MIN, INT16_MAX));
 }
@@ -621,9 +626,15 @@ void LayOutFrame(SketchObject* button) {
 }  // namespace
 
 void ActionButtonFrameMetrics(SketchObject* button) {
-    if (ActionButtonOf(button) == nullptr) return;
+    const ActionButtonData* b = ActionButtonOf(button);
+    if (b == nullptr) return;
     AddObjectToDirtyRect(button);
-    LayOutFrame(button);
+    // A button not laid out yet (read from a document, or out of the way) takes the
+    // place its record keeps; one on the screen stays where it stands.
+    const ScreenRect& r = button->bounds;
+    const ScreenPoint corner =
+        ScreenRectIsEmpty(r) ? ScreenPoint{ b->storedX, b->storedY } : ScreenPoint{ r.left, r.top };
+    LayOutFrameAt(button, corner);
     AddObjectToDirtyRect(button);
 }
 
@@ -637,7 +648,7 @@ void PlaceNewActionButton(SketchObject* button) {
     DefaultObjectPosition(&at, kClassActionButton);
     b->storedX = at.x;
     b->storedY = at.y;
-    LayOutFrame(button);
+    LayOutFrameAt(button, at);
     AddObjectToDirtyRect(button);
 }
 
@@ -646,10 +657,7 @@ void DrawActionButtonScaled(GraphicsPort* port, SketchObject* button, const Outp
     if (b == nullptr || scale == nullptr) return;
     const ScreenRect saved = button->bounds;
     const ActionButtonData metrics = *b;
-    const ScreenPoint at = OutputPoint(*scale, saved.left, saved.top);
-    button->bounds.left = at.x;
-    button->bounds.top = at.y;
-    LayOutFrame(button);
+    LayOutFrameAt(button, OutputPoint(*scale, saved.left, saved.top));
     if (DrawFn draw = ObjectClassTable[kClassActionButton].draw) draw(port, button);
     button->bounds = saved;
     b->captionWidth = metrics.captionWidth;

@@ -73,6 +73,14 @@ int Ask(bool container, const std::string& request, std::string& reply, UINT fla
         std::fprintf(stderr, "figdriver: no program answers\n");
         return 2;
     }
+    // The reply comes as a message sent back to our window, and the program drops it when
+    // our thread looks hung to the system: no messages read for five seconds, and not
+    // waiting on its queue. A served driver reads none between requests (the scenario's
+    // own work may take that long), and a quick reply can come before our send waits for
+    // it: read what is queued first, so that the queue counts as read just now. A stale
+    // reply among it is dropped below.
+    MSG queued;
+    while (PeekMessageA(&queued, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&queued);
     gReply.clear();
     gReplied = false;
     COPYDATASTRUCT data{ kHookRequest, static_cast<DWORD>(request.size()), const_cast<char*>(request.data()) };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/drawing_pass.h"
 #include "engine/core/frame_tick.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_tables.h"
@@ -13,6 +14,7 @@
 #include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/action_buttons.h"
 #include "engine/core/services/clock.h"
+#include "engine/core/services/preferences.h"
 #include "engine/interact/action_buttons.h"
 #include "engine/interact/command_executors.h"
 #include "engine/interact/current_tool.h"
@@ -26,7 +28,9 @@
 #include "support/alerts_double.h"
 #include "support/clock_double.h"
 #include "support/dialogs_double.h"
+#include "support/drawing_metrics_double.h"
 #include "support/folders_double.h"
+#include "support/object_drawing_double.h"
 #include "support/views_double.h"
 
 namespace {
@@ -375,6 +379,59 @@ TEST_F(ActionButtonsTest, TheTabSelectsAndTheFacePushes) {
     EXPECT_TRUE(HitTestActionButton(ScreenPoint{ static_cast<int16_t>(faceStarts), 110 }, button));
     EXPECT_FALSE(HitTestActionButton(ScreenPoint{ 170, 110 }, button));
     EXPECT_TRUE(ObjectClassTable[kClassActionButton].hitTest(ScreenPoint{ 101, 110 }, button));
+}
+
+// On a printed page or a picture the button stands at the map of its screen corner, its
+// frame laid out in the output's units, wherever the map takes that corner: also past
+// the button's screen frame, as a page at the printer's resolution does. A button moved
+// away from where it was made keeps its old place in its record until it is written,
+// which must not show through. After, the button is as it was on the screen.
+TEST_F(ActionButtonsTest, ScaledDrawingPutsTheFrameAtTheMappedCorner) {
+    SketchObject* button = Make(kButtonHide, { PointAt(390, 375) });
+    ASSERT_NE(button, nullptr);
+    const int16_t w = static_cast<int16_t>(button->bounds.right - button->bounds.left);
+    const int16_t h = static_cast<int16_t>(button->bounds.bottom - button->bounds.top);
+    ASSERT_GT(w, 0);
+    button->bounds = { 730, 700, static_cast<int16_t>(730 + w), static_cast<int16_t>(700 + h) };
+    ASSERT_NE(ActionButtonOf(button)->storedX, 730);
+    const ScreenRect screen = button->bounds;
+    const ActionButtonData frame = *ActionButtonOf(button);
+
+    // The screen's metrics and no output map again however the test ends.
+    struct ScreenAgain {
+        DrawingMetricsRecord saved = DrawingMetrics;
+        ~ScreenAgain() {
+            CurrentOutputScale = OutputScale{ 0, 1.0, 0, 0 };
+            DrawingMetrics = saved;
+            SetScreenDrawingMetrics(nullptr);
+        }
+    } again;
+    SetScreenDrawingMetrics(&again.saved);
+    const int32_t resolution = ThePreferences().resolution;
+    struct Case { double factor; int32_t offsetX, offsetY; };
+    const Case cases[] = {
+        { 3.0, -300, -280 },  // a printer page: the corner lands far beyond the screen frame
+        { 2.0, 0, 0 },
+        { 1.0, 200, 150 },    // a page offset alone moves it past its frame
+        { 3.0, -600, -560 },  // the map lands within the screen frame
+        { 0.5, 0, 0 },        // a smaller picture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.factor << " " << c.offsetX << " " << c.offsetY);
+        ScaleDrawingMetrics(static_cast<int32_t>(resolution * c.factor), c.factor);
+        CurrentOutputScale = OutputScale{ 1, c.factor, c.offsetX, c.offsetY };
+        ResetRecordedDraws();
+        ObjectClassTable[kClassActionButton].drawScaled(nullptr, button, &CurrentOutputScale);
+        ASSERT_EQ(SeenGeometries().size(), 1u);
+        const ScreenPoint corner = OutputPoint(CurrentOutputScale, screen.left, screen.top);
+        EXPECT_EQ(SeenGeometries()[0].x, corner.x);
+        EXPECT_EQ(SeenGeometries()[0].y, corner.y);
+        // The caption and the margins measured at the output's size: the frame follows.
+        EXPECT_NEAR(SeenGeometries()[0].size, w * c.factor, 2 * c.factor + 2);
+        EXPECT_EQ(std::memcmp(&button->bounds, &screen, sizeof screen), 0);
+        EXPECT_EQ(ActionButtonOf(button)->frameWidth, frame.frameWidth);
+        EXPECT_EQ(ActionButtonOf(button)->captionHeight, frame.captionHeight);
+    }
 }
 
 // What a custom tool asks of each target when a button is among its givens' children.

@@ -29,8 +29,11 @@ build_text_sketch() {
     local l t r b
     read -r l t r b <<<"$(ask bounds 5)"
     drag_to $(((l + r) / 2)) $(((t + b) / 2)) $(((t + b) / 2 + 40))
-    moved_down() { [ "$(ask bounds 5 | cut -d' ' -f2)" -ge $((t + 30)) ]; }
+    # The whole drag taken in, its release too, before the selection changes: a step on
+    # the way is not where the drag ends.
+    moved_down() { [ "$(ask bounds 5 | cut -d' ' -f2)" = $((t + 40)) ]; }
     wait_for 10 "the calculation 40 lower" moved_down
+    settle
     ask select 0 1 2 >/dev/null
     ask command 32860 >/dev/null
     wait_for 10 "the segment red" colour_is 2 255,0,0

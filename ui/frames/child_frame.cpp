@@ -119,9 +119,9 @@ void CChildFrame::OnWindowPosChanged(WINDOWPOS* pos) {
         return;
     }
     if (SamePlace(now, before) || (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) == (SWP_NOMOVE | SWP_NOSIZE)) return;
-    UserPlace();
-    if (now.width != before.width || now.height != before.height) {
+    if (!m_hasUserPlace || now.width != before.width || now.height != before.height) {
         m_userPlace = now;
+        m_hasUserPlace = true;
     } else {
         // Moved only: a window shown smaller than its user made it keeps that size for
         // when the frame has room for it.
@@ -175,18 +175,10 @@ void CChildFrame::KeepInReach() {
 }
 
 void CChildFrame::SizeForUser(int32_t width, int32_t height) {
-    m_userPlace = UserPlace();
-    m_userPlace.width = width;
-    m_userPlace.height = height;
+    const WindowPlace place = UserPlace();
+    m_userPlace = { place.x, place.y, width, height };
     // Not the user's own choice: a size the frame cannot hold now is brought within reach.
     m_userRoom = kNoUserRoom;
-    if (IsIconic() || IsZoomed()) {
-        RememberWindowSize();
-        return;
-    }
-    m_placing = true;
-    SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_placing = false;
     KeepInReach();
     RememberWindowSize();
 }

@@ -1,6 +1,7 @@
 # Document windows: a document saved maximised opens again, from the recent files and
 # from the command line, in a window that fits the frame; a new sketch made after it
-# comes to the front, active, and takes what the mouse draws.
+# comes to the front, active, and takes what the mouse draws. A frame made smaller and
+# larger again keeps the windows in reach and gives them back the sizes their user gave.
 # Sourced by tests/gui/scenarios, which holds the shared helpers.
 
 # The MDI client's screen rectangle, then one line per document window from the top of

@@ -16,6 +16,7 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_WM_SYSCOMMAND()
     ON_WM_MDIACTIVATE()
     ON_WM_SIZE()
+    ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
 CChildFrame::CChildFrame() = default;
@@ -79,24 +80,112 @@ void CChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivate
 
 void CChildFrame::OnSize(UINT type, int cx, int cy) {
     CMDIChildWnd::OnSize(type, cx, cy);
-    // A window restored from maximised or from an icon comes back at the size it had,
-    // which a frame made smaller since may not hold.
-    if (type == SIZE_RESTORED) KeepInsideClient();
     RememberWindowSize();
 }
 
-void CChildFrame::KeepInsideClient() {
-    HWND client = ::GetParent(m_handle);
-    RECT area{}, place{};
-    if (!client || IsIconic() || IsZoomed() || !::GetClientRect(client, &area) || !::GetWindowRect(m_handle, &place))
-        return;
-    ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&place), 2);
-    const WindowPlace now{ place.left, place.top, place.right - place.left, place.bottom - place.top };
-    const WindowPlace fitted = FitWindowIntoClient(now, area.right, area.bottom);
-    if (fitted.x == now.x && fitted.y == now.y && fitted.width == now.width && fitted.height == now.height) return;
-    SetWindowPos(nullptr, fitted.x, fitted.y, fitted.width, fitted.height, SWP_NOZORDER | SWP_NOACTIVATE);
+namespace {
+
+bool SamePlace(const WindowPlace& a, const WindowPlace& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+// The frame and caption above a window's client area: what must show of it to move it.
+int32_t TitleBarHeight(HWND window) {
+    RECT r{ 0, 0, 0, 0 };
+    ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLongA(window, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongA(window, GWL_EXSTYLE)));
+    return -r.top;
+}
+
+}  // namespace
+
+// Every move and size of the window passes here once it is done. What the user does (a
+// drag of the caption or an edge, the Window menu's arrangements) becomes the user's
+// place; what the frame does to keep the window in reach does not, and a window restored
+// from maximised or from an icon shows at the user's place again, in reach.
+void CChildFrame::OnWindowPosChanged(WINDOWPOS* pos) {
+    const bool wasPlain = m_seenPlain;
+    Default();
+    const bool plain = !IsIconic() && !IsZoomed();
+    m_seenPlain = plain;
+    if (!plain) return;
+    const WindowPlace now = PlaceNow();
+    const WindowPlace before = m_seenPlace;
+    m_seenPlace = now;
+    if (m_placing) return;
+    if (!wasPlain) {
+        // It comes back where the system kept it, which may be a place the frame chose.
+        KeepInReach();
+        return;
+    }
+    if (SamePlace(now, before) || (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) == (SWP_NOMOVE | SWP_NOSIZE)) return;
+    if (!m_hasUserPlace || now.width != before.width || now.height != before.height) {
+        m_userPlace = now;
+        m_hasUserPlace = true;
+    } else {
+        // Moved only: a window shown smaller than its user made it keeps that size for
+        // when the frame has room for it.
+        m_userPlace.x = now.x;
+        m_userPlace.y = now.y;
+    }
+    // Where the user leaves it, in this frame, it stays, even partly outside; a window
+    // shown smaller than its own size stands only where it can be reached.
+    m_userRoom = SamePlace(m_userPlace, now) ? RoomNow() : kNoUserRoom;
+    RememberWindowSize();
+}
+
+WindowPlace CChildFrame::PlaceNow() const {
+    RECT r{};
+    ::GetWindowRect(m_handle, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(m_handle), reinterpret_cast<POINT*>(&r), 2);
+    return { r.left, r.top, r.right - r.left, r.bottom - r.top };
+}
+
+ClientRoom CChildFrame::RoomNow() const {
+    RECT area{};
+    HWND client = ::GetParent(m_handle);
+    if (!client || !::GetClientRect(client, &area)) return { 0, 0 };
+    return { area.right, area.bottom };
+}
+
+WindowPlace CChildFrame::UserPlace() {
+    if (!m_hasUserPlace) {
+        m_hasUserPlace = true;
+        m_userRoom = kNoUserRoom;
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        if (!IsIconic() && !IsZoomed()) {
+            m_userPlace = PlaceNow();
+        } else if (::GetWindowPlacement(m_handle, &wp)) {
+            const RECT& r = wp.rcNormalPosition;
+            m_userPlace = { r.left, r.top, r.right - r.left, r.bottom - r.top };
+        }
+    }
+    return m_userPlace;
+}
+
+void CChildFrame::KeepInReach() {
+    if (!m_handle || IsIconic() || IsZoomed()) return;
+    const ClientRoom room = RoomNow();
+    const WindowPlace shown = ShownPlace(UserPlace(), m_userRoom, room, TitleBarHeight(m_handle));
+    if (SamePlace(shown, PlaceNow())) return;
+    m_placing = true;
+    SetWindowPos(nullptr, shown.x, shown.y, shown.width, shown.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_placing = false;
+}
+
+void CChildFrame::SizeForUser(int32_t width, int32_t height) {
+    const WindowPlace place = UserPlace();
+    m_userPlace = { place.x, place.y, width, height };
+    // Not the user's own choice: a size the frame cannot hold now is brought within reach.
+    m_userRoom = kNoUserRoom;
+    KeepInReach();
+    RememberWindowSize();
+}
+
+// The size stored with the document is the user's: the view's size in a maximised
+// window, otherwise the client size the window has at the size its user gave it, however
+// small the frame shows it now.
 void CChildFrame::RememberWindowSize() {
     CWnd* pane = m_splitter.m_handle ? m_splitter.GetPane(0, 0) : nullptr;
     if (!pane || !pane->IsKindOf(RUNTIME_CLASS(CYRNView))) return;
@@ -106,10 +195,17 @@ void CChildFrame::RememberWindowSize() {
     if (!engine) return;
     RECT client;
     GetClientRect(&client);
+    int32_t width = client.right - client.left;
+    int32_t height = client.bottom - client.top;
+    if (!IsZoomed()) {
+        const WindowPlace user = UserPlace();
+        RECT frame{ 0, 0, 0, 0 };
+        ::AdjustWindowRectEx(&frame, GetStyle() & ~(WS_MINIMIZE | WS_MAXIMIZE), FALSE, GetExStyle());
+        width = user.width - (frame.right - frame.left);
+        height = user.height - (frame.bottom - frame.top);
+    }
     const double zx = view->m_zoomX > 0 ? view->m_zoomX : 1;
     const double zy = view->m_zoomY > 0 ? view->m_zoomY : 1;
-    engine->windowWidth =
-        static_cast<int16_t>((client.right - client.left - ::GetSystemMetrics(SM_CXVSCROLL)) / zx);
-    engine->windowHeight =
-        static_cast<int16_t>((client.bottom - client.top - ::GetSystemMetrics(SM_CYHSCROLL)) / zy);
+    engine->windowWidth = static_cast<int16_t>((width - ::GetSystemMetrics(SM_CXVSCROLL)) / zx);
+    engine->windowHeight = static_cast<int16_t>((height - ::GetSystemMetrics(SM_CYHSCROLL)) / zy);
 }

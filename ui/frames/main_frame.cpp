@@ -104,9 +104,11 @@ bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     return true;
 }
 
-// The client area follows the frame and its bars: document windows that now pass its
-// edges come back inside (the client shows no scroll bars to reach them), and icons left
-// outside are lined up again along its bottom.
+// The client area follows the frame and its bars: each document window shows at the
+// place and size its user gave it as far as the area lets it be reached (the client shows
+// no scroll bars to reach a window beyond its edges), so that a frame made smaller keeps
+// them in reach and one grown again gives them back; icons left outside are lined up
+// again along its bottom.
 void CMainFrame::RecalcLayout(bool notify) {
     CMDIFrameWnd::RecalcLayout(notify);
     if (!m_mdiClient) return;
@@ -122,7 +124,7 @@ void CMainFrame::RecalcLayout(bool notify) {
             continue;
         }
         CWnd* child = FromHandlePermanent(w);
-        if (child && child->IsKindOf(RUNTIME_CLASS(CChildFrame))) static_cast<CChildFrame*>(child)->KeepInsideClient();
+        if (child && child->IsKindOf(RUNTIME_CLASS(CChildFrame))) static_cast<CChildFrame*>(child)->KeepInReach();
     }
     if (iconOutside) ::ArrangeIconicWindows(m_mdiClient);
 }

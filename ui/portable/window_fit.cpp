@@ -2,19 +2,25 @@
 
 #include <algorithm>
 
-WindowPlace FitWindowIntoClient(WindowPlace place, int32_t roomX, int32_t roomY) {
-    if (roomX <= 0 || roomY <= 0) return place;
-    if (place.x >= 0 && place.y >= 0 && place.x + place.width <= roomX && place.y + place.height <= roomY)
-        return place;
-    WindowPlace fitted = place;
-    // A window pushed past the top or left edge comes back to it.
-    fitted.x = std::max(place.x, 0);
-    fitted.y = std::max(place.y, 0);
-    if (roomX - fitted.x < std::min(place.width, roomX / 2) || roomY - fitted.y < std::min(place.height, roomY / 2)) {
-        fitted.x = 0;
-        fitted.y = 0;
-    }
-    fitted.width = std::min(place.width, roomX - fitted.x);
-    fitted.height = std::min(place.height, roomY - fitted.y);
-    return fitted;
+bool TitleBarInReach(WindowPlace place, ClientRoom room, int32_t titleBar) {
+    return place.x >= 0 && place.y >= 0 && place.x + place.width <= room.width && place.y + titleBar <= room.height;
+}
+
+WindowPlace BringWithinReach(WindowPlace place, ClientRoom room, int32_t titleBar) {
+    WindowPlace shown = place;
+    shown.width = std::min(place.width, room.width);
+    shown.x = std::clamp(place.x, 0, room.width - shown.width);
+    // Moving up would stack the title bars of a cascade on one another: the top stays
+    // while enough of the window shows below it.
+    const int32_t below = std::min(place.height, std::max(room.height / 2, titleBar));
+    shown.y = std::clamp(place.y, 0, std::max(room.height - below, 0));
+    shown.height = std::max(std::min(place.height, room.height - shown.y), 0);
+    return shown;
+}
+
+WindowPlace ShownPlace(WindowPlace user, ClientRoom userRoom, ClientRoom room, int32_t titleBar) {
+    if (room.width <= 0 || room.height <= 0) return user;
+    if (room.width >= userRoom.width && room.height >= userRoom.height) return user;
+    if (TitleBarInReach(user, room, titleBar)) return user;
+    return BringWithinReach(user, room, titleBar);
 }

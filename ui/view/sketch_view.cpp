@@ -25,7 +25,6 @@
 #include "ui/frames/child_frame.h"
 #include "ui/frames/main_frame.h"
 #include "ui/input_state.h"
-#include "ui/portable/window_fit.h"
 #include "ui/resource_ids.h"
 #include "ui/view/view_math.h"
 #include "ui/view/yrn_preview.h"
@@ -372,21 +371,9 @@ void CYRNView::SizeFrameToDocument(EngineDocument* document) {
     RECT r{ 0, 0, RoundClamp(document->windowWidth * m_zoomX) + GetSystemMetrics(SM_CXVSCROLL),
             RoundClamp(document->windowHeight * m_zoomY) + GetSystemMetrics(SM_CYHSCROLL) };
     AdjustWindowRectEx(&r, child->GetStyle(), FALSE, child->GetExStyle());
-    int width = r.right - r.left;
-    int height = r.bottom - r.top;
-    // A window stored larger than the frame holds now (saved maximised, or in a larger
-    // frame) keeps its place but no more than the room left there (FitWindowIntoClient).
-    RECT area{};
-    HWND client = ::GetParent(child->m_handle);
-    if (client && ::GetClientRect(client, &area) && area.right > 0 && area.bottom > 0) {
-        RECT place{};
-        ::GetWindowRect(child->m_handle, &place);
-        ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&place), 2);
-        const WindowPlace fitted = FitWindowIntoClient({ place.left, place.top, width, height }, area.right, area.bottom);
-        child->SetWindowPos(nullptr, fitted.x, fitted.y, fitted.width, fitted.height, SWP_NOZORDER | SWP_NOACTIVATE);
-        return;
-    }
-    child->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // That size is the window's own from now on; a frame too small for it shows the
+    // window within reach and gives it the size when it grows.
+    child->SizeForUser(r.right - r.left, r.bottom - r.top);
 }
 
 bool CYRNView::UpdateVisibleRect() {

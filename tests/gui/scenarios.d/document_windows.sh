@@ -1,6 +1,7 @@
 # Document windows: a document saved maximised opens again, from the recent files and
 # from the command line, in a window that fits the frame; a new sketch made after it
-# comes to the front, active, and takes what the mouse draws.
+# comes to the front, active, and takes what the mouse draws. A frame made smaller and
+# larger again keeps the windows in reach and gives them back the sizes their user gave.
 # Sourced by tests/gui/scenarios, which holds the shared helpers.
 
 # The MDI client's screen rectangle, then one line per document window from the top of
@@ -135,10 +136,72 @@ shown_as_window() { ! is_minimised "$1" && front_window_is "$1"; }
 # The position in the menu bar of its top item of that text.
 bar_position() { ask menus | awk -F'|' -v t="$1" '$1 == 0 { n++ } $1 == 0 && $2 == t { print n - 1; exit }'; }
 
-# A frame made smaller keeps its document windows in reach: restored from maximised they
-# come back inside it, their edges and close boxes in sight, and one that is an icon comes
-# back as a window when it is picked from the Window menu.
-scenario_windows_in_a_smaller_frame() {
+# A document window's place in the MDI client and its size: left top width height.
+window_place() {
+    local cl ct l t r b
+    read -r cl ct _ _ <<<"$(ask mdi-children | head -n1)"
+    read -r l t r b <<<"$(mdi_line_of "$1" | cut -d'|' -f2)"
+    echo "$((l - cl)) $((t - ct)) $((r - l)) $((b - t))"
+}
+window_size() { window_place "$1" | cut -d' ' -f3-; }
+place_is() { [ "$(window_place "$1")" = "$2" ]; }
+size_is() { [ "$(window_size "$1")" = "$2" ]; }
+# The screen point on the main window's bottom right corner where a drag sizes it: Wine's
+# own frame, or the window manager's around it.
+main_corner() {
+    if [ -n "$wm_pid" ]; then
+        # The title read as a pattern: a maximised document's name stands in brackets.
+        local title id
+        title=$(ask titles | head -n1 | sed 's/[][\\.*^$()+?{}|]/\\&/g')
+        id=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
+        [ -n "$id" ] || { echo "no X window titled $title"; return; }
+        # Its client area, and the frame the manager puts around it (left right top bottom).
+        local x y w h extents er eb
+        read -r x y w h <<<"$(xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF }
+            /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+            END { print x, y, w, h }')"
+        extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,/ /g')
+        read -r _ er _ eb <<<"$extents"
+        echo $((x + w + er - 2)) $((y + h + eb - 2))
+    else
+        local r b
+        read -r _ _ r b <<<"$(main_window_rect)"
+        echo $((r - 2)) $((b - 2))
+    fi
+}
+# The main window's corner dragged by the mouse by DX DY, in steps as a hand moves.
+drag_main_corner() {
+    local x y
+    read -r x y <<<"$(main_corner)"
+    [[ $x =~ ^[0-9]+$ ]] || fail "no corner of the main window: $x $y"
+    xdotool mousemove "$x" "$y" mousedown 1 sleep 0.2 mousemove $((x + $1 / 3)) $((y + $2 / 3)) \
+        sleep 0.2 mousemove $((x + $1)) $((y + $2)) sleep 0.2 mouseup 1
+}
+# Whether the main window's right edge stands at most, or at least, at that screen x.
+main_right() { local r; read -r _ _ r _ <<<"$(main_window_rect)"; echo "$r"; }
+main_right_at_most() { [ "$(main_right)" -le "$1" ]; }
+main_right_at_least() { [ "$(main_right)" -ge "$1" ]; }
+# A document window dragged by the mouse by DX DY, held at its caption or at its bottom
+# right corner.
+drag_window() {
+    local l t r b x y
+    read -r l t r b <<<"$(mdi_line_of "$1" | cut -d'|' -f2)"
+    case $2 in
+        caption) x=$((l + 40)) y=$((t + 10)) ;;
+        corner) x=$((r - 2)) y=$((b - 2)) ;;
+    esac
+    xdotool mousemove "$x" "$y" mousedown 1 sleep 0.2 mousemove $((x + $3 / 3)) $((y + $4 / 3)) \
+        sleep 0.2 mousemove $((x + $3)) $((y + $4)) sleep 0.2 mouseup 1
+}
+
+# A frame made smaller keeps its document windows in reach without taking the sizes their
+# user gave them: restored from maximised they come back inside it, their edges and close
+# boxes in sight, and one that is an icon comes back as a window when it is picked from
+# the Window menu. The document stores its window's own size, and the frame grown again
+# gives every window its size and place back. A window the user drags partly outside
+# stays there.
+windows_in_a_smaller_frame() {
+    local file="$work/sized.yrn"
     start_program
     wait_for 30 "the first document" has_docs 1
     focus_view
@@ -149,16 +212,19 @@ scenario_windows_in_a_smaller_frame() {
     wait_for 30 "a third document" has_docs 3
     local front
     front=$(ask mdi-children | awk -F'|' 'NR > 1 && $5 == 1 { print $1; exit }')
+    # The places and sizes the windows were given, before the frame changes.
+    local -A given
+    local title
+    while IFS= read -r title; do given[$title]=$(window_place "$title"); done < <(titled_docs)
+    echo "the windows at first: $(mdi_said)"
 
     step "the front window maximised, then the frame made smaller by its corner"
     double_click_caption "$front"
     wait_for 10 "$front maximised: $(mdi_said)" is_maximised "$front"
-    local l t r b
-    read -r l t r b <<<"$(main_window_rect)"
-    xdotool mousemove $((r - 2)) $((b - 2)) mousedown 1 sleep 0.2 mousemove $((r - 100)) $((b - 80)) \
-        sleep 0.2 mousemove $((r - 300)) $((b - 200)) sleep 0.2 mouseup 1
-    smaller() { local l t r2 b2; read -r l t r2 b2 <<<"$(main_window_rect)"; [ "$r2" -le $((r - 250)) ]; }
-    wait_for 10 "the frame made smaller: $(main_window_rect)" smaller
+    local r
+    read -r _ _ r _ <<<"$(main_window_rect)"
+    drag_main_corner -300 -200
+    wait_for 10 "the frame made smaller: $(main_window_rect)" main_right_at_most $((r - 250))
 
     step "restored by its button on the menu bar, every document window lies inside the frame"
     # The maximised window's buttons stand at the menu bar's end (61728: restore).
@@ -184,4 +250,53 @@ scenario_windows_in_a_smaller_frame() {
     wait_for 10 "$front a window in front again: $(mdi_said)" shown_as_window "$front"
     wait_for 10 "$front inside the frame: $(mdi_said)" window_fits "$front"
     shot picked
+
+    step "saved while the frame shows it smaller, closed and opened again"
+    local shown
+    shown=$(window_size "$front")
+    [ "$shown" != "$(echo "${given[$front]}" | cut -d' ' -f3-)" ] ||
+        fail "the frame did not show $front smaller ($shown): nothing to check"
+    ask command 57604 >/dev/null
+    answer_file_dialog "$(windows_path "$file")"
+    wait_for 30 "the file on disk" test -s "$file"
+    reopen_document "$file"
+    local saved=${file##*/}
+    wait_for 10 "the window of $saved inside the frame: $(mdi_said)" window_fits "$saved"
+
+    step "the frame made larger than at first: every window has its own size again"
+    drag_main_corner 340 240
+    wait_for 10 "the frame made larger: $(main_window_rect)" main_right_at_least $((r + 20))
+    for title in "${!given[@]}"; do
+        [ "$title" = "$front" ] && continue
+        wait_for 10 "$title back at ${given[$title]}: $(mdi_said)" place_is "$title" "${given[$title]}"
+    done
+    # The document stored the size its user gave the window, not the one it showed.
+    wait_for 10 "$saved at the size of $front, $(echo "${given[$front]}" | cut -d' ' -f3-): $(mdi_said)" \
+        size_is "$saved" "$(echo "${given[$front]}" | cut -d' ' -f3-)"
+    shot grown
+
+    step "the window sized past the bottom edge by its corner and dragged past the right one by its caption stays so"
+    local cr cb wr wb
+    read -r _ _ cr cb <<<"$(ask mdi-children | head -n1)"
+    # The pointer stops at the client's edge, and so the edge it holds: just past it.
+    read -r _ _ _ wb <<<"$(mdi_line_of "$saved" | cut -d'|' -f2)"
+    drag_window "$saved" corner 0 $((cb - wb + 60))
+    passes_bottom() { local b; read -r _ _ _ b <<<"$(mdi_line_of "$saved" | cut -d'|' -f2)"; [ "$b" -gt "$cb" ]; }
+    wait_for 10 "$saved past the bottom edge: $(mdi_said)" passes_bottom
+    read -r _ _ wr _ <<<"$(mdi_line_of "$saved" | cut -d'|' -f2)"
+    drag_window "$saved" caption $((cr - wr + 120)) 0
+    passes_right() { local r; read -r _ _ r _ <<<"$(mdi_line_of "$saved" | cut -d'|' -f2)"; [ "$r" -gt $((cr + 100)) ]; }
+    wait_for 10 "$saved past the right edge: $(mdi_said)" passes_right
+    settle
+    passes_bottom || fail "$saved no longer past the bottom edge: $(mdi_said)"
+    local dragged
+    dragged=$(window_place "$saved")
+    # The frame laid out again, larger: the window stays where its user left it.
+    read -r _ _ r _ <<<"$(main_window_rect)"
+    drag_main_corner 10 10
+    wait_for 10 "the frame made larger: $(main_window_rect)" main_right_at_least $((r + 8))
+    settle
+    place_is "$saved" "$dragged" || fail "$saved left $dragged: $(mdi_said)"
+    shot outside
 }
+scenario_windows_in_a_smaller_frame() { windows_in_a_smaller_frame; }

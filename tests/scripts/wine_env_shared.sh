@@ -62,9 +62,15 @@ finish() {
 trap 'finish 1' EXIT
 trap 'exit 1' INT TERM HUP
 fail() {
+    local p
     echo "FAIL: $*"
     for f in first second; do
         [ -s "$work/$f.txt" ] && sed "s/^/   $f command: /" "$work/$f.txt"
+    done
+    kill -0 "$xvfb_pid" 2>/dev/null || echo "   the test's X server has ended"
+    echo "   the test's processes:"
+    for p in $(processes_with "$run_mark=1"); do
+        echo "   $p $(tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | cut -c1-100)"
     done
     finish 1
 }
@@ -79,12 +85,14 @@ wait_for() {
     done
 }
 
-# Each command takes a road of its own into Wine, as commands typed in two terminals do.
-# Run inside a command that took one (scripts/wine-ctest, scripts/test), a command would
-# take that road again; in a user and mount namespace with an empty binfmt_misc of its own,
-# scripts/with-i386 chooses afresh (a namespace of its own, where Wine runs emulated).
+# Each command takes a road of its own into Wine, as commands typed in two terminals do:
+# where Wine runs emulated in a private namespace (scripts/with-i386), a namespace of its
+# own. Run inside a command that took that road (scripts/wine-ctest, scripts/test), a
+# command would stay in its namespace; in a user and mount namespace with an empty
+# binfmt_misc of its own, scripts/with-i386 chooses afresh. (Where Wine runs natively, or
+# through the machine's own binfmt_misc, commands share the machine's namespace.)
 own_road() {
-    if [ -n "${FIG_I386_ROAD:-}" ] && unshare --user --map-root-user --mount true 2>/dev/null; then
+    if [ "${FIG_I386_ROAD:-}" = private ] && unshare --user --map-root-user --mount true 2>/dev/null; then
         env -u FIG_I386_ROAD unshare --user --map-root-user --mount sh -c \
             'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; exec "$@"' sh "$@"
     else

@@ -169,13 +169,17 @@ main_corner() {
         echo $((r - 2)) $((b - 2))
     fi
 }
+# The mouse held down at screen X Y and moved by DX DY in steps, as a hand drags.
+hand_drag() {
+    xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 mousemove $(($1 + $3 / 3)) $(($2 + $4 / 3)) \
+        sleep 0.2 mousemove $(($1 + $3)) $(($2 + $4)) sleep 0.2 mouseup 1
+}
 # The main window's corner dragged by the mouse by DX DY, in steps as a hand moves.
 drag_main_corner() {
     local x y
     read -r x y <<<"$(main_corner)"
     [[ $x =~ ^[0-9]+$ ]] || fail "no corner of the main window: $x $y"
-    xdotool mousemove "$x" "$y" mousedown 1 sleep 0.2 mousemove $((x + $1 / 3)) $((y + $2 / 3)) \
-        sleep 0.2 mousemove $((x + $1)) $((y + $2)) sleep 0.2 mouseup 1
+    hand_drag "$x" "$y" "$1" "$2"
 }
 # Whether the main window's right edge stands at most, or at least, at that screen x.
 main_right() { local r; read -r _ _ r _ <<<"$(main_window_rect)"; echo "$r"; }
@@ -190,8 +194,7 @@ drag_window() {
         caption) x=$((l + 40)) y=$((t + 10)) ;;
         corner) x=$((r - 2)) y=$((b - 2)) ;;
     esac
-    xdotool mousemove "$x" "$y" mousedown 1 sleep 0.2 mousemove $((x + $3 / 3)) $((y + $4 / 3)) \
-        sleep 0.2 mousemove $((x + $3)) $((y + $4)) sleep 0.2 mouseup 1
+    hand_drag "$x" "$y" "$3" "$4"
 }
 
 # A frame made smaller keeps its document windows in reach without taking the sizes their

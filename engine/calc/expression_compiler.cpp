@@ -1,6 +1,9 @@
 // Operator-precedence compiler from the edited (infix) tokens to postfix code.
 #include "engine/calc/expression_compiler.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/memory.h"
@@ -248,6 +251,77 @@ bool OperatorBindsTighter(ExpressionToken a, ExpressionToken b) {
     return kPrecedence[row][col] != S;
 }
 
+DecimalLiteral ReadDecimalLiteral(const ExpressionToken* tokens, uint32_t remaining, uint32_t* length,
+                                  double* value) {
+    // The significant digits, with `power` the power of ten of the last one kept. Past
+    // kKeptDigits no digit can change the rounding but through a tie, which the sticky
+    // digit breaks the way all the dropped digits would.
+    constexpr uint32_t kKeptDigits = 800;
+    constexpr int32_t kPowerLimit = 1000000;  // far beyond any double, still safe to add
+    char text[kKeptDigits + 24];
+    uint32_t kept = 0;
+    int32_t power = 0;
+    bool digit = false, point = false, sticky = false;
+    uint32_t i = 0;
+    for (; i < remaining; ++i) {
+        const ExpressionToken t = tokens[i];
+        if (t == kTokenDecimalPoint && !point) {
+            point = true;
+            continue;
+        }
+        if (t > 9) break;
+        digit = true;
+        if (kept == 0 && t == 0) {
+            if (point) --power;  // a zero that only places the first significant digit
+        } else if (kept < kKeptDigits) {
+            text[kept++] = static_cast<char>('0' + t);
+            if (point) --power;
+        } else {
+            sticky |= t != 0;
+            if (!point) ++power;
+        }
+    }
+    if (!digit) return DecimalLiteral::kNone;
+    if (i < remaining && tokens[i] == kTokenExponent) {
+        uint32_t j = i + 1;
+        const bool negative = j < remaining && tokens[j] == kTokenMinus;
+        if (j < remaining && (tokens[j] == kTokenMinus || tokens[j] == (kClassOperator | kOpAdd))) ++j;
+        int32_t exponent = 0;
+        const uint32_t first = j;
+        for (; j < remaining && tokens[j] <= 9; ++j)
+            if (exponent < kPowerLimit) exponent = exponent * 10 + tokens[j];
+        if (j > first) {  // without its digits the power of ten is no part of the literal
+            power += negative ? -exponent : exponent;
+            i = j;
+        }
+    }
+    *length = i;
+    if (kept == 0) {
+        *value = 0;
+        return DecimalLiteral::kValue;
+    }
+    if (sticky) {
+        text[kept++] = '1';
+        --power;
+    }
+    if (power > kPowerLimit) power = kPowerLimit;
+    if (power < -kPowerLimit) power = -kPowerLimit;
+    const int written = std::snprintf(text + kept, sizeof text - kept, "e%d", static_cast<int>(power));
+    double v = 0;
+    const std::from_chars_result read = std::from_chars(text, text + kept + written, v);
+    if (read.ec == std::errc::result_out_of_range) {
+        // The first digit's power of ten tells which way it fell out of range.
+        if (power + static_cast<int32_t>(kept) - 1 > 0) {
+            *value = HUGE_VAL;
+            return DecimalLiteral::kValue;
+        }
+        *value = 0;
+        return DecimalLiteral::kTooSmall;
+    }
+    *value = v;
+    return DecimalLiteral::kValue;
+}
+
 bool ScanNumberLiteral(const ExpressionToken* tokens, uint32_t remaining, uint32_t* length,
                        ExpressionToken* tokenClass, double* value, bool* symbolic) {
     uint32_t i = 0;
@@ -257,32 +331,17 @@ bool ScanNumberLiteral(const ExpressionToken* tokens, uint32_t remaining, uint32
         ++i;
     }
     double v = 0;
-    double scale = 1;
-    bool digit = false, point = false, sym = false;
-    while (i < remaining) {
-        ExpressionToken t = tokens[i];
-        if (t <= 9) {
-            digit = true;
-            if (point) {
-                scale *= 0.1;
-                v += t * scale;
-            } else {
-                v = v * 10 + t;
-            }
-        } else if (t == kTokenDecimalPoint && !point) {
-            point = true;
-        } else {
-            break;
-        }
-        ++i;
-    }
-    if (!digit && !point && i < remaining && (tokens[i] == kTokenPi || tokens[i] == kTokenE)) {
+    uint32_t digits = 0;
+    const bool digit = ReadDecimalLiteral(tokens + i, remaining - i, &digits, &v) != DecimalLiteral::kNone;
+    bool sym = false;
+    i += digits;
+    if (digits == 0 && i < remaining && (tokens[i] == kTokenPi || tokens[i] == kTokenE)) {
         v = tokens[i] == kTokenPi ? kPi : kE;
         sym = true;
-        digit = true;
         ++i;
+    } else if (!digit) {
+        return false;
     }
-    if (!digit) return false;
     ExpressionToken cls = kClassConstant;
     if (i < remaining) {
         ExpressionToken t = tokens[i];

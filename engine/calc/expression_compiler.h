@@ -48,6 +48,14 @@ int32_t CompileExpression(InfixExpression* infix, SketchObject* const* parents, 
 ResultCode ReadStoredExpressionTokens(const uint8_t* bytes, uint32_t length, uint32_t count,
                                       ExpressionToken** tokens);
 
+// What the digits of a literal read as: the nearest double to the decimal number written
+// (digits, at most one point, then optionally `kTokenExponent` with its power of ten), as
+// the C library rounds it. A number too large for a double reads as infinity; a nonzero
+// one too small for any double (below half the smallest) reads as 0 and says so.
+enum class DecimalLiteral { kNone, kValue, kTooSmall };
+DecimalLiteral ReadDecimalLiteral(const ExpressionToken* tokens, uint32_t remaining, uint32_t* length,
+                                  double* value);
+
 bool ScanNumberLiteral(const ExpressionToken* tokens, uint32_t remaining, uint32_t* length,
                        ExpressionToken* tokenClass, double* value, bool* symbolic);
 // Writes the implicit products into the list; false (list untouched) when memory fails.

@@ -14,6 +14,9 @@ constexpr ExpressionToken kTokenClose        = 12;  // also closes a function or
 constexpr ExpressionToken kTokenPi           = 13;
 constexpr ExpressionToken kTokenE            = 14;
 constexpr ExpressionToken kTokenVariable     = 15;
+// A power of ten follows the literal's digits: an optional sign token ("-" or "+") and
+// digits. No key of the calculator writes it; the typed numbers of dialog fields do ("3e-2").
+constexpr ExpressionToken kTokenExponent     = 16;
 constexpr ExpressionToken kTokenAngleUnit    = 256;  // + angle unit of the literal before it
 constexpr ExpressionToken kTokenDistanceUnit = 512;  // + distance unit of the literal before it
 

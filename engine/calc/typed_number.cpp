@@ -10,44 +10,32 @@
 
 namespace {
 
-constexpr ExpressionToken kTokenMultiply = kClassOperator + kOpMultiply;
-constexpr ExpressionToken kTokenPower = kClassOperator + kOpPower;
 constexpr ExpressionToken kTokenMinus = kClassOperator + kOpSubtract;
+constexpr ExpressionToken kTokenPlus = kClassOperator + kOpAdd;
 
-// Tokens a text of `length` characters can need at most: one each, and for a power of ten
-// written after a number ("3e-2", at least two characters) nine more: the number becomes
-// "(3*10^(-2))".
-uint32_t TokenRoom(size_t length) { return static_cast<uint32_t>(length * 5 + 1); }
+// Each character gives at most one token.
+uint32_t TokenRoom(size_t length) { return static_cast<uint32_t>(length + 1); }
 
 bool IsNumberToken(ExpressionToken t) { return t <= 9 || t == kTokenDecimalPoint; }
 
 // A number followed by "e" writes a power of ten: "e", an optional sign, then digits
-// ("1.5e3", "3e-2", blanks aside). The number already in `tokens` from `start` on becomes
-// (number * 10 ^ (exponent)), so that what follows binds to the whole of it. Anything else
-// after the "e" ("2e", "3e-", "2e3.5") is refused: read as the constant e it would make a
-// product the user did not write. `at` is left on the exponent's last digit.
-TypedNumber ReadExponent(const char*& at, ExpressionToken* tokens, uint32_t start, uint32_t* count) {
+// ("1.5e3", "3e-2", blanks aside), read with the number as one literal. Anything else after
+// the "e" ("2e", "3e-", "2e3.5") is refused: read as the constant e it would make a product
+// the user did not write. `at` is left on the exponent's last digit.
+TypedNumber ReadExponent(const char*& at, ExpressionToken* tokens, uint32_t* count) {
     const char* p = at + 1;
     while (*p == ' ') ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
+    uint32_t n = *count;
+    tokens[n++] = kTokenExponent;
+    if (*p == '-' || *p == '+') tokens[n++] = *p++ == '-' ? kTokenMinus : kTokenPlus;
     while (*p == ' ') ++p;
     if (*p < '0' || *p > '9') return TypedNumber::kBadExponent;
-    uint32_t n = *count;
-    for (uint32_t i = n; i > start; --i) tokens[i] = tokens[i - 1];
-    tokens[start] = kTokenOpen;
-    ++n;
-    const ExpressionToken ten[] = { kTokenMultiply, 1, 0, kTokenPower, kTokenOpen };
-    for (ExpressionToken t : ten) tokens[n++] = t;
-    if (negative) tokens[n++] = kTokenMinus;
     const char* last = p;
     for (; (*p >= '0' && *p <= '9') || *p == ' '; ++p) {
         if (*p == ' ') continue;
         tokens[n++] = static_cast<ExpressionToken>(*p - '0');
         last = p;
     }
-    tokens[n++] = kTokenClose;
-    tokens[n++] = kTokenClose;
     // A point or another "e" straight after the exponent has no reading.
     if (*p == DecimalSeparator() || *p == '.' || *p == 'e') return TypedNumber::kBadExponent;
     *count = n;
@@ -55,17 +43,29 @@ TypedNumber ReadExponent(const char*& at, ExpressionToken* tokens, uint32_t star
     return TypedNumber::kNumber;
 }
 
+// A literal whose value is not zero but lies nearer zero than any double: refused rather
+// than taken as 0, which the user did not write.
+bool HoldsTooSmallLiteral(const ExpressionToken* tokens, uint32_t count) {
+    for (uint32_t i = 0; i < count;) {
+        uint32_t length = 0;
+        double value = 0;
+        const DecimalLiteral read = ReadDecimalLiteral(tokens + i, count - i, &length, &value);
+        if (read == DecimalLiteral::kTooSmall) return true;
+        i += read == DecimalLiteral::kNone ? 1 : length;
+    }
+    return false;
+}
+
 TypedNumber TokenizeTypedNumber(const char* text, ExpressionToken* tokens, uint32_t* count) {
     const char separator = DecimalSeparator();
     uint32_t n = 0;
-    uint32_t literalStart = 0;  // where the number being read began, while one is
     bool inNumber = false;
     for (const char* p = text; *p; ++p) {
         const char c = *p;
         int32_t index = 0;
         if (c == ' ') continue;
         if (c == 'e' && inNumber) {
-            const TypedNumber read = ReadExponent(p, tokens, literalStart, &n);
+            const TypedNumber read = ReadExponent(p, tokens, &n);
             if (read != TypedNumber::kNumber) return read;
             inNumber = false;
             continue;
@@ -82,9 +82,7 @@ TypedNumber TokenizeTypedNumber(const char* text, ExpressionToken* tokens, uint3
         } else {
             return TypedNumber::kNotExpression;
         }
-        const bool number = IsNumberToken(tokens[n - 1]);
-        if (number && !inNumber) literalStart = n - 1;
-        inNumber = number;
+        inNumber = IsNumberToken(tokens[n - 1]);
     }
     *count = n;
     return TypedNumber::kNumber;
@@ -101,6 +99,7 @@ TypedNumber ReadTypedNumber(const char* text, double* value) {
     uint32_t count = 0;
     TypedNumber read = TokenizeTypedNumber(text, tokens, &count);
     if (read == TypedNumber::kNumber && count == 0) read = TypedNumber::kNotExpression;
+    if (read == TypedNumber::kNumber && HoldsTooSmallLiteral(tokens, count)) read = TypedNumber::kTooSmall;
     if (read == TypedNumber::kNumber) {
         read = TypedNumber::kNotExpression;
         InfixExpression infix{ kFormCalculation, count, tokens };

@@ -135,6 +135,7 @@ UINT TypedNumberRefusal(TypedNumber read, UINT notExpression) {
     case TypedNumber::kInfinite: return IDS_VALUE_INFINITE;
     case TypedNumber::kUndefined: return IDS_VALUE_UNDEFINED;
     case TypedNumber::kBadExponent: return IDS_VALUE_EXPONENT;
+    case TypedNumber::kTooSmall: return IDS_VALUE_TOO_SMALL;
     default: return notExpression;
     }
 }

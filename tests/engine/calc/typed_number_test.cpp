@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "engine/core/memory.h"
 #include "engine/core/rounded_constants.h"
@@ -82,6 +85,48 @@ TEST(ParseTypedNumber, PowersOfTenWrittenWithE) {
     ScopedDecimalSeparator comma(',');
     ASSERT_TRUE(ParseTypedNumber("2,5e-1", &v));
     EXPECT_EQ(v, 0.25);
+}
+
+// Every number written reads as the C library reads it: the nearest double, at the ends of
+// the range too, and however many digits it has. One nearer 0 than any double is refused
+// rather than taken for 0.
+TEST(ParseTypedNumber, NumbersReadAsTheNearestValue) {
+    // Just above a tie of two doubles (2^53 + 1) only by a digit far beyond the first 800.
+    const std::string overTie = "9007199254740993" + std::string(800, '0') + "1e-801";
+    const std::string manyDigits = "0." + std::string(300, '0') + "123456789";
+    const std::string cases[] = {
+        "0e309", "1.7976931348623157e308", "1.7976931348623158e308", "2.2250738585072011e-308",
+        "4.9406564584124654e-324", "2.5e-324", "1e-310", "0.3", "0.1", "1e23", "8.41e21",
+        "123456789012345678901234567890e-10", "9007199254740993", "0.000001e6", "3e-2",
+        "1.5e3", "00012.50e-001", overTie, manyDigits,
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        double v = -999;
+        ASSERT_EQ(ReadTypedNumber(text.c_str(), &v), TypedNumber::kNumber);
+        EXPECT_EQ(v, std::strtod(text.c_str(), nullptr));
+    }
+    double v = 0;
+    ASSERT_TRUE(ParseTypedNumber(overTie.c_str(), &v));
+    EXPECT_EQ(v, 9007199254740994.0);
+    ASSERT_TRUE(ParseTypedNumber("1.7976931348623157e308", &v));
+    EXPECT_EQ(v, DBL_MAX);
+    ASSERT_TRUE(ParseTypedNumber("-4.9406564584124654e-324", &v));
+    EXPECT_EQ(v, -std::nextafter(0.0, 1.0));
+
+    struct Refusal { const char* text; TypedNumber read; };
+    const Refusal refusals[] = {
+        { "1e-400", TypedNumber::kTooSmall },  { "-1e-400", TypedNumber::kTooSmall },
+        { "2.4e-324", TypedNumber::kTooSmall }, { "1+1e-999999999", TypedNumber::kTooSmall },
+        { "1e309", TypedNumber::kInfinite },   { "1.8e308", TypedNumber::kInfinite },
+        { "1e99999999999", TypedNumber::kInfinite },
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.text);
+        double kept = 42;
+        EXPECT_EQ(ReadTypedNumber(r.text, &kept), r.read);
+        EXPECT_EQ(kept, 42);
+    }
 }
 
 TEST(ParseTypedNumber, TakesThePlatformDecimalSeparator) {

@@ -148,10 +148,13 @@ scenario_parameter_and_plot_dialogs() {
     close_refusals
     wait_for 10 "back to the dialog" shown 1305
 
-    step "the value field refuses 2e, saying why, and keeps it as typed; 3e-2 and Enter show 0.03"
+    step "the value field refuses 2e and 1e-400, saying why, and keeps them as typed; 3e-2 and Enter show 0.03"
     refused_after 1252 "2e" 1 "power of ten"
     wait_for 10 "back to the dialog" shown 1305
     [ "$(control_field 1252 3)" = 2e ] || fail "2e shows as $(control_field 1252 3)"
+    refused_after 1252 "1e-400" 1 "too close to 0"
+    wait_for 10 "back to the dialog" shown 1305
+    [ "$(control_field 1252 3)" = 1e-400 ] || fail "1e-400 shows as $(control_field 1252 3)"
     type_into 1252 "3e-2"
     xdotool key Return
     field_is() { [ "$(control_field "$1" 3)" = "$2" ]; }

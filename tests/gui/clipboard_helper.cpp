@@ -23,6 +23,12 @@
 //   figclip play-wmf W H      plays the CF_METAFILEPICT picture into a white W x H bitmap as
 //                             a reader of old-style pictures would; prints "l t r b" of the
 //                             pixels that are not white, or "none"
+//   figclip play-pictures     plays the clipboard's enhanced metafile and its
+//                             CF_METAFILEPICT picture, each into a white bitmap of its
+//                             frame's size in the screen's pixels, as a program that pastes
+//                             them sizes and draws them; prints "emf W H l t r b" and
+//                             "wmf W H l t r b" of the pixels that are not white ("emf none"
+//                             when one is missing or draws nothing)
 //   figclip play-file FILE    plays a picture file (".wmf" with its 22-byte header, or
 //                             ".emf") at its own size into a white bitmap; prints its
 //                             size and the "l t r b" of the dark pixels:
@@ -103,6 +109,22 @@ private:
     void* bits_ = nullptr;
 };
 
+// A size in 0.01 mm in the screen's pixels, as a reader sizes a picture's frame.
+SIZE HundredthsOnScreen(int width, int height) {
+    HDC screen = GetDC(nullptr);
+    const SIZE size = { MulDiv(width, GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, HORZSIZE) * 100),
+                        MulDiv(height, GetDeviceCaps(screen, VERTRES), GetDeviceCaps(screen, VERTSIZE) * 100) };
+    ReleaseDC(nullptr, screen);
+    return size;
+}
+
+// An old-style picture played as a reader of one does: its own window, our viewport.
+void PlayOldStyle(HDC dc, HMETAFILE picture, int mode, int w, int h) {
+    SetMapMode(dc, mode);
+    SetViewportExtEx(dc, w, h, nullptr);
+    PlayMetaFile(dc, picture);
+}
+
 // A picture file played at its size: "W H l t r b" or "none".
 int PlayFile(const char* path) {
     FILE* file = std::fopen(path, "rb");
@@ -127,13 +149,10 @@ int PlayFile(const char* path) {
         picture = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
         ENHMETAHEADER header{};
         if (picture && GetEnhMetaFileHeader(picture, sizeof header, &header)) {
-            // The frame (0.01 mm) in the screen's pixels, as a reader sizes it.
-            HDC screen = GetDC(nullptr);
-            w = MulDiv(header.rclFrame.right - header.rclFrame.left, GetDeviceCaps(screen, HORZRES),
-                       GetDeviceCaps(screen, HORZSIZE) * 100);
-            h = MulDiv(header.rclFrame.bottom - header.rclFrame.top, GetDeviceCaps(screen, VERTRES),
-                       GetDeviceCaps(screen, VERTSIZE) * 100);
-            ReleaseDC(nullptr, screen);
+            const SIZE size = HundredthsOnScreen(header.rclFrame.right - header.rclFrame.left,
+                                                 header.rclFrame.bottom - header.rclFrame.top);
+            w = size.cx;
+            h = size.cy;
         }
     }
     if ((!picture && !old) || w <= 0 || h <= 0 || w > 8000 || h > 8000) {
@@ -150,10 +169,7 @@ int PlayFile(const char* path) {
             const RECT all = { 0, 0, w, h };
             PlayEnhMetaFile(canvas.dc(), picture, &all);
         } else {
-            // As a reader of placeable files plays one: its own window, our viewport.
-            SetMapMode(canvas.dc(), MM_ANISOTROPIC);
-            SetViewportExtEx(canvas.dc(), w, h, nullptr);
-            PlayMetaFile(canvas.dc(), old);
+            PlayOldStyle(canvas.dc(), old, MM_ANISOTROPIC, w, h);
         }
         ink = canvas.Ink(&l, &t, &r, &b, true);
     }
@@ -162,6 +178,36 @@ int PlayFile(const char* path) {
     if (picture) DeleteEnhMetaFile(picture);
     if (old) DeleteMetaFile(old);
     return 0;
+}
+
+// The ink of one clipboard picture played into its frame: "NAME W H l t r b" or "NAME none".
+void PrintFramedInk(const char* name, HENHMETAFILE enhanced, const METAFILEPICT* oldStyle) {
+    int w = 0, h = 0;
+    ENHMETAHEADER header{};
+    if (enhanced && GetEnhMetaFileHeader(enhanced, sizeof header, &header)) {
+        const SIZE size = HundredthsOnScreen(header.rclFrame.right - header.rclFrame.left,
+                                             header.rclFrame.bottom - header.rclFrame.top);
+        w = size.cx;
+        h = size.cy;
+    } else if (oldStyle && oldStyle->hMF) {
+        const SIZE size = HundredthsOnScreen(oldStyle->xExt, oldStyle->yExt);
+        w = size.cx;
+        h = size.cy;
+    }
+    int l, t, r, b;
+    bool ink = false;
+    if (w > 0 && h > 0 && w <= 8000 && h <= 8000) {
+        WhiteCanvas canvas(w, h);
+        if (enhanced) {
+            const RECT all = { 0, 0, w, h };
+            PlayEnhMetaFile(canvas.dc(), enhanced, &all);
+        } else {
+            PlayOldStyle(canvas.dc(), oldStyle->hMF, oldStyle->mm, w, h);
+        }
+        ink = canvas.Ink(&l, &t, &r, &b, false);
+    }
+    if (ink) std::printf("%s %d %d %d %d %d %d\n", name, w, h, l, t, r, b);
+    else std::printf("%s none\n", name);
 }
 
 struct Known {
@@ -481,6 +527,14 @@ int main(int argc, char** argv) {
         return made ? 0 : 1;
     } else if (verb == "play-file" && argc > 2) {
         return PlayFile(argv[2]);
+    } else if (verb == "play-pictures") {
+        if (!Open()) return 1;
+        PrintFramedInk("emf", static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)), nullptr);
+        HANDLE data = GetClipboardData(CF_METAFILEPICT);
+        const auto* pict = data ? static_cast<const METAFILEPICT*>(GlobalLock(data)) : nullptr;
+        PrintFramedInk("wmf", nullptr, pict);
+        if (pict) GlobalUnlock(data);
+        CloseClipboard();
     } else if (verb == "play-wmf" && argc > 3) {
         const int w = std::atoi(argv[2]), h = std::atoi(argv[3]);
         if (!Open()) return 1;
@@ -493,9 +547,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         WhiteCanvas canvas(w, h);
-        SetMapMode(canvas.dc(), pict->mm);
-        SetViewportExtEx(canvas.dc(), w, h, nullptr);
-        PlayMetaFile(canvas.dc(), pict->hMF);
+        PlayOldStyle(canvas.dc(), pict->hMF, pict->mm, w, h);
         int l, t, r, b;
         const bool ink = canvas.Ink(&l, &t, &r, &b, false);
         GlobalUnlock(data);

@@ -125,6 +125,29 @@ void PlayOldStyle(HDC dc, HMETAFILE picture, int mode, int w, int h) {
     PlayMetaFile(dc, picture);
 }
 
+// An enhanced metafile's frame in the screen's pixels; 0 by 0 without a header.
+SIZE EnhancedFrameOnScreen(HENHMETAFILE picture) {
+    ENHMETAHEADER header{};
+    if (!picture || !GetEnhMetaFileHeader(picture, sizeof header, &header)) return { 0, 0 };
+    return HundredthsOnScreen(header.rclFrame.right - header.rclFrame.left,
+                              header.rclFrame.bottom - header.rclFrame.top);
+}
+
+// An enhanced picture, else an old-style one in mode `oldMode`, played into a white W x H
+// bitmap; the box of its ink (see InkBox), false for none or for a size past reason.
+bool PlayedInk(HENHMETAFILE picture, HMETAFILE old, int oldMode, int w, int h, bool dark, int* l, int* t, int* r,
+               int* b) {
+    if ((!picture && !old) || w <= 0 || h <= 0 || w > 8000 || h > 8000) return false;
+    WhiteCanvas canvas(w, h);
+    if (picture) {
+        const RECT all = { 0, 0, w, h };
+        PlayEnhMetaFile(canvas.dc(), picture, &all);
+    } else {
+        PlayOldStyle(canvas.dc(), old, oldMode, w, h);
+    }
+    return canvas.Ink(l, t, r, b, dark);
+}
+
 // A picture file played at its size: "W H l t r b" or "none".
 int PlayFile(const char* path) {
     FILE* file = std::fopen(path, "rb");
@@ -147,67 +170,33 @@ int PlayFile(const char* path) {
         old = SetMetaFileBitsEx(static_cast<UINT>(bytes.size() - 22), bytes.data() + 22);
     } else if (!bytes.empty()) {
         picture = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
-        ENHMETAHEADER header{};
-        if (picture && GetEnhMetaFileHeader(picture, sizeof header, &header)) {
-            const SIZE size = HundredthsOnScreen(header.rclFrame.right - header.rclFrame.left,
-                                                 header.rclFrame.bottom - header.rclFrame.top);
-            w = size.cx;
-            h = size.cy;
-        }
-    }
-    if ((!picture && !old) || w <= 0 || h <= 0 || w > 8000 || h > 8000) {
-        if (picture) DeleteEnhMetaFile(picture);
-        if (old) DeleteMetaFile(old);
-        std::puts("none");
-        return 1;
+        const SIZE size = EnhancedFrameOnScreen(picture);
+        w = size.cx;
+        h = size.cy;
     }
     int l, t, r, b;
-    bool ink = false;
-    {
-        WhiteCanvas canvas(w, h);
-        if (picture) {
-            const RECT all = { 0, 0, w, h };
-            PlayEnhMetaFile(canvas.dc(), picture, &all);
-        } else {
-            PlayOldStyle(canvas.dc(), old, MM_ANISOTROPIC, w, h);
-        }
-        ink = canvas.Ink(&l, &t, &r, &b, true);
-    }
-    if (ink) std::printf("%d %d %d %d %d %d\n", w, h, l, t, r, b);
-    else std::puts("none");
+    if (PlayedInk(picture, old, MM_ANISOTROPIC, w, h, true, &l, &t, &r, &b))
+        std::printf("%d %d %d %d %d %d\n", w, h, l, t, r, b);
+    else
+        std::puts("none");
+    // A picture that plays and leaves no dark pixel is no failure of the file.
+    const bool played = (picture || old) && w > 0 && h > 0;
     if (picture) DeleteEnhMetaFile(picture);
     if (old) DeleteMetaFile(old);
-    return 0;
+    return played ? 0 : 1;
 }
 
-// The ink of one clipboard picture played into its frame: "NAME W H l t r b" or "NAME none".
+// One clipboard picture played into its frame's size: "NAME W H l t r b" or "NAME none".
 void PrintFramedInk(const char* name, HENHMETAFILE enhanced, const METAFILEPICT* oldStyle) {
-    int w = 0, h = 0;
-    ENHMETAHEADER header{};
-    if (enhanced && GetEnhMetaFileHeader(enhanced, sizeof header, &header)) {
-        const SIZE size = HundredthsOnScreen(header.rclFrame.right - header.rclFrame.left,
-                                             header.rclFrame.bottom - header.rclFrame.top);
-        w = size.cx;
-        h = size.cy;
-    } else if (oldStyle && oldStyle->hMF) {
-        const SIZE size = HundredthsOnScreen(oldStyle->xExt, oldStyle->yExt);
-        w = size.cx;
-        h = size.cy;
-    }
+    const SIZE size = enhanced ? EnhancedFrameOnScreen(enhanced)
+                      : oldStyle ? HundredthsOnScreen(oldStyle->xExt, oldStyle->yExt)
+                                 : SIZE{ 0, 0 };
     int l, t, r, b;
-    bool ink = false;
-    if (w > 0 && h > 0 && w <= 8000 && h <= 8000) {
-        WhiteCanvas canvas(w, h);
-        if (enhanced) {
-            const RECT all = { 0, 0, w, h };
-            PlayEnhMetaFile(canvas.dc(), enhanced, &all);
-        } else {
-            PlayOldStyle(canvas.dc(), oldStyle->hMF, oldStyle->mm, w, h);
-        }
-        ink = canvas.Ink(&l, &t, &r, &b, false);
-    }
-    if (ink) std::printf("%s %d %d %d %d %d %d\n", name, w, h, l, t, r, b);
-    else std::printf("%s none\n", name);
+    if (PlayedInk(enhanced, oldStyle ? oldStyle->hMF : nullptr, oldStyle ? oldStyle->mm : 0, size.cx, size.cy, false,
+                  &l, &t, &r, &b))
+        std::printf("%s %ld %ld %d %d %d %d\n", name, long(size.cx), long(size.cy), l, t, r, b);
+    else
+        std::printf("%s none\n", name);
 }
 
 struct Known {
@@ -546,10 +535,8 @@ int main(int argc, char** argv) {
             std::puts("none");
             return 1;
         }
-        WhiteCanvas canvas(w, h);
-        PlayOldStyle(canvas.dc(), pict->hMF, pict->mm, w, h);
         int l, t, r, b;
-        const bool ink = canvas.Ink(&l, &t, &r, &b, false);
+        const bool ink = PlayedInk(nullptr, pict->hMF, pict->mm, w, h, false, &l, &t, &r, &b);
         GlobalUnlock(data);
         CloseClipboard();
         if (!ink) std::puts("none");

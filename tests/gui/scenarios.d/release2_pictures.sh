@@ -47,11 +47,7 @@ scenario_release2_pictures() {
     pictures_agree "the segment near the origin"
 
     step "a Scroll button takes the window far from the sketch's origin"
-    [ "$(ask build-buttons scroll)" = ok ] || fail "no Scroll button"
-    wait_for 10 "the button" button_count_is 1
-    press 0
-    scrolled() { [ "$(ask window | cut -d' ' -f1-2)" = "1500 1200" ]; }
-    wait_for 20 "the window at the button's point" scrolled
+    scroll_by_button 0
 
     step "a small segment low in that window, copied alone: both pictures again at one place"
     local wl wt wr wb first

@@ -53,7 +53,8 @@ scenario_release2_pictures() {
     local wl wt wr wb first
     read -r wl wt wr wb <<<"$(ask window)"
     first=$(ask objects | grep -c .)
-    # About 1,450 units below the origin: the old enhanced picture lost it altogether.
+    # Past (1500, 1200), the window's corner: a scale off by a fraction of a pixel for
+    # each unit from the origin moves a picture there off its frame.
     [ "$(ask build-segment $((wr - 160)) $((wb - 70)) $((wr - 80)) $((wb - 56)))" = ok ] ||
         fail "the far segment could not be made in the window $wl $wt $wr $wb"
     ask select "$first" $((first + 1)) $((first + 2)) >/dev/null

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 #include "engine/core/memory.h"
 #include "engine/core/result_codes.h"
@@ -14,6 +15,21 @@ int32_t Clamp32(int64_t v) {
     if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(v);
+}
+
+// The ratio a : b (both positive) in lowest terms, halved further while a term is past
+// what a device context's extent takes.
+void LowestTerms(int64_t a, int64_t b, int32_t* outA, int32_t* outB) {
+    constexpr int64_t kExtentLimit = 0x7FFFFFF;
+    const int64_t divisor = std::gcd(a, b);
+    a /= divisor;
+    b /= divisor;
+    while (a > kExtentLimit || b > kExtentLimit) {
+        a = (a + 1) / 2;
+        b = (b + 1) / 2;
+    }
+    *outA = int32_t(a);
+    *outB = int32_t(b);
 }
 
 void Put16(uint8_t* p, uint32_t v) {
@@ -63,10 +79,15 @@ bool ComputePictureMappingNumbers(const PictureMappingInput& in, bool enhanced, 
     }
 
     if (enhanced) {
-        out->windowExtentX = Clamp32((width * p + 50) / 100);
-        out->windowExtentY = Clamp32((height * p + 50) / 100);
-        out->viewportExtentX = Clamp32(width * in.widthPx * 254 / (10 * d * in.widthMm));
-        out->viewportExtentY = Clamp32(height * in.heightPx * 254 / (10 * d * in.heightMm));
+        // The print pass draws at (s x p / 100) logical units a sketch unit from the
+        // sketch's own origin, and the frame counts 2540 / d hundredths of a millimetre a
+        // logical unit from that origin too; a player turns the reference device's pixels
+        // into hundredths by the device's millimetres. So a logical unit is
+        // px x 254 / (10 x d x mm) device pixels, on every rectangle alike: extents taken
+        // from the rectangle's own few pixels lost a fraction of a pixel in the ratio,
+        // which grew with the distance from the origin until the drawing left its frame.
+        LowestTerms(10 * d * in.widthMm, 254 * int64_t(in.widthPx), &out->windowExtentX, &out->viewportExtentX);
+        LowestTerms(10 * d * in.heightMm, 254 * int64_t(in.heightPx), &out->windowExtentY, &out->viewportExtentY);
     } else {
         out->windowExtentX = Clamp32(s * width);
         out->windowExtentY = Clamp32(s * height);

@@ -19,6 +19,11 @@ struct PictureMappingInput {
 struct PictureBox {
     int32_t left, top, right, bottom;
 };
+// An enhanced metafile's extents are the ratio of the reference device's pixels to logical
+// units, the same for every rectangle, with both origins at (0, 0): the drawing keeps the
+// sketch's own coordinates and lands on the frame, which counts from the same origin. An
+// old-style metafile's window is the rectangle itself (widened on one side for the
+// pixels' shape, as the frame is), for a reader's viewport to fill.
 struct PictureMapping {
     PictureBox lineBounds;                 // where straight objects are clipped
     PictureBox frame;                      // 0.01 mm

@@ -23,6 +23,12 @@
 //   figclip play-wmf W H      plays the CF_METAFILEPICT picture into a white W x H bitmap as
 //                             a reader of old-style pictures would; prints "l t r b" of the
 //                             pixels that are not white, or "none"
+//   figclip play-pictures     plays the clipboard's enhanced metafile and its
+//                             CF_METAFILEPICT picture, each into a white bitmap of its
+//                             frame's size in the screen's pixels, as a program that pastes
+//                             them sizes and draws them; prints "emf W H l t r b" and
+//                             "wmf W H l t r b" of the pixels that are not white ("emf none"
+//                             when one is missing or draws nothing)
 //   figclip play-file FILE    plays a picture file (".wmf" with its 22-byte header, or
 //                             ".emf") at its own size into a white bitmap; prints its
 //                             size and the "l t r b" of the dark pixels:
@@ -103,6 +109,45 @@ private:
     void* bits_ = nullptr;
 };
 
+// A size in 0.01 mm in the screen's pixels, as a reader sizes a picture's frame.
+SIZE HundredthsOnScreen(int width, int height) {
+    HDC screen = GetDC(nullptr);
+    const SIZE size = { MulDiv(width, GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, HORZSIZE) * 100),
+                        MulDiv(height, GetDeviceCaps(screen, VERTRES), GetDeviceCaps(screen, VERTSIZE) * 100) };
+    ReleaseDC(nullptr, screen);
+    return size;
+}
+
+// An old-style picture played as a reader of one does: its own window, our viewport.
+void PlayOldStyle(HDC dc, HMETAFILE picture, int mode, int w, int h) {
+    SetMapMode(dc, mode);
+    SetViewportExtEx(dc, w, h, nullptr);
+    PlayMetaFile(dc, picture);
+}
+
+// An enhanced metafile's frame in the screen's pixels; 0 by 0 without a header.
+SIZE EnhancedFrameOnScreen(HENHMETAFILE picture) {
+    ENHMETAHEADER header{};
+    if (!picture || !GetEnhMetaFileHeader(picture, sizeof header, &header)) return { 0, 0 };
+    return HundredthsOnScreen(header.rclFrame.right - header.rclFrame.left,
+                              header.rclFrame.bottom - header.rclFrame.top);
+}
+
+// An enhanced picture, else an old-style one in mode `oldMode`, played into a white W x H
+// bitmap; the box of its ink (see InkBox), false for none or for a size past reason.
+bool PlayedInk(HENHMETAFILE picture, HMETAFILE old, int oldMode, int w, int h, bool dark, int* l, int* t, int* r,
+               int* b) {
+    if ((!picture && !old) || w <= 0 || h <= 0 || w > 8000 || h > 8000) return false;
+    WhiteCanvas canvas(w, h);
+    if (picture) {
+        const RECT all = { 0, 0, w, h };
+        PlayEnhMetaFile(canvas.dc(), picture, &all);
+    } else {
+        PlayOldStyle(canvas.dc(), old, oldMode, w, h);
+    }
+    return canvas.Ink(l, t, r, b, dark);
+}
+
 // A picture file played at its size: "W H l t r b" or "none".
 int PlayFile(const char* path) {
     FILE* file = std::fopen(path, "rb");
@@ -125,43 +170,33 @@ int PlayFile(const char* path) {
         old = SetMetaFileBitsEx(static_cast<UINT>(bytes.size() - 22), bytes.data() + 22);
     } else if (!bytes.empty()) {
         picture = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
-        ENHMETAHEADER header{};
-        if (picture && GetEnhMetaFileHeader(picture, sizeof header, &header)) {
-            // The frame (0.01 mm) in the screen's pixels, as a reader sizes it.
-            HDC screen = GetDC(nullptr);
-            w = MulDiv(header.rclFrame.right - header.rclFrame.left, GetDeviceCaps(screen, HORZRES),
-                       GetDeviceCaps(screen, HORZSIZE) * 100);
-            h = MulDiv(header.rclFrame.bottom - header.rclFrame.top, GetDeviceCaps(screen, VERTRES),
-                       GetDeviceCaps(screen, VERTSIZE) * 100);
-            ReleaseDC(nullptr, screen);
-        }
-    }
-    if ((!picture && !old) || w <= 0 || h <= 0 || w > 8000 || h > 8000) {
-        if (picture) DeleteEnhMetaFile(picture);
-        if (old) DeleteMetaFile(old);
-        std::puts("none");
-        return 1;
+        const SIZE size = EnhancedFrameOnScreen(picture);
+        w = size.cx;
+        h = size.cy;
     }
     int l, t, r, b;
-    bool ink = false;
-    {
-        WhiteCanvas canvas(w, h);
-        if (picture) {
-            const RECT all = { 0, 0, w, h };
-            PlayEnhMetaFile(canvas.dc(), picture, &all);
-        } else {
-            // As a reader of placeable files plays one: its own window, our viewport.
-            SetMapMode(canvas.dc(), MM_ANISOTROPIC);
-            SetViewportExtEx(canvas.dc(), w, h, nullptr);
-            PlayMetaFile(canvas.dc(), old);
-        }
-        ink = canvas.Ink(&l, &t, &r, &b, true);
-    }
-    if (ink) std::printf("%d %d %d %d %d %d\n", w, h, l, t, r, b);
-    else std::puts("none");
+    if (PlayedInk(picture, old, MM_ANISOTROPIC, w, h, true, &l, &t, &r, &b))
+        std::printf("%d %d %d %d %d %d\n", w, h, l, t, r, b);
+    else
+        std::puts("none");
+    // A picture that plays and leaves no dark pixel is no failure of the file.
+    const bool played = (picture || old) && w > 0 && h > 0;
     if (picture) DeleteEnhMetaFile(picture);
     if (old) DeleteMetaFile(old);
-    return 0;
+    return played ? 0 : 1;
+}
+
+// One clipboard picture played into its frame's size: "NAME W H l t r b" or "NAME none".
+void PrintFramedInk(const char* name, HENHMETAFILE enhanced, const METAFILEPICT* oldStyle) {
+    const SIZE size = enhanced ? EnhancedFrameOnScreen(enhanced)
+                      : oldStyle ? HundredthsOnScreen(oldStyle->xExt, oldStyle->yExt)
+                                 : SIZE{ 0, 0 };
+    int l, t, r, b;
+    if (PlayedInk(enhanced, oldStyle ? oldStyle->hMF : nullptr, oldStyle ? oldStyle->mm : 0, size.cx, size.cy, false,
+                  &l, &t, &r, &b))
+        std::printf("%s %ld %ld %d %d %d %d\n", name, long(size.cx), long(size.cy), l, t, r, b);
+    else
+        std::printf("%s none\n", name);
 }
 
 struct Known {
@@ -481,6 +516,14 @@ int main(int argc, char** argv) {
         return made ? 0 : 1;
     } else if (verb == "play-file" && argc > 2) {
         return PlayFile(argv[2]);
+    } else if (verb == "play-pictures") {
+        if (!Open()) return 1;
+        PrintFramedInk("emf", static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)), nullptr);
+        HANDLE data = GetClipboardData(CF_METAFILEPICT);
+        const auto* pict = data ? static_cast<const METAFILEPICT*>(GlobalLock(data)) : nullptr;
+        PrintFramedInk("wmf", nullptr, pict);
+        if (pict) GlobalUnlock(data);
+        CloseClipboard();
     } else if (verb == "play-wmf" && argc > 3) {
         const int w = std::atoi(argv[2]), h = std::atoi(argv[3]);
         if (!Open()) return 1;
@@ -492,12 +535,8 @@ int main(int argc, char** argv) {
             std::puts("none");
             return 1;
         }
-        WhiteCanvas canvas(w, h);
-        SetMapMode(canvas.dc(), pict->mm);
-        SetViewportExtEx(canvas.dc(), w, h, nullptr);
-        PlayMetaFile(canvas.dc(), pict->hMF);
         int l, t, r, b;
-        const bool ink = canvas.Ink(&l, &t, &r, &b, false);
+        const bool ink = PlayedInk(nullptr, pict->hMF, pict->mm, w, h, false, &l, &t, &r, &b);
         GlobalUnlock(data);
         CloseClipboard();
         if (!ink) std::puts("none");

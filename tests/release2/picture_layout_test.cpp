@@ -68,12 +68,89 @@ TEST(PictureMapping, SquarePixelsAtScaleTwo) {
     EXPECT_EQ(m.windowOriginX, 20);
     EXPECT_EQ(m.windowOriginY, 40);
 
+    // 960 pixels on 254 mm at 96 dpi: a logical unit is one device pixel.
     ASSERT_TRUE(ComputePictureMappingNumbers(in, true, &m));
-    EXPECT_EQ(m.windowExtentX, 100);
-    EXPECT_EQ(m.windowExtentY, 50);
-    EXPECT_EQ(m.viewportExtentX, 100);
-    EXPECT_EQ(m.viewportExtentY, 50);
+    EXPECT_EQ(m.windowExtentX, 1);
+    EXPECT_EQ(m.windowExtentY, 1);
+    EXPECT_EQ(m.viewportExtentX, 1);
+    EXPECT_EQ(m.viewportExtentY, 1);
     EXPECT_EQ(m.windowOriginX, 0);
+    EXPECT_EQ(m.windowOriginY, 0);
+}
+
+namespace {
+
+struct Hundredths {
+    double x, y;
+};
+
+// Where logical point (x, y) of an enhanced metafile lands, in 0.01 mm, as a player finds
+// it: the mapping gives the reference device's pixels, the device's size turns them into
+// millimetres.
+Hundredths EnhancedLanding(const PictureMappingInput& in, const PictureMapping& m, double x, double y) {
+    const double px = (x - m.windowOriginX) * m.viewportExtentX / m.windowExtentX;
+    const double py = (y - m.windowOriginY) * m.viewportExtentY / m.windowExtentY;
+    return { px * in.widthMm * 100 / in.widthPx, py * in.heightMm * 100 / in.heightPx };
+}
+
+// The same for an old-style metafile: a reader's viewport is the frame.
+Hundredths OldStyleLanding(const PictureMapping& m, double x, double y) {
+    return { m.frame.left + (x - m.windowOriginX) * (m.frame.right - m.frame.left) / m.windowExtentX,
+             m.frame.top + (y - m.windowOriginY) * (m.frame.bottom - m.frame.top) / m.windowExtentY };
+}
+
+}  // namespace
+
+// The print pass draws a sketch point at s times its place, and the frame counts 2540 / d
+// hundredths of a millimetre a logical unit: every point of the rectangle, near the
+// sketch's origin or far from it, lands at its own place in the frame, where the
+// old-style picture puts it as well (within half a pixel: its window is in whole units).
+TEST(PictureMapping, EnhancedRectangleLandsOnItsFrameAnywhere) {
+    struct Case {
+        const char* what;
+        ScreenRect rect;
+        int32_t scale, dpi;
+        int32_t widthMm, heightMm, widthPx, heightPx;
+    };
+    const Case cases[] = {
+        { "small, near the origin",         { 10, 20, 117, 58 },         1, 96, 271, 203, 1024, 768 },
+        { "small, far below and right",      { 1300, 1450, 1407, 1488 },  1, 96, 271, 203, 1024, 768 },
+        { "small and far at scale 2",       { 1300, 1450, 1407, 1488 },  2, 96, 271, 203, 1024, 768 },
+        { "a button far off, scale 2",      { 1358, 741, 1465, 779 },    2, 96, 271, 203, 1024, 768 },
+        { "large, round the origin",        { -3000, -200, 12000, 9000 }, 1, 96, 271, 203, 1024, 768 },
+        { "tiny at the far end",            { 29000, 29500, 29004, 29503 }, 2, 96, 271, 203, 1024, 768 },
+        { "taller pixels the other way",    { 20000, 25000, 20050, 25020 }, 2, 96, 203, 271, 768, 1024 },
+        { "square pixels at 120 dpi",       { 100, 100, 900, 700 },       2, 120, 254, 254, 960, 960 },
+        { "a ratio past the extents' reach", { 500, 700, 620, 760 },     1, 9600, 29999, 29989, 999983, 999979 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PictureMappingInput in = { c.rect, c.scale, c.dpi, 100, c.widthMm, c.heightMm, c.widthPx, c.heightPx };
+        PictureMapping enhanced{}, old{};
+        ASSERT_TRUE(ComputePictureMappingNumbers(in, true, &enhanced));
+        ASSERT_TRUE(ComputePictureMappingNumbers(in, false, &old));
+        EXPECT_GT(enhanced.windowExtentX, 0);
+        EXPECT_GT(enhanced.viewportExtentY, 0);
+        // Half a pixel, and the frame's edge counted in whole hundredths.
+        const double unit = 2540.0 / c.dpi, nearOldStyle = unit / 2 + 1;
+        const ScreenRect& r = c.rect;
+        const int32_t xs[] = { r.left, (r.left + r.right) / 2, r.right }, ys[] = { r.top, (r.top + r.bottom) / 2, r.bottom };
+        for (int32_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const double x = double(c.scale) * xs[i], y = double(c.scale) * ys[i];
+            const Hundredths got = EnhancedLanding(in, enhanced, x, y);
+            EXPECT_NEAR(got.x, x * unit, 1.0);
+            EXPECT_NEAR(got.y, y * unit, 1.0);
+            const Hundredths oldStyle = OldStyleLanding(old, x, y);
+            EXPECT_NEAR(got.x, oldStyle.x, nearOldStyle);
+            EXPECT_NEAR(got.y, oldStyle.y, nearOldStyle);
+            // Inside the frame, which may be wider or taller for the pixels' shape.
+            EXPECT_GE(got.x, enhanced.frame.left - 1.0);
+            EXPECT_LE(got.x, enhanced.frame.right + 1.0);
+            EXPECT_GE(got.y, enhanced.frame.top - 1.0);
+            EXPECT_LE(got.y, enhanced.frame.bottom + 1.0);
+        }
+    }
 }
 
 TEST(PictureMapping, PixelShapeStretchesOneSide) {

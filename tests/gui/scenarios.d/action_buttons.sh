@@ -31,6 +31,15 @@ press() {
     # shellcheck disable=SC2046
     xdotool mousemove $(face_point "$1") click 1
 }
+# Makes the engine's Scroll button, the front sketch's button N, and presses it: the
+# window then shows the button's point (1500, 1200) at its corner.
+scroll_by_button() {
+    [ "$(ask build-buttons scroll)" = ok ] || fail "no Scroll button"
+    wait_for 10 "the button" button_count_is $(($1 + 1))
+    press "$1"
+    scrolled() { [ "$(ask window | cut -d' ' -f1-2)" = "1500 1200" ]; }
+    wait_for 20 "the window at the button's point" scrolled
+}
 # Whether any pixel of the caption area of button N is darker than the face.
 caption_inked() {
     local l t r b x y
@@ -159,11 +168,7 @@ scenario_button_kinds() {
     wait_for 10 "the second member stopped" idle 3
 
     step "a Scroll button scrolls the window to its point"
-    [ "$(ask build-buttons scroll)" = ok ] || fail "no Scroll button"
-    wait_for 10 "the button" button_count_is 6
-    press 5
-    scrolled() { [ "$(ask window | cut -d' ' -f1-2)" = "1500 1200" ]; }
-    wait_for 20 "the window at the point" scrolled
+    scroll_by_button 5
 }
 
 scenario_button_link_and_open() {

@@ -132,6 +132,89 @@ TEST_F(SketchPictureTest, EnhancedMetafileFramesTheScaledRectangle) {
     GlobalFree(block);
 }
 
+namespace {
+
+// A size in 0.01 mm in the screen's pixels, as a program that pastes a picture sizes it.
+SIZE FrameOnScreen(HDC screen, LONG width, LONG height) {
+    return { MulDiv(width, GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, HORZSIZE) * 100),
+             MulDiv(height, GetDeviceCaps(screen, VERTRES), GetDeviceCaps(screen, VERTSIZE) * 100) };
+}
+
+// The ink of an enhanced metafile played into a rectangle of its frame's size.
+RECT EnhancedInk(HDC screen, HENHMETAFILE metafile) {
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(metafile, sizeof h, &h);
+    const SIZE size = FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
+    DibCanvas canvas(size.cx, size.cy);
+    canvas.Fill(RGB(255, 255, 255));
+    const RECT whole = { 0, 0, size.cx, size.cy };
+    PlayEnhMetaFile(canvas.dc(), metafile, &whole);
+    return canvas.Extent(RGB(255, 255, 255));
+}
+
+}  // namespace
+
+// A program that pastes a selection plays either picture into a rectangle of its frame's
+// size: the enhanced one draws its ink where the old-style one does, near the sketch's
+// origin or far from it, at either picture scale; so does an enhanced picture file of a
+// window far off. (Its scale once came from the selection's few pixels, truncated, and
+// shrank the drawing toward the origin: 1,450 units down, a small selection left its
+// frame.)
+TEST_F(SketchPictureTest, EnhancedPictureDrawsWhereTheOldStyleOneDoes) {
+    struct Case { const char* what; int16_t x, y; int32_t scale; };
+    const Case cases[] = {
+        { "near the origin", 40, 40, 1 },       { "near the origin at scale 2", 40, 40, 2 },
+        { "far below and right", 1390, 1460, 1 }, { "far below and right at scale 2", 1390, 1460, 2 },
+        { "far right", 9000, 300, 1 },
+    };
+    char folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndPictureSketch(sketch);
+        sketch = BeginSegmentSketch(c.x, c.y, c.x + 80, c.y + 14);
+        ASSERT_NE(sketch, nullptr);
+        ThePreferences().clipboardScale = c.scale;
+        // 107 by 38 units round the segment, as a selection's margin leaves it, in a
+        // window scrolled to show it.
+        const ScreenRect rect = { int16_t(c.x - 14), int16_t(c.y - 12), int16_t(c.x + 93), int16_t(c.y + 26) };
+        sketch->windowRect = { int16_t(c.x - 100), int16_t(c.y - 100), int16_t(c.x + 300), int16_t(c.y + 200) };
+        sketch->extent = sketch->windowRect;
+
+        HGLOBAL block = release2::MakeMetafilePict(rect);
+        ASSERT_NE(block, nullptr);
+        auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+        const SIZE size = FrameOnScreen(screen, pict->xExt, pict->yExt);
+        DibCanvas oldCanvas(size.cx, size.cy);
+        oldCanvas.Fill(RGB(255, 255, 255));
+        SetMapMode(oldCanvas.dc(), pict->mm);
+        SetViewportExtEx(oldCanvas.dc(), size.cx, size.cy, nullptr);
+        PlayMetaFile(oldCanvas.dc(), pict->hMF);
+        DeleteMetaFile(pict->hMF);
+        GlobalUnlock(block);
+        GlobalFree(block);
+        const RECT oldInk = InkOf(oldCanvas);
+        // The segment corner to corner, 14 units in from the left: the old-style picture
+        // is the one to match.
+        ASSERT_NEAR(oldInk.left, 14 * c.scale, 2 * c.scale);
+        ASSERT_GT(oldInk.bottom, oldInk.top);
+
+        HENHMETAFILE metafile = release2::RenderSelectionMetafile(rect, nullptr);
+        ASSERT_NE(metafile, nullptr);
+        ExpectNear(EnhancedInk(screen, metafile), oldInk, 1);
+        DeleteEnhMetaFile(metafile);
+
+        sketch->windowRect = rect;
+        GetTempFileNameA(folder, "emf", 0, path);
+        ASSERT_EQ(release2::SaveSketchPicture(path, true), 0);
+        metafile = GetEnhMetaFileA(path);
+        ASSERT_NE(metafile, nullptr);
+        ExpectNear(EnhancedInk(screen, metafile), oldInk, 1);
+        DeleteEnhMetaFile(metafile);
+        DeleteFileA(path);
+    }
+}
+
 // A caption of two rows below the segment: at picture scale 2 the whole ink, the rows
 // included, is the ink of scale 1 twice as large. (Rows measured once on the screen
 // and not again for the picture stood on each other.)

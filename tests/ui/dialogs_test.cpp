@@ -494,6 +494,77 @@ TEST_F(Dialogs, ADialogHoldingTheSketchKeepsTheActivationAndItsHookFromTheMainWi
     EXPECT_EQ(InteractiveChainHead(), nullptr);
 }
 
+// A sketch-interactive dialog, modal over the main window that it keeps usable, opens a
+// box of its own (as its Help opens the shell's folder browser, which runs a loop of its
+// own). While the box is up no other window of the program takes input: neither the main
+// window nor a floating window of it. Once the box has gone, the dialog is active again
+// with its hook, and both take input again.
+std::vector<std::string>* gCoveredSeen = nullptr;
+HWND gCoveredMain = nullptr;
+HWND gCoveredFloating = nullptr;
+
+std::string InputState(const char* when) {
+    return std::string(when) + (::IsWindowEnabled(gCoveredMain) ? " main" : "") +
+           (::IsWindowEnabled(gCoveredFloating) ? " floating" : "");
+}
+
+BOOL CALLBACK NoteAndAnswerBox(HWND window, LPARAM) {
+    if (!IsWindowVisible(window) || !GetDlgItem(window, 0xFFFF)) return TRUE;
+    gCoveredSeen->push_back(InputState("box"));
+    PostMessageA(window, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+void CALLBACK NoteAndAnswerBoxes(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), NoteAndAnswerBox, 0);
+}
+
+class CoveredDialog : public CYRNDialog {
+public:
+    explicit CoveredDialog(HWND main) : CYRNDialog(kFieldsTemplate, nullptr, nullptr, true) {
+        m_parentWindow = CWnd::FromHandle(main);
+    }
+    std::vector<std::string> seen;
+
+protected:
+    bool OnInitDialog() override {
+        CYRNDialog::OnInitDialog();
+        SetTimer(1, 50, nullptr);
+        return true;
+    }
+    void OnTimer(UINT_PTR id) {
+        KillTimer(id);
+        Note("before");
+        gCoveredSeen = &seen;
+        const UINT_PTR answer = ::SetTimer(nullptr, 0, 50, NoteAndAnswerBoxes);
+        ::MessageBoxA(m_handle, "Over the dialog", "Box", MB_OK);
+        ::KillTimer(nullptr, answer);
+        Note("after");
+        EndDialog(IDOK);
+    }
+    void Note(const char* when) {
+        seen.push_back(InputState(when) + (pickHook ? " hook" : "") + (::GetActiveWindow() == m_handle ? " active" : ""));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CoveredDialog, CYRNDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST_F(Dialogs, UnderABoxOfAHoldingDialogNoOtherWindowTakesInputUntilTheDialogIsActiveAgain) {
+    HWND floating = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "Floating", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20,
+                                    120, 80, main_, nullptr, nullptr, nullptr);
+    gCoveredMain = main_;
+    gCoveredFloating = floating;
+    CoveredDialog d(main_);
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(d.seen, (std::vector<std::string>{ "before main floating hook active", "box",
+                                                 "after main floating hook active" }));
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    EXPECT_TRUE(IsWindowEnabled(floating));
+    DestroyWindow(floating);
+}
+
 TEST_F(Dialogs, PositionsAreRememberedAndKeptOnTheDesktop) {
     RECT mainRect{};
     GetWindowRect(main_, &mainRect);

@@ -10,6 +10,7 @@
 #include "classlib/wnd.h"
 #include "engine/core/engine_startup.h"
 #include "engine/core/memory.h"
+#include "engine/core/services/dialogs.h"
 #include "engine/core/sketch.h"
 #include "engine/docio/engine_document.h"
 #include "engine/text/layout.h"
@@ -563,6 +564,62 @@ TEST_F(Dialogs, UnderABoxOfAHoldingDialogNoOtherWindowTakesInputUntilTheDialogIs
     EXPECT_TRUE(IsWindowEnabled(main_));
     EXPECT_TRUE(IsWindowEnabled(floating));
     DestroyWindow(floating);
+}
+
+// The colour dialog opened from a dialog (the Text Style dialog's swatch) is that
+// dialog's, as every modal window stands over the window it was opened from: the dialog
+// takes no input while the colour dialog is up.
+HWND gPickerUnder = nullptr;
+std::string gPickerSeen;
+
+BOOL CALLBACK NoteAndCancelPicker(HWND window, LPARAM) {
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (window == gPickerUnder || !IsWindowVisible(window) || std::strcmp(cls, "#32770") != 0) return TRUE;
+    gPickerSeen = std::string(GetWindow(window, GW_OWNER) == gPickerUnder ? "owned" : "not owned") +
+                  (IsWindowEnabled(gPickerUnder) ? ", the dialog takes input" : "");
+    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    return FALSE;
+}
+void CALLBACK NoteAndCancelPickers(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), NoteAndCancelPicker, 0);
+}
+
+class PickerDialog : public CYRNDialog {
+public:
+    explicit PickerDialog(HWND main) : CYRNDialog(kFieldsTemplate, nullptr, nullptr, false) {
+        m_parentWindow = CWnd::FromHandle(main);
+    }
+    bool accepted = true;
+
+protected:
+    bool OnInitDialog() override {
+        CYRNDialog::OnInitDialog();
+        SetTimer(1, 50, nullptr);
+        return true;
+    }
+    void OnTimer(UINT_PTR id) {
+        KillTimer(id);
+        gPickerUnder = m_handle;
+        const UINT_PTR cancel = ::SetTimer(nullptr, 0, 50, NoteAndCancelPickers);
+        uint32_t color = 0;
+        accepted = OpenColorPicker(&color);
+        ::KillTimer(nullptr, cancel);
+        EndDialog(IDOK);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(PickerDialog, CYRNDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+TEST_F(Dialogs, TheColourDialogOverADialogIsThatDialogsAndKeepsItFromInput) {
+    gPickerSeen = "no colour dialog";
+    PickerDialog d(main_);
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_FALSE(d.accepted);
+    EXPECT_EQ(gPickerSeen, "owned");
 }
 
 TEST_F(Dialogs, PositionsAreRememberedAndKeptOnTheDesktop) {

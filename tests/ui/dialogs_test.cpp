@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -440,17 +441,16 @@ TEST_F(Dialogs, NothingShowsWhileTheMainWindowIsHidden) {
     EXPECT_EQ(d.DoModal(), IDCANCEL);
 }
 
-// A sketch-interactive dialog run modally over the main window. Its timer hands the
-// activation to other windows while it holds the sketch, and notes after each whether it
-// kept its pick hook and is the active window.
-class HoldingDialog : public CYRNDialog {
+// A dialog run modally over the main window that acts on its timer: tick 1 comes once the
+// dialog is up, and each tick may ask for the next.
+class TimedDialog : public CYRNDialog {
 public:
-    explicit HoldingDialog(HWND main) : CYRNDialog(kFieldsTemplate, nullptr, nullptr, true) {
+    TimedDialog(HWND main, bool sketchInteractive) : CYRNDialog(kFieldsTemplate, nullptr, nullptr, sketchInteractive) {
         m_parentWindow = CWnd::FromHandle(main);
     }
-    std::vector<std::string> seen;
 
 protected:
+    virtual void Tick(UINT_PTR id) = 0;
     bool OnInitDialog() override {
         CYRNDialog::OnInitDialog();
         SetTimer(1, 50, nullptr);
@@ -458,6 +458,25 @@ protected:
     }
     void OnTimer(UINT_PTR id) {
         KillTimer(id);
+        Tick(id);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TimedDialog, CYRNDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+// A sketch-interactive dialog run modally over the main window. Its timer hands the
+// activation to other windows while it holds the sketch, and notes after each whether it
+// kept its pick hook and is the active window.
+class HoldingDialog : public TimedDialog {
+public:
+    explicit HoldingDialog(HWND main) : TimedDialog(main, true) {}
+    std::vector<std::string> seen;
+
+protected:
+    void Tick(UINT_PTR id) override {
         if (id > 1) seen.push_back(std::string(pickHook ? "hook" : "none") + (::GetActiveWindow() == m_handle ? " active" : ""));
         if (id == 1) {
             // The main window takes the activation, as a window manager gives it to the
@@ -475,15 +494,10 @@ protected:
         }
         SetTimer(id + 1, 100, nullptr);
     }
-    DECLARE_MESSAGE_MAP()
 
 private:
     HWND owned_ = nullptr;
 };
-
-BEGIN_MESSAGE_MAP(HoldingDialog, CYRNDialog)
-    ON_WM_TIMER()
-END_MESSAGE_MAP()
 
 TEST_F(Dialogs, ADialogHoldingTheSketchKeepsTheActivationAndItsHookFromTheMainWindow) {
     HoldingDialog d(main_);
@@ -495,12 +509,38 @@ TEST_F(Dialogs, ADialogHoldingTheSketchKeepsTheActivationAndItsHookFromTheMainWi
     EXPECT_EQ(InteractiveChainHead(), nullptr);
 }
 
+// A modal window that comes up over a dialog of a test (a box, the colour dialog): noted
+// as the test asks while it is up, then cancelled.
+HWND gOverDialog = nullptr;
+std::function<void(HWND)> gNoteOver;
+
+BOOL CALLBACK NoteAndCancelOver(HWND window, LPARAM) {
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (window == gOverDialog || !IsWindowVisible(window) || std::strcmp(cls, "#32770") != 0) return TRUE;
+    gNoteOver(window);
+    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    return FALSE;
+}
+void CALLBACK NoteAndCancelWindowsOver(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), NoteAndCancelOver, 0);
+}
+
+// Opens a modal window over the dialog while a timer notes and cancels what comes up.
+template <typename Open, typename Note>
+void OpenOver(HWND dialog, Open open, Note note) {
+    gOverDialog = dialog;
+    gNoteOver = note;
+    const UINT_PTR cancel = ::SetTimer(nullptr, 0, 50, NoteAndCancelWindowsOver);
+    open();
+    ::KillTimer(nullptr, cancel);
+}
+
 // A sketch-interactive dialog, modal over the main window that it keeps usable, opens a
 // box of its own (as its Help opens the shell's folder browser, which runs a loop of its
 // own). While the box is up no other window of the program takes input: neither the main
 // window nor a floating window of it. Once the box has gone, the dialog is active again
 // with its hook, and both take input again.
-std::vector<std::string>* gCoveredSeen = nullptr;
 HWND gCoveredMain = nullptr;
 HWND gCoveredFloating = nullptr;
 
@@ -509,48 +549,24 @@ std::string InputState(const char* when) {
            (::IsWindowEnabled(gCoveredFloating) ? " floating" : "");
 }
 
-BOOL CALLBACK NoteAndAnswerBox(HWND window, LPARAM) {
-    if (!IsWindowVisible(window) || !GetDlgItem(window, 0xFFFF)) return TRUE;
-    gCoveredSeen->push_back(InputState("box"));
-    PostMessageA(window, WM_COMMAND, IDOK, 0);
-    return TRUE;
-}
-void CALLBACK NoteAndAnswerBoxes(HWND, UINT, UINT_PTR, DWORD) {
-    EnumThreadWindows(GetCurrentThreadId(), NoteAndAnswerBox, 0);
-}
-
-class CoveredDialog : public CYRNDialog {
+class CoveredDialog : public TimedDialog {
 public:
-    explicit CoveredDialog(HWND main) : CYRNDialog(kFieldsTemplate, nullptr, nullptr, true) {
-        m_parentWindow = CWnd::FromHandle(main);
-    }
+    explicit CoveredDialog(HWND main) : TimedDialog(main, true) {}
     std::vector<std::string> seen;
 
 protected:
-    bool OnInitDialog() override {
-        CYRNDialog::OnInitDialog();
-        SetTimer(1, 50, nullptr);
-        return true;
-    }
-    void OnTimer(UINT_PTR id) {
-        KillTimer(id);
+    void Tick(UINT_PTR) override {
         Note("before");
-        gCoveredSeen = &seen;
-        const UINT_PTR answer = ::SetTimer(nullptr, 0, 50, NoteAndAnswerBoxes);
-        ::MessageBoxA(m_handle, "Over the dialog", "Box", MB_OK);
-        ::KillTimer(nullptr, answer);
+        OpenOver(
+            m_handle, [this] { ::MessageBoxA(m_handle, "Over the dialog", "Box", MB_OK); },
+            [this](HWND) { seen.push_back(InputState("box")); });
         Note("after");
         EndDialog(IDOK);
     }
     void Note(const char* when) {
         seen.push_back(InputState(when) + (pickHook ? " hook" : "") + (::GetActiveWindow() == m_handle ? " active" : ""));
     }
-    DECLARE_MESSAGE_MAP()
 };
-
-BEGIN_MESSAGE_MAP(CoveredDialog, CYRNDialog)
-    ON_WM_TIMER()
-END_MESSAGE_MAP()
 
 TEST_F(Dialogs, UnderABoxOfAHoldingDialogNoOtherWindowTakesInputUntilTheDialogIsActiveAgain) {
     HWND floating = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "Floating", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20,
@@ -569,57 +585,30 @@ TEST_F(Dialogs, UnderABoxOfAHoldingDialogNoOtherWindowTakesInputUntilTheDialogIs
 // The colour dialog opened from a dialog (the Text Style dialog's swatch) is that
 // dialog's, as every modal window stands over the window it was opened from: the dialog
 // takes no input while the colour dialog is up.
-HWND gPickerUnder = nullptr;
-std::string gPickerSeen;
-
-BOOL CALLBACK NoteAndCancelPicker(HWND window, LPARAM) {
-    char cls[16] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (window == gPickerUnder || !IsWindowVisible(window) || std::strcmp(cls, "#32770") != 0) return TRUE;
-    gPickerSeen = std::string(GetWindow(window, GW_OWNER) == gPickerUnder ? "owned" : "not owned") +
-                  (IsWindowEnabled(gPickerUnder) ? ", the dialog takes input" : "");
-    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-    return FALSE;
-}
-void CALLBACK NoteAndCancelPickers(HWND, UINT, UINT_PTR, DWORD) {
-    EnumThreadWindows(GetCurrentThreadId(), NoteAndCancelPicker, 0);
-}
-
-class PickerDialog : public CYRNDialog {
+class PickerDialog : public TimedDialog {
 public:
-    explicit PickerDialog(HWND main) : CYRNDialog(kFieldsTemplate, nullptr, nullptr, false) {
-        m_parentWindow = CWnd::FromHandle(main);
-    }
+    explicit PickerDialog(HWND main) : TimedDialog(main, false) {}
     bool accepted = true;
+    std::string seen = "no colour dialog";
 
 protected:
-    bool OnInitDialog() override {
-        CYRNDialog::OnInitDialog();
-        SetTimer(1, 50, nullptr);
-        return true;
-    }
-    void OnTimer(UINT_PTR id) {
-        KillTimer(id);
-        gPickerUnder = m_handle;
-        const UINT_PTR cancel = ::SetTimer(nullptr, 0, 50, NoteAndCancelPickers);
+    void Tick(UINT_PTR) override {
         uint32_t color = 0;
-        accepted = OpenColorPicker(&color);
-        ::KillTimer(nullptr, cancel);
+        OpenOver(
+            m_handle, [this, &color] { accepted = OpenColorPicker(&color); },
+            [this](HWND picker) {
+                seen = std::string(::GetWindow(picker, GW_OWNER) == m_handle ? "owned" : "not owned") +
+                       (::IsWindowEnabled(m_handle) ? ", the dialog takes input" : "");
+            });
         EndDialog(IDOK);
     }
-    DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(PickerDialog, CYRNDialog)
-    ON_WM_TIMER()
-END_MESSAGE_MAP()
-
 TEST_F(Dialogs, TheColourDialogOverADialogIsThatDialogsAndKeepsItFromInput) {
-    gPickerSeen = "no colour dialog";
     PickerDialog d(main_);
     EXPECT_EQ(d.DoModal(), IDOK);
     EXPECT_FALSE(d.accepted);
-    EXPECT_EQ(gPickerSeen, "owned");
+    EXPECT_EQ(d.seen, "owned");
 }
 
 TEST_F(Dialogs, PositionsAreRememberedAndKeptOnTheDesktop) {

@@ -5,8 +5,9 @@
 # no click. Cancelled, help is not found; afterwards the sheet picks from the sketch as
 # before, and once it is closed nothing chosen meanwhile comes up by itself. Sourced by
 # tests/gui/scenarios (folder_browser_open from release2_shell.sh, the ps_ helpers from
-# properties_sheet.sh, click_control from command_dialogs.sh, hover_object and the x_
-# helpers from window_manager.sh and scenarios).
+# properties_sheet.sh, click_control and tabulate_distance_ab from command_dialogs.sh,
+# hover_object, main_close_button and the x_ helpers from window_manager.sh and
+# scenarios).
 
 # What a command of the main window would change: the documents, the current tool, the
 # selection and the sheet's title.
@@ -24,12 +25,7 @@ help_under_sheet() {
     own_program_folder
     start_with_segment
     step "$program: AB measured and tabulated; the table's Properties sheet"
-    ask select 0 1 >/dev/null
-    ask command "$(menu_id 33)" >/dev/null
-    wait_for 20 "the distance" object_count_is -eq 4
-    ask select 3 >/dev/null
-    ask command "$(menu_id 109)" >/dev/null
-    wait_for 20 "the table" object_count_is -eq 5
+    tabulate_distance_ab
     ask select 4 >/dev/null
     ps_open
     local sheet alerts

@@ -111,14 +111,8 @@ void CFrameWnd::PostNcDestroy() { delete this; }
 
 void CFrameWnd::OnDestroy() { CWnd::OnDestroy(); }
 
-namespace {
-
-// A modal dialog, sheet or box runs inside the handler that opened it, and that handler
-// holds what a frame's close frees (the documents, the owner the dialog needs) until the
-// loop returns to it. Our own modal loops are counted; one the system runs (a message
-// box, a common dialog) disables the window it stands over. While either runs, a close
-// of the frame, whoever asks for it, is refused with a beep and the modal window comes
-// to the front: the user ends it first.
+// Our own modal loops are counted; one the system runs (a message box, a common dialog)
+// disables the window it stands over.
 bool CloseRefusedUnderModal(HWND frame) {
     HWND top = ::GetAncestor(frame, GA_ROOT);
     if (CurrentThreadState()->modalLoops == 0 && (!top || ::IsWindowEnabled(top))) return false;
@@ -127,8 +121,6 @@ bool CloseRefusedUnderModal(HWND frame) {
     if (popup && popup != top) ::SetForegroundWindow(popup);
     return true;
 }
-
-}  // namespace
 
 // The main window's close saves and closes every document first; a frame of a
 // document asks the document whether it may close (its last frame closes it).

@@ -129,3 +129,10 @@ private:
     int modalDepth_ = 0;
     std::vector<HWND> modalDisabled_;
 };
+
+// A modal dialog, sheet or box runs inside the handler that opened it, and that handler
+// holds what a frame's close frees (the documents, the owner the dialog needs) until the
+// loop returns to it. While one runs, a close of the frame, whoever asks for it, is
+// refused with a beep (true) and the modal window comes to the front: the user ends it
+// first.
+bool CloseRefusedUnderModal(HWND frame);

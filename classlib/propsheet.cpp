@@ -128,8 +128,10 @@ bool CPropertySheet::Create(CWnd* parent, DWORD, DWORD) {
     return true;
 }
 
+HWND CPropertySheet::ModalOwner() const { return CWnd::GetSafeOwner_(parent_ ? parent_->m_handle : nullptr, nullptr); }
+
 INT_PTR CPropertySheet::DoModal() {
-    HWND owner = CWnd::GetSafeOwner_(parent_ ? parent_->m_handle : nullptr, nullptr);
+    HWND owner = ModalOwner();
     const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
     m_sheetOptions.hwndParent = owner;
     if (ownerWasEnabled) ::EnableWindow(owner, FALSE);

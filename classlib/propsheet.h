@@ -51,6 +51,8 @@ public:
     PROPSHEETHEADERA m_sheetOptions;
 
     virtual INT_PTR DoModal();
+    // The window the sheet is owned by when it runs modally (and disables for the time).
+    HWND ModalOwner() const;
     // Modeless sheet; shown at once.
     bool Create(CWnd* parent = nullptr, DWORD style = DWORD(-1), DWORD exStyle = 0);
 

@@ -140,6 +140,12 @@ HWND AlertOwnerWindow() {
     return owner;
 }
 
+HWND ActiveModalDialog() {
+    HWND active = GetActiveWindow();
+    const CWnd* object = active ? CWnd::FromHandlePermanent(active) : nullptr;
+    return object && (object->m_windowFlags & WINDOW_IN_MODAL_LOOP) ? active : nullptr;
+}
+
 // ---- Windows the services act on ---------------------------------------------------
 
 void RegisterMainWindow(HWND window, bool startupComplete, bool menusBuilt) {
@@ -190,9 +196,7 @@ bool RunCommandDialog(int32_t kind, void* record, DialogChangeFn change, int32_t
     if (kind < kDialogTranslate || kind > kDialogLabelMultiple || kind == 3 || kind == 8) return false;
     // An outer dialog or sheet running its own modal loop (from which, say, a page opened
     // this dialog) stays disabled while this one runs and is given back the focus after.
-    HWND outer = GetActiveWindow();
-    const CWnd* outerObject = outer ? CWnd::FromHandlePermanent(outer) : nullptr;
-    if (!outerObject || (outerObject->m_windowFlags & WINDOW_IN_MODAL_LOOP) == 0) outer = nullptr;
+    HWND outer = ActiveModalDialog();
     CWinApp* app = CurrentApp();
     // A modal outer dialog leaves the main window disabled, unless it picks from the
     // sketch: then the main window is enabled, and is so again afterwards, or the picks

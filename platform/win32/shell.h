@@ -25,6 +25,9 @@ bool SetAlertShowing(bool showing);
 // window (else its main window) had active; null before the main window exists. Owned so,
 // a box gives the activation back to that window when it closes, not to another program's.
 HWND AlertOwnerWindow();
+// The active window when it is a dialog or sheet of the program running its own modal
+// loop (a modal window opened now stands over it), else null.
+HWND ActiveModalDialog();
 
 // The name of a new custom tool: {title, label, name buffer of 256 bytes}.
 struct NewToolNameRequest {

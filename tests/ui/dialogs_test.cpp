@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "classlib/wnd.h"
 #include "engine/core/engine_startup.h"
 #include "engine/core/memory.h"
+#include "engine/core/services/dialogs.h"
 #include "engine/core/sketch.h"
 #include "engine/docio/engine_document.h"
 #include "engine/text/layout.h"
@@ -439,17 +441,16 @@ TEST_F(Dialogs, NothingShowsWhileTheMainWindowIsHidden) {
     EXPECT_EQ(d.DoModal(), IDCANCEL);
 }
 
-// A sketch-interactive dialog run modally over the main window. Its timer hands the
-// activation to other windows while it holds the sketch, and notes after each whether it
-// kept its pick hook and is the active window.
-class HoldingDialog : public CYRNDialog {
+// A dialog run modally over the main window that acts on its timer: tick 1 comes once the
+// dialog is up, and each tick may ask for the next.
+class TimedDialog : public CYRNDialog {
 public:
-    explicit HoldingDialog(HWND main) : CYRNDialog(kFieldsTemplate, nullptr, nullptr, true) {
+    TimedDialog(HWND main, bool sketchInteractive) : CYRNDialog(kFieldsTemplate, nullptr, nullptr, sketchInteractive) {
         m_parentWindow = CWnd::FromHandle(main);
     }
-    std::vector<std::string> seen;
 
 protected:
+    virtual void Tick(UINT_PTR id) = 0;
     bool OnInitDialog() override {
         CYRNDialog::OnInitDialog();
         SetTimer(1, 50, nullptr);
@@ -457,6 +458,25 @@ protected:
     }
     void OnTimer(UINT_PTR id) {
         KillTimer(id);
+        Tick(id);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TimedDialog, CYRNDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+// A sketch-interactive dialog run modally over the main window. Its timer hands the
+// activation to other windows while it holds the sketch, and notes after each whether it
+// kept its pick hook and is the active window.
+class HoldingDialog : public TimedDialog {
+public:
+    explicit HoldingDialog(HWND main) : TimedDialog(main, true) {}
+    std::vector<std::string> seen;
+
+protected:
+    void Tick(UINT_PTR id) override {
         if (id > 1) seen.push_back(std::string(pickHook ? "hook" : "none") + (::GetActiveWindow() == m_handle ? " active" : ""));
         if (id == 1) {
             // The main window takes the activation, as a window manager gives it to the
@@ -474,15 +494,10 @@ protected:
         }
         SetTimer(id + 1, 100, nullptr);
     }
-    DECLARE_MESSAGE_MAP()
 
 private:
     HWND owned_ = nullptr;
 };
-
-BEGIN_MESSAGE_MAP(HoldingDialog, CYRNDialog)
-    ON_WM_TIMER()
-END_MESSAGE_MAP()
 
 TEST_F(Dialogs, ADialogHoldingTheSketchKeepsTheActivationAndItsHookFromTheMainWindow) {
     HoldingDialog d(main_);
@@ -492,6 +507,108 @@ TEST_F(Dialogs, ADialogHoldingTheSketchKeepsTheActivationAndItsHookFromTheMainWi
     EXPECT_EQ(GetActiveWindow(), main_);
     EXPECT_EQ(d.pickHook, nullptr);
     EXPECT_EQ(InteractiveChainHead(), nullptr);
+}
+
+// A modal window that comes up over a dialog of a test (a box, the colour dialog): noted
+// as the test asks while it is up, then cancelled.
+HWND gOverDialog = nullptr;
+std::function<void(HWND)> gNoteOver;
+
+BOOL CALLBACK NoteAndCancelOver(HWND window, LPARAM) {
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (window == gOverDialog || !IsWindowVisible(window) || std::strcmp(cls, "#32770") != 0) return TRUE;
+    gNoteOver(window);
+    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    return FALSE;
+}
+void CALLBACK NoteAndCancelWindowsOver(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), NoteAndCancelOver, 0);
+}
+
+// Opens a modal window over the dialog while a timer notes and cancels what comes up.
+template <typename Open, typename Note>
+void OpenOver(HWND dialog, Open open, Note note) {
+    gOverDialog = dialog;
+    gNoteOver = note;
+    const UINT_PTR cancel = ::SetTimer(nullptr, 0, 50, NoteAndCancelWindowsOver);
+    open();
+    ::KillTimer(nullptr, cancel);
+}
+
+// A sketch-interactive dialog, modal over the main window that it keeps usable, opens a
+// box of its own (as its Help opens the shell's folder browser, which runs a loop of its
+// own). While the box is up no other window of the program takes input: neither the main
+// window nor a floating window of it. Once the box has gone, the dialog is active again
+// with its hook, and both take input again.
+HWND gCoveredMain = nullptr;
+HWND gCoveredFloating = nullptr;
+
+std::string InputState(const char* when) {
+    return std::string(when) + (::IsWindowEnabled(gCoveredMain) ? " main" : "") +
+           (::IsWindowEnabled(gCoveredFloating) ? " floating" : "");
+}
+
+class CoveredDialog : public TimedDialog {
+public:
+    explicit CoveredDialog(HWND main) : TimedDialog(main, true) {}
+    std::vector<std::string> seen;
+
+protected:
+    void Tick(UINT_PTR) override {
+        Note("before");
+        OpenOver(
+            m_handle, [this] { ::MessageBoxA(m_handle, "Over the dialog", "Box", MB_OK); },
+            [this](HWND) { seen.push_back(InputState("box")); });
+        Note("after");
+        EndDialog(IDOK);
+    }
+    void Note(const char* when) {
+        seen.push_back(InputState(when) + (pickHook ? " hook" : "") + (::GetActiveWindow() == m_handle ? " active" : ""));
+    }
+};
+
+TEST_F(Dialogs, UnderABoxOfAHoldingDialogNoOtherWindowTakesInputUntilTheDialogIsActiveAgain) {
+    HWND floating = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "Floating", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20,
+                                    120, 80, main_, nullptr, nullptr, nullptr);
+    gCoveredMain = main_;
+    gCoveredFloating = floating;
+    CoveredDialog d(main_);
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(d.seen, (std::vector<std::string>{ "before main floating hook active", "box",
+                                                 "after main floating hook active" }));
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    EXPECT_TRUE(IsWindowEnabled(floating));
+    DestroyWindow(floating);
+}
+
+// The colour dialog opened from a dialog (the Text Style dialog's swatch) is that
+// dialog's, as every modal window stands over the window it was opened from: the dialog
+// takes no input while the colour dialog is up.
+class PickerDialog : public TimedDialog {
+public:
+    explicit PickerDialog(HWND main) : TimedDialog(main, false) {}
+    bool accepted = true;
+    std::string seen = "no colour dialog";
+
+protected:
+    void Tick(UINT_PTR) override {
+        uint32_t color = 0;
+        OpenOver(
+            m_handle, [this, &color] { accepted = OpenColorPicker(&color); },
+            [this](HWND picker) {
+                seen = std::string(::GetWindow(picker, GW_OWNER) == m_handle ? "owned" : "not owned") +
+                       (::IsWindowEnabled(m_handle) ? ", the dialog takes input" : "");
+            });
+        EndDialog(IDOK);
+    }
+};
+
+TEST_F(Dialogs, TheColourDialogOverADialogIsThatDialogsAndKeepsItFromInput) {
+    PickerDialog d(main_);
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_FALSE(d.accepted);
+    EXPECT_EQ(d.seen, "owned");
 }
 
 TEST_F(Dialogs, PositionsAreRememberedAndKeptOnTheDesktop) {

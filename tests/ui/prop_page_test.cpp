@@ -114,6 +114,51 @@ TEST_F(PropPage, ASaveAppliesAndReloadsWhatTheEngineChanged) {
     EXPECT_EQ(TextOf(Item(302)), "9");
 }
 
+// A sheet run modally: one that does not pick from the sketch stands over every window of
+// the program, a floating window too, and gives them their input back at its end; one
+// that picks leaves them their input.
+HWND gRunMain = nullptr;
+HWND gRunFloating = nullptr;
+std::string gRunSeen;
+
+void CALLBACK NoteAndCancelSheet(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND sheet = FindWindowA(nullptr, "Modal sheet");
+    if (!sheet || !IsWindowVisible(sheet)) return;
+    KillTimer(nullptr, timer);
+    gRunSeen = std::string(IsWindowEnabled(gRunMain) ? "main " : "") + (IsWindowEnabled(gRunFloating) ? "floating" : "");
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+TEST(PropSheetModal, OneThatDoesNotPickStandsOverEveryWindowOfTheProgram) {
+    gRunMain = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 450, nullptr,
+                               nullptr, nullptr, nullptr);
+    gRunFloating = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "Floating", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20,
+                                   120, 80, gRunMain, nullptr, nullptr, nullptr);
+    RegisterMainWindow(gRunMain, true, false);
+    struct Case {
+        bool picks;
+        const char* inputDuring;
+    };
+    for (const Case c : { Case{ false, "" }, Case{ true, "main floating" } }) {
+        SCOPED_TRACE(c.picks);
+        Record record{};
+        record.fields[0] = Integer(3);
+        record.fields[1] = Integer(4);
+        YRNPropPage page(kPageTemplate, record.fields, nullptr, IdOf, 7, 2);
+        CYRNPropSheet sheet("Modal sheet", c.picks, &record, false, nullptr, nullptr, 0);
+        sheet.AddPageWithHelp(&page, 0);
+        gRunSeen = "not run";
+        SetTimer(nullptr, 0, 50, NoteAndCancelSheet);
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        EXPECT_EQ(gRunSeen, c.inputDuring);
+        EXPECT_TRUE(IsWindowEnabled(gRunMain));
+        EXPECT_TRUE(IsWindowEnabled(gRunFloating));
+    }
+    RegisterMainWindow(nullptr, false, false);
+    DestroyWindow(gRunFloating);
+    DestroyWindow(gRunMain);
+}
+
 }  // namespace
 
 namespace {

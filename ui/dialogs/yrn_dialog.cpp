@@ -223,14 +223,11 @@ void RemovePickHook(InteractiveDialog* target) {
     gPickTarget = nullptr;
 }
 
-InteractiveDialog* DialogHoldingSketch() {
-    InteractiveDialog* head = InteractiveChainHead();
-    return head && DialogActiveFlag() && HoldsSketch(head) ? head : nullptr;
-}
-
 void InteractiveDialogActivated(InteractiveDialog* dialog, UINT state, HWND other, HHOOK* hook) {
     HWND handle = dialog->Window()->m_handle;
     if (state != WA_INACTIVE) {
+        // Whatever stood over the dialog has gone.
+        dialog->othersBlocked.reset();
         HWND main = MainWindow();
         if (main && !::IsWindowEnabled(main)) ::EnableWindow(main, TRUE);
         if (!*hook) {
@@ -241,8 +238,23 @@ void InteractiveDialogActivated(InteractiveDialog* dialog, UINT state, HWND othe
     }
     RemovePickHook(dialog);
     *hook = nullptr;
-    if (other && other != handle && OwnedBy(other, handle) && InteractiveChainHead() == dialog)
-        SetDialogActiveFlag(false);
+    if (!other || other == handle || !OwnedBy(other, handle)) return;
+    if (InteractiveChainHead() == dialog) SetDialogActiveFlag(false);
+    // A window of the dialog's own that disabled it stands modally over it, with a loop of
+    // its own that the pick hook does not guard: a box, a common dialog, the shell's
+    // folder browser, a nested dialog. The main window, left usable for picking, would
+    // take its menus, keys and clicks meanwhile, and a Quit chosen there would run once the
+    // dialogs have ended. Every other window of the program takes no input until the
+    // dialog is active again.
+    if (!dialog->othersBlocked && !::IsWindowEnabled(handle) && dialog->Window()->ContinueModal())
+        dialog->othersBlocked.emplace(other);
+}
+
+void InteractiveDialogGone(InteractiveDialog* dialog) {
+    RemovePickHook(dialog);
+    UnlinkInteractiveDialog(dialog);
+    dialog->chainDecided = false;
+    dialog->othersBlocked.reset();
 }
 
 // ---- The dialog base ---------------------------------------------------------------
@@ -275,8 +287,7 @@ CYRNDialog::CYRNDialog(UINT templateId, void* editedRecord, DialogChangeFn apply
 }
 
 CYRNDialog::~CYRNDialog() {
-    RemovePickHook(this);
-    UnlinkInteractiveDialog(this);
+    InteractiveDialogGone(this);
     if (m_handle) DestroyWindow();
     delete[] anchors;
     delete[] noValidateControls;
@@ -333,10 +344,8 @@ bool CYRNDialog::ExchangeRememberedPosition(bool save, DialogCorner* corner) {
 void CYRNDialog::SavePosition() { RememberDialogWindow(this, SharedPositionExchange); }
 
 void CYRNDialog::OnDestroy() {
-    RemovePickHook(this);
+    InteractiveDialogGone(this);
     pickHook = nullptr;
-    UnlinkInteractiveDialog(this);
-    chainDecided = false;
     SavePosition();
     Default();
 }

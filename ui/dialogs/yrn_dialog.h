@@ -6,8 +6,10 @@
 // the sketch usable and the mouse hook through which the user picks objects.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "classlib/dialog.h"
+#include "classlib/thread_windows.h"
 #include "engine/core/services/dialogs.h"
 #include "engine/interact/pick_session.h"
 #include "platform/rules/dialog_rules.h"
@@ -31,6 +33,11 @@ public:
     // Set once the window has decided whether it joins the main frame's chain; cleared
     // when the window goes.
     bool chainDecided = false;
+    // While a window of the dialog's own stands over it (a box, a common dialog, the
+    // shell's folder browser, a nested dialog), the program's other windows take no input,
+    // the main window that the dialog keeps usable for picking among them; they take it
+    // again once the dialog is active again, or gone.
+    std::optional<ThreadWindowsBlocked> othersBlocked;
 };
 
 // Placement shared by dialogs and sheets: the remembered corner, or the first one over
@@ -137,11 +144,13 @@ void RemovePickHook(InteractiveDialog* target);
 // pick hook is installed when it becomes active and removed when it is deactivated. While
 // it holds the sketch no window of the sketch's side (the frame, its floating bars) is
 // activated, so what deactivates it is a window it owns (an alert, a nested dialog),
-// another program, or its end.
+// another program, or its end. A window it owns that takes the activation having disabled
+// it, while the dialog's loop goes on, stands modally over it: every other window of the
+// program is kept from input (othersBlocked) until the dialog is active again.
 void InteractiveDialogActivated(InteractiveDialog* dialog, UINT state, HWND other, HHOOK* hook);
-// The modal sketch-interactive dialog or sheet that holds the sketch now (the head of the
-// chain, up and active), or null.
-InteractiveDialog* DialogHoldingSketch();
+// When the dialog's or sheet's window goes: out of the chain, no hook, and the windows
+// kept from input under what stood over it take input again.
+void InteractiveDialogGone(InteractiveDialog* dialog);
 
 // One mouse message of a pick over the sketch: a move over the front sketch's view makes
 // the acceptable object under the pointer hot and sets the cursor; a message elsewhere

@@ -1,5 +1,7 @@
 #include "ui/dialogs/yrn_prop_sheet.h"
 
+#include <optional>
+
 #include "engine/core/services/later_release.h"
 #include "engine/core/services/views.h"
 #include "engine/core/sketch.h"
@@ -58,8 +60,7 @@ void CYRNPropSheet::Initialise(bool interactive, void* edited, bool applyEnabled
 }
 
 CYRNPropSheet::~CYRNPropSheet() {
-    RemovePickHook(this);
-    UnlinkInteractiveDialog(this);
+    InteractiveDialogGone(this);
     if (m_handle) DestroyWindow();
     if (symbolFont) DeleteObject(symbolFont);
 }
@@ -68,6 +69,11 @@ INT_PTR CYRNPropSheet::DoModal() {
     // As with dialogs: with no main window on the screen nothing is confirmed.
     HWND main = MainWindow();
     if (!main || !::IsWindowVisible(main)) return IDCANCEL;
+    // And as a dialog does, a sheet that does not work on the sketch stands over every
+    // window of the program (the floating bars too), not only over its owner, which the
+    // sheet's start disables itself and gives the activation back at its end.
+    std::optional<ThreadWindowsBlocked> others;
+    if (!sketchInteractive) others.emplace(ModalOwner());
     return CPropertySheet::DoModal();
 }
 
@@ -102,9 +108,7 @@ bool CYRNPropSheet::ExchangeRememberedPosition(bool save, DialogCorner* corner) 
 void CYRNPropSheet::SavePosition() { RememberDialogWindow(this, SheetPositionExchange); }
 
 void CYRNPropSheet::OnDestroy() {
-    RemovePickHook(this);
-    UnlinkInteractiveDialog(this);
-    chainDecided = false;
+    InteractiveDialogGone(this);
     pickHook = nullptr;
     SavePosition();
     Default();

@@ -561,7 +561,10 @@ bool BrowseForFolder(char* path) {
     CopyGroupString256(kGroupHelpTexts, 2, title);
     const HRESULT com = CoInitialize(nullptr);
     BROWSEINFOA info{};
-    info.hwndOwner = GetActiveWindow();
+    // Owned by the window it stands over (the dialog whose Help asked for the folder),
+    // which it disables while it runs and gives the activation back to: a dialog that
+    // keeps the main window usable then keeps the rest of the program from input too.
+    info.hwndOwner = AlertOwnerWindow();
     info.lpszTitle = title;
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     LPITEMIDLIST list = SHBrowseForFolderA(&info);

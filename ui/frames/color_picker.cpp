@@ -1,11 +1,12 @@
 // The system's colour dialog for the colour commands and the dialogs, owned by the main
-// frame, with the colour services' custom colours.
+// frame or the dialog it opens over, with the colour services' custom colours.
 #include <windows.h>
 #include <commdlg.h>
 
 #include "engine/core/services/dialogs.h"
 #include "engine/core/services/later_release.h"
 #include "platform/win32/custom_colors.h"
+#include "platform/win32/shell.h"
 #include "ui/app/main_app.h"
 #include "ui/dialogs/pref_dialog.h"
 #include "ui/frames/main_frame.h"
@@ -15,7 +16,10 @@ bool OpenColorPicker(uint32_t* color) {
     HWND focus = GetFocus();
     CHOOSECOLORA choose{};
     choose.lStructSize = sizeof choose;
-    choose.hwndOwner = frame ? frame->m_handle : nullptr;
+    // Over a dialog (the Text Style dialog's colour menu) the picker is that dialog's, as
+    // every modal window is the window's it stands over: it then takes no input meanwhile.
+    HWND over = ActiveModalDialog();
+    choose.hwndOwner = over ? over : frame ? frame->m_handle : nullptr;
     choose.rgbResult = *color & 0xFFFFFF;
     choose.lpCustColors = CustomColorArray();
     // Without a dialog template of our own: the system's layout is the one users know.

@@ -476,11 +476,10 @@ void CMainFrame::OnSysCommand(UINT id, LPARAM lParam) {
         return;
     }
     // A window manager's close button reaches the frame even while a dialog holds the
-    // sketch (its own close box then only beeps): the program does not quit under it.
-    if (DialogHoldingSketch()) {
-        MessageBeep(static_cast<UINT>(-1));
-        return;
-    }
+    // sketch (its own close box then only beeps). The Quit it asks for would wait for the
+    // program's next idle pass, after every dialog and box up now: it comes up by itself
+    // once they are done. So under any of them, the close box is refused as a close is.
+    if (CloseRefusedUnderModal(m_handle)) return;
     uint32_t row = 0;
     uint32_t slot = 0;
     if (MenuCodeToCommandRow(kQuitMenuCode, &row) && CmdStateFindItem(row, &slot)) {

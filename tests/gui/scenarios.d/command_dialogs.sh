@@ -228,15 +228,21 @@ scenario_parameter_and_plot_dialogs() {
     wait_for 10 "the dialog closed" no_dialog
 }
 
+# With the segment AB of start_with_segment: the distance from A to B (object 3) and its
+# table (object 4), from the Measure and Graph menus.
+tabulate_distance_ab() {
+    ask select 0 1 >/dev/null
+    ask command "$(menu_id 33)" >/dev/null
+    wait_for 20 "the distance" object_count_is -eq 4
+    ask select 3 >/dev/null
+    ask command "$(menu_id 109)" >/dev/null
+    wait_for 20 "the table" object_count_is -eq 5
+}
+
 scenario_table_data_dialogs() {
     start_with_segment
     step "Tabulate a length"
-    ask select 0 1 >/dev/null
-    ask command "$(menu_id 33)" >/dev/null
-    wait_for 20 "the distance" count_is 4
-    ask select 3 >/dev/null
-    ask command "$(menu_id 109)" >/dev/null
-    wait_for 20 "the table" count_is 5
+    tabulate_distance_ab
 
     step "Add Table Data: Add enables the fields at once; a letter in the count is refused"
     ask select 4 >/dev/null

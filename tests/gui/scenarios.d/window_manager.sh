@@ -23,6 +23,15 @@ holds_sketch() {
 }
 # The title the main window has with one document.
 main_title() { ask titles | head -n1; }
+# The screen point of the close button that the manager adds to the main window: the
+# right end of the title bar above the window.
+main_close_button() {
+    local main_x right top wx wy ww
+    main_x=$(x_window_named "$(main_title)")
+    read -r _ right top _ <<<"$(xprop -id "$main_x" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+    eval "$(xwininfo -id "$main_x" | awk '/Absolute upper-left X/ { print "wx=" $NF } /Absolute upper-left Y/ { print "wy=" $NF } /Width:/ { print "ww=" $NF }')"
+    echo "$((wx + ww + right - top / 2)) $((wy - top / 2))"
+}
 
 scenario_wm_dialog_picks() {
     use_window_manager
@@ -154,15 +163,8 @@ scenario_wm_properties_sheet() {
     xdotool mousemove $(ask menurect 1 | centre) click 1
     settle
     no_popup || fail "the Edit menu opened under the sheet: $(ask popup-menu | head -n3)"
-    # The manager's close button: the right end of the title bar it adds above the window.
-    local main_x close_x close_y right top
-    main_x=$(x_window_named "$(main_title)")
-    read -r _ right top _ <<<"$(xprop -id "$main_x" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
-    eval "$(xwininfo -id "$main_x" | awk '/Absolute upper-left X/ { print "wx=" $NF } /Absolute upper-left Y/ { print "wy=" $NF } /Width:/ { print "ww=" $NF }')"
-    # shellcheck disable=SC2154
-    close_x=$((wx + ww + right - top / 2))
-    # shellcheck disable=SC2154
-    close_y=$((wy - top / 2))
+    local close_x close_y
+    read -r close_x close_y <<<"$(main_close_button)"
     xdotool mousemove "$close_x" "$close_y" click 1
     let_program_run 2
     dialog_title_is "$sheet" || fail "the close button opened: $(ask dialog | head -n1)"

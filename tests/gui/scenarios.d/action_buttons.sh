@@ -26,10 +26,11 @@ face_is() {
     # shellcheck disable=SC2046
     [ "$(pixel $(face_point "$1"))" = "$2" ]
 }
-# Presses button N with a click on its face.
+# Presses button N with a click on its face, and waits until the press is taken in: a
+# button idle before the press is idle still until then.
 press() {
     # shellcheck disable=SC2046
-    xdotool mousemove $(face_point "$1") click 1
+    click_taken mousemove $(face_point "$1") click 1
 }
 # Whether any pixel of the caption area of button N is darker than the face.
 caption_inked() {

@@ -300,8 +300,8 @@ bool gTookMessageSincePress = false;
 bool gPopupMadeAtPress = false;
 // The main window's timer messages taken so far.
 uint32_t gMainTimerTicks = 0;
-// The primary button's releases the program has taken in, counted where the system hands
-// a mouse message to the program, before a window that takes no input drops it.
+// The primary button's releases the program has taken in: taken from its queue, or dropped
+// there on a window that takes no input.
 uint32_t gReleasesTaken = 0;
 HHOOK gMouseHook = nullptr;
 // The picture window (splash or About box): when it was made, and how long after that
@@ -601,10 +601,17 @@ LRESULT CALLBACK MessageProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(gMessageHook, code, wParam, lParam);
 }
 
-// Called for a mouse message taken from the queue before it is handled or dropped: a
-// request answered after it (in any message loop) finds the release's handling done.
+// Called for a mouse message as a loop takes it from the queue (HC_ACTION), before it is
+// handled: a request answered after it (in any message loop) finds the release's handling
+// done. A loop that only peeks (HC_NOREMOVE) leaves the message in the queue, unless no
+// window takes it (a window under a modal dialog): then it is dropped right after this call
+// and never taken.
 LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && (wParam == WM_LBUTTONUP || wParam == WM_NCLBUTTONUP)) ++gReleasesTaken;
+    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+    const bool release = wParam == WM_LBUTTONUP || wParam == WM_NCLBUTTONUP;
+    const int hit = mouse ? static_cast<int>(mouse->wHitTestCode) : HTCLIENT;
+    const bool dropped = hit == HTERROR || hit == HTNOWHERE;
+    if (release && (code == HC_ACTION || (code == HC_NOREMOVE && dropped))) ++gReleasesTaken;
     return CallNextHookEx(gMouseHook, code, wParam, lParam);
 }
 

@@ -91,6 +91,9 @@
 //   posted                      "waiting" while a posted message waits for the program, else
 //                               "none"
 //   ticks                       the timer ticks the main window has taken (one a second)
+//   releases                    the releases of the primary mouse button the program has
+//                               taken in so far: taken from its queue, or dropped on a
+//                               window that takes no input (one under a modal dialog)
 //   cpu                         the processor time the program has used (user and kernel),
 //                               then its clock, both in milliseconds
 //   splash-times                the picture window's age in milliseconds, then after how many
@@ -297,6 +300,10 @@ bool gTookMessageSincePress = false;
 bool gPopupMadeAtPress = false;
 // The main window's timer messages taken so far.
 uint32_t gMainTimerTicks = 0;
+// The primary button's releases the program has taken in: taken from its queue, or dropped
+// there on a window that takes no input.
+uint32_t gReleasesTaken = 0;
+HHOOK gMouseHook = nullptr;
 // The picture window (splash or About box): when it was made, and how long after that
 // its credits were first seen to move (-1: not yet), in the program's clock.
 HWND gSplashWindow = nullptr;
@@ -592,6 +599,20 @@ LRESULT CALLBACK MessageProc(int code, WPARAM wParam, LPARAM lParam) {
         NoteCreditsMove();
     }
     return CallNextHookEx(gMessageHook, code, wParam, lParam);
+}
+
+// Called for a mouse message as a loop takes it from the queue (HC_ACTION), before it is
+// handled: a request answered after it (in any message loop) finds the release's handling
+// done. A loop that only peeks (HC_NOREMOVE) leaves the message in the queue, unless no
+// window takes it (a window under a modal dialog): then it is dropped right after this call
+// and never taken.
+LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+    const bool release = wParam == WM_LBUTTONUP || wParam == WM_NCLBUTTONUP;
+    const int hit = mouse ? static_cast<int>(mouse->wHitTestCode) : HTCLIENT;
+    const bool dropped = hit == HTERROR || hit == HTNOWHERE;
+    if (release && (code == HC_ACTION || (code == HC_NOREMOVE && dropped))) ++gReleasesTaken;
+    return CallNextHookEx(gMouseHook, code, wParam, lParam);
 }
 
 HWND MainWindow() {
@@ -1343,6 +1364,8 @@ std::string QueuePosted(std::istringstream&) {
 // The main window's timer ticks taken so far (its one-second timer): the program's own
 // clock, moving only while its message loop runs.
 std::string MainTimerTicks(std::istringstream&) { return std::to_string(gMainTimerTicks); }
+
+std::string ReleasesTaken(std::istringstream&) { return std::to_string(gReleasesTaken); }
 
 // The processor time the program has used so far, user and kernel together, in
 // milliseconds, then the program's clock (GetTickCount) in milliseconds.
@@ -2473,6 +2496,7 @@ constexpr RequestRow kRequestTable[] = {
     { "idle",             QueueIdle },
     { "posted",           QueuePosted },
     { "ticks",            MainTimerTicks },
+    { "releases",         ReleasesTaken },
     { "cpu",              ProcessorTime },
     { "since-press",      SincePress },
     { "opened-at-press",  OpenedAtPress },
@@ -2545,6 +2569,7 @@ struct HookInstaller {
         gHookWindow = CreateWindowExA(0, kHookWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
         gCbtHook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
         gMessageHook = SetWindowsHookExA(WH_GETMESSAGE, MessageProc, nullptr, GetCurrentThreadId());
+        gMouseHook = SetWindowsHookExA(WH_MOUSE, MouseProc, nullptr, GetCurrentThreadId());
         gSentHook = SetWindowsHookExA(WH_CALLWNDPROC, SentProc, nullptr, GetCurrentThreadId());
         ScriptCommandDialogsForTest(AnswerCommandDialog);
     }

@@ -7,6 +7,7 @@
 #include "ui/app/main_app.h"
 #include "ui/doc/document_services.h"
 #include "ui/doc/fernwick_doc.h"
+#include "ui/portable/stored_window_size.h"
 #include "ui/portable/window_fit.h"
 #include "ui/view/sketch_view.h"
 
@@ -204,8 +205,9 @@ void CChildFrame::RememberWindowSize() {
         width = user.width - (frame.right - frame.left);
         height = user.height - (frame.bottom - frame.top);
     }
-    const double zx = view->m_zoomX > 0 ? view->m_zoomX : 1;
-    const double zy = view->m_zoomY > 0 ? view->m_zoomY : 1;
-    engine->windowWidth = static_cast<int16_t>((width - ::GetSystemMetrics(SM_CXVSCROLL)) / zx);
-    engine->windowHeight = static_cast<int16_t>((height - ::GetSystemMetrics(SM_CYHSCROLL)) / zy);
+    // A zoom not computed yet (0) counts as 100 %.
+    engine->windowWidth =
+        StoredWindowExtent(width - ::GetSystemMetrics(SM_CXVSCROLL), view->m_zoomX, engine->windowWidth);
+    engine->windowHeight =
+        StoredWindowExtent(height - ::GetSystemMetrics(SM_CYHSCROLL), view->m_zoomY, engine->windowHeight);
 }

@@ -25,6 +25,7 @@
 #include "ui/frames/child_frame.h"
 #include "ui/frames/main_frame.h"
 #include "ui/input_state.h"
+#include "ui/portable/stored_window_size.h"
 #include "ui/resource_ids.h"
 #include "ui/view/view_math.h"
 #include "ui/view/yrn_preview.h"
@@ -368,8 +369,8 @@ void CYRNView::SizeFrameToDocument(EngineDocument* document) {
     auto* child = static_cast<CChildFrame*>(frame);
     if (child->m_sizedToDocument || document->windowWidth <= 0 || document->windowHeight <= 0) return;
     child->m_sizedToDocument = 1;
-    RECT r{ 0, 0, RoundClamp(document->windowWidth * m_zoomX) + GetSystemMetrics(SM_CXVSCROLL),
-            RoundClamp(document->windowHeight * m_zoomY) + GetSystemMetrics(SM_CYHSCROLL) };
+    RECT r{ 0, 0, ShownWindowExtent(document->windowWidth, m_zoomX) + GetSystemMetrics(SM_CXVSCROLL),
+            ShownWindowExtent(document->windowHeight, m_zoomY) + GetSystemMetrics(SM_CYHSCROLL) };
     AdjustWindowRectEx(&r, child->GetStyle(), FALSE, child->GetExStyle());
     // That size is the window's own from now on; a frame too small for it shows the
     // window within reach and gives it the size when it grows.

@@ -26,10 +26,11 @@ face_is() {
     # shellcheck disable=SC2046
     [ "$(pixel $(face_point "$1"))" = "$2" ]
 }
-# Presses button N with a click on its face.
+# Presses button N with a click on its face, and waits until the press is taken in: a
+# button idle before the press is idle still until then.
 press() {
     # shellcheck disable=SC2046
-    xdotool mousemove $(face_point "$1") click 1
+    click_taken mousemove $(face_point "$1") click 1
 }
 # Makes the engine's Scroll button, the front sketch's button N, and presses it: the
 # window then shows the button's point (1500, 1200) at its corner.

@@ -72,7 +72,7 @@ bars_keep_keys() {
     read -r _ t target_right b <<<"$(ask bars | awk -F'|' '$1 ~ /^ *1196$/ { print $3 }')"
     read -r animate_left _ <<<"$(ask bars | awk -F'|' '$1 ~ /^ *1189$/ { print $3 }')"
     x=$(((target_right + animate_left) / 2))
-    xdotool mousemove "$x" $(((t + b) / 2)) click 1
+    click_taken mousemove "$x" $(((t + b) / 2)) click 1
     settle
     shot floating-bar
     sketch_has_keys "$main_class" || fail "the click on the bar took the keys: $(ask active-focus), $(x_active_window)"
@@ -82,7 +82,7 @@ bars_keep_keys() {
     step "a click on the floating bar's title leaves them too"
     local bar_top
     bar_top=$(ask bars | awk '$1 == "motion" { print $5 }')
-    xdotool mousemove "$x" $((bar_top - 6)) click 1
+    click_taken mousemove "$x" $((bar_top - 6)) click 1
     settle
     sketch_has_keys "$main_class" || fail "the click on the bar's title took the keys: $(ask active-focus), $(x_active_window)"
     xdotool type --delay 50 "ef"

@@ -16,7 +16,7 @@ calc_click() {
     local l t r b
     read -r l t r b <<<"$(calc_control_rect "$1")"
     [ -n "$b" ] || fail "no control $1 in the dialog: $(ask dialog | head -n1)"
-    xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+    click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
 }
 dialog_title_is() { [ "$(ask dialog | head -n1)" = "$1" ]; }
 # The title may be a pattern ("Edit *": a calculation without parents is a parameter's).
@@ -250,14 +250,14 @@ scenario_calculator_mouse() {
     y=$(( b + ($(calc_control_rect 1155 | cut -d' ' -f2) - b) / 2 ))
     xdotool mousemove $(((l + r) / 2)) "$y" mousedown 1
     for dy in 20 60 120 200; do xdotool mousemove $(((l + r) / 2)) $((y - dy)); sleep 0.1; done
-    xdotool mouseup 1
+    click_taken mouseup 1
     settle
     [ "$(calc_control_height 1358)" = 36 ] || fail "the display frame is $(calc_control_height 1358) high after the drag up"
     read -r l t r b <<<"$(calc_control_rect 1358)"
     y=$(( b + ($(calc_control_rect 1155 | cut -d' ' -f2) - b) / 2 ))
     xdotool mousemove $(((l + r) / 2)) "$y" mousedown 1
     for dy in 20 60 120 200 300; do xdotool mousemove $(((l + r) / 2)) $((y + dy)); sleep 0.1; done
-    xdotool mouseup 1
+    click_taken mouseup 1
     settle
     [ "$(calc_control_height 1155)" = 36 ] || fail "the expression area is $(calc_control_height 1155) high after the drag down"
     shot splitter_down

@@ -22,7 +22,7 @@ click_control() {
         sleep "0.$(printf '%03d' $((700 - (now - last_click_ms))))"
     fi
     # shellcheck disable=SC2086
-    xdotool mousemove $place click 1
+    click_taken mousemove $place click 1
     last_click_place=$place
     last_click_ms=$(date +%s%3N)
 }

@@ -165,7 +165,7 @@ scenario_interactive_dialog() {
     sleep 0.2
     xdotool mousemove $((r - 100)) $((b - 100))
     sleep 0.2
-    xdotool mousemove $((l + 5)) $((t + 5)) mouseup 1
+    click_taken mousemove $((l + 5)) $((t + 5)) mouseup 1
     settle
     read -r l t r b <<<"$(ask dialog-rect)"
     [ $((r - l)) = "$width" ] && [ $((b - t)) = "$height" ] \

@@ -13,7 +13,7 @@ docopt_click() {
     local l t r b
     read -r l t r b <<<"$(docopt_field "$1" 4)"
     [ -n "$l" ] || fail "no control $1 in the dialog: $(ask dialog)"
-    xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+    click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
 }
 docopt_is_open() { [ "$(ask dialog | head -n1)" = "Document Options" ]; }
 docopt_closed() { ! docopt_is_open; }
@@ -30,13 +30,13 @@ docopt_click_line() {
     local l t r b
     read -r l t r b <<<"$(docopt_line_rect "$1")"
     [ -n "$l" ] || fail "no line $1 in the list: $(ask list-lines 1181)"
-    xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+    click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
     wait_for 10 "line $1 selected" docopt_line_selected "$1"
 }
 docopt_double_click_line() {
     local l t r b
     read -r l t r b <<<"$(docopt_line_rect "$1")"
-    xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click --repeat 2 --delay 100 1
+    click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click --repeat 2 --delay 100 1
 }
 # Drags line $1 with the mouse to the screen point ($2, $3), in small steps.
 docopt_drag_line() {

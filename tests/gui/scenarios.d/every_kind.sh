@@ -378,7 +378,6 @@ same_objects_as_copied() {
 # alone. $2 names the place for the messages.
 drawn_and_hit_where_shown() {
     local asker=$1 place=$2 n i line vx vy right bottom l t r b x y sx sy checked=0 hit
-    idle_there() { [ "$("$asker" idle)" = idle ]; }
     n=$("$asker" objects | grep -c .)
     read -r vx vy <<<"$("$asker" viewpoint 0 0)"
     right=$(($("$asker" viewright) - vx - 4))
@@ -399,8 +398,7 @@ drawn_and_hit_where_shown() {
             fail "$place: pasted point $i is not drawn at ($x, $y)"
         read -r sx sy <<<"$("$asker" viewpoint "$x" "$y")"
         "$asker" select >/dev/null
-        xdotool mousemove "$sx" "$sy" click 1
-        wait_for 20 "$place: the click taken in" idle_there
+        click_taken_by "$asker" mousemove "$sx" "$sy" click 1
         hit=$("$asker" selection)
         [ "$(wc -w <<<"$hit")" = 1 ] || fail "$place: a click on pasted point $i at ($x, $y) selects: '$hit'"
         line=$("$asker" objects | sed -n "$((${hit% } + 1))p")
@@ -419,7 +417,6 @@ drawn_and_hit_where_shown() {
 # from where it is drawn by the mouse, follows the mouse. $2 names the place.
 dragged_where_shown() {
     local asker=$1 place=$2 n i line x y sx sy right bottom vx vy
-    idle_there() { [ "$("$asker" idle)" = idle ]; }
     read -r vx vy <<<"$("$asker" viewpoint 0 0)"
     right=$(($("$asker" viewright) - vx - 30))
     bottom=$(($("$asker" viewbottom) - vy - 40))
@@ -434,9 +431,8 @@ dragged_where_shown() {
     ((i < n)) || fail "$place: no free point in the view to drag"
     "$asker" select >/dev/null
     read -r sx sy <<<"$("$asker" viewpoint "$x" "$y")"
-    xdotool mousemove "$sx" "$sy" mousedown 1 sleep 0.2 mousemove $((sx + 6)) $((sy + 4)) sleep 0.1 \
+    click_taken_by "$asker" mousemove "$sx" "$sy" mousedown 1 sleep 0.2 mousemove $((sx + 6)) $((sy + 4)) sleep 0.1 \
         mousemove $((sx + 12)) $((sy + 9)) sleep 0.2 mouseup 1
-    wait_for 20 "$place: the drag taken in" idle_there
     line=$("$asker" objects | sed -n "$((i + 1))p")
     read -r _ _ _ _ _ sx sy <<<"$line"
     [ "${sx%.*}" = $((x + 12)) ] && [ "${sy%.*}" = $((y + 9)) ] ||

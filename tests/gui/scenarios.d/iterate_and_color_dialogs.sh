@@ -250,7 +250,7 @@ scenario_rotate_and_parameter_dialogs() {
     step "a double click marks A as the centre; Rotate B by a fixed 90"
     ask select >/dev/null
     # shellcheck disable=SC2046
-    xdotool mousemove $(screen_point 100 100) click --repeat 2 --delay 80 1
+    click_taken mousemove $(screen_point 100 100) click --repeat 2 --delay 80 1
     # The selection below is set at once, and the command is posted (before input): the
     # double click must be taken in first.
     settle

@@ -36,7 +36,7 @@ scenario_alert_over_properties() {
 
     step "a click on the sketch under the alert changes nothing"
     # shellcheck disable=SC2046
-    xdotool mousemove $(screen_point 20 20) click 1
+    click_taken mousemove $(screen_point 20 20) click 1
     settle
     range_alert || fail "the alert is no longer in front: $(ask dialog | head -n1)"
     front_is main && fail "the main window came in front of the alert"
@@ -69,7 +69,7 @@ scenario_alert_over_properties() {
     value_needed() { ask dialog | head -n1 | grep -q "Value Needed"; }
     wait_for 10 "the Value Needed alert" value_needed
     # shellcheck disable=SC2046
-    xdotool mousemove $(screen_point 20 20) click 1
+    click_taken mousemove $(screen_point 20 20) click 1
     settle
     value_needed || fail "the alert is no longer in front: $(ask dialog | head -n1)"
     front_is main && fail "the main window came in front of the Value Needed alert"

@@ -20,7 +20,7 @@ paused_is() { [ "$(ask motions | awk 'NR == 1 { print $3 }')" = "$1" ]; }
 motion_count_is() { [ "$(ask motions | grep -c . || true)" = "$1" ]; }
 click_motion() {
     # shellcheck disable=SC2046
-    xdotool mousemove $(motion_rect "$1" | centre) click 1
+    click_taken mousemove $(motion_rect "$1" | centre) click 1
 }
 # The angle (degrees) of object 6 about the circle's centre.
 angle_of_6() { polar $(object_xy 6) 130 130 | cut -d' ' -f2; }

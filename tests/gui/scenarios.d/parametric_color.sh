@@ -203,7 +203,7 @@ drag_to() {
         fi
     done
     # shellcheck disable=SC2086
-    xdotool mousemove $(screen_point "$x" "$to") mouseup 1
+    click_taken mousemove $(screen_point "$x" "$to") mouseup 1
 }
 
 # Whether P (object 6) is within half a pixel of (320, y).
@@ -311,7 +311,7 @@ parameter_by_dialog() {
 # A click on empty paper, away from the toolbox's tips: nothing selected, nothing lit.
 click_paper() {
     # shellcheck disable=SC2046
-    xdotool mousemove $(screen_point 300 230) click 1
+    click_taken mousemove $(screen_point 300 230) click 1
     no_selection() { [ -z "$(ask selection | tr -d ' \n')" ]; }
     wait_for 10 "the click on empty paper" no_selection
 }

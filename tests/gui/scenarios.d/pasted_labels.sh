@@ -123,7 +123,7 @@ scenario_pasted_labels() {
         # leave no pieces between them to find.
         wait_for 10 "the point dragged to step $i" at_step "$((x + 5 * i)).0" "$((y + 10 * i)).0"
     done
-    xdotool mouseup 1
+    click_taken mouseup 1
     settle
     import -window root "$work/dragged.png"
     local after
@@ -147,7 +147,7 @@ scenario_pasted_labels() {
     # Empty paper away from the toolbox, whose tip for the arrow may lie over the view's
     # corner.
     # shellcheck disable=SC2046
-    xdotool mousemove $(screen_point 250 30) click 1
+    click_taken mousemove $(screen_point 250 30) click 1
     ask select 3 >/dev/null
     wait_for 10 "Show Label enabled" item_enabled 67
     xdotool key ctrl+k

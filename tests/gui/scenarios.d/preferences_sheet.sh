@@ -18,7 +18,7 @@ pref_click() {
     local at
     at=$(pref_centre "$1") || fail "no control $1 shown: $(ask dialog | tr '\n' ' ')"
     # shellcheck disable=SC2086
-    xdotool mousemove $at click 1
+    click_taken mousemove $at click 1
 }
 # Replaces an edit's text by typing.
 pref_type() {
@@ -32,7 +32,7 @@ pref_tab() {
     local l t r b
     read -r l t r b <<<"$(ask sheet | awk -F'|' -v n="$1" 'NR > 1 && $1 == n { print $2 }')"
     [ -n "$b" ] || fail "no tab $1: $(pref_tabs)"
-    xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+    click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
     local index
     index=$(ask sheet | awk -F'|' -v n="$1" 'NR > 1 && $1 == n { print NR - 2 }')
     wait_for 10 "the $1 page" pref_active_is "$index"

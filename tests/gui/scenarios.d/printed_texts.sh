@@ -24,7 +24,7 @@ build_text_sketch() {
     # It comes below the caption: 40 further down, where the page's search for either
     # text does not reach the other.
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask toolbutton 32782) click 1
+    click_taken mousemove $(ask toolbutton 32782) click 1
     wait_for 10 "the arrow tool" tool_is 1
     local l t r b
     read -r l t r b <<<"$(ask bounds 5)"

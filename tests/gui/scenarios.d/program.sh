@@ -491,7 +491,7 @@ TABLE
     step "a title clicked again at once after its menu was closed with the keys opens it"
     # Both clicks within the double-click time, however slowly the program takes them.
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask menurect 1 | centre) click 1 key Escape Escape click 1
+    click_taken mousemove $(ask menurect 1 | centre) click 1 key Escape Escape click 1
     settle
     popup_open || fail "the second click on the Edit menu's title opened nothing"
     [ -n "$(popup_position 46)" ] || fail "not the Edit menu: $(ask popup-menu)"

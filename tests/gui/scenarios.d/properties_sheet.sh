@@ -24,7 +24,7 @@ ps_click() {
     local l t r b
     read -r l t r b <<<"$(ps_control "$1" | cut -d'|' -f4)"
     [ -n "$b" ] || fail "no control $1 in the sheet: $(ask dialog)"
-    xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+    click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
 }
 # Drops down the list of combo box $1 with a click, takes its row $2 (0 the first) by the
 # keys, and waits for the box to read $3 with its list closed.
@@ -41,7 +41,7 @@ ps_click_box() {
     local l t r b
     read -r l t r b <<<"$(ps_control "$1" | cut -d'|' -f4)"
     [ -n "$b" ] || fail "no control $1 in the sheet"
-    xdotool mousemove $((l + 6)) $(((t + b) / 2)) click 1
+    click_taken mousemove $((l + 6)) $(((t + b) / 2)) click 1
 }
 
 # Edit > Properties... on the selected object; waits for the sheet.

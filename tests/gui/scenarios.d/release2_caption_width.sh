@@ -37,7 +37,7 @@ scenario_release2_caption_width() {
     [ "$(caption_width_of "$cap")" = 0 ] || fail "a new caption is wrapped: $original"
     [ "$(caption_row_count "$cap")" = 1 ] || fail "a new caption has several rows: $original"
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask toolbutton 32782) click 1
+    click_taken mousemove $(ask toolbutton 32782) click 1
     ask select "$cap" >/dev/null
     wait_for 10 "the caption selected" eval '[ "$(ask selection)" = "$cap " ]'
     # shellcheck disable=SC2046
@@ -72,7 +72,7 @@ scenario_release2_caption_width() {
     shot narrow
     xdotool mousemove $((x - 100)) "$y"
     sleep 0.2
-    xdotool mouseup 1
+    click_taken mouseup 1
     wait_for 10 "the width fitted on release" eval '[ "$(caption_width_of "$cap")" -le "$mid" ]'
     local dragged
     dragged=$(caption_of "$cap")
@@ -140,7 +140,7 @@ scenario_release2_caption_width() {
     [ "$(caption_rows_of "$cap")" = "$rows" ] || fail "figmantle's rows: $(caption_of "$cap"), figlate's: $rows"
     [ "$(caption_width_of "$cap")" = 0 ] || fail "figmantle wraps the caption: $(caption_of "$cap")"
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask toolbutton 32782) click 1
+    click_taken mousemove $(ask toolbutton 32782) click 1
     ask select "$cap" >/dev/null
     wait_for 10 "the caption selected" eval '[ "$(ask selection)" = "$cap " ]'
     settle

@@ -73,7 +73,7 @@ scenario_release2_frames() {
 
     step "while the close command is disabled the close box leaves the window"
     [ "$(ask grey-close)" = ok ] || fail "no Close item to grey"
-    xdotool mousemove $((r - 10)) $((t + 10)) click 1
+    click_taken mousemove $((r - 10)) $((t + 10)) click 1
     settle
     no_dialog || fail "a question while Close is disabled: $(ask dialog | tr '\n' ' ')"
     has_docs 1 || fail "the window closed while Close is disabled"

@@ -39,7 +39,7 @@ drag_point_there_and_back() {
         sleep 0.05
     done
     sleep 0.2
-    xdotool mouseup 1
+    click_taken mouseup 1
     settle
 }
 

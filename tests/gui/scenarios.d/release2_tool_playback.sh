@@ -27,7 +27,7 @@ scenario_release2_tool_playback() {
 
     step "stepping: the object of a done step lights under the pointer"
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask toolbutton 32782) click 1
+    click_taken mousemove $(ask toolbutton 32782) click 1
     ask select 0 3 1 4 >/dev/null
     wait_for 10 "the apply buttons" apply_buttons_shown
     click_script 1346

@@ -64,7 +64,7 @@ scenario_script_view_playback() {
 
     step "selecting the givens shows Next Step and All Steps"
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask toolbutton 32782) click 1
+    click_taken mousemove $(ask toolbutton 32782) click 1
     ask select 0 3 1 4 >/dev/null
     wait_for 10 "the apply buttons" apply_buttons_shown
 
@@ -113,7 +113,7 @@ drag_from_to() {
         xdotool mousemove $((x1 + (x2 - x1) * i / 6)) $((y1 + (y2 - y1) * i / 6))
         settle
     done
-    xdotool mouseup 1
+    click_taken mouseup 1
 }
 
 # Right-clicks row N and waits for its menu.

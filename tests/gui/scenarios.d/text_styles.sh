@@ -70,7 +70,7 @@ scenario_text_palette() {
     cap=$(caption_index)
     [ -n "$cap" ] || fail "no caption: $(ask objects)"
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask toolbutton 32782) click 1
+    click_taken mousemove $(ask toolbutton 32782) click 1
     ask select "$cap" >/dev/null
     wait_for 10 "the palette showing the caption's size" eval '[ -n "$(bar_control_text 1246)" ]'
 
@@ -96,7 +96,7 @@ scenario_text_palette() {
     second=$(ask objects | awk '$1 == 0 { n++; if (n == 2) { print NR - 1; exit } }')
     [ "$(style_field "$second" 2)" != 2 ] || fail "the new caption took the bold: $(styles_of "$second")"
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask toolbutton 32782) click 1
+    click_taken mousemove $(ask toolbutton 32782) click 1
     ask select "$cap" >/dev/null
 
     step "a face chosen from the list"
@@ -316,7 +316,7 @@ scenario_text_sizes_and_colours() {
     local cap
     cap=$(caption_index)
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask toolbutton 32782) click 1
+    click_taken mousemove $(ask toolbutton 32782) click 1
     focus_view
     ask select "$cap" >/dev/null
     style_field_is "$cap" 1 12 || fail "the new caption is not 12 points: $(styles_of "$cap")"
@@ -376,7 +376,7 @@ scenario_text_style_dialog() {
     first=$(ask objects | awk '$1 == 0 { print NR - 1; exit }')
     second=$(ask objects | awk '$1 == 0 { n++; if (n == 2) { print NR - 1; exit } }')
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask toolbutton 32782) click 1
+    click_taken mousemove $(ask toolbutton 32782) click 1
     ask select "$first" >/dev/null
     wait_for 10 "the palette enabled" eval '[ "$(bar_control 32882 | cut -d"|" -f4)" = 1 ]'
     # shellcheck disable=SC2046

@@ -65,7 +65,7 @@ scenario_wm_dialog_picks() {
     holds_sketch "New Calculation" || fail "the calculator lost the activation: $(ask sketch-hold)"
     step "a click on the floating Motion Controller leaves the calculator active"
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask bars | awk -F'|' '$1 ~ /^ *1192$/ { print $3 }' | centre) click 1
+    click_taken mousemove $(ask bars | awk -F'|' '$1 ~ /^ *1192$/ { print $3 }' | centre) click 1
     settle
     holds_sketch "New Calculation" || fail "the calculator lost the activation: $(ask sketch-hold), $(x_active_window)"
     shot calculator
@@ -143,7 +143,7 @@ scenario_wm_properties_sheet() {
     wait_for 20 "the Text Style dialog" dialog_title_is "Text Style"
     wait_for 10 "the Text Style dialog active" x_active_is "Text Style"
     # shellcheck disable=SC2046
-    xdotool mousemove $(screen_point 100 140) click 1
+    click_taken mousemove $(screen_point 100 140) click 1
     settle
     dialog_title_is "Text Style" || fail "the click in the sketch reached past Text Style: $(ask dialog | head -n1)"
     click_control 1
@@ -160,12 +160,13 @@ scenario_wm_properties_sheet() {
     settle
     dialog_title_is "$sheet" || fail "Ctrl+S opened: $(ask dialog | head -n1)"
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask menurect 1 | centre) click 1
+    click_taken mousemove $(ask menurect 1 | centre) click 1
     settle
     no_popup || fail "the Edit menu opened under the sheet: $(ask popup-menu | head -n3)"
     local close_x close_y
     read -r close_x close_y <<<"$(main_close_button)"
     xdotool mousemove "$close_x" "$close_y" click 1
+    wm_caught_up
     let_program_run 2
     dialog_title_is "$sheet" || fail "the close button opened: $(ask dialog | head -n1)"
     holds_sketch "$sheet" || fail "the sheet lost the activation: $(ask sketch-hold)"
@@ -237,9 +238,9 @@ scenario_wm_alert_menus_windows() {
     local selection
     selection=$(ask selection)
     # shellcheck disable=SC2046
-    xdotool mousemove $(screen_point 100 100) click 1
+    click_taken mousemove $(screen_point 100 100) click 1
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask menurect 1 | centre) click 1
+    click_taken mousemove $(ask menurect 1 | centre) click 1
     settle
     no_popup || fail "a menu opened under the alert"
     [ "$(ask selection)" = "$selection" ] || fail "the click under the alert selected: $(ask selection)"

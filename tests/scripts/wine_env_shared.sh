@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Two programs of one Wine prefix started by two commands, as a user starts them from two
-# terminals: scripts/wine-env with figmantle, then scripts/wine-env with figlate, which is
-# given a segment (unsaved work). figmantle quits (a click on its window, Alt+F4): figlate
-# runs on with its segment, and when it quits it asks whether to save it. Once both
-# commands have returned, nothing that either started runs any more (their Wine server and
-# services, qemu-i386 where Wine runs emulated). The programs are the test builds, asked
-# through figdriver as the GUI scenarios ask them.
+# Commands of one Wine prefix, as a user starts them from several terminals, and what each
+# leaves to the others however it ends. After each part nothing that its commands started
+# runs any more (their Wine server and services, their watchers, qemu-i386 where Wine runs
+# emulated), and the prefix's folder of users holds nothing but its lock.
+#  1. scripts/wine-env with figmantle, then scripts/wine-env with figlate, which is given a
+#     segment (unsaved work), and figlate's scripts/wine-env is killed (KILL). figmantle
+#     quits (a click on its window, Alt+F4): figlate runs on with its segment, and when it
+#     quits it asks whether to save it.
+#  2. A command killed while Wine's notepad runs: once notepad has gone, so has the server.
+#     Then a server started by hand, with notepad started by hand: a command runs and ends,
+#     and leaves both running.
+#  3. A Ctrl-C (INT to its process group) while a command's end waits for the prefix's lock.
+#  4. Two commands that end at the same moment.
+# The programs are the test builds, asked through figdriver as the GUI scenarios ask them.
 #
 #   tests/scripts/wine_env_shared.sh BUILD_DIR
 #
@@ -35,43 +42,47 @@ start_private_xvfb 150
 export DISPLAY=":$xvfb_display"
 new_run_mark
 export WINEPREFIX="$build/wpfx-shared"
+users=$(prefix_users_dir "$WINEPREFIX")
 work=$(mktemp -d)
-first=
-second=
+# The commands started (process ids), and processes held stopped.
+commands=()
+held=()
 
 # Whatever way the test ends: the commands (each ends what it started), then anything of
 # the test still running, which fails it.
 finish() {
     local status=$1 left p
     trap - EXIT
-    for p in $second $first; do kill -TERM "$p" 2>/dev/null || true; done
-    for p in $second $first; do wait "$p" 2>/dev/null || true; done
+    [ ${#held[@]} -eq 0 ] || kill -CONT "${held[@]}" 2>/dev/null
+    for p in "${commands[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+    for p in "${commands[@]}"; do wait "$p" 2>/dev/null || true; done
     unset "$run_mark"
     left=$(end_processes_with "$run_mark=1") || true
     if [ -n "$left" ]; then
-        echo "FAIL: left running after both commands returned (ended now):"
+        echo "FAIL: left running after the commands returned (ended now):"
         echo "$left"
         status=1
     fi
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
-    [ "$status" = 0 ] && echo "two commands in one prefix: the second program outlived the first"
+    [ "$status" = 0 ] && echo "commands of one prefix: each program outlived the others' ends, and nothing was left"
     exit "$status"
 }
 trap 'finish 1' EXIT
 trap 'exit 1' INT TERM HUP
 fail() {
-    local p
+    local p f
     echo "FAIL: $*"
-    for f in first second; do
-        [ -s "$work/$f.txt" ] && sed "s/^/   $f command: /" "$work/$f.txt"
+    for f in "$work"/*.txt; do
+        [ -s "$f" ] && sed "s/^/   $(basename "$f" .txt) command: /" "$f"
     done
     kill -0 "$xvfb_pid" 2>/dev/null || echo "   the test's X server has ended"
     echo "   the test's processes:"
     for p in $(processes_with "$run_mark=1"); do
         echo "   $p $(tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | cut -c1-100)"
     done
+    echo "   the prefix's folder of users: $(cd "$users" && ls -A | tr '\n' ' ')"
     finish 1
 }
 step() { echo "-- $*"; }
@@ -85,7 +96,7 @@ wait_for() {
     done
 }
 
-# Each command takes a road of its own into Wine, as commands typed in two terminals do:
+# Each command takes a road of its own into Wine, as commands typed in several terminals do:
 # where Wine runs emulated in a private namespace (scripts/with-i386), a namespace of its
 # own. Run inside a command that took that road (scripts/wine-ctest, scripts/test), a
 # command would stay in its namespace; in a user and mount namespace with an empty
@@ -99,39 +110,87 @@ own_road() {
         "$@"
     fi
 }
-# The driver is a Wine program too: it runs on this test's road, outside both commands,
+# start_command NAME [setsid] COMMAND...: scripts/wine-env with COMMAND, in the background
+# (its output in NAME.txt), its process id in started; with setsid, in a process group of
+# its own, as a terminal runs it.
+start_command() {
+    local name=$1 session=''
+    shift
+    [ "$1" != setsid ] || { session=setsid; shift; }
+    own_road $session "$top/scripts/wine-env" "$@" >"$work/$name.txt" 2>&1 </dev/null &
+    started=$!
+    commands+=("$started")
+}
+# The scripts/wine-env below a command's process that runs its command (on the emulated
+# road, the child of scripts/with-i386).
+inner_script() {
+    local p
+    for p in $(descendants "$1") "$1"; do
+        tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | grep -q '^bash [^ ]*/scripts/wine-env ' && echo "$p"
+    done
+}
+# The driver is a Wine program too: it runs on this test's road, outside the commands,
 # and asks the test hook that was made last (figlate's, once figlate runs).
 ask() {
     timeout $((20 * patience)) "$top/scripts/with-i386" wine "$build/figdriver.exe" "$@" \
         2>/dev/null </dev/null | tr -d '\r'
 }
-# A program of this test running under Wine (not a script that names it). Until the first
-# one runs, the driver is not started: in a prefix without a server it would start one, and
-# the prefix's services, under scripts/wine-env as it sets the prefix up.
+# A program of this test running under Wine (not a script that names it), its process id.
+# Until the first one runs, the driver is not started: in a prefix without a server it
+# would start one, and the prefix's services, under scripts/wine-env as it sets the prefix up.
 under_wine() {
     local p
     for p in $(processes_with "$run_mark=1"); do
-        tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | grep -q "lib/wine/wine.* .*$1" && return 0
+        tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | grep -q "lib/wine/wine.* .*$1" && echo "$p"
     done
-    return 1
+    return 0
 }
+running() { [ -n "$(under_wine "$1")" ]; }
 # A program's main window (its class) as main-windows gives it: left top right bottom.
 main_window() { ask main-windows | awk -F'|' -v class="$1" '$1 == class { print $3; exit }'; }
 shown() { [ -n "$(main_window "$1")" ]; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
+# Nothing that the test started runs (its X server came before its mark), and no user of
+# the prefix is recorded.
+all_gone() {
+    [ -z "$(processes_with "$run_mark=1")" ] && [ "$(cd "$users" && ls -A)" = lock ]
+}
+returned() {
+    local p
+    for p in "$@"; do
+        wait_for 60 "the command $p to return" ended "$p"
+        wait "$p" 2>/dev/null
+    done
+    wait_for 60 "nothing of the commands left" all_gone
+}
+# The commands waiting for the prefix's lock (flock requests blocked on its file).
+lock_waiters() {
+    local inode
+    inode=$(stat -c %i "$users/lock") || return 1
+    grep -c -- "-> FLOCK .*:$inode " /proc/locks
+}
+waiting_at_lock() { [ "$(lock_waiters)" -ge "$1" ]; }
+# until_file NAME GO: a command that says it runs (the file NAME.run in the test's
+# folder), then ends when the file GO appears there.
+until_file() { echo "touch '$work/$1.run'; until [ -e '$work/$2' ]; do sleep 0.2; done"; }
 
 step "figmantle through one scripts/wine-env"
-own_road "$top/scripts/wine-env" wine "$build/figmantle_test.exe" >"$work/first.txt" 2>&1 </dev/null &
-first=$!
-wait_for 90 "figmantle under Wine" under_wine 'figmantle_test\.exe'
+start_command first wine "$build/figmantle_test.exe"
+first=$started
+wait_for 90 "figmantle under Wine" running 'figmantle_test\.exe'
 wait_for 90 "figmantle's main window" shown YRN4MainWin
 
 step "figlate through another, given a segment"
-own_road "$top/scripts/wine-env" wine "$build/figlate_test.exe" >"$work/second.txt" 2>&1 </dev/null &
-second=$!
+start_command second wine "$build/figlate_test.exe"
+second=$started
 wait_for 90 "figlate's main window" shown YRN4LaterMainWin
 [ "$(ask build-segment 100 100 200 150)" = ok ] || fail "no segment in figlate"
 [ "$(ask objects | grep -c .)" = 3 ] || fail "figlate's sketch: $(ask objects | tr '\n' ' ')"
+
+step "figlate's scripts/wine-env killed"
+script=$(inner_script "$second")
+[ -n "$script" ] || fail "no scripts/wine-env below the second command"
+kill -KILL "$script"
 
 step "figmantle quits: a click on its window, uncovered, and Alt+F4"
 ask minimise >/dev/null
@@ -145,10 +204,9 @@ sleep 1
 xdotool key alt+F4
 wait_for 30 "the first command to return" ended "$first"
 wait "$first"
-first=
 
 step "figlate runs on with its segment, and asks to save it when it quits"
-ended "$second" && fail "figlate ended with the first command"
+running 'figlate_test\.exe' || fail "figlate ended with the first command"
 shown YRN4LaterMainWin || fail "figlate does not answer: $(ask main-windows | tr '\n' ' ')"
 [ "$(ask objects | grep -c .)" = 3 ] || fail "figlate's sketch is not what it was: $(ask objects | tr '\n' ' ')"
 ask command 57665 >/dev/null
@@ -157,7 +215,81 @@ wait_for 20 "the question whether to save the sketch" save_asked
 read -r l t r b <<<"$(ask dialog | awk -F'|' '$1 == 7 { print $4 }')"
 [ -n "$b" ] || fail "no No button in the question: $(ask dialog | tr '\n' ' ')"
 xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
-wait_for 30 "the second command to return" ended "$second"
-wait "$second"
-second=
+returned "$second"
+
+step "a command killed while notepad runs, then notepad ends"
+start_command third wine notepad
+third=$started
+wait_for 90 "notepad under Wine" running 'notepad\.exe'
+script=$(inner_script "$third")
+[ -n "$script" ] || fail "no scripts/wine-env below the command"
+kill -KILL "$script"
+running 'notepad\.exe' || fail "notepad ended with its command's scripts/wine-env"
+# shellcheck disable=SC2046
+kill -TERM $(under_wine 'notepad\.exe')
+returned "$third"
+
+step "a server started by hand, with notepad: a command runs and ends, and leaves both"
+wineserver -p || fail "no server started by hand"
+server=
+for p in $(processes_with "$run_mark=1"); do
+    read -r comm 2>/dev/null <"/proc/$p/comm" && [[ $comm == wineserver* ]] && server=$p
+done
+[ -n "$server" ] || fail "the server started by hand does not run"
+server_started=$(process_started "$server")
+"$top/scripts/with-i386" wine notepad >/dev/null 2>&1 </dev/null &
+by_hand=$!
+wait_for 90 "notepad under Wine" running 'notepad\.exe'
+notepad=$(under_wine 'notepad\.exe')
+notepad_started=$(process_started "$notepad")
+start_command fourth true
+fourth=$started
+wait_for 60 "the command to return" ended "$fourth"
+wait "$fourth"
+same_process "$server" "$server_started" || fail "the server started by hand was stopped"
+same_process "$notepad" "$notepad_started" || fail "notepad under the server started by hand was ended"
+wineserver -k
+wait_for 60 "notepad to end with its server" ended "$by_hand"
+wait "$by_hand"
+wait_for 60 "nothing of the server started by hand left" all_gone
+
+step "a Ctrl-C while a command's end waits for the prefix's lock"
+start_command fifth setsid bash -c "$(until_file fifth fifth.go)"
+fifth=$started
+wait_for 90 "the command to run" test -e "$work/fifth.run"
+script=$(inner_script "$fifth")
+[ -n "$script" ] || fail "no scripts/wine-env below the command"
+exec {held_lock}>>"$users/lock"
+flock "$held_lock"
+touch "$work/fifth.go"
+wait_for 30 "the command's end to wait for the lock" waiting_at_lock 1
+kill -INT -- "-$(ps -o pgid= -p "$script" | tr -d ' ')"
+exec {held_lock}>&-
+returned "$fifth"
+
+step "two commands that end at the same moment"
+start_command sixth bash -c "$(until_file sixth both.go)"
+sixth=$started
+start_command seventh bash -c "$(until_file seventh both.go)"
+seventh=$started
+wait_for 90 "the first command to run" test -e "$work/sixth.run"
+wait_for 90 "the second command to run" test -e "$work/seventh.run"
+scripts=("$(inner_script "$sixth")" "$(inner_script "$seventh")")
+[ -n "${scripts[0]}" ] && [ -n "${scripts[1]}" ] || fail "no scripts/wine-env below a command"
+exec {held_lock}>>"$users/lock"
+flock "$held_lock"
+touch "$work/both.go"
+wait_for 30 "both ends to wait for the lock" waiting_at_lock 2
+# Their parents are held until both scripts have ended: one that has ended looks like a
+# running process until its parent takes its exit status, and the two ends fall into that
+# moment, each after the other has gone, as they do on a loaded machine.
+for s in "${scripts[@]}"; do held+=("$(ps -o ppid= -p "$s" | tr -d ' ')"); done
+case " ${held[*]} " in *" $$ "*) fail "a command's scripts/wine-env runs as the test's child" ;; esac
+kill -STOP "${held[@]}"
+exec {held_lock}>&-
+script_gone() { ! same_process "$1" "$(process_started "$1" 2>/dev/null)"; }
+for s in "${scripts[@]}"; do wait_for 60 "the scripts/wine-env $s to end" script_gone "$s"; done
+kill -CONT "${held[@]}"
+held=()
+returned "$sixth" "$seventh"
 finish 0

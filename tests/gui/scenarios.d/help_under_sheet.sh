@@ -47,7 +47,13 @@ help_under_sheet() {
     # shellcheck disable=SC2046
     xdotool mousemove $(ask menurect 0 | centre) click 1
     settle
-    no_popup || fail "the File menu opened under the folder browser: $(ask popup-menu | head -n3 | tr '\n' ' ')"
+    if ! no_popup; then
+        local opened
+        opened=$(ask popup-menu | head -n3 | tr '\n' ' ')
+        # Closed again, so that the program can be ended after the failure.
+        xdotool key Escape sleep 0.2 key Escape
+        fail "the File menu opened under the folder browser: $opened"
+    fi
     step "$program: a click on A in the sketch, Ctrl+N and a click on the toolbox's compass do nothing"
     # shellcheck disable=SC2046
     xdotool mousemove $(screen_point 100 100) click 1

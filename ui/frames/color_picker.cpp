@@ -16,8 +16,9 @@ bool OpenColorPicker(uint32_t* color) {
     HWND focus = GetFocus();
     CHOOSECOLORA choose{};
     choose.lStructSize = sizeof choose;
-    // Over a dialog (the Text Style dialog's colour menu) the picker is that dialog's, as
-    // every modal window is the window's it stands over: it then takes no input meanwhile.
+    // Over a dialog (the Text Style dialog's swatch and its colour menu's "Other...") the
+    // picker is that dialog's, as every modal window is owned by the window it stands
+    // over: the dialog then takes no input meanwhile.
     HWND over = ActiveModalDialog();
     choose.hwndOwner = over ? over : frame ? frame->m_handle : nullptr;
     choose.rgbResult = *color & 0xFFFFFF;

@@ -12,8 +12,12 @@
 # What a command of the main window would change: the documents, the current tool, the
 # selection and the sheet's title.
 main_window_state() { echo "$(doc_count)|$(ask tool)|$(ask selection)|$(ps_title)"; }
-# The program's active window has this title.
-active_window_is() { [ "$(ask sketch-hold | cut -d'|' -f4)" = "$1" ]; }
+# The program's active window has this title, and under a window manager the manager
+# shows it active too.
+active_window_is() {
+    [ "$(ask sketch-hold | cut -d'|' -f4)" = "$1" ] || return 1
+    [ -z "$wm_pid" ] || x_active_is "$1"
+}
 # The sheet of this title holds the sketch: its pick hook, active, and under a window
 # manager shown active by it too.
 sheet_holds() {
@@ -36,13 +40,20 @@ help_under_sheet() {
     step "$program: the sheet's Help; no help folder, so the folder browser asks for it"
     ps_click 9
     wait_for 20 "the folder browser" folder_browser_open
+    wait_for 10 "the folder browser active" active_window_is "$(ask dialog | head -n1)"
     local before
     before=$(main_window_state)
     step "$program: the main window's File menu does not open"
     # shellcheck disable=SC2046
     xdotool mousemove $(ask menurect 0 | centre) click 1
     settle
-    no_popup || fail "the File menu opened under the folder browser: $(ask popup-menu | head -n3 | tr '\n' ' ')"
+    if ! no_popup; then
+        local opened
+        opened=$(ask popup-menu | head -n3 | tr '\n' ' ')
+        # Closed again, so that the program can be ended after the failure.
+        xdotool key Escape sleep 0.2 key Escape
+        fail "the File menu opened under the folder browser: $opened"
+    fi
     step "$program: a click on A in the sketch, Ctrl+N and a click on the toolbox's compass do nothing"
     # shellcheck disable=SC2046
     xdotool mousemove $(screen_point 100 100) click 1

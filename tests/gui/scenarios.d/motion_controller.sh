@@ -138,6 +138,13 @@ scenario_motion_controller() {
     wait_for 10 "the speed text restored" speed_text_is "$shown"
 
     step "Reverse turns the point the other way"
+    # Slowly: two samples a few frames apart tell the way round only while the point turns
+    # less than half a circle between them, and a loaded machine's frames take longer.
+    # shellcheck disable=SC2046
+    xdotool mousemove $(motion_rect 1195 | centre) click 1 sleep 0.2 key End
+    xdotool key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace type 0.1
+    wait_for 10 "speed 0.1" speed_is 6 0.1000
+    xdotool key Return
     local was now
     was=$(angle_step)
     motion_enabled 1192 || fail "Reverse disabled: $(ask bars)"

@@ -21,6 +21,7 @@
 #include "platform/win32/fonts.h"
 #include "platform/win32/render/graphics_port.h"
 #include "platform/win32/render/object_style.h"
+#include "platform/win32/render/text_measure.h"
 #include "platform/win32/ui_fonts.h"
 
 namespace {
@@ -230,10 +231,11 @@ void MeasureStyledText(const char* text, int32_t length, int32_t, const TextStyl
     const bool screen = dc == nullptr;
     if (screen) dc = GetDC(nullptr);
     HFONT font = CreateStyleFont(style, nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
     RECT box = { 0, 0, 0, 0 };
-    DrawTextA(dc, text, length, &box, DT_CALCRECT | DT_NOPREFIX);
-    SelectObject(dc, old);
+    {
+        const TextMeasureDC measure(dc, font, true);
+        DrawTextA(measure.get(), text, length, &box, DT_CALCRECT | DT_NOPREFIX);
+    }
     DeleteObject(font);
     if (screen) ReleaseDC(nullptr, dc);
     *width = static_cast<int16_t>(box.right);
@@ -251,7 +253,10 @@ void DrawStyledTextLine(const StyledTextLine* line) {
     if (line->object && (line->object->markFlags & kMarkDimmed)) DimTowardBackground(&textColor);
     const COLORREF oldColor = SetTextColor(dc, textColor);
     RECT box = { 0, 0, 0, 0 };
-    DrawTextA(dc, line->text, line->length, &box, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    {
+        const TextMeasureDC measure(dc, font);
+        DrawTextA(measure.get(), line->text, line->length, &box, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    }
     // Widened by a quarter of the height so that slanted glyphs are not cut.
     OffsetRect(&box, line->x, line->y);
     box.right += std::abs(logFont.lfHeight) / 4;

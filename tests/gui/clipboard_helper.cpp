@@ -23,16 +23,17 @@
 //   figclip play-wmf W H      plays the CF_METAFILEPICT picture into a white W x H bitmap as
 //                             a reader of old-style pictures would; prints "l t r b" of the
 //                             pixels that are not white, or "none"
-//   figclip play-pictures     plays the clipboard's enhanced metafile and its
+//   figclip play-pictures [FOLDER]  plays the clipboard's enhanced metafile and its
 //                             CF_METAFILEPICT picture, each into a white bitmap of its
 //                             frame's size in the screen's pixels, as a program that pastes
 //                             them sizes and draws them; prints "emf W H l t r b" and
 //                             "wmf W H l t r b" of the pixels that are not white ("emf none"
-//                             when one is missing or draws nothing)
-//   figclip play-file FILE    plays a picture file (".wmf" with its 22-byte header, or
+//                             when one is missing or draws nothing); with FOLDER the two
+//                             bitmaps are kept there as emf.bmp and wmf.bmp
+//   figclip play-file FILE [BMP]  plays a picture file (".wmf" with its 22-byte header, or
 //                             ".emf") at its own size into a white bitmap; prints its
 //                             size and the "l t r b" of the dark pixels:
-//                             "W H l t r b", or "none"
+//                             "W H l t r b", or "none"; with BMP the bitmap is kept there
 //   figclip make-shortcut LINK TARGET  a shell shortcut file LINK to TARGET
 //   figclip dde APP TOPIC COMMAND  sends COMMAND to a DDE server as the shell does;
 //                             "ok", "no server" or "refused"
@@ -100,6 +101,23 @@ public:
         GdiFlush();
         return bits_ && InkBox(static_cast<const uint32_t*>(bits_), w_, h_, l, t, r, b, dark);
     }
+    // The bitmap as a 32-bit top-down .bmp file; nothing without a path.
+    void Save(const char* path) const {
+        if (!path || !bits_) return;
+        GdiFlush();
+        FILE* file = std::fopen(path, "wb");
+        if (!file) return;
+        const DWORD pixels = DWORD(w_) * DWORD(h_) * 4;
+        BITMAPINFOHEADER info = { sizeof(BITMAPINFOHEADER), w_, -h_, 1, 32, BI_RGB, pixels, 0, 0, 0, 0 };
+        BITMAPFILEHEADER head{};
+        head.bfType = 0x4D42;
+        head.bfOffBits = sizeof head + sizeof info;
+        head.bfSize = head.bfOffBits + pixels;
+        std::fwrite(&head, sizeof head, 1, file);
+        std::fwrite(&info, sizeof info, 1, file);
+        std::fwrite(bits_, 1, pixels, file);
+        std::fclose(file);
+    }
 
 private:
     int w_, h_;
@@ -134,9 +152,10 @@ SIZE EnhancedFrameOnScreen(HENHMETAFILE picture) {
 }
 
 // An enhanced picture, else an old-style one in mode `oldMode`, played into a white W x H
-// bitmap; the box of its ink (see InkBox), false for none or for a size past reason.
+// bitmap (kept as a .bmp file at `keep` when given); the box of its ink (see InkBox),
+// false for none or for a size past reason.
 bool PlayedInk(HENHMETAFILE picture, HMETAFILE old, int oldMode, int w, int h, bool dark, int* l, int* t, int* r,
-               int* b) {
+               int* b, const char* keep = nullptr) {
     if ((!picture && !old) || w <= 0 || h <= 0 || w > 8000 || h > 8000) return false;
     WhiteCanvas canvas(w, h);
     if (picture) {
@@ -145,11 +164,12 @@ bool PlayedInk(HENHMETAFILE picture, HMETAFILE old, int oldMode, int w, int h, b
     } else {
         PlayOldStyle(canvas.dc(), old, oldMode, w, h);
     }
+    canvas.Save(keep);
     return canvas.Ink(l, t, r, b, dark);
 }
 
 // A picture file played at its size: "W H l t r b" or "none".
-int PlayFile(const char* path) {
+int PlayFile(const char* path, const char* keep) {
     FILE* file = std::fopen(path, "rb");
     std::vector<unsigned char> bytes;
     if (file) {
@@ -175,7 +195,7 @@ int PlayFile(const char* path) {
         h = size.cy;
     }
     int l, t, r, b;
-    if (PlayedInk(picture, old, MM_ANISOTROPIC, w, h, true, &l, &t, &r, &b))
+    if (PlayedInk(picture, old, MM_ANISOTROPIC, w, h, true, &l, &t, &r, &b, keep))
         std::printf("%d %d %d %d %d %d\n", w, h, l, t, r, b);
     else
         std::puts("none");
@@ -187,13 +207,14 @@ int PlayFile(const char* path) {
 }
 
 // One clipboard picture played into its frame's size: "NAME W H l t r b" or "NAME none".
-void PrintFramedInk(const char* name, HENHMETAFILE enhanced, const METAFILEPICT* oldStyle) {
+void PrintFramedInk(const char* name, HENHMETAFILE enhanced, const METAFILEPICT* oldStyle, const char* folder) {
     const SIZE size = enhanced ? EnhancedFrameOnScreen(enhanced)
                       : oldStyle ? HundredthsOnScreen(oldStyle->xExt, oldStyle->yExt)
                                  : SIZE{ 0, 0 };
     int l, t, r, b;
+    const std::string keep = folder ? std::string(folder) + "\\" + name + ".bmp" : std::string();
     if (PlayedInk(enhanced, oldStyle ? oldStyle->hMF : nullptr, oldStyle ? oldStyle->mm : 0, size.cx, size.cy, false,
-                  &l, &t, &r, &b))
+                  &l, &t, &r, &b, folder ? keep.c_str() : nullptr))
         std::printf("%s %ld %ld %d %d %d %d\n", name, long(size.cx), long(size.cy), l, t, r, b);
     else
         std::printf("%s none\n", name);
@@ -515,13 +536,14 @@ int main(int argc, char** argv) {
         std::puts(made ? "ok" : "failed");
         return made ? 0 : 1;
     } else if (verb == "play-file" && argc > 2) {
-        return PlayFile(argv[2]);
+        return PlayFile(argv[2], argc > 3 ? argv[3] : nullptr);
     } else if (verb == "play-pictures") {
         if (!Open()) return 1;
-        PrintFramedInk("emf", static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)), nullptr);
+        const char* folder = argc > 2 ? argv[2] : nullptr;
+        PrintFramedInk("emf", static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)), nullptr, folder);
         HANDLE data = GetClipboardData(CF_METAFILEPICT);
         const auto* pict = data ? static_cast<const METAFILEPICT*>(GlobalLock(data)) : nullptr;
-        PrintFramedInk("wmf", nullptr, pict);
+        PrintFramedInk("wmf", nullptr, pict, folder);
         if (pict) GlobalUnlock(data);
         CloseClipboard();
     } else if (verb == "play-wmf" && argc > 3) {

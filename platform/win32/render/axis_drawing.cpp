@@ -17,6 +17,7 @@
 #include "platform/win32/render/graphics_port.h"
 #include "platform/win32/render/object_style.h"
 #include "platform/win32/render/shape_drawing.h"
+#include "platform/win32/render/text_measure.h"
 #include "platform/win32/ui_fonts.h"
 
 namespace {
@@ -66,15 +67,18 @@ void DrawTickNumber(GraphicsPort* port, const SketchObject* axis, const AxisTick
     }
     HDC dc = port->dc;
     RECT size = { 0, 0, 1, 1 };
-    DrawTextA(dc, text, -1, &size, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    {
+        // The axis holds the large interface font (DrawAxisTicks).
+        const TextMeasureDC measure(dc, LargeUiFont());
+        DrawTextA(measure.get(), text, -1, &size, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    }
     int32_t width = size.right - size.left;
     const int32_t height = size.bottom - size.top;
     RECT powerSize = { 0, 0, 1, 1 };
     HFONT small = SmallUiFont();
     if (exponent[0]) {
-        HGDIOBJ previous = small ? SelectObject(dc, small) : nullptr;
-        DrawTextA(dc, exponent, -1, &powerSize, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        if (previous) SelectObject(dc, previous);
+        const TextMeasureDC measure(dc, small, true);
+        DrawTextA(measure.get(), exponent, -1, &powerSize, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
         width += powerSize.right - powerSize.left + 2;
     }
     const int32_t gap = DrawingMetrics.intMetricsB[kMetricTickNumberGap];

@@ -26,6 +26,7 @@
 #include "platform/win32/fonts.h"
 #include "platform/win32/render/graphics_port.h"
 #include "platform/win32/render/object_style.h"
+#include "platform/win32/render/text_measure.h"
 #include "platform/win32/shell_windows.h"
 
 namespace {
@@ -60,6 +61,7 @@ public:
         DeleteObject(font_);
     }
     explicit operator bool() const { return font_ != nullptr; }
+    HFONT get() const { return font_; }
 private:
     HDC dc_;
     HFONT font_;
@@ -229,7 +231,8 @@ void PortApplyTextStyle(LayoutDrawState* state) {
 void PortFontMetrics(LayoutDrawState* state, int32_t* ascent, int32_t* descent, int32_t* internalLeading) {
     if (auto form = LaterForms().platform.fontMetrics) return form(state, ascent, descent, internalLeading);
     TEXTMETRICA tm{};
-    GetTextMetricsA(DCOf(state), &tm);
+    const TextMeasureDC measure(DCOf(state), &state->style);
+    GetTextMetricsA(measure.get(), &tm);
     *ascent = tm.tmAscent;
     *descent = tm.tmDescent;
     *internalLeading = tm.tmInternalLeading;
@@ -238,7 +241,10 @@ void PortFontMetrics(LayoutDrawState* state, int32_t* ascent, int32_t* descent, 
 void PortTextWidth(LayoutDrawState* state, const char* text, int32_t n, int32_t* width, int32_t* height) {
     if (auto form = LaterForms().platform.textWidth) return form(state, text, n, width, height);
     SIZE size{};
-    if (n > 0) GetTextExtentPoint32A(DCOf(state), text, n, &size);
+    if (n > 0) {
+        const TextMeasureDC measure(DCOf(state), &state->style);
+        GetTextExtentPoint32A(measure.get(), text, n, &size);
+    }
     *width = size.cx;
     *height = size.cy;
 }
@@ -255,7 +261,8 @@ void PortFitTextToWidth(const char* text, int32_t n, LayoutDrawState* state, int
         widths = static_cast<int*>(AllocMemory(sizeof(int) * static_cast<size_t>(n), 0));
         if (!widths) return;
     }
-    HDC dc = DCOf(state);
+    const TextMeasureDC measure(DCOf(state), &state->style);
+    HDC dc = measure.get();
     int fit = 0;
     SIZE all{};
     GetTextExtentExPointA(dc, text, n, x, &fit, widths, &all);
@@ -281,48 +288,62 @@ int32_t PortGlyphWidth(LayoutDrawState* state, int32_t code, int32_t size) {
     HDC dc = DCOf(state);
     if (code >= 1 && code <= 254) {
         LOGFONTA lf;
-        TemporaryFont font(dc, CreateSymbolStyleFont(&state->style, &lf));
+        HFONT font = CreateSymbolStyleFont(&state->style, &lf);
         if (!font) return 0;
         INT width = 0;
-        GetCharWidth32A(dc, static_cast<UINT>(code), static_cast<UINT>(code), &width);
+        {
+            const TextMeasureDC measure(dc, font, true);
+            GetCharWidth32A(measure.get(), static_cast<UINT>(code), static_cast<UINT>(code), &width);
+        }
+        DeleteObject(font);
         return width;
     }
     if (code == 256 || code == 258) return size;
     if (code == 257) return size * 7 / 8;
     SIZE s{};
-    GetTextExtentPoint32A(dc, "?", 1, &s);
+    const TextMeasureDC measure(dc, &state->style);
+    GetTextExtentPoint32A(measure.get(), "?", 1, &s);
     return s.cx;
 }
 
 void PortMeasureSymbolPair(LayoutDrawState* state, char first, char second, int32_t height, int32_t* width1,
                            int32_t* width2, int32_t* ascent, int32_t* descent) {
     *width1 = *width2 = *ascent = *descent = 0;
-    HDC dc = DCOf(state);
     LOGFONTA base{};
-    TemporaryFont font(dc, SymbolPairFont(base, height));
+    HFONT font = SymbolPairFont(base, height);
     if (!font) return;
-    INT w = 0;
-    GetCharWidth32A(dc, static_cast<unsigned char>(first), static_cast<unsigned char>(first), &w);
-    *width1 = w;
-    GetCharWidth32A(dc, static_cast<unsigned char>(second), static_cast<unsigned char>(second), &w);
-    *width2 = w;
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    *ascent = tm.tmAscent - tm.tmInternalLeading;
-    *descent = tm.tmDescent;
+    {
+        const TextMeasureDC measure(DCOf(state), font, true);
+        HDC dc = measure.get();
+        INT w = 0;
+        GetCharWidth32A(dc, static_cast<unsigned char>(first), static_cast<unsigned char>(first), &w);
+        *width1 = w;
+        GetCharWidth32A(dc, static_cast<unsigned char>(second), static_cast<unsigned char>(second), &w);
+        *width2 = w;
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        *ascent = tm.tmAscent - tm.tmInternalLeading;
+        *descent = tm.tmDescent;
+    }
+    DeleteObject(font);
 }
 
 // The A calls read a byte of a symbol-charset font through the symbol code page, as
 // U+F000 + the byte. A Symbol face whose character map is Unicode only (Wine's own is
 // one) has nothing there, and the call draws the box of a missing glyph.
 bool PortSymbolGlyphExists(LayoutDrawState* state, char code, int32_t height) {
-    HDC dc = DCOf(state);
     LOGFONTA base{};
-    TemporaryFont font(dc, SymbolPairFont(base, height));
+    HFONT font = SymbolPairFont(base, height);
     if (!font) return false;
     WORD glyph = 0;
+    DWORD answer = 0;
+    {
+        const TextMeasureDC measure(DCOf(state), font, true);
+        answer = GetGlyphIndicesA(measure.get(), &code, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+    }
+    DeleteObject(font);
     // A font that cannot say (a raster face) is taken at its word.
-    if (GetGlyphIndicesA(dc, &code, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) return true;
+    if (answer == GDI_ERROR) return true;
     return glyph != 0xFFFF;
 }
 
@@ -452,7 +473,12 @@ void PortDrawTextRun(LayoutDrawState* state, const char* text, int32_t n, int32_
     if (n > kLongRun) VisibleRunPart(dc, &text, &n, &x, a + b);
     if (n <= 0) return;
     RECT r{ x, state->y - a, x, state->y - a };
-    DrawTextA(dc, text, n, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    {
+        // The run is drawn clipped to its measured box: a box measured on a DC that
+        // cannot measure clips the run away.
+        const TextMeasureDC measure(dc, &state->style);
+        DrawTextA(measure.get(), text, n, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    }
     // Room for overhangs, which the measured box leaves out.
     r.right += a;
     r.bottom += b;
@@ -546,7 +572,10 @@ void PortDrawGlyph(LayoutDrawState* state, int32_t code, int32_t size) {
         TemporaryFont font(dc, CreateSymbolStyleFont(&state->style, &lf));
         if (!font) return;
         TEXTMETRICA tm{};
-        GetTextMetricsA(dc, &tm);
+        {
+            const TextMeasureDC measure(dc, font.get());
+            GetTextMetricsA(measure.get(), &tm);
+        }
         const char c = static_cast<char>(code);
         if (GlyphsNeedOutlines(dc) && DrawTextOutlines(dc, x, y, &c, 1)) return;
         const int mode = SetBkMode(dc, TRANSPARENT);
@@ -556,7 +585,10 @@ void PortDrawGlyph(LayoutDrawState* state, int32_t code, int32_t size) {
     }
     if (code < 256 || code > 258) {
         TEXTMETRICA tm{};
-        GetTextMetricsA(dc, &tm);
+        {
+            const TextMeasureDC measure(dc, &state->style);
+            GetTextMetricsA(measure.get(), &tm);
+        }
         const int mode = SetBkMode(dc, TRANSPARENT);
         ExtTextOutA(dc, x, y - tm.tmAscent, 0, nullptr, "?", 1, nullptr);
         SetBkMode(dc, mode);
@@ -589,7 +621,10 @@ void PortDrawSymbolPair(LayoutDrawState* state, char first, char second, int32_t
     TemporaryFont font(dc, SymbolPairFont(base, height));
     if (!font) return;
     TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    {
+        const TextMeasureDC measure(dc, font.get());
+        GetTextMetricsA(measure.get(), &tm);
+    }
     const bool outlines = GlyphsNeedOutlines(dc);
     const int mode = SetBkMode(dc, TRANSPARENT);
     const char pair[2] = { first, second };

@@ -1,5 +1,6 @@
-// figlate's axis tick numbers: measured on the DC, or on the screen while an old-style
-// metafile (whose DC cannot measure) is made, and then written at a corner by TextOutA.
+// figlate's axis tick numbers: measured where the DC's text is measured (the screen for
+// an old-style metafile, whose DC cannot measure), and, while such a metafile is made,
+// written at a corner by TextOutA.
 #include <windows.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/later_release.h"
 #include "platform/win32/render/graphics_port.h"
+#include "platform/win32/render/text_measure.h"
 #include "platform/win32/ui_fonts.h"
 #include "release2/draw/win32/antialias_policy.h"
 #include "release2/platform/win32/pictures.h"
@@ -21,27 +23,19 @@ struct TextSize {
     int32_t height = 0;
 };
 
-TextSize MeasureOn(HDC dc, HFONT font, const char* text) {
+// `font` is the DC's own (the axis font) unless `select` says to select it for the
+// measurement.
+TextSize MeasureOn(HDC dc, HFONT font, bool select, const char* text) {
     RECT r = { 0, 0, 1, 1 };
-    HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
-    DrawTextA(dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    if (previous) SelectObject(dc, previous);
+    const TextMeasureDC measure(dc, font, select);
+    DrawTextA(measure.get(), text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     return { r.right - r.left, r.bottom - r.top };
 }
 
-// The number in the axis font, the exponent in the small one (null font: the DC's own).
-void MeasureTickTexts(HDC dc, bool onScreen, const char* text, const char* exponent, TextSize* number,
-                      TextSize* power) {
-    HWND desktop = nullptr;
-    HDC measure = dc;
-    if (onScreen) {
-        desktop = GetDesktopWindow();
-        measure = GetDC(desktop);
-        if (!measure) return;
-    }
-    *number = MeasureOn(measure, onScreen ? LargeUiFont() : nullptr, text);
-    if (exponent[0]) *power = MeasureOn(measure, SmallUiFont(), exponent);
-    if (onScreen) ReleaseDC(desktop, measure);
+// The number in the axis font, the exponent in the small one.
+void MeasureTickTexts(HDC dc, const char* text, const char* exponent, TextSize* number, TextSize* power) {
+    *number = MeasureOn(dc, LargeUiFont(), false, text);
+    if (exponent[0]) *power = MeasureOn(dc, SmallUiFont(), true, exponent);
 }
 
 void PutText(HDC dc, bool onScreen, const char* text, int32_t left, int32_t top, const TextSize& size) {
@@ -58,7 +52,7 @@ void DrawTickNumberRevised(GraphicsPort* port, bool horizontal, int32_t along, i
     HDC dc = port->dc;
     const bool onScreen = release2::MeasuringOnScreen();
     TextSize number, power;
-    MeasureTickTexts(dc, onScreen, text, exponent, &number, &power);
+    MeasureTickTexts(dc, text, exponent, &number, &power);
     const int32_t powerWidth = exponent[0] ? power.width + kExponentGap : 0;
     const int32_t gap = DrawingMetrics.intMetricsB[kMetricTickNumberGap];
     int32_t left, top;

@@ -8,7 +8,7 @@
 file_box_text() { ask dialog | awk -F'|' '$1 == 1148 || $1 == 1152 { print $3; exit }'; }
 
 # "W H l t r b" of a picture file played at its size.
-played() { timeout $((20 * patience)) wine "$build/figclip.exe" play-file "$(windows_path "$1")" 2>/dev/null | tr -d '\r'; }
+played() { timeout $((20 * patience)) wine "$build/figclip.exe" play-file "$(windows_path "$1")" ${2:+"$2"} 2>/dev/null | tr -d '\r'; }
 
 scenario_release2_save_types() {
     program=figlate

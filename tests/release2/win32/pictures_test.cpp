@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object_tables.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/drawing_pass.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/services/preferences.h"
@@ -21,6 +23,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/sketch.h"
 #include "release2/draw/win32/antialias_policy.h"
+#include "release2/install.h"
 #include "tests/release2/win32/picture_sketch.h"
 #include "tests/platform/win32/render_fixture.h"
 
@@ -389,9 +392,9 @@ const MetafileText* FindText(const std::vector<MetafileText>& texts, const char*
 
 }  // namespace
 
-// An old-style metafile's DC cannot measure text: figlate measures the tick numbers on
-// the screen, so a vertical axis's numbers end at one column ("-2" starts further left
-// than "2"); figmantle's measure nothing there and start at one column.
+// An old-style metafile's DC cannot measure text: both programs measure the tick numbers
+// on the screen, so a vertical axis's numbers end at one column ("-2" starts further left
+// than "2"). (figmantle's measured nothing there, and started them all at one column.)
 TEST_F(SketchPictureTest, TickNumbersInAnOldStyleMetafileAreMeasuredOnTheScreen) {
     DeselectAll();
     SketchObject* system = CreateCoordSystem(0, 0, 0, kGridSquare);
@@ -424,5 +427,228 @@ TEST_F(SketchPictureTest, TickNumbersInAnOldStyleMetafileAreMeasuredOnTheScreen)
     plus = FindText(shared, "2");
     minus = FindText(shared, "-2");
     ASSERT_TRUE(plus && minus);
-    EXPECT_EQ(minus->x, plus->x);
+    EXPECT_LT(minus->x, plus->x);
+    EXPECT_GT(minus->y, plus->y);
+}
+
+namespace {
+
+// The ink of the current sketch drawn on a screen-like canvas, unselected, in the picture
+// rectangle's coordinates.
+RECT ScreenInk(const ScreenRect& rect) {
+    DibCanvas canvas(400, 300);
+    canvas.Fill(RGB(255, 255, 255));
+    GraphicsPort port{};
+    port.dc = port.windowDC = canvas.dc();
+    port.lineBounds = port.paintRect = { 0, 0, 400, 300 };
+    ScreenRect all = { 0, 0, 400, 300 };
+    DrawSketch(&port, &all);
+    // Only what the picture's rectangle holds.
+    ExcludeClipRect(canvas.dc(), rect.left, rect.top, rect.right, rect.bottom);
+    PatBlt(canvas.dc(), 0, 0, 400, 300, WHITENESS);
+    RECT ink = canvas.Extent(RGB(255, 255, 255));
+    OffsetRect(&ink, -rect.left, -rect.top);
+    return ink;
+}
+
+// An old-style metafile played into a rectangle of its frame's size (0.01 mm) on the
+// screen, as a program that pastes it plays it.
+RECT OldStyleInk(HDC screen, HMETAFILE metafile, LONG xExt, LONG yExt) {
+    const SIZE size = FrameOnScreen(screen, xExt, yExt);
+    DibCanvas canvas(size.cx, size.cy);
+    canvas.Fill(RGB(255, 255, 255));
+    SetMapMode(canvas.dc(), MM_ANISOTROPIC);
+    SetViewportExtEx(canvas.dc(), size.cx, size.cy, nullptr);
+    PlayMetaFile(canvas.dc(), metafile);
+    return canvas.Extent(RGB(255, 255, 255));
+}
+
+// A placeable metafile file played at its own size.
+RECT PlaceableFileInk(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.size() <= 22) return {};
+    const int width = file[10] | file[11] << 8, height = file[12] | file[13] << 8;
+    HMETAFILE metafile = SetMetaFileBitsEx(UINT(file.size() - 22), file.data() + 22);
+    if (!metafile) return {};
+    DibCanvas canvas(width, height);
+    canvas.Fill(RGB(255, 255, 255));
+    SetMapMode(canvas.dc(), MM_ANISOTROPIC);
+    SetViewportExtEx(canvas.dc(), width, height, nullptr);
+    PlayMetaFile(canvas.dc(), metafile);
+    DeleteMetaFile(metafile);
+    return canvas.Extent(RGB(255, 255, 255));
+}
+
+// The texts an old-style metafile writes with a clipping rectangle, and those rectangles.
+int CALLBACK CollectClips(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM user) {
+    auto* out = reinterpret_cast<std::vector<RECT>*>(user);
+    const auto* p = reinterpret_cast<const int16_t*>(record->rdParm);
+    if (record->rdFunction == META_EXTTEXTOUT && (p[3] & ETO_CLIPPED)) out->push_back({ p[4], p[5], p[6], p[7] });
+    return 1;
+}
+
+// Ink near the screen's: the near edges within `edge` pixels, the far ones within that
+// and a tenth of the size (a picture's font, drawn through its map, may come a pixel
+// smaller).
+void ExpectInkLike(const RECT& got, const RECT& screen, LONG edge = 2) {
+    const LONG across = edge + (screen.right - screen.left) / 10, down = edge + (screen.bottom - screen.top) / 10;
+    EXPECT_NEAR(got.left, screen.left, edge);
+    EXPECT_NEAR(got.top, screen.top, edge);
+    EXPECT_NEAR(got.right, screen.right, across);
+    EXPECT_NEAR(got.bottom, screen.bottom, down);
+}
+
+// Every text record of an old-style metafile that clips clips to a rectangle inside
+// `inside` (sketch units at picture scale 1).
+void ExpectMeasuredClips(HMETAFILE metafile, const ScreenRect& inside) {
+    std::vector<RECT> clips;
+    EnumMetaFile(nullptr, metafile, CollectClips, reinterpret_cast<LPARAM>(&clips));
+    for (const RECT& c : clips) {
+        EXPECT_TRUE(c.left <= c.right && c.top <= c.bottom && c.left >= inside.left && c.right <= inside.right &&
+                    c.top >= inside.top && c.bottom <= inside.bottom)
+            << "a text clipped to " << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+    }
+}
+
+// The sketch's objects drawn into an old-style metafile as the picture of an embedded
+// object is (the screen's drawing pass, the window's units), played at its size.
+RECT EmbeddedOldStyleInk(const ScreenRect& rect) {
+    HDC dc = CreateMetaFileA(nullptr);
+    if (!dc) return {};
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 400, 300, nullptr);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    GraphicsPort port{};
+    port.dc = port.windowDC = dc;
+    port.lineBounds = port.paintRect = { 0, 0, 400, 300 };
+    ScreenRect all = { -1, -1, 401, 301 };
+    DrawSketch(&port, &all);
+    HMETAFILE metafile = CloseMetaFile(dc);
+    if (!metafile) return {};
+    ExpectMeasuredClips(metafile, { 0, 0, 400, 300 });
+    DibCanvas canvas(400, 300);
+    canvas.Fill(RGB(255, 255, 255));
+    SetMapMode(canvas.dc(), MM_ANISOTROPIC);
+    SetViewportExtEx(canvas.dc(), 400, 300, nullptr);
+    PlayMetaFile(canvas.dc(), metafile);
+    DeleteMetaFile(metafile);
+    ExcludeClipRect(canvas.dc(), rect.left, rect.top, rect.right, rect.bottom);
+    PatBlt(canvas.dc(), 0, 0, 400, 300, WHITENESS);
+    RECT ink = canvas.Extent(RGB(255, 255, 255));
+    OffsetRect(&ink, -rect.left, -rect.top);
+    return ink;
+}
+
+// The old-style picture another program gets from an enhanced one on the clipboard.
+RECT DerivedOldStyleInk(HDC screen, HENHMETAFILE metafile) {
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(metafile, sizeof h, &h);
+    const UINT size = GetWinMetaFileBits(metafile, 0, nullptr, MM_ANISOTROPIC, screen);
+    std::vector<BYTE> bits(size);
+    if (!size || GetWinMetaFileBits(metafile, size, bits.data(), MM_ANISOTROPIC, screen) != size) return {};
+    HMETAFILE old = SetMetaFileBitsEx(size, bits.data());
+    if (!old) return {};
+    const RECT ink = OldStyleInk(screen, old, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
+    DeleteMetaFile(old);
+    return ink;
+}
+
+}  // namespace
+
+// A caption alone, at picture scale 1: each picture form either program makes shows the
+// caption's text where the screen shows it, played at its size by another program:
+// figlate's two clipboard pictures and its two files, figmantle's enhanced clipboard
+// picture, the old-style one the system derives from it and the old-style picture of an
+// embedded object. (The text runs were measured on the picture's DC and drawn clipped to
+// what came back: an old-style metafile's DC cannot measure, and its runs, clipped to
+// rectangles of garbage, showed a character here and there or nothing.)
+TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
+    ThePreferences().clipboardScale = 1;
+    const ScreenRect rect = { 20, 20, 240, 120 };
+    char folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    for (bool later : { false, true }) {
+        SCOPED_TRACE(later ? "figlate" : "figmantle");
+        // The later release's forms go at the end of the pass, a failed one too.
+        struct FormsReset {
+            ~FormsReset() { ResetLaterForms(); }
+        } reset;
+        if (later) InstallLaterRelease();
+        EndPictureSketch(sketch);
+        // The segment lies outside the pictures.
+        sketch = BeginSegmentSketch(300, 250, 380, 290);
+        ASSERT_NE(sketch, nullptr);
+        DeselectAll();
+        ASSERT_TRUE(AddPictureCaption("t1: (-7.06, -5.09)\nRow two", 40, 40));
+        DeselectAll();
+        const RECT screenInk = ScreenInk(rect);
+        ASSERT_GT(screenInk.right - screenInk.left, 60);
+        ASSERT_GT(screenInk.bottom - screenInk.top, 15);
+        // figmantle's picture passes put a caption's rows up to 4 pixels off the screen's:
+        // a matter of the passes, the same for every text.
+        constexpr LONG kPassOffset = 4;
+        if (!later) {
+            SCOPED_TRACE("embedded object, old-style");
+            ExpectInkLike(EmbeddedOldStyleInk(rect), screenInk, kPassOffset);
+        }
+        for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch)
+            if (o->objectClass == kClassCaption) SelectSketchObject(o);
+
+        if (!later) {
+            ScreenRect area = rect;
+            HENHMETAFILE metafile = RenderSelectionMetafile(&area);
+            ASSERT_NE(metafile, nullptr);
+            const RECT enhanced = EnhancedInk(screen, metafile);
+            {
+                SCOPED_TRACE("clipboard, enhanced");
+                ExpectInkLike(enhanced, screenInk, kPassOffset);
+            }
+            {
+                SCOPED_TRACE("clipboard, old-style from the enhanced");
+                ExpectNear(DerivedOldStyleInk(screen, metafile), enhanced, 2);
+            }
+            DeleteEnhMetaFile(metafile);
+            continue;
+        }
+
+        HGLOBAL block = release2::MakeMetafilePict(rect);
+        ASSERT_NE(block, nullptr);
+        auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+        ExpectMeasuredClips(pict->hMF, rect);
+        {
+            SCOPED_TRACE("clipboard, old-style");
+            ExpectInkLike(OldStyleInk(screen, pict->hMF, pict->xExt, pict->yExt), screenInk);
+        }
+        DeleteMetaFile(pict->hMF);
+        GlobalUnlock(block);
+        GlobalFree(block);
+
+        HENHMETAFILE metafile = release2::RenderSelectionMetafile(rect, nullptr);
+        ASSERT_NE(metafile, nullptr);
+        {
+            SCOPED_TRACE("clipboard, enhanced");
+            ExpectInkLike(EnhancedInk(screen, metafile), screenInk);
+        }
+        DeleteEnhMetaFile(metafile);
+
+        sketch->windowRect = rect;
+        GetTempFileNameA(folder, "wmf", 0, path);
+        ASSERT_EQ(release2::SaveSketchPicture(path, false), 0);
+        {
+            SCOPED_TRACE(".wmf file");
+            ExpectInkLike(PlaceableFileInk(path), screenInk);
+        }
+        DeleteFileA(path);
+        GetTempFileNameA(folder, "emf", 0, path);
+        ASSERT_EQ(release2::SaveSketchPicture(path, true), 0);
+        metafile = GetEnhMetaFileA(path);
+        ASSERT_NE(metafile, nullptr);
+        {
+            SCOPED_TRACE(".emf file");
+            ExpectInkLike(EnhancedInk(screen, metafile), screenInk);
+        }
+        DeleteEnhMetaFile(metafile);
+        DeleteFileA(path);
+    }
 }

@@ -415,10 +415,11 @@ pd_glyphs() {
         }'
 }
 
-# The screen picture of the open sheet's control $1, into $work/$2.png.
+# The screen picture of the open sheet's control $1, into $work/$2.png (its text may hold
+# any byte).
 pd_control_picture() {
     local l t r b
-    read -r l t r b <<<"$(ps_control "$1" | cut -d'|' -f4)"
+    read -r l t r b <<<"$(ask dialog | grep -a "^$1|" | head -n1 | cut -d'|' -f4)"
     [ -n "$b" ] || fail "no control $1 in the sheet: $(ask dialog)"
     import -window root "$work/pd-whole.png"
     convert "$work/pd-whole.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$work/$2.png"

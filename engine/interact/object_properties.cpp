@@ -35,6 +35,7 @@
 #include "engine/interact/pick_session.h"
 #include "engine/interact/selection_census.h"
 #include "engine/interact/tool_playback.h"
+#include "engine/text/layout_builders.h"
 #include "engine/text/object_descriptions.h"
 #include "engine/text/object_labels.h"
 #include "engine/text/object_text.h"
@@ -927,6 +928,10 @@ const PropertyPageRow PropertyPageModel[kPropertyPageCount] = {
     {   6,      ParameterPageIo,    ParameterPageTemplate,    245,    0   },
     {   1,      TablePageIo,        TablePageTemplate,        261,    0   },
 };
+
+LayoutNode* PlotDomainLayout(const SketchObject* plot) {
+    return plot && IsFunctionPlot(plot) ? BuildDomainInequalityLayout(LocusDataOf(plot)->form) : nullptr;
+}
 
 int32_t PropertyPageFieldCount(int32_t page) {
     return page >= 0 && page < kPropertyPageCount ? PropertyPageModel[page].fieldCount : 0;

@@ -7,6 +7,7 @@
 
 #include "engine/core/services/dialogs.h"
 
+struct LayoutNode;
 struct SketchObject;
 
 enum PropertyPage : int32_t {
@@ -45,6 +46,9 @@ extern PropertiesPages PropertiesPageSet;
 constexpr int32_t kPropertiesHelpTopic = 6;
 
 int32_t PropertyPageFieldCount(int32_t page);
+// The Plot page's domain inequality of a function plot, laid out around the function's
+// variable; null for other objects. The caller frees it.
+LayoutNode* PlotDomainLayout(const SketchObject* plot);
 // The page of an action button's type.
 int32_t PropertyPageForButton(const SketchObject* button);
 bool    PropertyPageApplies(SketchObject* object, int32_t page);

@@ -538,6 +538,20 @@ LayoutNode* BuildVariableNameLayout(int32_t form, bool result, LayoutNode* paren
     return tree;
 }
 
+LayoutNode* BuildDomainInequalityLayout(int32_t form) {
+    if (form < 0 || form > 3) return nullptr;
+    LayoutNode* row = nullptr;
+    if (ParseInto(&row, "<H<!a3><T' '>>", nullptr, nullptr, nullptr) >= kLayoutParseNoMemory || !row) return nullptr;
+    LayoutNode* tail = nullptr;
+    if (!BuildVariableNameLayout(form, false, row) ||
+        ParseInto(&tail, "<T' '>", row, nullptr, nullptr) >= kLayoutParseNoMemory || !tail ||
+        ParseInto(&tail, "<!a3>", row, nullptr, nullptr) >= kLayoutParseNoMemory || !tail) {
+        FreeLayoutNode(row);
+        return nullptr;
+    }
+    return row;
+}
+
 LayoutNode* WrapInParentheses(LayoutNode* node) {
     if (!node) return nullptr;
     if (DescriptionDepth <= 0) {

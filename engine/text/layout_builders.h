@@ -43,6 +43,10 @@ ResultCode ExpandObjectPlaceholder(LayoutNode** out, const char* content, int32_
 
 // The name template of an expression form's variable (or, with `result`, its result).
 LayoutNode* BuildVariableNameLayout(int32_t form, bool result, LayoutNode* parent);
+// A function's domain as an inequality around its variable: the two less-or-equal signs
+// are glyphs of the symbol font, the variable its own name ("x", or the theta glyph).
+// Null for a form without a variable or when memory runs out; the caller frees it.
+LayoutNode* BuildDomainInequalityLayout(int32_t form);
 // Puts a node in parentheses: a parenthesis node outside descriptions, text
 // parentheses inside one. Takes the node over (freed on failure).
 LayoutNode* WrapInParentheses(LayoutNode* node);

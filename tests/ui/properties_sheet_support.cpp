@@ -1,7 +1,10 @@
 #include "tests/ui/properties_sheet_support.h"
 
 #include "engine/calc/value_objects.h"
+#include "engine/core/locus.h"
+#include "engine/core/marks.h"
 #include "engine/core/object_creation.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/point_objects.h"
 #include "engine/core/sketch.h"
@@ -49,6 +52,22 @@ SketchObject* PropertiesTestButton(int32_t type, SketchObject* first, SketchObje
     if (second) second->tempLink = nullptr;
     ResultCode rc = 0;
     return MakeActionButton(type, first, false, &rc);
+}
+
+SketchObject* PropertiesTestFunctionPlot(int32_t form) {
+    bool created = false;
+    SketchObject* system = GetCoordinateSystem(0, true, &created);
+    const ObjectTemplate t = { kTypeFree, 0, 0, kClassCalculation, 1, kKindFunction, 0 };
+    SketchObject* function = system ? ConstructObjectEx(&t, nullptr, 0, 0, nullptr, nullptr, false) : nullptr;
+    if (!function) return nullptr;
+    if (CalculationData* c = CalculationDataOf(function)) c->form = form;
+    PtrList parents = 0;
+    if (!PtrListAppend(&parents, function) || !PtrListAppend(&parents, system)) return nullptr;
+    SketchObject* plot = ConstructObject(kTypeFunctionPlot, nullptr, parents, 0, true, false, nullptr);
+    if (!plot) return nullptr;
+    LocusDataOf(plot)->form = form;
+    RecomputeObject(plot, nullptr, true);
+    return plot;
 }
 
 void SetObjectHiddenForTest(SketchObject* object, bool hidden) { object->hidden = hidden ? kHiddenByUser : kShown; }

@@ -17,5 +17,8 @@ void SetValueDisplayMode(SketchObject* value, int32_t mode);
 int32_t ValueDisplayMode(SketchObject* value);
 // An action button of the type over the targets (engine defaults, no undo).
 SketchObject* PropertiesTestButton(int32_t type, SketchObject* first, SketchObject* second);
+// The plot of a new function of the form (0 y = f(x) .. 3 theta = f(r)) in a new
+// coordinate system.
+SketchObject* PropertiesTestFunctionPlot(int32_t form);
 void SetObjectHiddenForTest(SketchObject* object, bool hidden);
 bool ObjectHiddenForTest(const SketchObject* object);

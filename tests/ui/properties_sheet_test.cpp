@@ -11,10 +11,18 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "classlib/wnd.h"
+#include "engine/core/services/text_style.h"
+#include "engine/text/layout.h"
+#include "platform/rules/font_list.h"
+#include "platform/win32/fonts.h"
+#include "platform/win32/render/graphics_port.h"
+#include "platform/win32/render/port_text.h"
 #include "platform/win32/shell_windows.h"
 #include "ui/dialogs/properties_sheet.h"
 
@@ -189,6 +197,177 @@ TEST_F(PropertiesSheet, CancelOnTheAnimatePageGivesItsTargetBackHidden) {
     EXPECT_TRUE(gFocusWhileOpen);   // the page showed its target
     EXPECT_EQ(DialogFocusObject(), nullptr);
     EXPECT_TRUE(ObjectHiddenForTest(target));
+}
+
+
+
+// ---- The Plot page's domain inequality --------------------------------------------------
+
+// Dark pixels of a picture, trimmed to their bounding box.
+struct Ink {
+    int width = 0, height = 0;
+    std::vector<bool> dark;
+    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && dark[size_t(y * width + x)]; }
+    bool operator==(const Ink& other) const {
+        return width == other.width && height == other.height && dark == other.dark;
+    }
+};
+
+Ink Trimmed(const Ink& all, int left, int right) {
+    int top = all.height, bottom = -1, first = right, last = left - 1;
+    for (int y = 0; y < all.height; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (!all.At(x, y)) continue;
+            top = std::min(top, y), bottom = std::max(bottom, y);
+            first = std::min(first, x), last = std::max(last, x);
+        }
+    }
+    Ink ink;
+    if (bottom < 0) return ink;
+    left = first;
+    right = last + 1;
+    ink.width = right - left;
+    ink.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x < right; ++x) ink.dark.push_back(all.At(x, y));
+    return ink;
+}
+
+// What `paint` draws on white into a bitmap of the size: its pixels darker than a light
+// grey (a dialog's face is lighter; the smoothed edges of a face drawn with grey levels
+// count), untrimmed.
+template <typename Paint>
+Ink Painted(int width, int height, Paint paint) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    BITMAPINFO info{};
+    info.bmiHeader = { sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{ 0, 0, width, height };
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    paint(dc);
+    GdiFlush();
+    Ink ink;
+    ink.width = width;
+    ink.height = height;
+    const auto* pixel = static_cast<const uint8_t*>(bits);
+    for (int i = 0; i < width * height; ++i, pixel += 4) ink.dark.push_back(pixel[0] + pixel[1] + pixel[2] < 540);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return ink;
+}
+
+// The glyphs of a control as it paints itself: its ink split at blank columns.
+std::vector<Ink> ControlGlyphs(HWND control) {
+    RECT r{};
+    GetClientRect(control, &r);
+    const Ink all = Painted(r.right, r.bottom, [control](HDC dc) {
+        SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    });
+    std::vector<Ink> glyphs;
+    for (int x = 0; x < all.width;) {
+        auto inked = [&all](int column) {
+            for (int y = 0; y < all.height; ++y)
+                if (all.At(column, y)) return true;
+            return false;
+        };
+        if (!inked(x)) {
+            ++x;
+            continue;
+        }
+        const int left = x;
+        while (x < all.width && inked(x)) ++x;
+        glyphs.push_back(Trimmed(all, left, x));
+    }
+    return glyphs;
+}
+
+// One character of a font, as ink.
+Ink CharacterInk(HFONT font, char c) {
+    const Ink all = Painted(64, 64, [font, c](HDC dc) {
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        TextOutA(dc, 16, 8, &c, 1);
+        SelectObject(dc, old);
+    });
+    return Trimmed(all, 0, all.width);
+}
+
+// Pixels that differ between two inks laid over each other at their top left corners.
+int Difference(const Ink& a, const Ink& b) {
+    int n = 0;
+    for (int y = 0; y < std::max(a.height, b.height); ++y)
+        for (int x = 0; x < std::max(a.width, b.width); ++x) n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+class PlotPage : public PropertiesSheet {
+protected:
+    static void SetUpTestSuite() {
+        PropertiesSheet::SetUpTestSuite();
+        if (TheFontList().size < 2) {
+            ASSERT_TRUE(BuildFontList());
+        }
+        ChooseMathSymbolFont();
+    }
+};
+
+// The page shows "<= x <=" with the function's variable, the signs in the symbol font and
+// the variable as the function writes it (x in the dialog's font, theta from the symbol
+// font), and the same whether the sheet opens on the page or comes to it from another,
+// the first time and every time after.
+TEST_F(PlotPage, TheDomainInequalityShowsEachGlyphInItsFontAtEveryOpening) {
+    struct Case { int32_t form; char variable; bool symbolVariable; };
+    const Case cases[] = { { 0, 'x', false }, { 2, 'q', true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        SketchObject* plot = PropertiesTestFunctionPlot(c.form);
+        ASSERT_NE(plot, nullptr);
+        std::vector<std::vector<Ink>> shown;
+        for (int opening = 0; opening < 4; ++opening) {
+            SCOPED_TRACE(opening);
+            // Openings 0 and 2 come to the page from the Object page, 1 and 3 start on it.
+            OpenSheet open(plot, opening % 2 ? kPagePlot : kPageObject);
+            ASSERT_TRUE(open.ok);
+            if (opening % 2 == 0) open.sheet->SetActivePage(open.sheet->GetPageCount() - 1);
+            HWND text = GetDlgItem(open.Page(), 1285);
+            ASSERT_NE(text, nullptr);
+            shown.push_back(ControlGlyphs(text));
+
+            // The fonts the text is to be drawn from: the page's, and the symbol font at its
+            // size.
+            auto textFont = reinterpret_cast<HFONT>(SendMessageA(open.Page(), WM_GETFONT, 0, 0));
+            HDC probe = CreateCompatibleDC(nullptr);
+            HGDIOBJ old = SelectObject(probe, textFont ? textFont : GetStockObject(DEFAULT_GUI_FONT));
+            LayoutDrawState state;
+            GraphicsPort port;
+            MakeDrawStateForDC(&state, &port, probe, false);
+            HFONT dialogFont = CreateStyleFont(&state.style, nullptr);
+            HFONT symbolFont = CreateSymbolStyleFont(&state.style, nullptr);
+            SelectObject(probe, old);
+            DeleteDC(probe);
+            const Ink sign = CharacterInk(symbolFont, char(0xA3)), pound = CharacterInk(dialogFont, char(0xA3));
+            const Ink variable = CharacterInk(c.symbolVariable ? symbolFont : dialogFont, c.variable);
+            const Ink otherVariable = CharacterInk(c.symbolVariable ? dialogFont : symbolFont, c.variable);
+            DeleteObject(dialogFont);
+            DeleteObject(symbolFont);
+            ASSERT_NE(Difference(sign, pound), 0);
+            ASSERT_NE(Difference(variable, otherVariable), 0);
+
+            const std::vector<Ink>& glyphs = shown.back();
+            ASSERT_EQ(glyphs.size(), 3u) << "glyphs drawn dark in the domain text";
+            for (size_t i : { size_t(0), size_t(2) })
+                EXPECT_LT(Difference(glyphs[i], sign), Difference(glyphs[i], pound)) << "sign " << i;
+            EXPECT_LT(Difference(glyphs[1], variable), Difference(glyphs[1], otherVariable)) << "the variable";
+            if (opening > 0) {
+                EXPECT_TRUE(shown[0] == shown.back()) << "not as at the first opening";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/units.h"
 #include "engine/docio/engine_document.h"
 #include "engine/interact/motion_params.h"
+#include "engine/interact/object_properties.h"
 #include "engine/interact/pick_session.h"
 #include "engine/interact/tool_playback.h"
 #include "engine/text/object_labels.h"
@@ -23,6 +24,7 @@
 #include "ui/dialogs/popup_menu_button.h"
 #include "ui/dialogs/properties_objects.h"
 #include "ui/dialogs/smart_edit.h"
+#include "ui/dialogs/state_button.h"
 #include "ui/resource_ids.h"
 
 IMPLEMENT_DYNAMIC(CPropDlg, CYRNPropSheet)
@@ -255,10 +257,8 @@ protected:
         const std::string suffix = !angle ? "" : unit == kAngleRadians ? GroupText(7, 11) : GroupText(7, 12);
         ::SetDlgItemTextA(m_handle, 1286, suffix.c_str());
         ::SetDlgItemTextA(m_handle, 1287, suffix.c_str());
-        // The inequality in the Symbol face: two less-or-equal signs around the variable.
-        if (CPropDlg* sheet = Sheet(); sheet && sheet->symbolFont)
-            ::SendMessageA(Item(1285), WM_SETFONT, reinterpret_cast<WPARAM>(sheet->symbolFont), TRUE);
-        ::SetDlgItemTextA(m_handle, 1285, angle ? "\xA3 q \xA3" : "\xA3 x \xA3");
+        // The inequality around the function's variable, each glyph in its own font.
+        if (domain_.AttachItem(m_handle, 1285)) domain_.SetLayout(PlotDomainLayout(object));
         if (ToolBodyMode()) {
             ::SetDlgItemTextA(m_handle, 1126, "");
             ::SetDlgItemTextA(m_handle, 1127, "");
@@ -268,6 +268,7 @@ protected:
 private:
     SmartEdit samples_{ "01234567890+-*" };
     SmartEdit low_, high_;
+    LayoutStatic domain_;
 };
 
 class PropMeasurePage : public PropPage {

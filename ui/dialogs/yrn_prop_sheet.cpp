@@ -57,6 +57,9 @@ void CYRNPropSheet::Initialise(bool interactive, void* edited, bool applyEnabled
     record = edited;
     hasApplyCallback = applyEnabled && apply;
     applyCallback = apply;
+    // Made with the sheet, before its window: comctl32 makes the start page, which may
+    // use it, inside the sheet's own start, before OnInitDialog.
+    if (!symbolFont) symbolFont = MakeSymbolFont();
 }
 
 CYRNPropSheet::~CYRNPropSheet() {
@@ -92,7 +95,6 @@ bool CYRNPropSheet::OnInitDialog() {
     }
     PlaceDialogWindow(this, SheetPositionExchange);
     JoinInteractiveChain(this, sketchInteractive);
-    if (!symbolFont) symbolFont = MakeSymbolFont();
     return true;
 }
 

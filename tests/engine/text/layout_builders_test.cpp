@@ -167,6 +167,22 @@ TEST_F(BuilderTest, ExpressionsParenthesizeOnlyWhereNeeded) {
     }
 }
 
+// The domain of a function's plot: symbol-font less-or-equal glyphs around the variable as
+// the function names it, a letter of the text for x, y and r, the symbol font's theta.
+TEST_F(BuilderTest, DomainInequalitiesSurroundTheFunctionsVariable) {
+    const struct { int32_t form; const char* layout; } cases[] = {
+        { kFormYofX, "<H<!A3><T1x ><T1xx><T1x ><!A3>>" },
+        { kFormXofY, "<H<!A3><T1x ><T1xy><T1x ><!A3>>" },
+        { kFormRofTheta, "<H<!A3><T1x ><!71><T1x ><!A3>>" },
+        { kFormThetaOfR, "<H<!A3><T1x ><T1xr><T1x ><!A3>>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(Take(BuildDomainInequalityLayout(c.form)), c.layout);
+    }
+    EXPECT_EQ(BuildDomainInequalityLayout(kFormCalculation), nullptr);
+}
+
 TEST_F(BuilderTest, DescriptionLayoutsAndTheirPlaceholders) {
     SketchObject* p[8];
     const char* names[8] = { "A", "B", "C", "D", "E", "F", "G", "H" };

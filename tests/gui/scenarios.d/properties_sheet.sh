@@ -380,3 +380,112 @@ scenario_animate_other_speed() {
         wait "$program_pid" 2>/dev/null || true
     done
 }
+
+# ---- The Plot page's domain text --------------------------------------------------------
+
+# The glyphs of a picture of text on a light ground, split at blank columns: a line "left
+# right top bottom parted" each, parted 1 when a blank row runs through its ink (as under
+# the angle of a less-or-equal sign, above its bar). Ink is what is darker than a light
+# grey: a dialog's face is lighter, and a face drawn with smoothed grey edges keeps them.
+pd_glyphs() {
+    convert "$1" -colorspace Gray -threshold 70% -depth 8 txt:- | awk '
+        /^#/ { next }
+        {
+            split($1, p, /[,:]/)
+            x = p[1] + 0; y = p[2] + 0
+            if (x + 1 > w) w = x + 1
+            if (y + 1 > h) h = y + 1
+            if ($0 ~ /#000000/) { ink[x, y] = 1; col[x] = 1 }
+        }
+        END {
+            for (x = 0; x <= w; x++) {
+                if (!col[x]) continue
+                l = x
+                while (col[x + 1]) x++
+                t = h; b = -1
+                for (y = 0; y < h; y++) for (c = l; c <= x; c++) if (ink[c, y]) { if (y < t) t = y; if (y > b) b = y }
+                parted = 0
+                for (y = t; y <= b; y++) {
+                    blank = 1
+                    for (c = l; c <= x; c++) if (ink[c, y]) blank = 0
+                    if (blank) parted = 1
+                }
+                print l, x, t, b, parted
+            }
+        }'
+}
+
+# The screen picture of the open sheet's control $1, into $work/$2.png (its text may hold
+# any byte).
+pd_control_picture() {
+    local l t r b
+    read -r l t r b <<<"$(ask dialog | grep -a "^$1|" | head -n1 | cut -d'|' -f4)"
+    [ -n "$b" ] || fail "no control $1 in the sheet: $(ask dialog)"
+    import -window root "$work/pd-whole.png"
+    convert "$work/pd-whole.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$work/$2.png"
+}
+
+# Whether the picture shows the domain inequality: three glyphs, the outer two
+# less-or-equal signs (an angle over a bar, parted by a blank row: a pound sign is one
+# stroke), the middle one a variable without a descender that reaches below the signs'
+# bars (x or the symbol font's theta; the symbol font's xi and the text's q have one).
+pd_shows_inequality() {
+    local glyphs
+    glyphs=$(pd_glyphs "$1")
+    [ "$(grep -c . <<<"$glyphs")" = 3 ] || return 1
+    awk 'NR == 1 || NR == 3 { if ($5 != 1) bad = 1; if (NR == 1 || $4 < bottom) bottom = $4 }
+         NR == 2 { middle = $4 }
+         END { exit bad || middle > bottom }' <<<"$glyphs"
+}
+pd_control_shows_inequality() { pd_control_picture 1285 "$1" && pd_shows_inequality "$work/$1.png"; }
+
+# The text between a function plot's domain edits on its Properties sheet's Plot page reads
+# "<= x <=" with the function's variable: the signs from the symbol font, the variable as
+# the function writes it, the same the first time the page opens in a run (from the Object
+# page) as every time after (the sheet opening on it). In both programs, for y = f(x) and
+# r = f(theta).
+scenario_plot_domain_text() {
+    local form plot first
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        for form in x theta; do
+            step "$program: Graph > Plot New Function... of $form"
+            local n
+            n=$(ask objects | grep -c . || true)
+            open_calculator 59 "*Function*"
+            # The Equation menu's second item from its end is r = f(theta).
+            if [ $form = theta ]; then
+                calc_choose_from_menu 7 2
+                wait_for 10 "the menu to close" no_popup
+                settle
+            fi
+            xdotool type 2
+            wait_for 10 "the 2" tokens_are "2"
+            calc_click 1
+            wait_for 20 "the calculator to close" no_dialog
+            wait_for 20 "the plot" object_count_is -gt $((n + 1))
+            plot=$(($(ask objects | grep -c .) - 1))
+            ask select $plot >/dev/null
+
+            step "$program: Edit > Properties... and its Plot page, twice"
+            ps_open
+            ps_tabs | grep -q "Plot$" || fail "no Plot page: $(ps_sheet)"
+            ps_tab_to "$(($(ask sheet | sed 1d | grep -c .) - 1))"
+            wait_for_or_not 10 pd_control_shows_inequality "$program-$form-first" ||
+                fail "the first opening's domain text is not the inequality: $(pd_glyphs "$work/$program-$form-first.png" | paste -sd,)"
+            shot "$program-$form-first-sheet"
+            ps_cancel
+            ps_open
+            ps_active_is "$(($(ask sheet | sed 1d | grep -c .) - 1))" || fail "the sheet did not open on the Plot page: $(ps_sheet)"
+            wait_for_or_not 10 pd_control_shows_inequality "$program-$form-again" ||
+                fail "the second opening's domain text is not the inequality: $(pd_glyphs "$work/$program-$form-again.png" | paste -sd,)"
+            shot "$program-$form-again-sheet"
+            [ "$(compare -metric AE "$work/$program-$form-first.png" "$work/$program-$form-again.png" null: 2>&1 || true)" = 0 ] ||
+                fail "the domain text differs between the two openings"
+            ps_cancel
+        done
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}

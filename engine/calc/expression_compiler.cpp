@@ -166,6 +166,7 @@ int32_t Run(Compiler& c, uint32_t* errorPosition) {
                 ++i;
                 continue;
             }
+            if (TokenClass(t) == kClassFunction && TokenIndex(t) >= kFunctionCount) return kCompileSyntax;
             if (IsOpening(t)) {
                 ExpressionToken mapped = t;
                 if (TokenClass(t) == kClassFunctionCall) {
@@ -372,12 +373,22 @@ void FreeParentArray(ParentArray* list) {
 
 int32_t CompileExpression(InfixExpression* infix, SketchObject* const* parents, uint32_t parentCount,
                           SketchObject* pinnedFirst, CompiledExpression* out, ParentArray* newParents,
-                          uint32_t* errorPosition) {
+                          uint32_t* errorPosition, bool typedNumber) {
     uint32_t dummyPosition;
     if (!errorPosition) errorPosition = &dummyPosition;
     *errorPosition = 0;
     if (!infix || infix->count == 0) return kCompileEmpty;
     if (infix->form < kFormYofX || infix->form > kFormCalculation || !infix->tokens) return kCompileDamaged;
+    // No key writes a power of ten: a stored one would be read into a literal whose text
+    // shows its digits run together ("1 [power] 5" is 100000, written "15").
+    if (!typedNumber) {
+        for (uint32_t k = 0; k < infix->count; ++k) {
+            if (infix->tokens[k] == kTokenExponent) {
+                *errorPosition = k;
+                return kCompileSyntax;
+            }
+        }
+    }
 
     Compiler c;
     c.infix = infix;

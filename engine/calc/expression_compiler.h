@@ -38,9 +38,12 @@ void FreeParentArray(ParentArray* list);
 // null it only checks the syntax. On success with output, `newParents` holds the parents
 // used, in order of first use (the pinned first parent, when given, at index 0), and the
 // value and call tokens of `infix` are renumbered to it; on failure nothing is changed.
+// The power-of-ten token belongs to typed numbers only (`typedNumber`); an expression of
+// the calculator or of a document that holds it, or a function code beyond the known
+// ones, is a syntax error.
 int32_t CompileExpression(InfixExpression* infix, SketchObject* const* parents, uint32_t parentCount,
                           SketchObject* pinnedFirst, CompiledExpression* out, ParentArray* newParents,
-                          uint32_t* errorPosition);
+                          uint32_t* errorPosition, bool typedNumber = false);
 
 // Reads `count` little-endian tokens of a stored expression from the `length` bytes that
 // follow its header into a new array. A count beyond the bytes present is a damaged

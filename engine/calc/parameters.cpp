@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/calc/expression_compiler.h"
@@ -132,6 +133,11 @@ void ReKindParameter(SketchObject* parameter, bool isNew, bool force) {
     }
 }
 
+namespace {
+// 10^-307 is the last power of ten below 1 that is a normal double.
+constexpr int kLowestFullPower = -307;
+}  // namespace
+
 bool NumberToExpressionTokens(CalculationEditRecord* record, uint32_t capacity, double value, int32_t kind) {
     char text[64];
     std::snprintf(text, sizeof text, "%#.9g", value);
@@ -150,6 +156,25 @@ bool NumberToExpressionTokens(CalculationEditRecord* record, uint32_t capacity, 
         size_t n = std::strlen(mantissa);
         while (n > 0 && mantissa[n - 1] == '0') mantissa[--n] = 0;
         if (n > 0 && mantissa[n - 1] == '.') mantissa[--n] = 0;
+    }
+    // Below 10^-307 a power of ten is no full double, and from 10^-324 on it is 0: a
+    // subnormal value's mantissa times its power would lose the value (4.94065646 times
+    // 10^-324 is 0). Its digits move behind the point instead, to the power 10^-307
+    // ("0.0000000000000000988131292*10^-307"), and the product rounds once to the value.
+    const int power = exponent[0] ? std::atoi(exponent) : 0;
+    if (power < kLowestFullPower) {
+        const bool negative = mantissa[0] == '-';
+        char shifted[64];
+        size_t n = 0;
+        if (negative) shifted[n++] = '-';
+        shifted[n++] = '0';
+        shifted[n++] = '.';
+        for (int zero = power + 1; zero < kLowestFullPower; ++zero) shifted[n++] = '0';
+        for (const char* m = mantissa + (negative ? 1 : 0); *m; ++m)
+            if (*m != '.') shifted[n++] = *m;
+        shifted[n] = 0;
+        std::strcpy(mantissa, shifted);
+        std::snprintf(exponent, sizeof exponent, "%d", kLowestFullPower);
     }
     if (capacity < std::strlen(text) + 5) return false;
     ExpressionToken tokens[64];

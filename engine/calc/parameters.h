@@ -50,8 +50,9 @@ ParameterUnits ParameterUnitKind(const SketchObject* parameter);
 void ReKindParameter(SketchObject* parameter, bool isNew, bool force);
 
 // The tokens of `value` for a parameter of `kind` ("%#.9g", trailing zeros dropped, the
-// exponent as "*10^"), into a new array given to the record (form 4). False when the
-// tokens would need more than `capacity` or memory runs out.
+// exponent as "*10^", never below 10^-307: a smaller one's digits move behind the point),
+// into a new array given to the record (form 4). False when the tokens would need more
+// than `capacity` or memory runs out.
 bool NumberToExpressionTokens(CalculationEditRecord* record, uint32_t capacity, double value, int32_t kind);
 
 // Edits an existing parameter (its name, and its value with undo), or with a null

@@ -104,7 +104,7 @@ TypedNumber ReadTypedNumber(const char* text, double* value) {
         read = TypedNumber::kNotExpression;
         InfixExpression infix{ kFormCalculation, count, tokens };
         CompiledExpression code{};
-        if (CompileExpression(&infix, nullptr, 0, nullptr, &code, nullptr, nullptr) == kCompileOK) {
+        if (CompileExpression(&infix, nullptr, 0, nullptr, &code, nullptr, nullptr, true) == kCompileOK) {
             double result = 0;
             if (EvaluateExpression(&code, nullptr, 0, &result) != 1 || std::isnan(result)) {
                 read = TypedNumber::kUndefined;

@@ -133,6 +133,38 @@ TEST_F(CalculationObjectTest, NumbersBecomeTokensThatCompileToParameters) {
     EXPECT_FALSE(IsParameter(sum));
 }
 
+// The smallest doubles hold as themselves through a parameter's tokens, whose power of ten
+// alone would be 0 (10^-324), and compute as themselves in a calculation.
+TEST_F(CalculationObjectTest, SubnormalParametersHoldTheirValue) {
+    struct Case { double value; uint64_t bits; double scaled; };  // scaled: value*10^300*10^24
+    const Case cases[] = {
+        { 4.9e-324, 0x1, 4.9406564584124654 },               { 1e-323, 0x2, 9.8813129168249309 },
+        { -1e-323, 0x8000000000000002, -9.8813129168249309 }, { 3e-320, 0x17b8, 29999.666015480 },
+        { 1e-310, 0x12688b70e62b, 1e14 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.value);
+        uint64_t bits = 0;
+        std::memcpy(&bits, &k.value, sizeof bits);
+        ASSERT_EQ(bits, k.bits);
+        SketchObject* p = Number(k.value);
+        ASSERT_NE(p, nullptr);
+        double held = CalculationValue(p);
+        std::memcpy(&bits, &held, sizeof bits);
+        EXPECT_EQ(bits, k.bits);
+        SketchObject* scaled = Make(kTypeCalculation, {calc_test::Value(0), kTimes, 1, 0, kPow, 3, 0, 0, kTimes, 1, 0, kPow, 2, 4}, {p});
+        ASSERT_NE(scaled, nullptr);
+        EXPECT_NEAR(CalculationValue(scaled), k.scaled, std::fabs(k.scaled) * 1e-7);
+        // A value set later is held the same way.
+        ASSERT_TRUE(SetParameterValue(p, 1, false));
+        ASSERT_TRUE(SetParameterValue(p, k.value, false));
+        RecomputeObject(p, nullptr, true);
+        held = CalculationValue(p);
+        std::memcpy(&bits, &held, sizeof bits);
+        EXPECT_EQ(bits, k.bits);
+    }
+}
+
 TEST_F(CalculationObjectTest, ParameterValuesAreSetAndNonFiniteOnesRefused) {
     SketchObject* p = Number(4);
     ASSERT_NE(p, nullptr);

@@ -108,6 +108,10 @@ TEST(Compiler, ResultCodesAndPositions) {
         {"24 nested", open24, kCompileTooDeep, 24},
         {"negation where an operator is due", {2, kNeg, 3}, kCompileSyntax, 1},
         {"stored end marker", {1, kClassOperator | kOpEnd, 2}, kCompileSyntax, 1},
+        // A power of ten belongs to typed numbers alone (below); no key writes it.
+        {"power of ten", {1, kTokenExponent, 5}, kCompileSyntax, 1},
+        {"power of ten later", {2, kPlus, 1, kDot, 5, kTokenExponent, kMinus, 3}, kCompileSyntax, 5},
+        {"unknown function", {ExpressionToken(kClassFunction | kFunctionCount), 1, kClose}, kCompileSyntax, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +119,17 @@ TEST(Compiler, ResultCodesAndPositions) {
         EXPECT_EQ(r.result, c.result);
         EXPECT_EQ(r.position, c.position);
     }
+}
+
+// Typed numbers read the power of ten into the literal: one constant.
+TEST(Compiler, TypedNumbersTakeThePowerOfTen) {
+    std::vector<ExpressionToken> tokens = {1, kTokenExponent, 5, kTimes, 2};
+    InfixExpression infix{kFormCalculation, uint32_t(tokens.size()), tokens.data()};
+    CompiledExpression out{};
+    ASSERT_EQ(CompileExpression(&infix, nullptr, 0, nullptr, &out, nullptr, nullptr, true), kCompileOK);
+    ASSERT_EQ(out.constantCount, 2u);
+    EXPECT_EQ(out.pool[0], 100000);
+    FreeCompiledExpression(&out);
 }
 
 TEST(Compiler, ParentsRenumberedInOrderOfFirstUse) {

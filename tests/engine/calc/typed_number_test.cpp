@@ -4,7 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/core/memory.h"
@@ -87,24 +88,35 @@ TEST(ParseTypedNumber, PowersOfTenWrittenWithE) {
     EXPECT_EQ(v, 0.25);
 }
 
-// Every number written reads as the C library reads it: the nearest double, at the ends of
-// the range too, and however many digits it has. One nearer 0 than any double is refused
+// Every number written reads as the nearest double, at the ends of the range too, and
+// however many digits it has; each is compared with its expected bits, not with the C
+// library of the platform the test runs on. One nearer 0 than any double is refused
 // rather than taken for 0.
 TEST(ParseTypedNumber, NumbersReadAsTheNearestValue) {
     // Just above a tie of two doubles (2^53 + 1) only by a digit far beyond the first 800.
     const std::string overTie = "9007199254740993" + std::string(800, '0') + "1e-801";
     const std::string manyDigits = "0." + std::string(300, '0') + "123456789";
-    const std::string cases[] = {
-        "0e309", "1.7976931348623157e308", "1.7976931348623158e308", "2.2250738585072011e-308",
-        "4.9406564584124654e-324", "2.5e-324", "1e-310", "0.3", "0.1", "1e23", "8.41e21",
-        "123456789012345678901234567890e-10", "9007199254740993", "0.000001e6", "3e-2",
-        "1.5e3", "00012.50e-001", overTie, manyDigits,
+    struct Case { std::string text; uint64_t bits; };
+    const Case cases[] = {
+        { "0e309", 0 },
+        { "1.7976931348623157e308", 0x7fefffffffffffff }, { "1.7976931348623158e308", 0x7fefffffffffffff },
+        { "2.2250738585072011e-308", 0x000fffffffffffff }, { "4.9406564584124654e-324", 0x1 },
+        { "2.5e-324", 0x1 },                { "4.9e-324", 0x1 },                { "1e-323", 0x2 },
+        { "-1e-323", 0x8000000000000002 },  { "1e-310", 0x12688b70e62b },
+        { "0.3", 0x3fd3333333333333 },      { "0.1", 0x3fb999999999999a },      { "1e23", 0x44b52d02c7e14af6 },
+        { "8.41e21", 0x447c7e83209e90b2 },  { "123456789012345678901234567890e-10", 0x43e56a95319d63e1 },
+        { "9007199254740993", 0x4340000000000000 }, { "0.000001e6", 0x3ff0000000000000 },
+        { "3e-2", 0x3f9eb851eb851eb8 },     { "1.5e3", 0x4097700000000000 },
+        { "00012.50e-001", 0x3ff4000000000000 }, { overTie, 0x4340000000000001 },
+        { manyDigits, 0x01752a64e34289a5 },
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         double v = -999;
-        ASSERT_EQ(ReadTypedNumber(text.c_str(), &v), TypedNumber::kNumber);
-        EXPECT_EQ(v, std::strtod(text.c_str(), nullptr));
+        ASSERT_EQ(ReadTypedNumber(c.text.c_str(), &v), TypedNumber::kNumber);
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        EXPECT_EQ(bits, c.bits);
     }
     double v = 0;
     ASSERT_TRUE(ParseTypedNumber(overTie.c_str(), &v));

@@ -2,6 +2,7 @@
 // labels and fonts, and the same bytes. Each page is also a seed of the body fuzz target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -380,6 +381,56 @@ TEST_F(SaveReopenTest, MeasurementTextsOutliveASaveAndOpen) {
         if (m->constructionType == 50) after.push_back(Shown(m));
     SetCurrentSketch(held, nullptr);
     EXPECT_EQ(after, before);
+}
+
+}  // namespace
+
+namespace {
+
+// No key writes a power of ten into an expression, and no function code lies beyond the
+// known ones: a stored calculation or function holding one is damage, not an expression
+// whose value differs from its text ("7 [power] 5" would be 7e5, written "75").
+TEST_F(SaveReopenTest, StoredTokensNoKeyWritesAreDamage) {
+    constexpr ExpressionToken kPlus = kClassOperator | kOpAdd;
+    constexpr ExpressionToken kTimes = kClassOperator | kOpMultiply;
+    constexpr ExpressionToken kSine = kClassFunction | kFnSin;
+    struct Case {
+        const char* name;
+        int32_t form;
+        std::vector<ExpressionToken> tokens;
+        size_t replaced;
+        ExpressionToken by;
+    };
+    const Case cases[] = {
+        { "calculation_power_of_ten", kFormCalculation, { 7, kPlus, 5 }, 1, kTokenExponent },
+        { "function_power_of_ten", kFormYofX, { 3, kPlus, 6, kTimes, kTokenVariable }, 1, kTokenExponent },
+        { "function_unknown_code", kFormYofX, { kSine, 4, kTokenClose, kPlus, kTokenVariable }, 0,
+          ExpressionToken(kClassFunction | kFunctionCount) },
+    };
+    for (const Case& k : cases) {
+        CalculationEditRecord r = EditRecord(k.form, k.tokens);
+        const ObjectTemplate t = { kTypeFree, 0, 0, kClassCalculation, 1, kKindPlainCalculation, 0 };
+        SketchObject* o = k.form == kFormCalculation ? ConstructObjectEx(&t, &r, 0, 0, nullptr, nullptr, false)
+                                                     : ConstructObject(kTypeFunction, &r, 0, 0, true, false, nullptr);
+        ReleaseCalculationEditRecord(&r);
+        ASSERT_NE(o, nullptr);
+    }
+    const std::vector<uint8_t> fits = Save(sketch);
+    ASSERT_NE(OpenAndCheckSaves(fits), nullptr);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<uint8_t> stored;
+        for (ExpressionToken token : k.tokens) {
+            stored.push_back(uint8_t(token & 0xff));
+            stored.push_back(uint8_t(token >> 8));
+        }
+        const auto at = std::search(fits.begin(), fits.end(), stored.begin(), stored.end());
+        ASSERT_NE(at, fits.end());
+        std::vector<uint8_t> bytes = fits;
+        PutLE16(bytes.data() + (at - fits.begin()) + 2 * k.replaced, k.by);
+        SaveFuzzSeed("sketch_body_fuzz", k.name, bytes);
+        EXPECT_EQ(Open(bytes, kResultDamaged), nullptr);
+    }
 }
 
 }  // namespace

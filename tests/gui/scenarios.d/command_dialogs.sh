@@ -133,6 +133,45 @@ scenario_transform_dialogs() {
     wait_for 10 "the dialog closed" no_dialog
 }
 
+# New Parameter with VALUE typed and OK; the sketch then holds COUNT objects.
+new_parameter_valued() {
+    ask command "$(menu_id 108)" >/dev/null
+    wait_for 20 "the New Parameter dialog" dialog_open
+    type_into 1252 "$1"
+    click_control 1
+    wait_for 10 "the dialog closed" no_dialog
+    wait_for 10 "the parameter $1" count_is "$2"
+}
+# The calculator's calculation of object N (clicked in the sketch) times 10^300*10^24;
+# the sketch then holds COUNT objects.
+scaled_calculation() {
+    ask select >/dev/null
+    ask command "$(menu_id 43)" >/dev/null
+    in_calculator() { [ "$(ask dialog | head -n1)" = "New Calculation" ] && [ "$(ask calc)" != none ]; }
+    wait_for 20 "the calculator" in_calculator
+    local l t r b x y
+    read -r l t r b <<<"$(ask bounds "$1")"
+    read -r x y <<<"$(screen_point $(((l + r) / 2)) $(((t + b) / 2)))"
+    xdotool mousemove "$x" "$y"
+    sleep 0.3
+    click_taken mousemove $((x + 1)) "$y" click 1
+    calc_has() { [ "$(ask calc | cut -d'|' -f1 | wc -w)" = "$1" ]; }
+    wait_for 10 "the parameter in the expression" calc_has 1
+    xdotool type '*10^300*10^24'
+    wait_for 10 "the powers of ten" calc_has 14
+    click_control 1
+    wait_for 20 "the calculation" count_is "$2"
+}
+# The calculations (objects 1 and 3) hold 9.88... and 4.94..., and show 9.88 and 4.94.
+check_tiny_values() {
+    local values
+    values=$(ask values)
+    grep -qx '1 9.881313' <<<"$values" || fail "1e-323 times 10^324 is not 9.881313: $values"
+    grep -qx '3 4.940656' <<<"$values" || fail "4.9e-324 times 10^324 is not 4.940656: $values"
+    ask caption 1 | grep -q '= 9\.88' || fail "the first calculation shows $(ask caption 1)"
+    ask caption 3 | grep -q '= 4\.94' || fail "the second calculation shows $(ask caption 3)"
+}
+
 scenario_parameter_and_plot_dialogs() {
     start_program
     wait_for 30 "the first document" has_docs 1
@@ -179,6 +218,18 @@ scenario_parameter_and_plot_dialogs() {
     step "Undo removes it"
     ask command "$(menu_id 23)" >/dev/null
     wait_for 10 "undone" count_is 0
+
+    step "the smallest numbers: parameters 1e-323 and 4.9e-324, each times 10^300*10^24 in a calculation, show 9.88 and 4.94"
+    new_parameter_valued 1e-323 1
+    scaled_calculation 0 2
+    new_parameter_valued 4.9e-324 3
+    scaled_calculation 2 4
+    check_tiny_values
+
+    step "they show the same after save and reopen"
+    focus_view
+    save_as_and_reopen "$work/tiny.yrn"
+    check_tiny_values
 
     step "Plot Points: 1, 2 and Enter plot (1, 2), clear the fields and stay"
     ask command "$(menu_id 58)" >/dev/null

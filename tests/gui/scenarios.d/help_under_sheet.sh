@@ -33,7 +33,8 @@ main_window_took() {
 }
 # The keys go to the main window where a click on it would send them: X gives it the
 # focus (under a window manager, the manager activates it, as it does the window under a
-# click). A window that takes no input refuses it, and the keys stay where they were.
+# click). A window that takes no input refuses it: the window of title $1 (the folder
+# browser) stays active, and the keys go there.
 give_main_window_the_keys() {
     local main_x
     main_x=$(x_window_named "$(main_title)")
@@ -45,6 +46,8 @@ give_main_window_the_keys() {
         xdotool windowfocus "$main_x"
     fi
     settle
+    wait_for_or_not 10 active_window_is "$1" ||
+        check_failed "the main window took the activation under the folder browser: $(ask sketch-hold)"
 }
 # The program's active window has this title, and under a window manager the manager
 # shows it active too.
@@ -75,6 +78,8 @@ help_under_sheet() {
     ps_click 9
     wait_for 20 "the folder browser" folder_browser_open
     wait_for 10 "the folder browser active" active_window_is "$(ask dialog | head -n1)"
+    local browser
+    browser=$(ask dialog | head -n1)
     main_state=$(main_window_state)
     step "$program: the main window's File menu does not open"
     # shellcheck disable=SC2046
@@ -97,7 +102,7 @@ help_under_sheet() {
     main_window_took "the click in the sketch"
 
     step "$program: Ctrl+N, given to the main window as a click on it would, does nothing"
-    give_main_window_the_keys
+    give_main_window_the_keys "$browser"
     xdotool key ctrl+n
     settle
     main_window_took "Ctrl+N"

@@ -10,8 +10,45 @@
 # scenarios).
 
 # What a command of the main window would change: the documents, the current tool, the
-# selection and the sheet's title.
-main_window_state() { echo "$(doc_count)|$(ask tool)|$(ask selection)|$(ps_title)"; }
+# selection, the sheet's title and the front dialog (the folder browser).
+main_window_state() { echo "$(doc_count)|$(ask tool)|$(ask selection)|$(ps_title)|$(ask dialog | head -n1)"; }
+# The checks of what the main window takes under the folder browser. With
+# FIG_GUI_GO_ON=1 a failed one is said and the scenario goes on, failing at its end, so
+# that one run shows every check that fails (each takes the state it left as its start).
+checks_failed=0
+check_failed() {
+    [ "${FIG_GUI_GO_ON:-}" = 1 ] || fail "$@"
+    echo "CHECK FAILED ($scenario): $*"
+    checks_failed=$((checks_failed + 1))
+}
+# The main window took nothing from what was sent since the last call (the state then
+# is in main_state).
+main_state=
+main_window_took() {
+    local now
+    now=$(main_window_state)
+    [ "$now" = "$main_state" ] ||
+        check_failed "the main window took $1 under the folder browser: $now, before $main_state"
+    main_state=$now
+}
+# The keys go to the main window where a click on it would send them: X gives it the
+# focus (under a window manager, the manager activates it, as it does the window under a
+# click). A window that takes no input refuses it: the window of title $1 (the folder
+# browser) stays active, and the keys go there.
+give_main_window_the_keys() {
+    local main_x
+    main_x=$(x_window_named "$(main_title)")
+    [ -n "$main_x" ] || fail "no X window of the main window \"$(main_title)\""
+    if [ -n "$wm_pid" ]; then
+        xdotool windowactivate "$main_x" 2>/dev/null || true
+        wm_caught_up
+    else
+        xdotool windowfocus "$main_x"
+    fi
+    settle
+    wait_for_or_not 10 active_window_is "$1" ||
+        check_failed "the main window took the activation under the folder browser: $(ask sketch-hold)"
+}
 # The program's active window has this title, and under a window manager the manager
 # shows it active too.
 active_window_is() {
@@ -41,35 +78,50 @@ help_under_sheet() {
     ps_click 9
     wait_for 20 "the folder browser" folder_browser_open
     wait_for 10 "the folder browser active" active_window_is "$(ask dialog | head -n1)"
-    local before
-    before=$(main_window_state)
+    local browser
+    browser=$(ask dialog | head -n1)
+    main_state=$(main_window_state)
     step "$program: the main window's File menu does not open"
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask menurect 0 | centre) click 1
+    click_taken mousemove $(ask menurect 0 | centre) click 1
     settle
     if ! no_popup; then
         local opened
         opened=$(ask popup-menu | head -n3 | tr '\n' ' ')
         # Closed again, so that the program can be ended after the failure.
         xdotool key Escape sleep 0.2 key Escape
-        fail "the File menu opened under the folder browser: $opened"
+        wait_for 10 "the File menu closed" no_popup
+        check_failed "the File menu opened under the folder browser: $opened"
     fi
-    step "$program: a click on A in the sketch, Ctrl+N and a click on the toolbox's compass do nothing"
+    main_window_took "the click on the File menu"
+
+    step "$program: a click on A in the sketch does nothing"
     # shellcheck disable=SC2046
-    xdotool mousemove $(screen_point 100 100) click 1
-    xdotool key ctrl+n
-    # shellcheck disable=SC2046
-    xdotool mousemove $(ask toolbutton 32775) click 1
+    click_taken mousemove $(screen_point 100 100) click 1
     settle
+    main_window_took "the click in the sketch"
+
+    step "$program: Ctrl+N, given to the main window as a click on it would, does nothing"
+    give_main_window_the_keys "$browser"
+    xdotool key ctrl+n
+    settle
+    main_window_took "Ctrl+N"
+
+    step "$program: a click on the toolbox's compass does nothing"
+    # shellcheck disable=SC2046
+    click_taken mousemove $(ask toolbutton 32775) click 1
+    settle
+    main_window_took "the click on the toolbox's compass"
     if [ -n "$wm_pid" ]; then
         step "$program: the window manager's close button of the main window does nothing"
         # shellcheck disable=SC2046
         xdotool mousemove $(main_close_button) click 1
-        settle
+        # The manager's close reaches the program only once the manager has handled the click.
+        wm_caught_up
+        let_program_run 2
+        main_window_took "the close button"
     fi
-    [ "$(main_window_state)" = "$before" ] ||
-        fail "the main window took a command under the folder browser: $(main_window_state), before $before"
-    folder_browser_open || fail "the folder browser went: $(ask dialog | head -n1)"
+    folder_browser_open || check_failed "the folder browser went: $(ask dialog | head -n1)"
     shot under-browser
 
     step "$program: Cancel in the folder browser, then OK in \"Help Not Found\": the sheet holds the sketch again"
@@ -87,7 +139,7 @@ help_under_sheet() {
     wait_for 10 "the sheet on A" on_a
     sheet=$(ps_title)
     wait_for 10 "the sheet holding the sketch after the pick" sheet_holds "$sheet"
-    [ "$(doc_count)" = 1 ] || fail "the documents changed: $(ask docs)"
+    [ "$(doc_count)" = 1 ] || check_failed "the documents changed: $(ask docs)"
 
     step "$program: Cancel closes the sheet; nothing chosen under the browser comes up afterwards"
     ps_cancel
@@ -95,10 +147,11 @@ help_under_sheet() {
     mark=$(ask idle-mark)
     idle_or_dialog() { [ "$(ask idle-reached)" -ge "$mark" ] || dialog_open; }
     wait_for 20 "the program's next idle pass" idle_or_dialog
-    no_dialog || fail "a dialog came up by itself: $(ask dialog | tr '\n' ' ' | cut -c1-300)"
-    [ "$(doc_count)" = 1 ] || fail "the documents changed: $(ask docs)"
+    no_dialog || check_failed "a dialog came up by itself: $(ask dialog | tr '\n' ' ' | cut -c1-300)"
+    [ "$(doc_count)" = 1 ] || check_failed "the documents changed: $(ask docs)"
     [ "$(alert_count)" = $((alerts + 1)) ] || fail "another alert: $(ask alerts | tail -n1)"
     end_program
+    [ "$checks_failed" = 0 ] || fail "$checks_failed checks failed"
 }
 
 # figlate under a window manager, as the fault was met; figmantle with Wine's own windows.

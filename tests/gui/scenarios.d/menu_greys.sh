@@ -67,7 +67,7 @@ greyed_items_drawn_grey() {
     [ -n "$rows" ] || fail "no greyed items in the open menu: $(ask popup-menu)"
     shot "$1"
     bad=$(echo "$rows" | menu_row_inks "$work/$1.png" | awk '$2 < 10 || $3 > 0')
-    [ -z "$bad" ] || fail "$1: greyed items not drawn grey (position, grey and black pixels): $(echo $bad)"
+    [ -z "$bad" ] || fail "$1: greyed items not drawn grey (position, grey and black pixels): ${bad//$'\n'/; }"
 }
 
 # Menu I of the menu bar, opened with Alt and letter $2: the highlight moves over every

@@ -45,45 +45,53 @@ menu_row_inks() {
             END { for (i = 1; i <= n; i++) print pos[i], grey[i], black[i] }'
 }
 
-# The open pop-up's greyed command items (with $1 = 0 its available ones): "position left
-# top right bottom" per line.
-greyed_item_rows() {
-    local lines position=0
+# The rows of the open pop-up's items of the menu codes given: "position left top right
+# bottom" per line.
+item_rows_of() {
+    local lines position=0 code
     lines=$(ask popup-menu)
-    while IFS='|' read -r depth _ _ row grey _; do
+    while IFS='|' read -r depth _ _ row _; do
         [ "$depth" = 0 ] || continue
-        if [ "$row" != -1 ] && [ "$grey" = "${1:-1}" ]; then
-            echo "$position $(ask popup-rect "$position")"
-        fi
+        for code in "$@"; do
+            [ "$row" = "$code" ] && echo "$position $(ask popup-rect "$position")"
+        done
         position=$((position + 1))
     done <<<"$lines"
 }
 
-# Every greyed item of the open menu shows grey text and no black text in a screenshot
-# named $1; the item the highlight is on included.
-greyed_items_drawn_grey() {
+# Every row given on stdin shows grey text and no black text in a screenshot named $1; the
+# row the highlight is on included.
+rows_drawn_grey() {
     local rows bad
-    rows=$(greyed_item_rows)
-    [ -n "$rows" ] || fail "no greyed items in the open menu: $(ask popup-menu)"
+    rows=$(cat)
     shot "$1"
     bad=$(echo "$rows" | menu_row_inks "$work/$1.png" | awk '$2 < 10 || $3 > 0')
     [ -z "$bad" ] || fail "$1: greyed items not drawn grey (position, grey and black pixels): ${bad//$'\n'/; }"
 }
 
-# Menu I of the menu bar, opened with Alt and letter $2: the highlight moves over every
+# Menu $1 (opened with Alt and letter $2, named $3) with one point selected: the items
+# of the menu codes $4 are greyed, those of $5 available. The highlight moves over every
 # item with Down and then with the mouse, and every greyed item stays grey throughout.
 walk_menu_greys() {
-    local index=$1 letter=$2 name=$3 count position
+    local letter=$2 name=$3 greyed=$4 available=$5 count position rows
     step "$name opened with Alt+$letter: every greyed item drawn grey"
     xdotool key "alt+$letter"
     wait_for 10 "the $name menu" popup_open
     settle
-    greyed_items_drawn_grey "$name-open"
-    # What tells grey from black here: an available item shows black text.
-    local available
-    available=$(greyed_item_rows 0)
+    # shellcheck disable=SC2086
+    rows=$(item_rows_of $greyed)
+    [ "$(echo "$rows" | grep -c .)" = "$(wc -w <<<"$greyed")" ] ||
+        fail "not every item of codes $greyed is in the $name menu: $(ask popup-menu)"
+    local code grey
+    for code in $greyed; do
+        grey=$(ask popup-menu | awk -F'|' -v row="$code" '$1 == 0 && $4 == row { print $5 }')
+        [ "$grey" = 1 ] || fail "the $name item of code $code is not greyed: $(ask popup-menu)"
+    done
+    echo "$rows" | rows_drawn_grey "$name-open"
     if [ -n "$available" ]; then
-        echo "$available" | menu_row_inks "$work/$name-open.png" | awk '$3 < 10 { exit 1 }' ||
+        # What tells grey from black here: an available item shows black text.
+        # shellcheck disable=SC2086
+        item_rows_of $available | menu_row_inks "$work/$name-open.png" | awk '$3 < 10 { exit 1 }' ||
             fail "an available $name item shows no black text"
     fi
     count=$(ask popup-menu | awk -F'|' '$1 == 0' | grep -c .)
@@ -91,25 +99,25 @@ walk_menu_greys() {
     for ((position = 0; position < count; position++)); do
         xdotool key Down
         settle
-        greyed_items_drawn_grey "$name-key-$position"
+        echo "$rows" | rows_drawn_grey "$name-key-$position"
     done
     step "$name: the mouse over every item"
     for ((position = 0; position < count; position++)); do
         # shellcheck disable=SC2046
         xdotool mousemove $(ask popup-rect "$position" | centre)
         settle
-        greyed_items_drawn_grey "$name-mouse-$position"
+        echo "$rows" | rows_drawn_grey "$name-mouse-$position"
     done
     step "$name: a click on a greyed item runs nothing and leaves the menu open, its rows drawn; nor does Enter run it"
     local objects undo first
     objects=$(ask objects)
     undo=$(ask undo)
-    first=$(greyed_item_rows | awk 'NR == 1 { print $1 }')
+    first=$(echo "$rows" | awk 'NR == 1 { print $1 }')
     # shellcheck disable=SC2046
     click_taken mousemove $(ask popup-rect "$first" | centre) click 1
     settle
     popup_open || fail "a click on a greyed $name item closed the menu"
-    greyed_items_drawn_grey "$name-clicked"
+    echo "$rows" | rows_drawn_grey "$name-clicked"
     # Enter on it closes the menus, as on a greyed item anywhere, and runs nothing either.
     xdotool key Return
     wait_for 10 "the $name menu to close" no_popup
@@ -155,6 +163,8 @@ scenario_wm_menu_greys() {
     xdotool key ctrl+u
     wait_for 10 "P alone selected" selection_is "$p "
 
-    walk_menu_greys 3 c Construct
-    walk_menu_greys 5 m Measure
+    # One point selected: nothing of Construct applies; of Measure, Calculate, Coordinates,
+    # Abscissa and Ordinate do.
+    walk_menu_greys 3 c Construct "0 1 2 3 64 63 4 5 6 7 8 101 102 9 19" ""
+    walk_menu_greys 5 m Measure "32 33 34 35 36 37 38 39 41 42 106 107 45" "43 44 77 78"
 }

@@ -3,13 +3,12 @@
 # the page's scale, its pieces apart as on the screen. The print server and the page
 # helpers are printing.sh's.
 
-# Segment AB from (200, 150) to (400, 230) with its labels shown, its length, a caption
-# and a calculation with parentheses, all within the sketch's window; the segment and its
-# points in red, so that the geometry and the texts can be told apart on paper. Objects:
-# 0 A, 1 B, 2 AB, 3 m AB, 4 the caption, 5 the calculation.
-build_text_sketch() {
+# segment_length_caption X1 Y1 X2 Y2 CX CY TEXT: in a new document, segment AB with its
+# labels shown, its length and a caption at (CX, CY): objects 0 A, 1 B, 2 AB, 3 m AB,
+# 4 the caption.
+segment_length_caption() {
     wait_for 30 "the first document" has_docs 1
-    [ "$(ask build-segment 200 150 400 230)" = ok ] || fail "the segment could not be made"
+    [ "$(ask build-segment "$1" "$2" "$3" "$4")" = ok ] || fail "the segment could not be made"
     ask select 0 1 >/dev/null
     ask command "$(menu_id 67)" >/dev/null
     labels_shown() { [ "$(ask labels | head -n2 | cut -d'|' -f1 | tr -d '\n')" = 11 ]; }
@@ -18,8 +17,16 @@ build_text_sketch() {
     ask command "$(menu_id 32)" >/dev/null
     wait_for 20 "the length of AB" object_count_is -eq 4
     ask select >/dev/null
-    make_caption 250 50 "Printed where shown"
+    make_caption "$5" "$6" "$7"
     wait_for 10 "the caption" object_count_is -eq 5
+}
+
+# Segment AB from (200, 150) to (400, 230) with its labels shown, its length, a caption
+# and a calculation with parentheses, all within the sketch's window; the segment and its
+# points in red, so that the geometry and the texts can be told apart on paper. Objects:
+# 0 A, 1 B, 2 AB, 3 m AB, 4 the caption, 5 the calculation.
+build_text_sketch() {
+    segment_length_caption 200 150 400 230 250 50 "Printed where shown"
     new_calculation "(2+3)*4"
     # It comes below the caption: 40 further down, where the page's search for either
     # text does not reach the other.

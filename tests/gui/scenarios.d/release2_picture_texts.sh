@@ -59,20 +59,9 @@ copied_text_agrees() {
 scenario_release2_picture_texts() {
     program=figlate
     start_program
-    wait_for 30 "the first document" has_docs 1
 
     step "segment AB in red with its labels shown, its length, a caption"
-    [ "$(ask build-segment 100 100 260 180)" = ok ] || fail "the segment could not be made"
-    ask select 0 1 >/dev/null
-    ask command "$(menu_id 67)" >/dev/null
-    labels_shown() { [ "$(ask labels | head -n2 | cut -d'|' -f1 | tr -d '\n')" = 11 ]; }
-    wait_for 10 "the labels of A and B" labels_shown
-    ask select 2 >/dev/null
-    ask command "$(menu_id 32)" >/dev/null
-    wait_for 20 "the length of AB" object_count_is -eq 4
-    ask select >/dev/null
-    make_caption 250 40 "Caption (-7.06, -5.09)"
-    wait_for 10 "the caption" object_count_is -eq 5
+    segment_length_caption 100 100 260 180 250 40 "Caption (-7.06, -5.09)"
     ask select 0 1 2 >/dev/null
     ask command 32860 >/dev/null
     wait_for 10 "the segment red" colour_is 2 255,0,0

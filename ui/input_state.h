@@ -5,6 +5,11 @@
 // A key held now (asynchronous state).
 inline bool KeyHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
+// A key held when the message being handled was typed. A key message can be read well after
+// its keys were let go (a busy program reads what was typed meanwhile at once): the state
+// that goes with a key message is this one, never the state of the moment.
+inline bool KeyHeldWithMessage(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
 // The primary mouse button (the right one when the buttons are swapped) is down.
 inline bool PrimaryButtonDown() { return KeyHeld(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON); }
 

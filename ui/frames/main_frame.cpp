@@ -301,8 +301,8 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
         }
         break;
     case WM_KEYDOWN:
-        if (KeyHeld(VK_CONTROL) && msg->wParam != VK_CONTROL) {
-            if (const UINT id = LookupCtrlKeyCommand(static_cast<UINT>(msg->wParam), KeyHeld(VK_SHIFT))) {
+        if (KeyHeldWithMessage(VK_CONTROL) && msg->wParam != VK_CONTROL) {
+            if (const UINT id = LookupCtrlKeyCommand(static_cast<UINT>(msg->wParam), KeyHeldWithMessage(VK_SHIFT))) {
                 SendMessage(WM_COMMAND, id);
                 return true;
             }
@@ -321,7 +321,7 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
         if (TranslateSpecialKey(static_cast<uint32_t>(msg->wParam))) return true;
         break;
     case WM_SYSCHAR:
-        if (KeyHeld(VK_MENU)) {
+        if (KeyHeldWithMessage(VK_MENU)) {
             if (const UINT id = LookupAltKeyCommand(static_cast<char>(msg->wParam))) {
                 SendMessage(WM_COMMAND, id);
                 return true;

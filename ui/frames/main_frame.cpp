@@ -60,6 +60,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(kRaiseFloatingBarsMessage, OnRaiseFloatingBars)
     ON_WM_INITMENU()
     ON_WM_INITMENUPOPUP()
+    ON_WM_ENTERMENULOOP()
     ON_WM_EXITMENULOOP()
     ON_MESSAGE(StatusPromptMessage, OnSetMessageString)
     ON_WM_SYSCOMMAND()
@@ -435,6 +436,17 @@ void CMainFrame::OnActivateApp(BOOL active, DWORD threadId) {
 
 void CMainFrame::OnInitMenu(CMenu* menu) {
     Sketch* front = gEngine.frontSketch;
+    if (!m_menuLoopOpen) {
+        // An accelerator's key: the states it checks are brought up to date, and nothing
+        // of a menu's opening happens (no idle timer, no room for other texts, no
+        // activity ended), since no menu opens and none will close to take it back.
+        if (front) {
+            SketchScope scope(front);
+            CmdStateRefreshNow();
+        }
+        CMDIFrameWnd::OnInitMenu(menu);
+        return;
+    }
     const bool toolInProgress = front && (ActivityWord() & kActivityTool);
     EndActivitiesExcept(kKeepExceptToolMask);
     if (front) {
@@ -453,11 +465,17 @@ void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
     CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
     if (popup && !sysMenu) {
         MarkFontMenu(popup->m_handle);
-        MakeRoomForShiftForms(popup->m_handle);
+        if (m_menuLoopOpen) MakeRoomForShiftForms(popup->m_handle);
     }
 }
 
+void CMainFrame::OnEnterMenuLoop(BOOL trackPopup) {
+    m_menuLoopOpen = true;
+    CMDIFrameWnd::OnEnterMenuLoop(trackPopup);
+}
+
 void CMainFrame::OnExitMenuLoop(BOOL trackPopup) {
+    m_menuLoopOpen = false;
     TakeBackMadeRoom();
     if (m_activeDocument) {
         m_activeDocument->m_menuJustClosed = 1;

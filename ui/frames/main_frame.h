@@ -75,6 +75,7 @@ protected:
     void OnNcLButtonDblClk(UINT hitTest, CPoint point);
     void OnInitMenu(CMenu* menu);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    void OnEnterMenuLoop(BOOL trackPopup);
     void OnExitMenuLoop(BOOL trackPopup);
     LRESULT OnSetMessageString(WPARAM id, LPARAM text);
     void OnSysCommand(UINT id, LPARAM lParam);
@@ -99,6 +100,9 @@ protected:
     void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
     void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
     void MarkFontMenu(HMENU popup);
+    // A menu of the frame is open: between its menu loop's start and end. An accelerator
+    // asks for the menus' states with the same messages as a menu that opens, and opens none.
+    bool m_menuLoopOpen = false;
     DECLARE_MESSAGE_MAP()
 
 public:

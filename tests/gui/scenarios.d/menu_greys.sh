@@ -127,12 +127,9 @@ walk_menu_greys() {
     no_dialog || fail "a greyed $name item opened $(ask dialog | head -n1)"
 }
 
-scenario_wm_menu_greys() {
-    program=figlate
-    use_window_manager
-    start_program
-    wait_for 30 "the first document" has_docs 1
-
+# P plotted (Graph > Plot Points...) and P' its translation by 3 cm at 0 degrees; P's
+# position among the objects is left in $plotted.
+plot_point_and_translation() {
     step "P plotted (Graph > Plot Points...), P' its translation by 3 cm at 0 degrees"
     click_menu_item 6 58
     wait_for 20 "the Plot Points dialog" dialog_title_is "Plot Points"
@@ -145,7 +142,8 @@ scenario_wm_menu_greys() {
     wait_for 10 "the plotted point" more_objects
     click_control 2
     wait_for 10 "the Plot Points dialog closed" no_dialog
-    local p=$(($(count) - 1))
+    plotted=$(($(count) - 1))
+    local p=$plotted
     ask select "$p" >/dev/null
     click_menu_item 4 10
     wait_for 20 "the Translate dialog" dialog_title_is Translate
@@ -156,6 +154,16 @@ scenario_wm_menu_greys() {
     click_control 1
     wait_for 10 "the Translate dialog closed" no_dialog
     wait_for 10 "P'" count_is $((p + 2))
+}
+
+scenario_wm_menu_greys() {
+    program=figlate
+    use_window_manager
+    start_program
+    wait_for 30 "the first document" has_docs 1
+
+    plot_point_and_translation
+    local p=$plotted
 
     step "P' selected, then Ctrl+U: only P is selected"
     ask select $((p + 1)) >/dev/null
@@ -167,4 +175,46 @@ scenario_wm_menu_greys() {
     # Abscissa and Ordinate do.
     walk_menu_greys 3 c Construct "0 1 2 3 64 63 4 5 6 7 8 101 102 9 19" ""
     walk_menu_greys 5 m Measure "32 33 34 35 36 37 38 39 41 42 106 107 45" "43 44 77 78"
+}
+
+# A Ctrl key that the program takes in only after Ctrl is let go (a busy or emulated host
+# is slow to take its keys) runs its command through the menus' accelerators, which ask
+# for the menus' states with the messages of a menu's opening, and open no menu: nothing
+# of a menu's opening is done, and nothing of it stays behind.
+scenario_wm_menu_accelerator() {
+    program=figlate
+    use_window_manager
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    plot_point_and_translation
+    local p=$plotted
+
+    step "Ctrl+U typed while the program is busy: it takes the key after Ctrl is let go"
+    ask select $((p + 1)) >/dev/null
+    wait_for 10 "the main window active" x_active_is "$(ask titles | head -n1)"
+    settle
+    ask trace >/dev/null
+    # The program is held while the keys are typed: it meets the key-down with Ctrl up.
+    kill -STOP "$program_pid"
+    xdotool key ctrl+u
+    kill -CONT "$program_pid"
+    wait_for 10 "P alone selected" selection_is "$p "
+    settle
+    local trace
+    trace=$(ask trace)
+    # WM_INITMENU (0116) sent, as an accelerator does; no menu loop (WM_ENTERMENULOOP, 0211).
+    echo "$trace" | grep -q ' s 0116 ' || fail "Ctrl+U did not come through the menus' accelerators: ${trace//$'\n'/; }"
+    echo "$trace" | grep -q ' 0211 ' && fail "a menu loop ran for Ctrl+U: ${trace//$'\n'/; }"
+    [ "$(ask made-room)" = none ] ||
+        fail "no menu is open, yet menu items hold the room made for their other texts: $(ask made-room | tr '\n' ';')"
+
+    step "the next menu opens and closes as ever: Edit's items make room and take it back"
+    xdotool key alt+e
+    wait_for 10 "the Edit menu" popup_open
+    settle
+    [ "$(ask made-room)" != none ] || fail "the open Edit menu made no room for its items' Shift forms"
+    xdotool key Escape Escape
+    wait_for 10 "the Edit menu to close" no_popup
+    settle
+    [ "$(ask made-room)" = none ] || fail "room left after the Edit menu closed: $(ask made-room | tr '\n' ';')"
 }

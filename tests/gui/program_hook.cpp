@@ -1132,30 +1132,6 @@ std::string Menus() {
     return out.str();
 }
 
-// The items of the menu bar that hold blanks made room with while their pop-up is open:
-// "identifier|text as it is" a line each; "none" when no item holds any.
-void ListMadeRoom(HMENU menu, std::ostringstream* out) {
-    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
-        if (HMENU sub = GetSubMenu(menu, i)) {
-            ListMadeRoom(sub, out);
-            continue;
-        }
-        const UINT id = GetMenuItemID(menu, i);
-        if (!HoldsMadeRoom(menu, id)) continue;
-        char text[512] = "";
-        GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
-        *out << id << "|" << text << "\n";
-    }
-}
-
-std::string MadeRoom() {
-    HWND main = MainWindow();
-    HMENU bar = main ? GetMenu(main) : nullptr;
-    std::ostringstream out;
-    if (bar) ListMadeRoom(bar, &out);
-    return out.str().empty() ? "none" : out.str();
-}
-
 // A pop-up menu that is showing is a window of the menu class; it tells its menu.
 BOOL CALLBACK FindPopupMenu(HWND hwnd, LPARAM data) {
     if (ClassOf(hwnd) == "#32768" && IsWindowVisible(hwnd)) {
@@ -2461,7 +2437,6 @@ constexpr RequestRow kRequestTable[] = {
     { "add-page",         AnswerAddPage },
     { "minimise",         AnswerMinimise },
     { "menus",            Plain<Menus> },
-    { "made-room",        Plain<MadeRoom> },
     { "popup-menu",       Plain<PopupMenu> },
     { "stream-codes",     Plain<StreamCodes> },
     { "grey-close",       AnswerGreyClose },

@@ -1,9 +1,11 @@
 #include "platform/rules/dialog_rules.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/calc/expression_tokens.h"
+#include "engine/calc/typed_number.h"
 #include "engine/text/number_text.h"
 #include "engine/text/string_groups.h"
 
@@ -212,12 +214,36 @@ bool EnterStaysInField(const char* typed, const char* shown, char decimalSeparat
     return false;
 }
 
+namespace {
+
+// The few decimals a field shows keep nothing of a number near 0: 1e-7 would show as
+// "0.0", and the dialog would take 0 from it. Such a number is shown with as many
+// significant digits as it takes to read back as itself ("1e-07", "4.94e-324").
+void KeepSignificantDigits(double value, char decimalSeparator, char* out, size_t size) {
+    if (value == 0 || !std::isfinite(value)) return;
+    double shown = 0;
+    if (ParseTypedNumber(out, &shown) && std::fabs(shown - value) <= std::fabs(value) * 1e-3) return;
+    char text[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        double read = 0;
+        if (ParseTypedNumber(text, &read) && read == value) break;
+    }
+    if (char* point = std::strchr(text, '.')) *point = decimalSeparator;
+    if (std::strlen(text) < size) std::snprintf(out, size, "%s", text);
+}
+
+}  // namespace
+
 void NumberFieldValueText(double value, bool takesSeparator, char decimalSeparator, char* out, size_t size) {
     if (size == 0) return;
     // "p" for pi: it is what the field lets the user type, so the text it shows passes
     // its own filter and reads back as the same value.
     FormatNumberText(out, static_cast<uint32_t>(size), value, true);
-    if (takesSeparator) return;
+    if (takesSeparator) {
+        KeepSignificantDigits(value, decimalSeparator, out, size);
+        return;
+    }
     if (char* sep = std::strchr(out, decimalSeparator)) *sep = 0;
     if (out[0] == 0 && size >= 2) {
         out[0] = '0';

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/rules/dialog_rules.h"
+
+#include "engine/calc/typed_number.h"
 #include "support/number_locale_double.h"
 
 namespace {
@@ -210,6 +212,37 @@ TEST(NumberField, ValueTextOfIntegerAndRealFields) {
     char filtered[64];
     std::snprintf(filtered, sizeof filtered, "%s", text);
     EXPECT_FALSE(FilterTypedCharacters(filtered, ".01234567890.+-*/^()p")) << text;
+}
+
+// A number near 0 shows the digits it needs to read back as itself: the field's few
+// decimals would show "0.0", and the dialog would take 0 from it. Others keep them.
+TEST(NumberField, ValueTextOfANumberNearZeroReadsBackAsIt) {
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {
+        { 1e-7, "1e-07" },
+        { 0.0000123, "1.23e-05" },
+        { 4.9406564584124654e-324, "5e-324" },
+        { 9.8813129168249309e-324, "1e-323" },
+        { -1e-310, "-1e-310" },
+        { 1.23456, "1.235" },
+        { 0.25, "0.25" },
+        { 0, "0.0" },
+    };
+    char text[64];
+    for (const auto& c : cases) {
+        NumberFieldValueText(c.value, true, '.', text, sizeof text);
+        EXPECT_STREQ(text, c.shown) << c.value;
+    }
+    NumberFieldValueText(1e-7, true, ',', text, sizeof text);
+    EXPECT_STREQ(text, "1e-07");
+    NumberFieldValueText(1.5e-7, true, ',', text, sizeof text);
+    EXPECT_STREQ(text, "1,5e-07");
+    double read = 0;
+    NumberFieldValueText(4.9406564584124654e-324, true, '.', text, sizeof text);
+    ASSERT_TRUE(ParseTypedNumber(text, &read));
+    EXPECT_EQ(read, 4.9406564584124654e-324);
 }
 
 // Template 171 at 1.5 pixels per dialog unit across, 1.625 down.

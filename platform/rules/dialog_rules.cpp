@@ -216,13 +216,14 @@ bool EnterStaysInField(const char* typed, const char* shown, char decimalSeparat
 
 namespace {
 
-// The few decimals a field shows keep nothing of a number near 0: 1e-7 would show as
-// "0.0", and the dialog would take 0 from it. Such a number is shown with as many
-// significant digits as it takes to read back as itself ("1e-07", "4.94e-324").
+// The few decimals a field shows keep two significant digits down to 0.0001, and less
+// or nothing of a number nearer 0: 1e-7 would show as "0.0", and the dialog would take 0
+// from it. A number whose shown text is off by more than two digits allow is shown with
+// as many significant digits as it takes to read back as itself ("1e-07", "5e-324").
 void KeepSignificantDigits(double value, char decimalSeparator, char* out, size_t size) {
     if (value == 0 || !std::isfinite(value)) return;
     double shown = 0;
-    if (ParseTypedNumber(out, &shown) && std::fabs(shown - value) <= std::fabs(value) * 1e-3) return;
+    if (ParseTypedNumber(out, &shown) && std::fabs(shown - value) <= std::fabs(value) * 0.05) return;
     char text[40];
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);

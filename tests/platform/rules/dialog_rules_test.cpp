@@ -215,7 +215,8 @@ TEST(NumberField, ValueTextOfIntegerAndRealFields) {
 }
 
 // A number near 0 shows the digits it needs to read back as itself: the field's few
-// decimals would show "0.0", and the dialog would take 0 from it. Others keep them.
+// decimals would show "0.0", and the dialog would take 0 from it. Others keep the
+// field's decimals.
 TEST(NumberField, ValueTextOfANumberNearZeroReadsBackAsIt) {
     const struct {
         double value;
@@ -227,6 +228,10 @@ TEST(NumberField, ValueTextOfANumberNearZeroReadsBackAsIt) {
         { 9.8813129168249309e-324, "1e-323" },
         { -1e-310, "-1e-310" },
         { 1.23456, "1.235" },
+        { 0.1234, "0.123" },
+        { 1.0 / 3, "0.333" },
+        { 0.000123, "0.00012" },
+        { 0.00003, "0.00003" },
         { 0.25, "0.25" },
         { 0, "0.0" },
     };

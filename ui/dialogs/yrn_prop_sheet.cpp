@@ -20,10 +20,6 @@ bool SheetPositionExchange(CWnd* window, bool save, DialogCorner* corner) {
     return static_cast<CYRNPropSheet*>(window)->ExchangeRememberedPosition(save, corner);
 }
 
-HFONT MakeSymbolFont() {
-    return CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 18, "Symbol");
-}
-
 }  // namespace
 
 RememberedPosition& SharedSheetPosition() { return gSheetPosition; }
@@ -57,15 +53,11 @@ void CYRNPropSheet::Initialise(bool interactive, void* edited, bool applyEnabled
     record = edited;
     hasApplyCallback = applyEnabled && apply;
     applyCallback = apply;
-    // Made with the sheet, before its window: comctl32 makes the start page, which may
-    // use it, inside the sheet's own start, before OnInitDialog.
-    if (!symbolFont) symbolFont = MakeSymbolFont();
 }
 
 CYRNPropSheet::~CYRNPropSheet() {
     InteractiveDialogGone(this);
     if (m_handle) DestroyWindow();
-    if (symbolFont) DeleteObject(symbolFont);
 }
 
 INT_PTR CYRNPropSheet::DoModal() {

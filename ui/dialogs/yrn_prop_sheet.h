@@ -37,7 +37,6 @@ public:
     bool sketchInteractive = false;
     bool hasApplyCallback = false;
     void* record = nullptr;
-    HFONT symbolFont = nullptr;
     bool exchanging = false;
     DialogChangeFn applyCallback = nullptr;
     HHOOK pickHook = nullptr;

@@ -256,3 +256,119 @@ scenario_wm_alert_menus_windows() {
     xdotool key Escape sleep 0.2 key Escape
     wait_for 10 "the menu closed" no_popup
 }
+
+# Keys typed while the program is busy: it reads them once it comes back, when every one
+# of them has been let go. The program is held still while xdotool types them, as a loaded
+# machine holds it between two of its messages.
+type_while_busy() {
+    kill -STOP "$program_pid"
+    xdotool key "$@"
+    kill -CONT "$program_pid"
+}
+# The main window holds the keyboard: active for the program and for the manager, with
+# the front sketch taking the keys when there is one.
+main_has_keys() {
+    local focus=YrnView
+    has_docs 0 && focus='[^|]*'
+    # The title is asked first: requests in two stages of one pipeline would share the
+    # driver at once and mix their replies.
+    local title
+    title=$(main_title)
+    ask active-focus | grep -qx "YRN4LaterMainWin|$title|$focus" && x_active_is "$title"
+}
+# The front dialog's title is this.
+front_dialog_is() { [ "$(ask dialog | head -n1)" = "$1" ]; }
+# Escape closes the dialog of this title and the main window holds the keyboard again.
+escape_dialog() {
+    xdotool key Escape
+    wait_for 10 "$1 closed" no_dialog
+    wait_for 10 "the main window holding the keys after $1" main_has_keys
+}
+# The File menu opens with Alt and Down, and closes with Escape twice.
+file_menu_by_keys() {
+    xdotool key alt
+    settle
+    xdotool key Down
+    # Its Open item, with a document and without.
+    file_menu_open() { ask popup-menu | grep -Eq '\|(36865|57601)\|'; }
+    wait_for 10 "the File menu opened by Alt and Down $1" file_menu_open
+    xdotool key Escape
+    settle
+    xdotool key Escape
+    wait_for 10 "the File menu closed" no_popup
+    settle
+}
+
+# figlate used with the keys alone, under a window manager: after Page Setup and after
+# Properties (by its key Alt+? and from the Edit menu) the keys still act, typed at any
+# pace.
+scenario_wm_keys_only() {
+    program=figlate
+    start_print_server
+    use_window_manager
+    trap 'on_exit; end_window_manager; stop_print_server' EXIT
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    wait_for 10 "the main window holding the keys" main_has_keys
+
+    step "File > Page Setup... by its keys, then Escape"
+    xdotool key alt+f
+    settle
+    xdotool key g
+    wait_for 30 "Print Setup" front_dialog_is "Print Setup"
+    escape_dialog "Print Setup"
+    step "Ctrl+W typed while the program is busy closes the unchanged document without a question"
+    type_while_busy ctrl+w
+    wait_for 20 "the document closed" has_docs 0
+    wait_for 10 "the main window holding the keys without a document" main_has_keys
+    step "Ctrl+O typed while the program is busy opens the Open dialog"
+    type_while_busy ctrl+o
+    wait_for 20 "the Open dialog" front_dialog_is Open
+    escape_dialog Open
+    file_menu_by_keys "after Page Setup"
+    step "Ctrl+N typed while the program is busy makes a document"
+    type_while_busy ctrl+n
+    wait_for 20 "a document" has_docs 1
+    wait_for 10 "the main window holding the keys in the new document" main_has_keys
+    [ "$(ask build-parameter 2)" = ok ] || fail "no parameter"
+    wait_for 10 "the parameter" object_count_is -eq 1
+
+    step "Ctrl+A, then Alt+? typed while the program is busy: the parameter's Properties"
+    xdotool key ctrl+a
+    wait_for 10 "the parameter selected" selection_is "0 "
+    props_open() { ask dialog | head -n1 | grep -q '^Properties of '; }
+    type_while_busy alt+shift+slash
+    wait_for 20 "the Properties sheet from Alt+?" props_open
+    escape_dialog "the Properties sheet"
+
+    step "Alt, Right, Down, Up, Up, Enter: Edit > Properties..."
+    local k
+    for k in alt Right Down Up Up; do
+        xdotool key "$k"
+        settle
+    done
+    ask popup-menu | grep -q '|36891|' || fail "the Edit menu is not open: $(ask popup-menu | head -n3)"
+    xdotool key Return
+    wait_for 20 "the Properties sheet from the Edit menu" props_open
+    escape_dialog "the Properties sheet"
+
+    step "then Ctrl+S saves a changed document, Ctrl+N and Ctrl+F6 go between windows, Alt and Down open File"
+    xdotool key ctrl+a Delete
+    wait_for 10 "the parameter deleted" object_count_is -eq 0
+    type_while_busy ctrl+s
+    wait_for 20 "the Save As dialog" front_dialog_is "Save As"
+    escape_dialog "Save As"
+    type_while_busy ctrl+n
+    wait_for 20 "the second document" has_docs 2
+    local first second
+    active_window() { ask mdi-children | awk -F'|' 'NR > 1 && $5 == 1 { print $1 }'; }
+    wait_for 10 "the second window active" main_has_keys
+    second=$(active_window)
+    type_while_busy ctrl+F6
+    other_window_active() { [ -n "$(active_window)" ] && [ "$(active_window)" != "$second" ]; }
+    wait_for 10 "the other window active after Ctrl+F6" other_window_active
+    first=$(active_window)
+    wait_for 10 "the main window holding the keys after Ctrl+F6" main_has_keys
+    [ "$first" != "$second" ] || fail "Ctrl+F6 left $second active"
+    file_menu_by_keys "at the end"
+}

@@ -70,6 +70,8 @@
 //                               texts as they read, without blanks that only keep room
 //                               in an open pop-up
 //   popup-menu                  the open pop-up menu's items in the same form, or "none"
+//   made-room                   the menu bar's items whose texts hold blanks kept for their
+//                               other forms, "id|text as it is" a line each; or "none"
 //   stream-codes                the built-in menu description's command items in order: the
 //                               menu code and the row it names (-1 for none)
 //   grey-close                  greys the Close item until the engine next refreshes it
@@ -1130,6 +1132,27 @@ std::string Menus() {
     std::ostringstream out;
     DumpMenu(bar, 0, &out);
     return out.str();
+}
+
+// Items whose texts, as they are, hold the blanks that keep room for their other forms.
+void ListMadeRoom(HMENU menu, std::ostringstream* out) {
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            ListMadeRoom(sub, out);
+            continue;
+        }
+        char text[512] = "";
+        GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+        if (WithoutMadeRoom(text) != text) *out << GetMenuItemID(menu, i) << "|" << text << "\n";
+    }
+}
+
+std::string MadeRoom() {
+    HWND main = MainWindow();
+    HMENU bar = main ? GetMenu(main) : nullptr;
+    std::ostringstream out;
+    if (bar) ListMadeRoom(bar, &out);
+    return out.str().empty() ? "none" : out.str();
 }
 
 // A pop-up menu that is showing is a window of the menu class; it tells its menu.
@@ -2437,6 +2460,7 @@ constexpr RequestRow kRequestTable[] = {
     { "add-page",         AnswerAddPage },
     { "minimise",         AnswerMinimise },
     { "menus",            Plain<Menus> },
+    { "made-room",        Plain<MadeRoom> },
     { "popup-menu",       Plain<PopupMenu> },
     { "stream-codes",     Plain<StreamCodes> },
     { "grey-close",       AnswerGreyClose },

@@ -176,3 +176,39 @@ scenario_wm_menu_greys() {
     walk_menu_greys 3 c Construct "0 1 2 3 64 63 4 5 6 7 8 101 102 9 19" ""
     walk_menu_greys 5 m Measure "32 33 34 35 36 37 38 39 41 42 106 107 45" "43 44 77 78"
 }
+
+# Ctrl+Delete runs Edit's Clear through the menus' accelerators, which ask for the Edit
+# menu's states with the messages of a menu's opening and open no menu: nothing of a
+# menu's opening stays behind, and the next menu makes and takes back its room as ever.
+scenario_menu_accelerator() {
+    program=figlate
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    focus_view
+    [ "$(ask build-parameter 3)" = ok ] || fail "no parameter"
+    ask select 0 >/dev/null
+    settle
+
+    step "Ctrl+Delete clears the selected parameter"
+    ask trace >/dev/null
+    xdotool key ctrl+Delete
+    wait_for 10 "the parameter cleared" count_is 0
+    settle
+    local trace
+    trace=$(ask trace)
+    # WM_INITMENU (0116) sent, as an accelerator does; no menu loop (WM_ENTERMENULOOP, 0211).
+    echo "$trace" | grep -q ' s 0116 ' || fail "Ctrl+Delete did not come through the accelerators: ${trace//$'\n'/; }"
+    echo "$trace" | grep -q ' 0211 ' && fail "a menu loop ran for Ctrl+Delete: ${trace//$'\n'/; }"
+    [ "$(ask made-room)" = none ] ||
+        fail "no menu is open, yet items hold the room made for their other texts: $(ask made-room | tr '\n' ';')"
+
+    step "the Edit menu opens with room for its items' Shift forms and takes it back as it closes"
+    xdotool key alt+e
+    wait_for 10 "the Edit menu" popup_open
+    settle
+    [ "$(ask made-room)" != none ] || fail "the open Edit menu made no room for its items' Shift forms"
+    xdotool key Escape Escape
+    wait_for 10 "the Edit menu to close" no_popup
+    settle
+    [ "$(ask made-room)" = none ] || fail "room left after the Edit menu closed: $(ask made-room | tr '\n' ';')"
+}

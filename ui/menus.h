@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/result_codes.h"
+#include "platform/rules/font_list.h"
 
 class CWnd;
 
@@ -15,7 +16,8 @@ constexpr UINT kFirstColorSwatchCommand = 32859;  // 16 colour swatches
 constexpr int  kColorSwatchCount = 16;
 // "Other..." after the swatches in the colour menus.
 constexpr UINT kOtherColorCommand = kFirstColorSwatchCommand + kColorSwatchCount;
-constexpr UINT kArcSegmentCommand = 33896;
+// The Arc Segment item of the arc-interior pop-up: just past the font items' identifiers.
+constexpr UINT kArcSegmentCommand = kFontMenuIdLimit;
 
 // Make the inserted-item list at start-up; free both lists, the colour pop-ups and the
 // arc-interior pop-up at shutdown.

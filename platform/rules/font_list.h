@@ -74,9 +74,12 @@ uint32_t FontSpecOf(const FontList& list, uint8_t* out, int16_t font);
 const InstalledFont& FontForNumber(const FontList& list, int16_t font);
 
 // Menu items of the faces from element 1 on get identifiers from kFirstFontMenuId; the
-// identifiers stop before kFontMenuIdLimit, so at most 1000 faces are offered.
+// identifiers stop before kFontMenuIdLimit, so at most 996 faces are offered. The limit
+// is also the identifier of the Arc Segment item of Construct's arc-interior pop-up (the
+// menus take it from here): the font items, and the document's range of font commands,
+// must stop before it, or that item would apply a font.
 constexpr uint32_t kFirstFontMenuId = 32900;
-constexpr uint32_t kFontMenuIdLimit = 33900;
+constexpr uint32_t kFontMenuIdLimit = 33896;
 int32_t FontMenuItemCount(const FontList& list);
 
 // A style's width field turned into a LOGFONT width from the face's average character

@@ -26,7 +26,7 @@ HFONT CreateStyleFont(const TextStyle* style, LOGFONTA* font);
 HFONT CreateSymbolStyleFont(const TextStyle* style, LOGFONTA* font);
 void SetTextColorFromStyle(HDC dc, const TextStyle* style);
 
-// Appends one item per face from element 1 on (identifier 32899 + index, at most 1000)
+// Appends one item per face from element 1 on (identifier 32899 + index, at most 996)
 // and remembers the menu for its check marks; answers the list size.
 int32_t AppendFontMenuItems(HMENU menu, int32_t ownerValue, int32_t positionValue);
 HMENU FontMenu();

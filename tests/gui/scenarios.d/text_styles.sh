@@ -334,7 +334,7 @@ scenario_text_sizes_and_colours() {
     open_bar_menu 2
     open_submenu "Te&xt" '|32892|'
     local checked
-    checked=$(ask popup-menu | awk -F'|' '$3 >= 32900 && $3 < 33900 && $6 == 1 { print $2 }')
+    checked=$(ask popup-menu | awk -F'|' '$3 >= 32900 && $3 < 33896 && $6 == 1 { print $2 }')
     [ "$(echo "$checked" | grep -c .)" = 1 ] || fail "not one face checked: '$checked'"
     shot font-menu
     # The submenu, the Display menu, then the menu bar's own highlight.

@@ -153,13 +153,14 @@ TEST_F(FontListRules, WidthOfNarrowAndWideStyles) {
     for (const Case& c : cases) EXPECT_EQ(StyleFontWidth(c.field, c.average), c.width) << c.field;
 }
 
-TEST_F(FontListRules, FontMenuOffersAtMostAThousandFaces) {
+// The identifier after the last font item is the arc-interior pop-up's Arc Segment item.
+TEST_F(FontListRules, FontMenuStopsBeforeTheArcSegmentItem) {
     Build({ { "Arial", 0, 4 } });
     EXPECT_EQ(FontMenuItemCount(list_), 1);
     for (int32_t i = 0; i < 1100; ++i)
         ASSERT_TRUE(AddEnumeratedFont(&list_, Record({ NumberedName("F", 10000 + i).c_str(), 0, 4 })));
-    EXPECT_EQ(FontMenuItemCount(list_), 1000);
-    EXPECT_EQ(kFirstFontMenuId + FontMenuItemCount(list_) - 1, 33899u);
+    EXPECT_EQ(FontMenuItemCount(list_), 996);
+    EXPECT_EQ(kFirstFontMenuId + FontMenuItemCount(list_) - 1, 33895u);
 }
 
 TEST(FontTraits, FromPitchCharsetWeightAndSlant) {

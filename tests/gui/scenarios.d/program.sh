@@ -529,6 +529,76 @@ TABLE
     if object_hidden 2; then fail "the first segment was hidden too"; fi
 }
 
+# Construct's Interior with one arc selected: the item becomes a pop-up of Arc Sector and
+# Arc Segment, and each builds its own interior of the arc (the segment chosen with the
+# mouse, the sector with the keys). Neither touches a text style: the segment item's
+# identifier lies just past the font items'.
+arc_popup_shown() { ask menus | grep -q '^2|Arc Seg&ment|33896|'; }
+arc_submenu_open() { [ "$(ask menu-item-rect 'Arc Seg&ment')" != none ]; }
+# The position in the open Construct menu of the pop-up that holds Arc Segment.
+arc_popup_position() {
+    ask popup-menu | awk -F'|' '$1 == 0 { n++ } $1 == 1 && $3 == 33896 { print n - 1; exit }'
+}
+# Object $1 (an arc) selected, its interior chosen by $2 (a function that chooses it):
+# one more object, of class 13 and kind $3, named $4 by the Undo item; no text style
+# changed.
+expect_arc_interior() {
+    local arc=$1 choose=$2 kind=$3 name=$4 before styles made
+    [ "$(ask select "$arc")" = ok ] || fail "could not select the arc $arc"
+    wait_for 10 "Interior shown as the arc-interior pop-up" arc_popup_shown
+    before=$(ask objects | grep -c .)
+    styles=$(ask styles)
+    "$choose"
+    wait_for 10 "the menus to close" no_popup
+    local built=1 changed
+    wait_for_or_not 20 object_count_is -eq $((before + 1)) || built=0
+    settle
+    # What the choice changed of the text styles is said whatever else it did.
+    changed=$(diff <(echo "$styles") <(ask styles | head -n "$before") | grep '^>' | tr '\n' ';') || true
+    [ "$built" = 1 ] ||
+        fail "no $name made: $(ask objects | grep -c .) objects, the Undo item reads $(ask undo)${changed:+, text styles now $changed}"
+    made=$(ask objects | sed -n "$((before + 1))p")
+    [[ $made == "13 $kind "* ]] || fail "not an $name (class 13, kind $kind): $made"
+    [ "$(ask undo)" = "&Undo Construct $name" ] || fail "the Undo item reads $(ask undo)"
+    [ -z "$changed" ] || fail "the $name changed text styles: $changed"
+}
+choose_arc_segment_by_mouse() {
+    open_menu_by_click 3
+    local at
+    at=$(arc_popup_position)
+    [ -n "$at" ] || fail "no arc-interior pop-up in the open menu: $(ask popup-menu)"
+    # shellcheck disable=SC2046
+    xdotool mousemove $(ask popup-rect "$at" | centre) click 1
+    wait_for 10 "the arc-interior pop-up open" arc_submenu_open
+    # shellcheck disable=SC2046
+    xdotool mousemove $(ask menu-item-rect 'Arc Seg&ment' | centre) click 1
+}
+choose_arc_sector_by_keys() {
+    xdotool key alt+c
+    wait_for 10 "the Construct menu" popup_open
+    xdotool key n
+    wait_for 10 "the arc-interior pop-up open" arc_submenu_open
+    xdotool key t
+}
+
+scenario_arc_interiors() {
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    step "an arc through three points"
+    [ "$(ask build-segment 100 200 200 100)" = ok ] || fail "the first two points could not be made"
+    [ "$(ask build-segment 300 200 300 300)" = ok ] || fail "the third point could not be made"
+    ask select 0 1 3 >/dev/null
+    ask command "$(menu_id 102)" >/dev/null
+    wait_for 20 "the arc" object_count_is -eq 7
+    local arc=6
+    ask objects | sed -n 7p | grep -q '^12 24 ' || fail "not an arc: $(ask objects | sed -n 7p)"
+
+    step "one arc selected, Construct > Interior > Arc Segment with the mouse builds its segment"
+    expect_arc_interior "$arc" choose_arc_segment_by_mouse 27 "Arc Segment"
+    step "the arc selected again, Alt+C, N, T builds its sector"
+    expect_arc_interior "$arc" choose_arc_sector_by_keys 26 "Arc Sector"
+}
+
 # The toolbox bar's button of a command: image|checked; the checked buttons.
 button_state() { ask toolbox | awk -F'|' -v id="$1" '$1 == id { print $2 "|" $3 }'; }
 checked_button() { ask toolbox | awk -F'|' 'NR > 1 && $3 == 1 { print $1 }'; }

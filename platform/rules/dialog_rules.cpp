@@ -1,5 +1,6 @@
 #include "platform/rules/dialog_rules.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -224,12 +225,9 @@ void KeepSignificantDigits(double value, char decimalSeparator, char* out, size_
     if (value == 0 || !std::isfinite(value)) return;
     double shown = 0;
     if (ParseTypedNumber(out, &shown) && std::fabs(shown - value) <= std::fabs(value) * 0.05) return;
+    // The shortest digits that read back as the same double, in "%g" form.
     char text[40];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        double read = 0;
-        if (ParseTypedNumber(text, &read) && read == value) break;
-    }
+    *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general).ptr = '\0';
     if (char* point = std::strchr(text, '.')) *point = decimalSeparator;
     if (std::strlen(text) < size) std::snprintf(out, size, "%s", text);
 }

@@ -68,18 +68,10 @@ printed_symbols() {
     # its area 7; the circle 8 about 3 through 4, its area 9.
     [ "$(ask build-segment 200 100 320 100)" = ok ] || fail "the first segment could not be made"
     [ "$(ask build-segment 260 200 300 200)" = ok ] || fail "the second segment could not be made"
-    ask select 0 1 3 >/dev/null
-    ask command "$(menu_id 9)" >/dev/null
-    wait_for 20 "the triangle's interior" object_count_is -eq 7
-    ask select 6 >/dev/null
-    ask command "$(menu_id 37)" >/dev/null
-    wait_for 20 "its area" object_count_is -eq 8
-    ask select 3 4 >/dev/null
-    ask command "$(menu_id 7)" >/dev/null
-    wait_for 20 "the circle" object_count_is -eq 9
-    ask select 8 >/dev/null
-    ask command "$(menu_id 37)" >/dev/null
-    wait_for 20 "its area" object_count_is -eq 10
+    run_on_selection 9 7 "the triangle's interior" 0 1 3
+    run_on_selection 37 8 "its area" 6
+    run_on_selection 7 9 "the circle" 3 4
+    run_on_selection 37 10 "its area" 8
     # Only the two texts are inked, on the screen and on paper.
     ask select 0 1 2 3 4 5 6 8 >/dev/null
     ask command "$(menu_id 20)" >/dev/null

@@ -568,10 +568,10 @@ choose_arc_segment_by_mouse() {
     at=$(arc_popup_position)
     [ -n "$at" ] || fail "no arc-interior pop-up in the open menu: $(ask popup-menu)"
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask popup-rect "$at" | centre) click 1
+    click_taken mousemove $(ask popup-rect "$at" | centre) click 1
     wait_for 10 "the arc-interior pop-up open" arc_submenu_open
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask menu-item-rect 'Arc Seg&ment' | centre) click 1
+    click_taken mousemove $(ask menu-item-rect 'Arc Seg&ment' | centre) click 1
 }
 choose_arc_sector_by_keys() {
     xdotool key alt+c
@@ -587,9 +587,7 @@ scenario_arc_interiors() {
     step "an arc through three points"
     [ "$(ask build-segment 100 200 200 100)" = ok ] || fail "the first two points could not be made"
     [ "$(ask build-segment 300 200 300 300)" = ok ] || fail "the third point could not be made"
-    ask select 0 1 3 >/dev/null
-    ask command "$(menu_id 102)" >/dev/null
-    wait_for 20 "the arc" object_count_is -eq 7
+    run_on_selection 102 7 "the arc" 0 1 3
     local arc=6
     ask objects | sed -n 7p | grep -q '^12 24 ' || fail "not an arc: $(ask objects | sed -n 7p)"
 
@@ -729,6 +727,15 @@ TABLE
 has_system() { ask objects | grep -q '^8 '; }
 # The menu bar's identifier of a menu code.
 menu_id() { ask menus | awk -F'|' -v row="$1" '$4 == row { print $3 }'; }
+# Runs the command of menu row $1 on the objects given from $4 on, selected, and waits
+# until the sketch holds $2 objects ($3: what the command makes).
+run_on_selection() {
+    local row=$1 count=$2 what=$3
+    shift 3
+    ask select "$@" >/dev/null
+    ask command "$(menu_id "$row")" >/dev/null
+    wait_for 20 "$what" object_count_is -eq "$count"
+}
 # Whether any of three pixels across a screen point is not white.
 marked_near() {
     local x=$1 y=$2 dx

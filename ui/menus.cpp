@@ -543,12 +543,22 @@ namespace {
 
 constexpr UINT kGetMenuOfWindow = 0x01E1;  // MN_GETHMENU: the menu a menu window shows
 
-BOOL CALLBACK RepaintMenuWindow(HWND hwnd, LPARAM menu) {
+// The menu a window shows when it is an open pop-up menu, else null.
+HMENU ShownPopupMenu(HWND hwnd) {
     char name[16] = "";
     GetClassNameA(hwnd, name, sizeof name);
-    if (std::strcmp(name, "#32768") == 0 && IsWindowVisible(hwnd) &&
-        reinterpret_cast<LPARAM>(SendMessageA(hwnd, kGetMenuOfWindow, 0, 0)) == menu)
-        InvalidateRect(hwnd, nullptr, TRUE);
+    if (std::strcmp(name, "#32768") != 0 || !IsWindowVisible(hwnd)) return nullptr;
+    return reinterpret_cast<HMENU>(SendMessageA(hwnd, kGetMenuOfWindow, 0, 0));
+}
+
+BOOL CALLBACK RepaintMenuWindow(HWND hwnd, LPARAM menu) {
+    if (reinterpret_cast<LPARAM>(ShownPopupMenu(hwnd)) == menu) InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+BOOL CALLBACK KeepMenuWindowStates(HWND hwnd, LPARAM) {
+    HMENU menu = ShownPopupMenu(hwnd);
+    if (menu && KeepCommandItemStates(menu)) InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;
 }
 
@@ -627,6 +637,33 @@ void UpdateMenuCommandItem(uint32_t slot, uint16_t text, uint16_t variant, uint1
         if (after.text != before.text || after.state != before.state) RepaintOpenMenu(menu);
     }
 }
+
+bool KeepCommandItemStates(HMENU menu) {
+    bool changed = false;
+    const int n = menu ? GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < n; ++i) {
+        if (GetSubMenu(menu, i)) continue;
+        const UINT id = GetMenuItemID(menu, i);
+        uint32_t slot = 0;
+        if (id == UINT(-1) || !MenuIdToSlot(id, &slot) || CommandId(slot) != id) continue;
+        const CommandStateItem* item = CmdStateItemAt(slot);
+        // Only the items the registry keeps here and has refreshed once.
+        if (!item || item->row == kCmdStateFreeRow || item->ownerKind != kOwnerMenuItem || MenuOf(item) != menu ||
+            item->variant == 0xFFFF)
+            continue;
+        const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        if (state == UINT(-1)) continue;
+        const bool available = item->enabled != 0;
+        const bool shownAvailable = (state & (MF_GRAYED | MF_DISABLED)) == 0;
+        const bool shownGrey = (state & MF_GRAYED) != 0;
+        if (available ? shownAvailable : shownGrey) continue;
+        EnableMenuItem(menu, UINT(i), MF_BYPOSITION | (available ? MF_ENABLED : MF_GRAYED));
+        changed = true;
+    }
+    return changed;
+}
+
+void KeepOpenMenuStates() { EnumThreadWindows(GetCurrentThreadId(), KeepMenuWindowStates, 0); }
 
 void UpdateFontPopupItem() {
     uint32_t slot = 0;

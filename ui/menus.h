@@ -46,6 +46,12 @@ void RefreshMenuKeyTexts();
 // measures an open pop-up only once. The room is blanks after one text and one key text,
 // taken off by TakeBackMadeRoom when the menus close.
 void MakeRoomForShiftForms(HMENU popup);
+// An engine command's menu item shows the state its last refresh gave it. Whatever wrote
+// the item since is undone: an item disabled but not greyed is drawn as available and
+// runs nothing. Answers whether an item was put back.
+bool KeepCommandItemStates(HMENU menu);
+// The same for every pop-up menu open now; one whose item was put back is drawn anew.
+void KeepOpenMenuStates();
 void TakeBackMadeRoom();
 // Whether the item's text holds such room now.
 bool HoldsMadeRoom(HMENU menu, UINT id);

@@ -75,6 +75,8 @@
 //   stream-codes                the built-in menu description's command items in order: the
 //                               menu code and the row it names (-1 for none)
 //   grey-close                  greys the Close item until the engine next refreshes it
+//   spoil-menu-items ROW...     writes the items of the command rows disabled but not greyed,
+//                               behind the program's back
 //   select I...                 selects the front sketch's objects by position (none: clears)
 //   selection                   the positions of the selected objects
 //   toolbox                     the frame's toolbox: current button, arrow and straightedge
@@ -274,6 +276,7 @@
 #include "ui/frames/child_frame.h"
 #include "ui/frames/inplace_frame.h"
 #include "ui/resource_ids.h"
+#include "ui/frames/engine_commands.h"
 #include "ui/frames/main_frame.h"
 #include "engine/interact/motion.h"
 #include "ui/frames/page_tabs.h"
@@ -2227,6 +2230,22 @@ std::string AnswerGreyClose(RequestWords&) {
     return "ok";
 }
 
+// Writes the items of the command rows given disabled but not greyed, behind the
+// program's back, as a stray write would: "ok", or "none" when a row has no item.
+std::string AnswerSpoilMenuItems(RequestWords& in) {
+    uint32_t row = 0;
+    int spoiled = 0;
+    while (in >> row) {
+        uint32_t slot = 0;
+        const CommandStateItem* item = CmdStateFindItem(row, &slot) ? CmdStateItemAt(slot) : nullptr;
+        if (!item) return "none";
+        HMENU menu = reinterpret_cast<HMENU>(uintptr_t(item->handle));
+        if (EnableMenuItem(menu, kEngineCommandFirst + slot, MF_BYCOMMAND | MF_DISABLED) == -1) return "none";
+        ++spoiled;
+    }
+    return spoiled ? "ok" : "none";
+}
+
 // The active document window's rectangle on the screen: "left top right bottom".
 std::string AnswerChildFrame(RequestWords&) {
     CMainFrame* frame = TheMainFrame();
@@ -2464,6 +2483,7 @@ constexpr RequestRow kRequestTable[] = {
     { "popup-menu",       Plain<PopupMenu> },
     { "stream-codes",     Plain<StreamCodes> },
     { "grey-close",       AnswerGreyClose },
+    { "spoil-menu-items", AnswerSpoilMenuItems },
     { "select",           Select },
     { "selection",        Plain<Selection> },
     { "toolbox",          Plain<Toolbox> },

@@ -60,6 +60,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_MESSAGE(kRaiseFloatingBarsMessage, OnRaiseFloatingBars)
     ON_WM_INITMENU()
     ON_WM_INITMENUPOPUP()
+    ON_WM_MENUSELECT()
     ON_WM_ENTERMENULOOP()
     ON_WM_EXITMENULOOP()
     ON_MESSAGE(StatusPromptMessage, OnSetMessageString)
@@ -466,7 +467,15 @@ void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) {
     if (popup && !sysMenu) {
         MarkFontMenu(popup->m_handle);
         if (m_menuLoopOpen) MakeRoomForShiftForms(popup->m_handle);
+        KeepCommandItemStates(popup->m_handle);
     }
+}
+
+// A move of the highlight draws the items it leaves and reaches from their states as they
+// are, and a click is taken by them: each is the one its command's refresh gave.
+void CMainFrame::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
+    CMDIFrameWnd::OnMenuSelect(item, flags, menu);
+    if (m_menuLoopOpen) KeepOpenMenuStates();
 }
 
 void CMainFrame::OnEnterMenuLoop(BOOL trackPopup) {
@@ -563,6 +572,7 @@ void CALLBACK MenuIdleTimerProc(HWND, UINT, UINT_PTR, DWORD time) {
         CmdStateRefreshNow();
         RefreshMenuKeyTexts();
     }
+    KeepOpenMenuStates();
     if (GetTickCount() - time > 20) gMenuIdleSkip = true;
 }
 

@@ -75,6 +75,7 @@ protected:
     void OnNcLButtonDblClk(UINT hitTest, CPoint point);
     void OnInitMenu(CMenu* menu);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    void OnMenuSelect(UINT item, UINT flags, HMENU menu);
     void OnEnterMenuLoop(BOOL trackPopup);
     void OnExitMenuLoop(BOOL trackPopup);
     LRESULT OnSetMessageString(WPARAM id, LPARAM text);

@@ -1,7 +1,8 @@
 # Greyed menu commands as a user meets them under a window manager: after Select Parents
 # leaves one point selected, every greyed item of Construct and Measure is drawn grey
 # whether the highlight comes to it with the keys or the mouse, passes over it or leaves
-# it, and choosing one runs nothing and leaves its row drawn.
+# it, and choosing one runs nothing and leaves its row drawn; so too after something else
+# wrote the items disabled but not greyed.
 # Sourced by tests/gui/scenarios (the menu helpers are in program.sh, the dialog helpers
 # in command_dialogs.sh).
 
@@ -173,8 +174,35 @@ scenario_wm_menu_greys() {
 
     # One point selected: nothing of Construct applies; of Measure, Calculate, Coordinates,
     # Abscissa and Ordinate do.
-    walk_menu_greys 3 c Construct "0 1 2 3 64 63 4 5 6 7 8 101 102 9 19" ""
-    walk_menu_greys 5 m Measure "32 33 34 35 36 37 38 39 41 42 106 107 45" "43 44 77 78"
+    local construct="0 1 2 3 64 63 4 5 6 7 8 101 102 9 19" measure="32 33 34 35 36 37 38 39 41 42 106 107 45"
+    walk_menu_greys 3 c Construct "$construct" ""
+    walk_menu_greys 5 m Measure "$measure" "43 44 77 78"
+
+    # Whatever writes an item's state besides the command's refresh, the menus show the
+    # refresh's: an item disabled but not greyed would be drawn black and run nothing.
+    step "Construct's items written disabled but not greyed while it is closed: grey when it opens"
+    # shellcheck disable=SC2086
+    [ "$(ask spoil-menu-items $construct)" = ok ] || fail "could not write Construct's items"
+    walk_menu_greys 3 c Construct "$construct" ""
+    step "Measure's written so while it is open: grey again once the highlight moves"
+    xdotool key alt+m
+    wait_for 10 "the Measure menu" popup_open
+    settle
+    local rows
+    # shellcheck disable=SC2086
+    rows=$(item_rows_of $measure)
+    # shellcheck disable=SC2086
+    [ "$(ask spoil-menu-items $measure)" = ok ] || fail "could not write Measure's items"
+    xdotool key Down
+    settle
+    echo "$rows" | rows_drawn_grey Measure-written-open
+    local code grey
+    for code in $measure; do
+        grey=$(ask popup-menu | awk -F'|' -v row="$code" '$1 == 0 && $4 == row { print $5 }')
+        [ "$grey" = 1 ] || fail "the Measure item of code $code is not greyed again: $(ask popup-menu)"
+    done
+    xdotool key Escape Escape
+    wait_for 10 "the Measure menu to close" no_popup
 }
 
 # Ctrl+Delete runs Edit's Clear through the menus' accelerators, which ask for the Edit

@@ -33,6 +33,8 @@ void ClearStatusTextProvider(int32_t argument) {
     ScheduleStatusTextRefresh(argument);
 }
 
+bool StatusTextProviderIs(StatusTextCallback callback) { return gHasProvider && gProvider.callback == callback; }
+
 bool FetchStatusText(const char** text) {
     const bool changed = gDirty;
     if (gDirty) {

@@ -19,6 +19,8 @@ struct StatusTextProvider {
 void SetStatusTextProvider(const StatusTextProvider* provider, int32_t argument);
 // Removes the installed provider, if any, and asks for one more refresh.
 void ClearStatusTextProvider(int32_t argument);
+// Whether the installed provider is the one with this callback.
+bool StatusTextProviderIs(StatusTextCallback callback);
 // When the text is out of date, drops it and asks the provider for a new one.
 // *text is the current text (null for none), owned here; answers whether it changed.
 bool FetchStatusText(const char** text);

@@ -11,6 +11,7 @@
 #include "engine/calc/value_objects.h"
 #include "engine/core/geometry.h"
 #include "engine/core/points.h"
+#include "engine/core/status_text.h"
 #include "engine/core/memory.h"
 #include "engine/interact/motion.h"
 #include "engine/interact/command_state.h"
@@ -19,6 +20,8 @@
 namespace {
 SelectionCensus gCensus{};
 int32_t gShiftState = 0;
+
+void SelectionStatusCallback(char** text, StatusTextProvider*) { SelectionStatusText(text); }
 
 bool IsFreeObject(const SketchObject* o) {
     return o->constructionType == kTypeFree || o->constructionType == kTypePointOnPath;
@@ -160,7 +163,14 @@ uint32_t TakeSelectionCensus() {
     c.censusSketch = sketch;
     c.censusStamp = sketch->selectionChangeCount;
     const uint32_t identity = uint32_t(reinterpret_cast<uintptr_t>(sketch) >> 4);
-    c.statusKey = ((uint32_t(commonKind) << 16) | uint32_t(c.selectedCount & 0xffff)) ^ identity;
+    // The selection's own change count is in the key too: another selection of as many
+    // objects of the same kind (Select Parents from A' to A) names other objects.
+    const uint32_t previousKey = c.statusKey;
+    c.statusKey = ((uint32_t(commonKind) << 16) | uint32_t(c.selectedCount & 0xffff)) ^ identity ^
+                  (sketch->selectionChangeCount * 0x9E3779B1u);
+    // A selection changed by a command (a key, a menu) shows at once on the status line
+    // that shows the selection, not at the next move of the mouse.
+    if (c.statusKey != previousKey && StatusTextProviderIs(SelectionStatusCallback)) InstallSelectionStatus();
     return c.statusKey;
 }
 
@@ -212,8 +222,7 @@ bool SelectionStatusText(char** text) {
 }
 
 void InstallSelectionStatus() {
-    const StatusTextProvider provider{
-        [](char** text, StatusTextProvider*) { SelectionStatusText(text); }, gCensus.statusKey};
+    const StatusTextProvider provider{ SelectionStatusCallback, gCensus.statusKey };
     SetStatusTextProvider(&provider, 0);
 }
 

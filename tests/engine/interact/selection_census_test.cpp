@@ -125,6 +125,27 @@ TEST_F(SelectionCensusTest, StatusTextOfTheSelection) {
     const char* shown = nullptr;
     ASSERT_TRUE(FetchStatusText(&shown));
     EXPECT_STREQ(shown, "Selected: Point ABCD");
+
+    // Another object of the same kind selected by a command, not the mouse: the census
+    // that the menus' refresh takes puts it on the status line.
+    DeselectAll();
+    b.label.level = 3;
+    std::memcpy(b.label.text.inlineText, "EFGH", 4);
+    Select(b);
+    TakeSelectionCensus();
+    ASSERT_TRUE(FetchStatusText(&shown));
+    EXPECT_STREQ(shown, "Selected: Point EFGH");
+    TakeSelectionCensus();
+    EXPECT_FALSE(FetchStatusText(&shown));  // nothing changed, nothing drawn again
+
+    // Another provider (a prompt under the mouse) keeps the status line.
+    const StatusTextProvider prompt{ [](char** text, StatusTextProvider*) { *text = nullptr; }, 7 };
+    SetStatusTextProvider(&prompt, 0);
+    ASSERT_TRUE(FetchStatusText(&shown));
+    DeselectAll();
+    Select(a);
+    TakeSelectionCensus();
+    EXPECT_FALSE(FetchStatusText(&shown));
     FreeStatusText();
 
     SetAllocFailureAfter(1);

@@ -166,11 +166,16 @@ scenario_wm_menu_greys() {
     plot_point_and_translation
     local p=$plotted
 
-    step "P' selected, then Ctrl+U: only P is selected"
+    step "P' selected, then Ctrl+U: only P is selected, and the status line names it at once"
     ask select $((p + 1)) >/dev/null
     wait_for 10 "the main window active" x_active_is "$(ask titles | head -n1)"
+    # The pointer rests on empty space, where the status line shows the selection.
+    # shellcheck disable=SC2046
+    xdotool mousemove $(screen_point 5 5)
+    wait_for 10 "the status line naming P'" status_is "Selected: 1 Point"
     xdotool key ctrl+u
     wait_for 10 "P alone selected" selection_is "$p "
+    wait_for 10 "the status line naming P, the pointer still" status_is "Selected: 1 Plotted Point"
 
     # One point selected: nothing of Construct applies; of Measure, Calculate, Coordinates,
     # Abscissa and Ordinate do.

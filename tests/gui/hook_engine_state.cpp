@@ -63,7 +63,8 @@ std::string HookButtons() {
         char caption[kLabelBufferSize] = "";
         GetObjectLabelText(o, caption, sizeof caption);
         out << i << "|" << b->buttonType << "|" << caption << "|" << b->runningCount << "|" << o->bounds.left << " "
-            << o->bounds.top << " " << o->bounds.right << " " << o->bounds.bottom << "\n";
+            << o->bounds.top << " " << o->bounds.right << " " << o->bounds.bottom << "|"
+            << (b->linkTarget ? b->linkTarget : "") << "\n";
     }
     return out.str();
 }

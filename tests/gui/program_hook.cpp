@@ -176,7 +176,8 @@
 //                               "  row N|l t r b|highlight|separator|given index|object's
 //                               place in the tool (-1 none)|its colour|line style|traced"
 //   buttons                     the front sketch's action buttons: position|type|caption|
-//                               run state|left top right bottom
+//                               run state|left top right bottom|link target (a link to
+//                               an address; else empty)
 //   build-buttons KIND          engine-made action buttons (animate, move, scroll, link,
 //                               present, address:TEXT) in the front sketch: "ok", or why not
 //   window                      the front sketch's window rectangle: left top right bottom

@@ -403,6 +403,9 @@ public:
         }
         if ((id == 1203 || id == 1204) && code == BN_CLICKED) {
             const bool handled = PropPage::OnCommand(wParam, lParam);
+            // "Page:" and "URL" are one choice, whatever groups the dialog manager
+            // finds between them: the controls of the page choice stand in between.
+            if (!loading) ::CheckRadioButton(m_handle, 1203, 1204, id);
             UpdateChoiceControls();
             return handled;
         }

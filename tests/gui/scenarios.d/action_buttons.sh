@@ -60,7 +60,8 @@ xy_of() { ask objects | awk -v i="$1" 'NR == i + 1 { print $6, $7 }'; }
 page_is() { [ "$(ask docs | head -n1 | cut -d'|' -f5)" = "$1" ]; }
 frames_after() { [ "$(ask frames)" -ge "$1" ]; }
 
-# Through the Edit menu's Action Buttons submenu with the mouse: item J of the submenu.
+# Through the Edit menu's Action Buttons submenu with the mouse: item J of the submenu,
+# or the item whose text is J.
 action_buttons_menu() {
     # shellcheck disable=SC2046
     xdotool mousemove $(ask menurect 1 | centre) click 1
@@ -72,8 +73,13 @@ action_buttons_menu() {
     xdotool mousemove $(ask popup-rect "$at" | centre)
     submenu_open() { ask popup-menu | head -n1 | grep -q '&Hide/Show'; }
     wait_for 10 "the Action Buttons submenu" submenu_open
+    local item=$1
+    if ! [[ $item =~ ^[0-9]+$ ]]; then
+        item=$(ask popup-menu | awk -F'|' -v t="$1" '$1 == 0 { n++ } $1 == 0 && index($2, t) == 1 { print n - 1; exit }')
+        [ -n "$item" ] || fail "no item \"$1\" in the submenu: $(ask popup-menu)"
+    fi
     # shellcheck disable=SC2046
-    xdotool mousemove $(ask popup-rect "$1" | centre) click 1
+    xdotool mousemove $(ask popup-rect "$item" | centre) click 1
     wait_for 10 "the menu to close" no_popup
 }
 
@@ -258,4 +264,65 @@ scenario_button_link_safety() {
     notepad_running() { ask processes | grep -qx notepad.exe; }
     wait_for 30 "Notepad running" notepad_running
     wait_for 30 "a Notepad window" notepad_open
+}
+
+# The Link page's two choices ("Page:" 1203, "URL" 1204) as checked: "10" or "01".
+link_choice_is() { [ "$(ps_control_checked 1203)$(ps_control_checked 1204)" = "$1" ]; }
+# The front sketch's one button is a link to the address $1, captioned with it.
+link_to_address_is() {
+    button_count_is 1 && [ "$(button_field 0 2)|$(button_field 0 6)" = "6|$1" ] && caption_is 0 "$1"
+}
+
+# In a document of two pages a new link button's Link page offers both choices: "URL"
+# clicked is the one choice, enables the address edit and disables the page pop-ups,
+# "Page:" the reverse; the address typed, OK makes a link to it, which it stays after the
+# document is saved and opened again.
+link_to_address_in_two_pages() {
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    [ "$(ask add-page Euler)" = ok ] || fail "no second page"
+
+    step "$program: Edit > Action Buttons > Link... opens the Link page with Page: chosen"
+    action_buttons_menu "&Link..."
+    wait_for 20 "the Properties sheet" ps_sheet_open
+    wait_for 10 "Page: chosen" link_choice_is 10
+    [ "$(ps_control_text 1213)" = Euler ] || fail "the page pop-up reads: $(ps_control 1213)"
+    [ "$(ps_control_enabled 1153)" = 0 ] || fail "the address edit is enabled with Page: chosen: $(ps_control 1153)"
+
+    step "$program: URL clicked is the one choice: the address edit enabled, the page pop-ups not"
+    ps_click_box 1204
+    wait_for 10 "URL alone chosen" link_choice_is 01
+    [ "$(ps_control_enabled 1153)" = 1 ] || fail "the address edit stays disabled: $(ps_control 1153)"
+    [ "$(ps_control_enabled 1213)$(ps_control_enabled 1214)" = 00 ] ||
+        fail "the page pop-ups stay enabled: $(ps_control 1213) $(ps_control 1214)"
+
+    step "$program: Page: and URL clicked again, one choice at a time"
+    ps_click_box 1203
+    wait_for 10 "Page: alone chosen" link_choice_is 10
+    [ "$(ps_control_enabled 1153)$(ps_control_enabled 1213)" = 01 ] ||
+        fail "Page: leaves the edit and the page pop-up as $(ps_control 1153) $(ps_control 1213)"
+    ps_click_box 1204
+    wait_for 10 "URL alone chosen again" link_choice_is 01
+
+    step "$program: the address typed; OK makes a link to it"
+    local address=www.example.org/euler
+    ps_type_into 1153 "$address"
+    typed() { [ "$(ps_control_text 1153)" = "$address" ]; }
+    wait_for 10 "the typed address" typed
+    link_choice_is 01 || fail "typing changed the choice: $(ps_control 1203) $(ps_control 1204)"
+    ps_ok
+    wait_for 10 "the button a link to the address" link_to_address_is "$address"
+
+    step "$program: saved and opened again, the button links to the address"
+    # Unselected: a document that opens with only buttons selected presses them.
+    ask select >/dev/null
+    wait_for 10 "the main window in front" front_is main
+    save_as_and_reopen "$work/link.yrn"
+    wait_for 20 "the reopened button a link to the address" link_to_address_is "$address"
+}
+
+scenario_link_to_address_in_two_pages() { link_to_address_in_two_pages; }
+scenario_link_to_address_in_two_pages_figlate() {
+    program=figlate
+    link_to_address_in_two_pages
 }

@@ -366,7 +366,8 @@ bool CCalcDialog::PreTranslateMessage(MSG* msg) {
             return true;
         default: break;
         }
-        if (KeyDown(VK_CONTROL) && key >= 'A' && key <= 'Z') {
+        // Ctrl+Alt (AltGr) with a letter types a character, which comes as WM_CHAR.
+        if (KeyDown(VK_CONTROL) && !KeyDown(VK_MENU) && key >= 'A' && key <= 'Z') {
             const UINT command = LookupCtrlKeyCommand(key, KeyDown(VK_SHIFT));
             if (command == 0) break;
             if (command == SelectAllCommand()) MoveCaret(kCaretSelectAll);

@@ -303,7 +303,10 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
         }
         break;
     case WM_KEYDOWN:
-        if (KeyHeldWithMessage(VK_CONTROL) && msg->wParam != VK_CONTROL) {
+        // With Alt held too, a Ctrl letter is no menu key: the accelerators compare every
+        // modifier, and Ctrl+Alt is how AltGr arrives, typing "@" or the euro sign on many
+        // keyboards.
+        if (KeyHeldWithMessage(VK_CONTROL) && !KeyHeldWithMessage(VK_MENU) && msg->wParam != VK_CONTROL) {
             if (const UINT id = LookupCtrlKeyCommand(static_cast<UINT>(msg->wParam), KeyHeldWithMessage(VK_SHIFT))) {
                 SendMessage(WM_COMMAND, id);
                 return true;

@@ -181,7 +181,9 @@ void DefaultNumberFieldCharacters(char decimalSeparator, bool symbolFont, char* 
     std::snprintf(all, sizeof all, "%c%s%sPIi ", decimalSeparator, keys, operators);
     size_t n = 0;
     for (const char* p = all; *p && n + 1 < size; ++p) {
-        const char c = (*p == '^' && symbolFont) ? kSymbolCaret : *p;
+        char c = *p;
+        if (symbolFont && c == '^') c = kSymbolCaret;
+        else if (symbolFont && c == 'e') c = kSymbolExponent;
         out[n] = 0;
         if (!std::strchr(out, c)) out[n++] = c;
     }
@@ -202,6 +204,7 @@ bool FilterTypedCharacters(char* text, const char* allowed) {
 char NumberFieldTypedCharacter(char typed, char decimalSeparator, bool symbolFont) {
     if (typed == '.') return decimalSeparator;
     if (typed == '^' && symbolFont) return kSymbolCaret;
+    if (typed == 'e' && symbolFont) return kSymbolExponent;
     return typed;
 }
 
@@ -234,11 +237,12 @@ void KeepSignificantDigits(double value, char decimalSeparator, char* out, size_
 
 }  // namespace
 
-void NumberFieldValueText(double value, bool takesSeparator, char decimalSeparator, char* out, size_t size) {
+void NumberFieldValueText(double value, bool takesSeparator, char decimalSeparator, char* out, size_t size,
+                          bool piGlyph) {
     if (size == 0) return;
     // "p" for pi: it is what the field lets the user type, so the text it shows passes
     // its own filter and reads back as the same value.
-    FormatNumberText(out, static_cast<uint32_t>(size), value, true);
+    FormatNumberText(out, static_cast<uint32_t>(size), value, piGlyph);
     if (takesSeparator) {
         KeepSignificantDigits(value, decimalSeparator, out, size);
         return;
@@ -248,6 +252,51 @@ void NumberFieldValueText(double value, bool takesSeparator, char decimalSeparat
         out[0] = '0';
         out[1] = 0;
     }
+}
+
+std::string ExponentText(double value, int digits, char decimalSeparator) {
+    char text[40];
+    *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, digits - 1).ptr = '\0';
+    char* exponent = std::strchr(text, 'e');
+    if (!exponent) return text;
+    // "1.500e+05" -> "1.5e5", "1.000e-05" -> "1e-5": every character spared is room in a
+    // narrow field.
+    std::string mantissa(text, exponent);
+    if (mantissa.find('.') != std::string::npos) {
+        while (mantissa.back() == '0') mantissa.pop_back();
+        if (mantissa.back() == '.') mantissa.pop_back();
+        if (const size_t point = mantissa.find('.'); point != std::string::npos) mantissa[point] = decimalSeparator;
+    }
+    const char* power = exponent + 1;
+    const bool negative = *power == '-';
+    if (*power == '-' || *power == '+') ++power;
+    while (power[0] == '0' && power[1] != 0) ++power;
+    return mantissa + (negative ? "e-" : "e") + power;
+}
+
+std::vector<std::string> ExponentTexts(double value, char decimalSeparator, size_t longerThan) {
+    std::vector<std::string> texts;
+    if (value == 0 || !std::isfinite(value)) return texts;
+    size_t shortest = longerThan;
+    for (int digits = 17; digits >= 1; --digits) {
+        std::string text = ExponentText(value, digits, decimalSeparator);
+        if (text.size() >= shortest) continue;
+        shortest = text.size();
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+std::vector<std::string> NumberFieldTextChoices(double value, bool takesSeparator, char decimalSeparator,
+                                                bool piGlyph) {
+    char full[256];
+    NumberFieldValueText(value, takesSeparator, decimalSeparator, full, sizeof full, piGlyph);
+    std::vector<std::string> choices{ full };
+    // An integer field takes no exponent.
+    if (!takesSeparator) return choices;
+    for (std::string& shorter : ExponentTexts(value, decimalSeparator, choices[0].size()))
+        choices.push_back(std::move(shorter));
+    return choices;
 }
 
 namespace {

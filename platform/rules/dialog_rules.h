@@ -5,6 +5,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A rectangle in screen or client pixels, right and bottom exclusive.
 struct DialogRect {
@@ -86,15 +88,18 @@ IntegerReading ReadIntegerField(const char* text, int32_t lower, int32_t upper, 
 // The characters a number field accepts by default: every character the typed-number
 // reader takes (the decimal separator, digits, the point, the operators, parentheses, "p"
 // and the letters of "Pi" for pi, "e", blanks), each once. With a symbol font "^" is typed
-// and shown as character 217.
+// and shown as character 217, "e" as kSymbolExponent.
 constexpr char kSymbolCaret = static_cast<char>(217);
+// A number's exponent in a symbol-font field: that font draws "e" as a Greek letter, "E"
+// as the Latin one.
+constexpr char kSymbolExponent = 'E';
 void DefaultNumberFieldCharacters(char decimalSeparator, bool symbolFont, char* out, size_t size);
 
 // Removes from text, in place, every character that is not in allowed; true when any was.
 bool FilterTypedCharacters(char* text, const char* allowed);
 
 // The character a typed character stands for in a number field: "." is the decimal
-// separator and, with a symbol font, "^" is character 217.
+// separator and, with a symbol font, "^" is character 217 and "e" is kSymbolExponent.
 char NumberFieldTypedCharacter(char typed, char decimalSeparator, bool symbolFont);
 
 // After Enter replaced what was typed by the value's text: true when Enter stays in the
@@ -105,7 +110,25 @@ bool EnterStaysInField(const char* typed, const char* shown, char decimalSeparat
 
 // The text a number field shows for a value it was given: the number's text, cut at
 // the decimal separator when the field takes no separator ("0" when nothing is left).
-void NumberFieldValueText(double value, bool takesSeparator, char decimalSeparator, char* out, size_t size);
+// piGlyph: pi as the "p" that a number field lets the user type, else as "Pi".
+void NumberFieldValueText(double value, bool takesSeparator, char decimalSeparator, char* out, size_t size,
+                          bool piGlyph = true);
+
+// The texts a number field may show for a value, fullest first: its own text
+// (NumberFieldValueText), then, in a field that takes a separator, the number in exponent
+// form with fewer and fewer significant digits, each text shorter than the one before.
+// The field shows the first that fits its width, so that a number too long for it still
+// shows its size ("3.33333e-8", never "3.333333333" with the exponent out of sight).
+std::vector<std::string> NumberFieldTextChoices(double value, bool takesSeparator, char decimalSeparator,
+                                                bool piGlyph = true);
+
+// A value in exponent form with `digits` significant digits (1 to 17), as short as it
+// reads: the mantissa's trailing zeros, the exponent's plus sign and leading zeros
+// dropped ("1.5e20", "3e-8").
+std::string ExponentText(double value, int digits, char decimalSeparator);
+// A finite, nonzero value's exponent texts from 17 significant digits down to 1, each
+// shorter than the one before and than `longerThan` characters.
+std::vector<std::string> ExponentTexts(double value, char decimalSeparator, size_t longerThan);
 
 // The alert fitted to its message. Rectangles in the dialog's client pixels (the
 // dialog's own in screen pixels); the button flags choose which show.

@@ -1,9 +1,13 @@
 #include "platform/rules/shell_rules.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/services/bars.h"
 #include "engine/core/services/shell.h"
+#include "platform/rules/dialog_rules.h"
 
 namespace {
 
@@ -22,6 +26,7 @@ const KeyRow kSpecialKeys[] = {
 };
 
 char gSpeedRangeText[64];
+double gSpeedLow = 0, gSpeedHigh = 0;
 
 int Decimals(double v) {
     if (v == 0) return 1;
@@ -51,8 +56,43 @@ void SpeedRangeText(double low, double high, char* out, size_t size) {
 
 void FormatSpeedRangeText(double low, double high) {
     SpeedRangeText(low, high, gSpeedRangeText, sizeof gSpeedRangeText);
+    gSpeedLow = low;
+    gSpeedHigh = high;
 }
 const char* CurrentSpeedRangeText() { return gSpeedRangeText; }
+void CurrentSpeedRange(double* low, double* high) {
+    *low = gSpeedLow;
+    *high = gSpeedHigh;
+}
+
+namespace {
+
+// One end of the speed text with its decimals, or, where those would read back as another
+// number (more than 5% off), the shortest digits that read back as the speed itself.
+std::string SpeedEndText(double v) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", Decimals(v), v);
+    if (!std::isfinite(v) || std::fabs(std::strtod(text, nullptr) - v) <= std::fabs(v) * 0.05) return text;
+    *std::to_chars(text, text + sizeof text - 1, v, std::chars_format::general).ptr = '\0';
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> SpeedRangeTextChoices(double low, double high) {
+    const bool range = high - low >= 0.0001;
+    if (!range && low == 0) return { "" };
+    std::vector<std::string> choices{ range ? SpeedEndText(low) + "..." + SpeedEndText(high) : SpeedEndText(low) };
+    if (!std::isfinite(low) || !std::isfinite(high)) return choices;
+    for (int digits = 17; digits >= 1; --digits) {
+        // A speed of 0 has no exponent to show.
+        const auto end = [digits](double v) { return v == 0 ? SpeedEndText(v) : ExponentText(v, digits, '.'); };
+        std::string text = end(low);
+        if (range) text += "..." + end(high);
+        if (text.size() < choices.back().size()) choices.push_back(std::move(text));
+    }
+    return choices;
+}
 
 BusyStage BusyStageFor(uint32_t startTick, uint32_t now, bool windowOpen) {
     const uint32_t elapsed = now - startTick;

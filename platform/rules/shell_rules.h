@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The engine's code for a Windows virtual key, or 0 when the engine does not take the
 // key with these modifiers: Alt turns the arrows into codes 12 to 15 and refuses every
@@ -13,8 +15,16 @@ uint16_t EngineKeyCodeFor(uint32_t virtualKey, bool altDown, bool ctrlDown);
 // The speed-range text: "a...b" when b exceeds a, else a alone (empty for 0), each with
 // the decimals its size needs. Written into `out` (at most size bytes, terminated).
 void SpeedRangeText(double low, double high, char* out, size_t size);
-// The text the last FormatSpeedRangeText wrote, for the Motion Controller bar.
+// The text the last FormatSpeedRangeText wrote, and the speeds it was given, for the
+// Motion Controller bar.
 const char* CurrentSpeedRangeText();
+void CurrentSpeedRange(double* low, double* high);
+// The texts the speed box may show for the speeds low..high, fullest first: the
+// speed-range text with ends that read back as the speeds they stand for (an end whose
+// decimals would show another number, "0.0000" for 1e-8, shows its shortest exact digits
+// instead), then both ends in exponent form with fewer and fewer significant digits,
+// each text shorter than the one before. The box shows the first that fits its width.
+std::vector<std::string> SpeedRangeTextChoices(double low, double high);
 
 // What one update of a busy task does, by the time since its start.
 enum class BusyStage {

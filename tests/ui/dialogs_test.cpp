@@ -340,6 +340,16 @@ TEST_F(Dialogs, NumberFieldTypingEnterAndTheSymbolFont) {
     double v = 0;
     EXPECT_TRUE(power.Validate(&v, nullptr));
     EXPECT_DOUBLE_EQ(v, 8);
+    // Its "e" would show as a Greek letter: an exponent is "E" on the screen, typed or
+    // shown, and "e" when read.
+    SendMessageA(power.m_handle, EM_SETSEL, 0, -1);
+    Type(power.m_handle, "2e3");
+    EXPECT_EQ(TextOf(power.m_handle), "2E3");
+    EXPECT_TRUE(power.Validate(&v, nullptr));
+    EXPECT_DOUBLE_EQ(v, 2000);
+    power.SetValue(1.0 / 30000000);
+    EXPECT_EQ(TextOf(power.m_handle).find('e'), std::string::npos) << TextOf(power.m_handle);
+    EXPECT_NE(TextOf(power.m_handle).find('E'), std::string::npos) << TextOf(power.m_handle);
     integer.UnsubclassWindow();
     power.UnsubclassWindow();
     e.DestroyWindow();

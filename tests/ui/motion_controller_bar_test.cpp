@@ -3,9 +3,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cmath>
 #include <string>
 
 #include "classlib/frame.h"
+#include "engine/calc/typed_number.h"
 #include "engine/core/engine_startup.h"
 #include "engine/core/services/bars.h"
 #include "engine/interact/command_state.h"
@@ -90,6 +92,32 @@ TEST_F(MotionControllerBarTest, SpeedTextIsWrittenOnlyWhileTheUserIsNotTyping) {
     EXPECT_EQ(Text(*bar.speedBox), "");
     bar.SetItemState(5, 0);
     EXPECT_EQ(Text(*bar.speedBox), CurrentSpeedRangeText());
+}
+
+// A speed too small or too large for the box shows in a text that the box shows whole
+// and that tells the speed's size: its exponent, never "0.0000" or digits cut off.
+TEST_F(MotionControllerBarTest, ASpeedShowsWholeWithItsExponent) {
+    for (double speed : { 1.0 / 30000000, 123456789012.0, 1.2345678901234e+200 }) {
+        SCOPED_TRACE(speed);
+        FormatSpeedRangeText(speed, speed);
+        bar.SetItemState(5, 0);
+        std::string shown = Text(*bar.speedBox);
+        RECT area{};
+        bar.speedBox->SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+        HDC dc = GetDC(bar.speedBox->m_handle);
+        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(bar.speedBox->SendMessage(WM_GETFONT)));
+        SIZE size{};
+        GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+        SelectObject(dc, previous);
+        ReleaseDC(bar.speedBox->m_handle, dc);
+        EXPECT_LE(size.cx, area.right - area.left) << shown;
+        // The symbol font draws "e" as a Greek letter: its exponent is the Latin-looking "E".
+        for (char& c : shown)
+            if (bar.speedBox->symbolCharset && c == 'E') c = 'e';
+        double read = 0;
+        ASSERT_TRUE(ParseTypedNumber(shown.c_str(), &read)) << shown;
+        EXPECT_LE(std::fabs(read - speed), speed / 3) << shown;
+    }
 }
 
 TEST_F(MotionControllerBarTest, SpinRestsAtTheMiddleOfAnInvertedRange) {

@@ -11,7 +11,6 @@
 #include "engine/core/services/dialogs.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/services/text_style.h"
-#include "engine/text/number_text.h"
 #include "platform/rules/dialog_rules.h"
 #include "ui/dialogs/smart_edit.h"
 #include "ui/resource_ids.h"
@@ -107,13 +106,13 @@ bool ExchangeReal(HWND control, DialogField* f, bool loading, bool valueRequired
         f->value.real = v;
         return true;
     }
-    char text[kNumberRoom] = {};
     if (loading) {
-        FormatNumberText(text, sizeof text, f->value.real, false);
-        SetWindowTextA(control, text);
+        SetWindowTextA(control, FittedNumberText(control, f->value.real, true, false).c_str());
         return true;
     }
+    char text[kNumberRoom] = {};
     GetWindowTextA(control, text, sizeof text);
+    if (IsTextOfValue(control, text, sizeof text - 1, f->value.real, false)) return true;
     double v = 0;
     const TypedNumber read = ReadTypedNumber(text, &v);
     if (read == TypedNumber::kNumber) {
@@ -121,8 +120,7 @@ bool ExchangeReal(HWND control, DialogField* f, bool loading, bool valueRequired
         return true;
     }
     if (text[0] == 0 && !valueRequired) return true;
-    FormatNumberText(text, sizeof text, f->value.real, false);
-    SetWindowTextA(control, text);
+    SetWindowTextA(control, FittedNumberText(control, f->value.real, true, false).c_str());
     SendMessageA(control, EM_SETSEL, 0, -1);
     SendMessageA(control, EM_SCROLLCARET, 0, 0);
     CString caption, message;

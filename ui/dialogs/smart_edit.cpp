@@ -65,8 +65,10 @@ void SmartEdit::CheckFontCharset() {
     if (!font || !::GetObjectA(font, sizeof info, &info)) return;
     symbolCharset = info.lfCharSet == SYMBOL_CHARSET;
     if (symbolCharset)
-        for (char* p = allowed; *p; ++p)
+        for (char* p = allowed; *p; ++p) {
             if (*p == '^') *p = kSymbolCaret;
+            else if (*p == 'e') *p = kSymbolExponent;
+        }
 }
 
 LRESULT SmartEdit::OnSetFont(WPARAM, LPARAM) {
@@ -100,8 +102,10 @@ bool SmartEdit::Validate(double* out, CDataExchange* dx) {
     char text[kTextRoom] = {};
     GetWindowText(text, sizeof text);
     if (symbolCharset)
-        for (char* p = text; *p; ++p)
+        for (char* p = text; *p; ++p) {
             if (*p == kSymbolCaret) *p = '^';
+            else if (*p == kSymbolExponent) *p = 'e';
+        }
     double parsed = 0;
     TypedNumber read;
     {
@@ -149,12 +153,60 @@ bool SmartEdit::ValidateFloat(float* out, CDataExchange* dx) {
 
 void SmartEdit::SetValue(double v) {
     value = v;
-    char text[256];
-    NumberFieldValueText(v, HasSeparator(allowed), DecimalSeparator(), text, sizeof text);
+    ShowFittedText(NumberFieldTextChoices(v, HasSeparator(allowed), DecimalSeparator(), true));
+}
+
+void SmartEdit::ShowFittedText(const std::vector<std::string>& texts) {
+    std::string text;
+    if (symbolCharset) {
+        // Measured as shown: the symbol font's exponent letter.
+        std::vector<std::string> shown = texts;
+        for (std::string& t : shown)
+            for (char& c : t)
+                if (c == 'e') c = kSymbolExponent;
+        text = FirstTextThatFits(m_handle, shown);
+    } else {
+        text = FirstTextThatFits(m_handle, texts);
+    }
     settingText_ = true;
-    SetWindowText(text);
+    SetWindowText(text.c_str());
     settingText_ = false;
     modified = false;
+}
+
+std::string FirstTextThatFits(HWND edit, const std::vector<std::string>& texts) {
+    if (texts.empty()) return {};
+    RECT area{};
+    if (edit) ::SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    const LONG room = area.right - area.left;
+    // A field not laid out yet has nothing to measure against.
+    if (texts.size() == 1 || room <= 0) return texts.front();
+    HDC dc = ::GetDC(edit);
+    if (!dc) return texts.front();
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageA(edit, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
+    const std::string* chosen = &texts.back();
+    for (const std::string& text : texts) {
+        SIZE size{};
+        // A pixel to spare for the caret after the last character.
+        if (::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size) && size.cx < room) {
+            chosen = &text;
+            break;
+        }
+    }
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(edit, dc);
+    return *chosen;
+}
+
+std::string FittedNumberText(HWND field, double value, bool takesSeparator, bool piGlyph) {
+    return FirstTextThatFits(field, NumberFieldTextChoices(value, takesSeparator, DecimalSeparator(), piGlyph));
+}
+
+bool IsTextOfValue(HWND field, const char* text, size_t room, double value, bool piGlyph) {
+    // Only the one text the field shows: another text of the value ("3e-8" for 3.3e-8) is
+    // a number the user typed. A text longer than the room was read cut short.
+    return FittedNumberText(field, value, true, piGlyph).compare(0, room, text) == 0;
 }
 
 void SmartEdit::OnSetFocusNotify() {

@@ -3,6 +3,8 @@
 // keeps the last accepted value, and asks its parent to apply every edit at once.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "classlib/dialog.h"
 #include "classlib/dialog_controls.h"
@@ -27,7 +29,11 @@ public:
     // "Value Needed", unless the field is silent (no exchange, while it asks its parent
     // to apply, or while the dialog is being left): then it only answers false.
     virtual bool Validate(double* out, CDataExchange* dx);
+    // Shows the value in the fullest text that fits the field; the value itself is kept
+    // and handed back until the user edits the text.
     virtual void SetValue(double value);
+    // Shows the fullest of `texts` that fits, as the field's own text (not an edit).
+    void ShowFittedText(const std::vector<std::string>& texts);
 
     bool PreTranslateMessage(MSG* msg) override;
 
@@ -52,6 +58,17 @@ private:
     void CheckFontCharset();
     bool settingText_ = false;   // SetValue's own text change is no edit
 };
+
+// The first of `texts` (fullest first) that fits the edit's width inside its margins in
+// the edit's font, so that it shows whole without scrolling; the last when none does.
+std::string FirstTextThatFits(HWND edit, const std::vector<std::string>& texts);
+// The text a number field shows for a value: the fullest of NumberFieldTextChoices that
+// fits the field.
+std::string FittedNumberText(HWND field, double value, bool takesSeparator, bool piGlyph);
+// Whether a plain number edit's text (read into `room` characters) is the one the edit
+// shows for the value: the user has not edited it, and the value stands, not what the
+// text, maybe shortened, reads back as.
+bool IsTextOfValue(HWND field, const char* text, size_t room, double value, bool piGlyph);
 
 // The message that refuses a typed number: its value is infinite or undefined (what the
 // calculator shows for the same expression), else `notExpression`, the field's own.

@@ -11,7 +11,6 @@
 #include "engine/core/services/views.h"
 #include "engine/core/sketch.h"
 #include "engine/interact/mouse.h"
-#include "engine/text/number_text.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
 #include "ui/app/main_app.h"
@@ -449,6 +448,7 @@ void CYRNDialog::SetAcceptsPicks(bool on) {
 bool CYRNDialog::ReadNumberField(int id, float* value, CDataExchange* dx) {
     char text[41] = {};
     ::GetDlgItemTextA(m_handle, id, text, sizeof text);
+    if (IsTextOfValue(::GetDlgItem(m_handle, id), text, sizeof text - 1, *value, false)) return true;
     double parsed = 0;
     const TypedNumber read = ReadTypedNumber(text, &parsed);
     if (read == TypedNumber::kNumber) {
@@ -467,9 +467,7 @@ bool CYRNDialog::ReadNumberField(int id, float* value, CDataExchange* dx) {
 }
 
 void CYRNDialog::WriteNumberField(int id, float value) {
-    char text[40];
-    FormatNumberText(text, sizeof text, value, false);
-    ::SetDlgItemTextA(m_handle, id, text);
+    ::SetDlgItemTextA(m_handle, id, FittedNumberText(::GetDlgItem(m_handle, id), value, true, false).c_str());
 }
 
 bool CYRNDialog::RequireValue(const void* value, UINT messageId, CDataExchange* dx) {

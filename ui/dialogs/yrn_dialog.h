@@ -84,8 +84,9 @@ public:
     // Copies the zero-terminated list: clicks on these controls skip field validation.
     void SetNoValidateControls(const int32_t* list);
     void SetAcceptsPicks(bool on);
-    // Reads a number typed in the control; refused text fails a saving exchange with a
-    // message box.
+    // Reads a number typed in the control into *value; refused text fails a saving
+    // exchange with a message box. The text WriteNumberField shows for *value, unedited,
+    // keeps *value as it is (the text may be shortened to fit the control).
     bool ReadNumberField(int id, float* value, CDataExchange* dx);
     void WriteNumberField(int id, float value);
     // A missing value fails the exchange with the message of the string resource.

@@ -142,10 +142,11 @@ int MotionControllerBar::OnCreate(LPCREATESTRUCT cs) {
     speedLabel.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
 
     // The box takes the decimal separator and "p" for pi, which the Symbol face shows
-    // as the Greek letter.
+    // as the Greek letter, and what an exponent needs: a speed too small or too large
+    // for the box is shown with one, and the user may edit it.
     char allowed[24] = {};
     allowed[0] = DecimalSeparator();
-    std::strcat(allowed, "01234567890.p");
+    std::strcat(allowed, "01234567890.pe+-");
     speedBox = new (std::nothrow) SmartEdit(allowed, 1);
     if (!speedBox) return -1;
     HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", child | ES_AUTOHSCROLL | WS_DISABLED, 0, 0,
@@ -258,8 +259,9 @@ void MotionControllerBar::UpdateControl(int32_t index) {
         if (speedUnderEdit && FrontChangeCount() != changeCountAtEdit) speedUnderEdit = false;
         if (index == 5 && !speedUnderEdit && speedBox && speedBox->m_handle) {
             speedBoxUpdating = true;
-            speedBox->SetWindowText(enabled ? CurrentSpeedRangeText() : "");
-            speedBox->modified = false;
+            double low = 0, high = 0;
+            CurrentSpeedRange(&low, &high);
+            speedBox->ShowFittedText(enabled ? SpeedRangeTextChoices(low, high) : std::vector<std::string>{ "" });
             speedBoxUpdating = false;
         }
         if (index == 6) RefreshTargetCaption();

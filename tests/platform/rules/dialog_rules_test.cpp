@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/rules/dialog_rules.h"
 
@@ -248,6 +249,57 @@ TEST(NumberField, ValueTextOfANumberNearZeroReadsBackAsIt) {
     NumberFieldValueText(4.9406564584124654e-324, true, '.', text, sizeof text);
     ASSERT_TRUE(ParseTypedNumber(text, &read));
     EXPECT_EQ(read, 4.9406564584124654e-324);
+}
+
+// A field too narrow for a number's text is offered shorter texts of it, in exponent
+// form with fewer digits: each shorter than the one before, each reading back as a
+// number of the same size, so that whichever the field shows tells the value's size.
+TEST(NumberField, ShorterTextsOfANumberKeepItsExponent) {
+    const struct {
+        double value;
+        const char* full;
+        const char* second;   // null: no shorter text
+        const char* last;
+    } cases[] = {
+        { 1.0 / 30000000, "3.3333333333333334e-08", "3.3333333333333334e-8", "3e-8" },
+        { 123456789012, "123456789012.0", "1.23456789e11", "1e11" },
+        { -1.2345678901234e+200, nullptr, "-1.2345678901234e200", "-1e200" },
+        { 999999.5, "999999.5", "1e6", "1e6" },
+        { 1e-7, "1e-07", "1e-7", "1e-7" },
+        { -4.9406564584124654e-324, "-5e-324", nullptr, nullptr },
+        { 1e-323, "1e-323", nullptr, nullptr },
+        { 1.0 / 3, "0.333", "3e-1", "3e-1" },
+        { 0.1234, "0.123", "1e-1", "1e-1" },
+        { 0, "0.0", nullptr, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::vector<std::string> texts = NumberFieldTextChoices(c.value, true, '.');
+        ASSERT_FALSE(texts.empty());
+        if (c.full) {
+            EXPECT_EQ(texts.front(), c.full);
+        }
+        if (!c.second) {
+            EXPECT_EQ(texts.size(), 1u);
+            continue;
+        }
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[1], c.second);
+        EXPECT_EQ(texts.back(), c.last);
+        for (size_t i = 1; i < texts.size(); ++i) {
+            EXPECT_LT(texts[i].size(), texts[i - 1].size()) << texts[i];
+            EXPECT_NE(texts[i].find('e'), std::string::npos) << texts[i];
+            // One significant digit is at most a third off.
+            double read = 0;
+            ASSERT_TRUE(ParseTypedNumber(texts[i].c_str(), &read)) << texts[i];
+            EXPECT_LE(std::fabs(read - c.value), std::fabs(c.value) / 3) << texts[i];
+        }
+    }
+    // The field's separator; pi as the field shows it, in either form; an integer field
+    // has its one text.
+    EXPECT_EQ(NumberFieldTextChoices(1.0 / 30000000, true, ',')[2], "3,333333333333333e-8");
+    EXPECT_EQ(NumberFieldTextChoices(3.14159265358979, true, '.', false).front(), "Pi");
+    EXPECT_EQ(NumberFieldTextChoices(123456789012.5, false, '.'), std::vector<std::string>{ "123456789012" });
 }
 
 // Template 171 at 1.5 pixels per dialog unit across, 1.625 down.

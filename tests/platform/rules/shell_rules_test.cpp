@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/services/bars.h"
 #include "platform/rules/shell_rules.h"
@@ -36,6 +37,26 @@ TEST(SpeedRange, TextWithTheDecimalsOfEachEnd) {
     }
     FormatSpeedRangeText(1, 2);
     EXPECT_STREQ(CurrentSpeedRangeText(), "1.0...2.0");
+}
+
+// The speed box's texts: the speed text first, with ends that read back as their
+// speeds, then shorter ones in exponent form for a box too narrow for it.
+TEST(SpeedRange, TextsFromTheFullestToTheShortest) {
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(SpeedRangeTextChoices(0, 0), Texts{ "" });
+    EXPECT_EQ(SpeedRangeTextChoices(1, 2).front(), "1.0...2.0");
+    EXPECT_EQ(SpeedRangeTextChoices(0.5, 0.5).front(), "0.50");
+    // Its decimals would show 1e-8 as 0.0000.
+    EXPECT_EQ(SpeedRangeTextChoices(1e-8, 1e-8).front(), "1e-08");
+    EXPECT_EQ(SpeedRangeTextChoices(1e-8, 2).front(), "1e-08...2.0");
+    const Texts large = SpeedRangeTextChoices(123456789012, 123456789012);
+    EXPECT_EQ(large.front(), "123456789012.0");
+    EXPECT_EQ(large.back(), "1e11");
+    const Texts range = SpeedRangeTextChoices(0, 123456789012);
+    EXPECT_EQ(range.front(), "0.0...123456789012.0");
+    EXPECT_EQ(range.back(), "0.0...1e11");
+    for (const Texts& texts : { large, range })
+        for (size_t i = 1; i < texts.size(); ++i) EXPECT_LT(texts[i].size(), texts[i - 1].size()) << texts[i];
 }
 
 TEST(BusyTimeline, StagesByElapsedTimeAlsoAcrossTheWrap) {

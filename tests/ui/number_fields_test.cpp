@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "classlib/wnd.h"
+#include "engine/calc/typed_number.h"
+#include "engine/core/engine_startup.h"
+#include "engine/core/services/dialogs.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/shell_windows.h"
+#include "ui/dialogs/dialog_fields.h"
+#include "ui/dialogs/smart_edit.h"
+#include "ui/dialogs/yrn_dialog.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Small and large numbers, negative ones, and the ones a field shows in few characters.
+const double kValues[] = {
+    1.0 / 30000000, 1e-323, -4.9e-324, 1.2345678901234e+200, -1.2345678901234e+200, 123456789012,
+    1.0 / 3,        0.1234, kPi,       -2 * kPi / 3,         11 * kPi / 12,
+};
+
+// The number fields of the program's dialogs and property pages, as their templates
+// place them.
+struct FieldsOfTemplate {
+    UINT templateId;
+    std::vector<int> ids;
+};
+const FieldsOfTemplate kNumberFields[] = {
+    { IDD_TRANSLATE, { 1019, 1030, 1032 } },
+    { IDD_ROTATE, { 1032 } },
+    { IDD_DILATE, { 1038, 1042 } },
+    { IDD_PLOT_POINTS, { 1141, 1142 } },
+    { IDD_NEW_PARAMETER, { 1252 } },
+    { IDD_ADD_TABLE_DATA, { 1253 } },
+    { IDD_PARAM_COLOR, { 1154, 1170 } },
+    { IDD_PARAM_COLOR_RGB, { 1154, 1170 } },
+    { IDD_PROP_FUNCTION_PLOT, { 1126, 1127 } },
+    { IDD_PROP_VALUE, { 1252 } },
+    { IDD_PROP_ANIMATE, { 1313, 1315, 1317, 1319, 1323 } },
+    { IDD_PROP_PRESENTATION, { 1252, 1253 } },
+    { IDD_PROP_PARAMETER, { 1253, 1254, 1307, 1257, 1258 } },
+};
+// The Preferences System page's plain number edits.
+constexpr UINT kSystemPage = 225;
+const int kSystemPageNumbers[] = { 1252, 1253 };
+
+class NumberFields : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartEngine()); }
+    static void TearDownTestSuite() { ShutdownEngine(); }
+    void SetUp() override {
+        main_ = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 700, 500, nullptr,
+                                nullptr, nullptr, nullptr);
+        RegisterMainWindow(main_, true, false);
+    }
+    void TearDown() override {
+        RegisterMainWindow(nullptr, false, false);
+        DestroyWindow(main_);
+    }
+    HWND main_ = nullptr;
+};
+
+// A template's dialog or page, made as it stands, over the main window.
+class TemplateHost : public CYRNDialog {
+public:
+    explicit TemplateHost(UINT id) : CYRNDialog(id, nullptr) {}
+};
+
+std::string TextOf(HWND control) {
+    char text[300] = "";
+    GetWindowTextA(control, text, sizeof text);
+    return text;
+}
+
+// How far the control's text reaches past the room its margins leave (> 0: it does not
+// show whole).
+int Overflow(HWND edit) {
+    const std::string text = TextOf(edit);
+    RECT area{};
+    SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    HDC dc = GetDC(edit);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(edit, dc);
+    return static_cast<int>(size.cx - (area.right - area.left));
+}
+
+// The shown text reads back as a number of the value's size: at most a third off, what
+// one significant digit keeps.
+void ExpectTellsTheSize(const std::string& shown, double value) {
+    double read = 0;
+    ASSERT_TRUE(ParseTypedNumber(shown.c_str(), &read)) << shown;
+    EXPECT_LE(std::fabs(read - value), std::fabs(value) / 3) << shown;
+}
+
+}  // namespace
+
+// Every number field shows every value in a text that shows whole at the field's size and
+// tells the value's size, and hands the value back exactly while the text is not edited.
+TEST_F(NumberFields, EachDialogsFieldShowsAWholeTextOfTheValuesSize) {
+    for (const FieldsOfTemplate& row : kNumberFields) {
+        TemplateHost host(row.templateId);
+        ASSERT_TRUE(host.Create(row.templateId, CWnd::FromHandle(main_))) << row.templateId;
+        host.ShowWindow(SW_SHOW);
+        for (int id : row.ids) {
+            HWND control = GetDlgItem(host.m_handle, id);
+            ASSERT_NE(control, nullptr) << row.templateId << " " << id;
+            SmartEdit field;
+            ASSERT_TRUE(field.Attach(control, host.GetFont()));
+            for (double value : kValues) {
+                SCOPED_TRACE(testing::Message() << "template " << row.templateId << " field " << id << " value "
+                                                << value);
+                field.SetValue(value);
+                const std::string shown = TextOf(control);
+                EXPECT_LE(Overflow(control), 0) << shown;
+                ExpectTellsTheSize(shown, value);
+                double back = 0;
+                ASSERT_TRUE(field.Validate(&back, nullptr));
+                EXPECT_EQ(back, value);
+            }
+            field.UnsubclassWindow();
+        }
+        host.DestroyWindow();
+    }
+}
+
+// The plain number edits show the same, and read their text back only once it is edited:
+// a text shortened to fit would otherwise hand back another number.
+TEST_F(NumberFields, PlainEditsKeepTheValueUntilTheTextIsEdited) {
+    TemplateHost host(kSystemPage);
+    ASSERT_TRUE(host.Create(kSystemPage, CWnd::FromHandle(main_)));
+    host.ShowWindow(SW_SHOW);
+    for (int id : kSystemPageNumbers) {
+        HWND control = GetDlgItem(host.m_handle, id);
+        ASSERT_NE(control, nullptr) << id;
+        for (double value : kValues) {
+            SCOPED_TRACE(testing::Message() << "field " << id << " value " << value);
+            DialogField f{ kFieldNumber, kFieldEnabled | kFieldVisible, {}, 0, 0 };
+            f.value.real = value;
+            ASSERT_TRUE(ExchangeDialogField(&host, id, &f, true, false, nullptr));
+            const std::string shown = TextOf(control);
+            EXPECT_LE(Overflow(control), 0) << shown;
+            ExpectTellsTheSize(shown, value);
+            f.value.real = value;
+            ASSERT_TRUE(ExchangeDialogField(&host, id, &f, false, false, nullptr));
+            EXPECT_EQ(f.value.real, value);
+        }
+        // Typed, even as another text of the same value, the text is the number.
+        for (const auto& [typed, read] : { std::pair{ "1/4", 0.25 }, std::pair{ "3e-8", 3e-8 } }) {
+            SetWindowTextA(control, typed);
+            DialogField f{ kFieldNumber, kFieldEnabled | kFieldVisible, {}, 0, 0 };
+            f.value.real = 1.0 / 30000000;
+            ASSERT_TRUE(ExchangeDialogField(&host, id, &f, false, false, nullptr));
+            EXPECT_EQ(f.value.real, read) << typed;
+        }
+    }
+    // The base's number helpers alike.
+    HWND control = GetDlgItem(host.m_handle, kSystemPageNumbers[0]);
+    const float small = 1.0f / 30000000;
+    host.WriteNumberField(kSystemPageNumbers[0], small);
+    EXPECT_LE(Overflow(control), 0) << TextOf(control);
+    ExpectTellsTheSize(TextOf(control), small);
+    float back = small;
+    ASSERT_TRUE(host.ReadNumberField(kSystemPageNumbers[0], &back, nullptr));
+    EXPECT_EQ(back, small);
+    host.DestroyWindow();
+}

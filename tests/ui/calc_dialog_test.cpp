@@ -16,6 +16,7 @@
 #include "engine/text/layout.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
+#include "tests/ui/main_window_test.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/calc_dialog.h"
 #include "ui/portable/calc_keys.h"
@@ -43,14 +44,10 @@ RECT RectOf(HWND dialog, int id) {
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 bool Shown(HWND dialog, int id) { return (GetWindowLongA(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
 
-class Calculator : public testing::Test {
+class Calculator : public MainWindowTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartEngine()); }
-    static void TearDownTestSuite() { ShutdownEngine(); }
     void SetUp() override {
-        main_ = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 450, nullptr,
-                                nullptr, nullptr, nullptr);
-        RegisterMainWindow(main_, true, false);
+        MainWindowTest::SetUp();
         InstallServiceDialogs();
         sketch_ = CreateSketch(0, nullptr);
         ASSERT_NE(sketch_, nullptr);
@@ -65,8 +62,7 @@ protected:
         SetCurrentSketch(previous_, nullptr);
         FreeSketch(sketch_);
         RegisterServiceDialogs(nullptr);
-        RegisterMainWindow(nullptr, false, false);
-        DestroyWindow(main_);
+        MainWindowTest::TearDown();
     }
     // The model on an empty expression of the form, and the dialog over it, modeless.
     HWND Open(int32_t form) {
@@ -80,7 +76,6 @@ protected:
         MSG m{ GetDlgItem(dialog_->m_handle, kCalcExpression), message, key, 1, 0, {} };
         return dialog_->PreTranslateMessage(&m);
     }
-    HWND main_ = nullptr;
     Sketch* sketch_ = nullptr;
     Sketch* previous_ = nullptr;
     CCalcDialog* dialog_ = nullptr;

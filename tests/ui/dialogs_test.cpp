@@ -18,6 +18,7 @@
 #include "engine/text/number_text.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
+#include "tests/ui/main_window_test.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/dialog_fields.h"
 #include "ui/dialogs/new_tool_dialog.h"
@@ -96,23 +97,17 @@ std::string TextOf(HWND control) {
 }
 
 // A visible main window that the services and the dialogs stand on.
-class Dialogs : public testing::Test {
+class Dialogs : public MainWindowTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartEngine()); }
-    static void TearDownTestSuite() { ShutdownEngine(); }
     void SetUp() override {
-        main_ = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 450, nullptr,
-                                nullptr, nullptr, nullptr);
-        RegisterMainWindow(main_, true, false);
+        MainWindowTest::SetUp();
         InstallServiceDialogs();
         SharedDialogPosition() = RememberedPosition{};
     }
     void TearDown() override {
         RegisterServiceDialogs(nullptr);
-        RegisterMainWindow(nullptr, false, false);
-        DestroyWindow(main_);
+        MainWindowTest::TearDown();
     }
-    HWND main_ = nullptr;
 };
 
 // A modeless dialog over the test template whose fields the tests exchange.

@@ -13,6 +13,7 @@
 #include "engine/core/services/dialogs.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
+#include "tests/ui/main_window_test.h"
 #include "ui/dialogs/dialog_fields.h"
 #include "ui/dialogs/smart_edit.h"
 #include "ui/dialogs/yrn_dialog.h"
@@ -53,21 +54,7 @@ const FieldsOfTemplate kNumberFields[] = {
 constexpr UINT kSystemPage = 225;
 const int kSystemPageNumbers[] = { 1252, 1253 };
 
-class NumberFields : public testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartEngine()); }
-    static void TearDownTestSuite() { ShutdownEngine(); }
-    void SetUp() override {
-        main_ = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 700, 500, nullptr,
-                                nullptr, nullptr, nullptr);
-        RegisterMainWindow(main_, true, false);
-    }
-    void TearDown() override {
-        RegisterMainWindow(nullptr, false, false);
-        DestroyWindow(main_);
-    }
-    HWND main_ = nullptr;
-};
+class NumberFields : public MainWindowTest {};
 
 // A template's dialog or page, made as it stands, over the main window.
 class TemplateHost : public CYRNDialog {

@@ -22,6 +22,7 @@
 #include "platform/rules/colors.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
+#include "tests/ui/main_window_test.h"
 #include "ui/dialogs/alert_dialog.h"
 #include "ui/dialogs/pref_dialog.h"
 #include "ui/dialogs/yrn_dialog.h"
@@ -59,7 +60,7 @@ BOOL CALLBACK AnswerBox(HWND window, LPARAM) {
 }
 void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0); }
 
-class PrefSheet : public testing::Test {
+class PrefSheet : public MainWindowTest {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(BuildFontList());
@@ -67,9 +68,7 @@ protected:
     }
     static void TearDownTestSuite() { ShutdownEngine(); }
     void SetUp() override {
-        main_ = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 450, nullptr,
-                                nullptr, nullptr, nullptr);
-        RegisterMainWindow(main_, true, false);
+        MainWindowTest::SetUp();
         InstallServiceDialogs();
         PreferencesWorkingCopy() = ThePreferences();
         PreferencesApplyMode() = kApplyThisSketch;
@@ -78,8 +77,7 @@ protected:
     void TearDown() override {
         PreferencesFreePages();
         RegisterServiceDialogs(nullptr);
-        RegisterMainWindow(nullptr, false, false);
-        DestroyWindow(main_);
+        MainWindowTest::TearDown();
     }
     // A modeless sheet over the pages of `mode`, opened on `start`.
     CPrefDlg* Open(int32_t mode, int32_t start) {
@@ -92,7 +90,6 @@ protected:
         return sheet;
     }
     HWND Page(CPrefDlg* sheet) { return sheet->GetActivePage()->m_handle; }
-    HWND main_ = nullptr;
 };
 
 TEST_F(PrefSheet, PagesTopicsAndTheRememberedPage) {

@@ -9,6 +9,7 @@
 #include "classlib/wnd.h"
 #include "engine/core/services/later_release.h"
 #include "platform/win32/shell_windows.h"
+#include "tests/ui/main_window_test.h"
 #include "ui/dialogs/yrn_prop_page.h"
 #include "ui/dialogs/yrn_prop_sheet.h"
 
@@ -57,9 +58,7 @@ std::string TextOf(HWND w) {
 class PropPage : public testing::Test {
 protected:
     void SetUp() override {
-        main_ = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 450, nullptr,
-                                nullptr, nullptr, nullptr);
-        RegisterMainWindow(main_, true, false);
+        main_ = OpenTestMainWindow();
         record_.fields[0] = Integer(3);
         record_.fields[1] = Integer(4);
         record_.fields[2] = DialogField{ kFieldFlag, kFieldEnabled | kFieldVisible, {}, 1, 0 };
@@ -72,8 +71,7 @@ protected:
     void TearDown() override {
         delete sheet_;
         delete page_;
-        RegisterMainWindow(nullptr, false, false);
-        DestroyWindow(main_);
+        CloseTestMainWindow(main_);
     }
     HWND Item(int id) const { return GetDlgItem(page_->m_handle, id); }
 

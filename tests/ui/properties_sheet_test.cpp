@@ -24,6 +24,7 @@
 #include "platform/win32/render/graphics_port.h"
 #include "platform/win32/render/port_text.h"
 #include "platform/win32/shell_windows.h"
+#include "tests/ui/main_window_test.h"
 #include "ui/dialogs/properties_sheet.h"
 
 namespace {
@@ -45,24 +46,18 @@ void Pump() {
     }
 }
 
-class PropertiesSheet : public testing::Test {
+class PropertiesSheet : public MainWindowTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartEngine()); }
-    static void TearDownTestSuite() { ShutdownEngine(); }
     void SetUp() override {
-        main_ = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 450, nullptr,
-                                nullptr, nullptr, nullptr);
-        RegisterMainWindow(main_, true, false);
+        MainWindowTest::SetUp();
         sketch_ = BeginPropertiesSketch();
         ASSERT_NE(sketch_, nullptr);
     }
     void TearDown() override {
         PropertiesFreePages();
         EndPropertiesSketch(sketch_);
-        RegisterMainWindow(nullptr, false, false);
-        DestroyWindow(main_);
+        MainWindowTest::TearDown();
     }
-    HWND main_ = nullptr;
     Sketch* sketch_ = nullptr;
 };
 

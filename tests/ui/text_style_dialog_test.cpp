@@ -12,6 +12,7 @@
 #include "platform/win32/fonts.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
+#include "tests/ui/main_window_test.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -44,7 +45,7 @@ BOOL CALLBACK CloseBoxes(HWND window, LPARAM) {
 }
 void CALLBACK CloseBoxesTimer(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), CloseBoxes, 0); }
 
-class TextStyleDialogTest : public testing::Test {
+class TextStyleDialogTest : public MainWindowTest {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(StartEngine());
@@ -54,14 +55,8 @@ protected:
     }
     static void TearDownTestSuite() { ShutdownEngine(); }
     void SetUp() override {
-        main_ = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 450, nullptr,
-                                nullptr, nullptr, nullptr);
-        RegisterMainWindow(main_, true, false);
+        MainWindowTest::SetUp();
         gBoxes.clear();
-    }
-    void TearDown() override {
-        RegisterMainWindow(nullptr, false, false);
-        DestroyWindow(main_);
     }
 
     // The dialog over the record, open without its own loop.
@@ -100,7 +95,6 @@ protected:
         s.field[kStyleUnderline] = underline;
         return s;
     }
-    HWND main_ = nullptr;
 };
 
 // A size the list does not offer goes in before the first larger one; a mixed flag shows

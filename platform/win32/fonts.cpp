@@ -256,13 +256,13 @@ void DrawStyledTextLine(const StyledTextLine* line) {
     {
         const TextMeasureDC measure(dc, font);
         DrawTextA(measure.get(), line->text, line->length, &box, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        // Widened by a quarter of the height so that slanted glyphs are not cut.
+        OffsetRect(&box, line->x, line->y);
+        box.right += std::abs(logFont.lfHeight) / 4;
+        const int oldMode = SetBkMode(dc, TRANSPARENT);
+        measure.DrawLine(line->text, line->length, &box, DT_SINGLELINE | DT_NOPREFIX);
+        SetBkMode(dc, oldMode);
     }
-    // Widened by a quarter of the height so that slanted glyphs are not cut.
-    OffsetRect(&box, line->x, line->y);
-    box.right += std::abs(logFont.lfHeight) / 4;
-    const int oldMode = SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, line->text, line->length, &box, DT_SINGLELINE | DT_NOPREFIX);
-    SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
     DeleteObject(font);
     SetTextColor(dc, oldColor);

@@ -23,13 +23,14 @@
 //   figclip play-wmf W H      plays the CF_METAFILEPICT picture into a white W x H bitmap as
 //                             a reader of old-style pictures would; prints "l t r b" of the
 //                             pixels that are not white, or "none"
-//   figclip play-pictures [FOLDER]  plays the clipboard's enhanced metafile and its
-//                             CF_METAFILEPICT picture, each into a white bitmap of its
-//                             frame's size in the screen's pixels, as a program that pastes
-//                             them sizes and draws them; prints "emf W H l t r b" and
-//                             "wmf W H l t r b" of the pixels that are not white ("emf none"
-//                             when one is missing or draws nothing); with FOLDER the two
-//                             bitmaps are kept there as emf.bmp and wmf.bmp
+//   figclip play-pictures [FOLDER [TIMES]]  plays the clipboard's enhanced metafile and
+//                             its CF_METAFILEPICT picture, each into a white bitmap of its
+//                             frame's size in the screen's pixels (TIMES as large, enlarged
+//                             as a reader zooms in), as a program that pastes them sizes and
+//                             draws them; prints "emf W H l t r b" and "wmf W H l t r b" of
+//                             the pixels that are not white ("emf none" when one is missing
+//                             or draws nothing); with FOLDER the two bitmaps are kept there
+//                             as emf.bmp and wmf.bmp
 //   figclip play-file FILE [BMP]  plays a picture file (".wmf" with its 22-byte header, or
 //                             ".emf") at its own size into a white bitmap; prints its
 //                             size and the "l t r b" of the dark pixels:
@@ -136,9 +137,12 @@ SIZE HundredthsOnScreen(int width, int height) {
     return size;
 }
 
-// An old-style picture played as a reader of one does: its own window, our viewport.
+// An old-style picture played as a reader of one does: its own window, our viewport. In
+// isotropic mode a window of the picture's shape comes first, or the viewport is fitted to
+// the mode's own default window and shrunk again when the picture sets its window.
 void PlayOldStyle(HDC dc, HMETAFILE picture, int mode, int w, int h) {
     SetMapMode(dc, mode);
+    if (mode == MM_ISOTROPIC) SetWindowExtEx(dc, w, h, nullptr);
     SetViewportExtEx(dc, w, h, nullptr);
     PlayMetaFile(dc, picture);
 }
@@ -206,11 +210,15 @@ int PlayFile(const char* path, const char* keep) {
     return played ? 0 : 1;
 }
 
-// One clipboard picture played into its frame's size: "NAME W H l t r b" or "NAME none".
-void PrintFramedInk(const char* name, HENHMETAFILE enhanced, const METAFILEPICT* oldStyle, const char* folder) {
-    const SIZE size = enhanced ? EnhancedFrameOnScreen(enhanced)
-                      : oldStyle ? HundredthsOnScreen(oldStyle->xExt, oldStyle->yExt)
-                                 : SIZE{ 0, 0 };
+// One clipboard picture played into its frame's size, `times` as large: "NAME W H l t r b"
+// or "NAME none".
+void PrintFramedInk(const char* name, HENHMETAFILE enhanced, const METAFILEPICT* oldStyle, const char* folder,
+                    int times) {
+    SIZE size = enhanced ? EnhancedFrameOnScreen(enhanced)
+                : oldStyle ? HundredthsOnScreen(oldStyle->xExt, oldStyle->yExt)
+                           : SIZE{ 0, 0 };
+    size.cx *= times;
+    size.cy *= times;
     int l, t, r, b;
     const std::string keep = folder ? std::string(folder) + "\\" + name + ".bmp" : std::string();
     if (PlayedInk(enhanced, oldStyle ? oldStyle->hMF : nullptr, oldStyle ? oldStyle->mm : 0, size.cx, size.cy, false,
@@ -540,10 +548,11 @@ int main(int argc, char** argv) {
     } else if (verb == "play-pictures") {
         if (!Open()) return 1;
         const char* folder = argc > 2 ? argv[2] : nullptr;
-        PrintFramedInk("emf", static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)), nullptr, folder);
+        const int times = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+        PrintFramedInk("emf", static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)), nullptr, folder, times);
         HANDLE data = GetClipboardData(CF_METAFILEPICT);
         const auto* pict = data ? static_cast<const METAFILEPICT*>(GlobalLock(data)) : nullptr;
-        PrintFramedInk("wmf", nullptr, pict, folder);
+        PrintFramedInk("wmf", nullptr, pict, folder, times);
         if (pict) GlobalUnlock(data);
         CloseClipboard();
     } else if (verb == "play-wmf" && argc > 3) {

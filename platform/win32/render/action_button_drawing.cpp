@@ -15,6 +15,7 @@
 #include "platform/win32/fonts.h"
 #include "platform/win32/render/graphics_port.h"
 #include "platform/win32/render/object_style.h"
+#include "platform/win32/render/text_measure.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void DrawActionButtonFace(GraphicsPort* port, SketchObject* button) {
     DimLikeTheObject(&text, mark);
     const COLORREF previousText = SetTextColor(dc, text);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, caption, static_cast<int>(std::strlen(caption)), &box, DT_NOPREFIX | DT_SINGLELINE);
+    TextMeasureDC(dc, font).DrawLine(caption, -1, &box, DT_NOPREFIX | DT_SINGLELINE);
     SetBkMode(dc, previousMode);
     SetTextColor(dc, previousText);
     if (font) {

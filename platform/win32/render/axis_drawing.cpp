@@ -92,13 +92,12 @@ void DrawTickNumber(GraphicsPort* port, const SketchObject* axis, const AxisTick
     }
     box.right = box.left + width;
     box.bottom = box.top + height;
-    DrawTextA(dc, text, -1, &box, DT_SINGLELINE | DT_NOPREFIX);
+    TextMeasureDC(dc, LargeUiFont()).DrawLine(text, -1, &box, DT_SINGLELINE | DT_NOPREFIX);
     if (exponent[0]) {
         RECT power = { box.right - (powerSize.right - powerSize.left), box.top, box.right,
                        box.top + (powerSize.bottom - powerSize.top) };
-        HGDIOBJ previous = small ? SelectObject(dc, small) : nullptr;
-        DrawTextA(dc, exponent, -1, &power, DT_SINGLELINE | DT_NOPREFIX);
-        if (previous) SelectObject(dc, previous);
+        const TextMeasureDC measure(dc, small, true);
+        measure.DrawLine(exponent, -1, &power, DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 

@@ -99,14 +99,20 @@ bool GlyphsNeedOutlines(HDC dc) {
     return (tm.tmPitchAndFamily & TMPF_VECTOR) && !(tm.tmPitchAndFamily & TMPF_TRUETYPE);
 }
 
-// The bytes of `text` in the DC's font and text colour as filled outlines, the first with
-// its origin at (x, baseline). False, with nothing drawn, when an outline cannot be had.
-// Outlines come in device units, and they are drawn in sixteenths of them: a page or
-// picture map would round them to its own units, and a picture played back larger than it
-// was drawn shows the fractions.
-bool DrawTextOutlines(HDC dc, int32_t x, int32_t baseline, const char* text, int32_t n) {
+// The bytes of `text` in `font` (the DC's) and the DC's text colour as filled outlines,
+// the first with its origin at (x, baseline). False, with nothing drawn, when an outline
+// cannot be had. Paper's outlines are the printer's own, drawn in sixteenths of its device
+// units, which a page map would round to its own. A picture's are the screen's, in the
+// picture's logical units as its text is measured, so that the picture's map sizes them
+// as it sizes the letters beside them; they stay in those units, as a map changed inside a
+// picture is lost where the system turns it into an old-style one for another program
+// (the glyphs landed sixteen times as far out).
+bool DrawTextOutlines(HDC dc, HFONT font, int32_t x, int32_t baseline, const char* text, int32_t n) {
+    const bool paper = IsPaper(dc);
     POINT origin{ x, baseline };
-    if (!LPtoDP(dc, &origin, 1)) return false;
+    if (paper && !LPtoDP(dc, &origin, 1)) return false;
+    const TextMeasureDC measure(dc, font);
+    HDC source = measure.get();
     static const MAT2 kIdentity = { { 0, 1 }, { 0, 0 }, { 0, 0 }, { 0, 1 } };
     std::vector<POINT> points;
     std::vector<INT> counts;
@@ -114,19 +120,22 @@ bool DrawTextOutlines(HDC dc, int32_t x, int32_t baseline, const char* text, int
     std::vector<OutlinePoint> glyph;
     std::vector<int32_t> glyphCounts;
     constexpr int32_t k = kOutlineSubunits;
+    // Sixteenths on paper; in a picture the points are rounded to whole units.
+    const int32_t unit = paper ? 1 : k;
+    auto at = [unit](int32_t v) { return unit == 1 ? v : (v >= 0 ? v + unit / 2 : v - unit / 2) / unit; };
     int32_t pen = origin.x * k;
     for (int32_t i = 0; i < n; ++i) {
         const UINT code = static_cast<unsigned char>(text[i]);
         GLYPHMETRICS gm{};
-        const DWORD size = GetGlyphOutlineA(dc, code, GGO_BEZIER, &gm, 0, nullptr, &kIdentity);
+        const DWORD size = GetGlyphOutlineA(source, code, GGO_BEZIER, &gm, 0, nullptr, &kIdentity);
         if (size == GDI_ERROR) return false;
         // A blank glyph (a space) has no outline, only its advance.
         if (size > 0) {
             buffer.assign(size, 0);
-            if (GetGlyphOutlineA(dc, code, GGO_BEZIER, &gm, size, buffer.data(), &kIdentity) == GDI_ERROR)
+            if (GetGlyphOutlineA(source, code, GGO_BEZIER, &gm, size, buffer.data(), &kIdentity) == GDI_ERROR)
                 return false;
             if (!FlattenGlyphOutline(buffer.data(), buffer.size(), &glyph, &glyphCounts)) return false;
-            for (const OutlinePoint& p : glyph) points.push_back({ pen + p.x, origin.y * k + p.y });
+            for (const OutlinePoint& p : glyph) points.push_back({ at(pen + p.x), at(origin.y * k + p.y) });
             counts.insert(counts.end(), glyphCounts.begin(), glyphCounts.end());
         }
         pen += gm.gmCellIncX * k;
@@ -134,22 +143,21 @@ bool DrawTextOutlines(HDC dc, int32_t x, int32_t baseline, const char* text, int
     if (counts.empty()) return true;
     const COLORREF color = GetTextColor(dc);
     const int saved = SaveDC(dc);
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowOrgEx(dc, 0, 0, nullptr);
-    SetViewportOrgEx(dc, 0, 0, nullptr);
-    SetWindowExtEx(dc, k, k, nullptr);
-    SetViewportExtEx(dc, 1, 1, nullptr);
+    if (paper) {
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+        SetWindowExtEx(dc, k, k, nullptr);
+        SetViewportExtEx(dc, 1, 1, nullptr);
+    }
     {
         DCSelection selection(dc);
-        // In a picture the thinnest edge the device has keeps hairline strokes inked where
-        // it is played back coarser than it was drawn. Paper takes the fill alone: a printer
-        // inks every pixel the outline touches, and an edge on top would make each stroke a
-        // device pixel heavier than the letters beside it.
-        if (IsPaper(dc)) {
-            selection.StockPen(NULL_PEN);
-        } else {
-            selection.Pen(CreatePen(PS_SOLID, 0, color));
-        }
+        // The fill alone, as the screen's letters have no edge: a printer inks every pixel
+        // the outline touches, and a picture's player every pixel whose middle it holds, so
+        // that an edge on top made each stroke a device pixel heavier than the letters
+        // beside it (a parenthesis of the symbol face came out black and bold where the
+        // screen draws it thin).
+        selection.StockPen(NULL_PEN);
         selection.Brush(CreateSolidBrush(color));
         SetPolyFillMode(dc, WINDING);
         PolyPolygon(dc, points.data(), counts.data(), static_cast<int>(counts.size()));
@@ -473,17 +481,15 @@ void PortDrawTextRun(LayoutDrawState* state, const char* text, int32_t n, int32_
     if (n > kLongRun) VisibleRunPart(dc, &text, &n, &x, a + b);
     if (n <= 0) return;
     RECT r{ x, state->y - a, x, state->y - a };
-    {
-        // The run is drawn clipped to its measured box: a box measured on a DC that
-        // cannot measure clips the run away.
-        const TextMeasureDC measure(dc, &state->style);
-        DrawTextA(measure.get(), text, n, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    }
+    // The run is drawn clipped to its measured box: a box measured on a DC that cannot
+    // measure clips the run away.
+    const TextMeasureDC measure(dc, &state->style);
+    DrawTextA(measure.get(), text, n, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     // Room for overhangs, which the measured box leaves out.
     r.right += a;
     r.bottom += b;
     const int mode = SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, text, n, &r, DT_SINGLELINE | DT_NOPREFIX);
+    measure.DrawLine(text, n, &r, DT_SINGLELINE | DT_NOPREFIX);
     SetBkMode(dc, mode);
 }
 
@@ -572,25 +578,21 @@ void PortDrawGlyph(LayoutDrawState* state, int32_t code, int32_t size) {
         TemporaryFont font(dc, CreateSymbolStyleFont(&state->style, &lf));
         if (!font) return;
         TEXTMETRICA tm{};
-        {
-            const TextMeasureDC measure(dc, font.get());
-            GetTextMetricsA(measure.get(), &tm);
-        }
+        const TextMeasureDC measure(dc, font.get());
+        GetTextMetricsA(measure.get(), &tm);
         const char c = static_cast<char>(code);
-        if (GlyphsNeedOutlines(dc) && DrawTextOutlines(dc, x, y, &c, 1)) return;
+        if (GlyphsNeedOutlines(dc) && DrawTextOutlines(dc, font.get(), x, y, &c, 1)) return;
         const int mode = SetBkMode(dc, TRANSPARENT);
-        ExtTextOutA(dc, x, y - tm.tmAscent, 0, nullptr, &c, 1, nullptr);
+        measure.DrawAt(x, y - tm.tmAscent, 0, nullptr, &c, 1);
         SetBkMode(dc, mode);
         return;
     }
     if (code < 256 || code > 258) {
         TEXTMETRICA tm{};
-        {
-            const TextMeasureDC measure(dc, &state->style);
-            GetTextMetricsA(measure.get(), &tm);
-        }
+        const TextMeasureDC measure(dc, &state->style);
+        GetTextMetricsA(measure.get(), &tm);
         const int mode = SetBkMode(dc, TRANSPARENT);
-        ExtTextOutA(dc, x, y - tm.tmAscent, 0, nullptr, "?", 1, nullptr);
+        measure.DrawAt(x, y - tm.tmAscent, 0, nullptr, "?", 1);
         SetBkMode(dc, mode);
         return;
     }
@@ -621,18 +623,16 @@ void PortDrawSymbolPair(LayoutDrawState* state, char first, char second, int32_t
     TemporaryFont font(dc, SymbolPairFont(base, height));
     if (!font) return;
     TEXTMETRICA tm{};
-    {
-        const TextMeasureDC measure(dc, font.get());
-        GetTextMetricsA(measure.get(), &tm);
-    }
+    const TextMeasureDC measure(dc, font.get());
+    GetTextMetricsA(measure.get(), &tm);
     const bool outlines = GlyphsNeedOutlines(dc);
     const int mode = SetBkMode(dc, TRANSPARENT);
     const char pair[2] = { first, second };
     for (int32_t i = 0; i < 2; ++i) {
         const int32_t x = state->x + i * offset;
-        if (outlines && DrawTextOutlines(dc, x, state->y, &pair[i], 1)) continue;
+        if (outlines && DrawTextOutlines(dc, font.get(), x, state->y, &pair[i], 1)) continue;
         RECT r{ x, state->y - tm.tmAscent, x + height, state->y + 2 * tm.tmDescent };
-        DrawTextA(dc, &pair[i], 1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+        measure.DrawLine(&pair[i], 1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     }
     SetBkMode(dc, mode);
 }

@@ -1,19 +1,26 @@
 #include "platform/win32/render/text_measure.h"
 
+#include <cstring>
+#include <vector>
+
 #include "platform/win32/fonts.h"
 
-bool DCCannotMeasure(HDC dc) { return dc && GetObjectType(dc) == OBJ_METADC; }
+bool TextMeasuredOnScreen(HDC dc) {
+    if (!dc) return false;
+    const DWORD kind = GetObjectType(dc);
+    return kind == OBJ_METADC || kind == OBJ_ENHMETADC;
+}
 
-TextMeasureDC::TextMeasureDC(HDC target, HFONT font, bool selectOnTarget) : dc_(target) {
-    if (DCCannotMeasure(target)) {
+TextMeasureDC::TextMeasureDC(HDC target, HFONT font, bool selectOnTarget) : target_(target), dc_(target) {
+    if (TextMeasuredOnScreen(target)) {
         Borrow(font);
     } else if (selectOnTarget && target && font) {
         previous_ = SelectObject(target, font);
     }
 }
 
-TextMeasureDC::TextMeasureDC(HDC target, const TextStyle* style) : dc_(target) {
-    if (!DCCannotMeasure(target)) return;
+TextMeasureDC::TextMeasureDC(HDC target, const TextStyle* style) : target_(target), dc_(target) {
+    if (!TextMeasuredOnScreen(target)) return;
     LOGFONTA lf;
     made_ = style ? CreateStyleFont(style, &lf) : nullptr;
     Borrow(made_);
@@ -30,4 +37,33 @@ TextMeasureDC::~TextMeasureDC() {
     if (previous_) SelectObject(dc_, previous_);
     if (screen_) ReleaseDC(nullptr, screen_);
     if (made_) DeleteObject(made_);
+}
+
+void TextMeasureDC::DrawLine(const char* text, int32_t n, RECT* box, UINT format) const {
+    if (n < 0) n = static_cast<int32_t>(std::strlen(text));
+    if (!screen_) {
+        DrawTextA(target_, text, n, box, format);
+        return;
+    }
+    DrawAt(box->left, box->top, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, box, text, n);
+}
+
+void TextMeasureDC::DrawAt(int32_t x, int32_t y, UINT options, const RECT* clip, const char* text,
+                            int32_t n) const {
+    if (n < 0) n = static_cast<int32_t>(std::strlen(text));
+    if (n == 0) return;
+    std::vector<INT> advances;
+    if (screen_) {
+        // Each advance is the difference of two measured ends, so that the rounding of the
+        // single characters does not add up along the run.
+        advances.resize(static_cast<size_t>(n));
+        int fit = 0;
+        SIZE all{};
+        if (GetTextExtentExPointA(dc_, text, n, 0x7FFFFFFF, &fit, advances.data(), &all) && fit == n) {
+            for (int32_t i = n - 1; i > 0; --i) advances[i] -= advances[i - 1];
+        } else {
+            advances.clear();
+        }
+    }
+    ExtTextOutA(target_, x, y, options, clip, text, static_cast<UINT>(n), advances.empty() ? nullptr : advances.data());
 }

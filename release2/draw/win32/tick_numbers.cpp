@@ -38,13 +38,14 @@ void MeasureTickTexts(HDC dc, const char* text, const char* exponent, TextSize* 
     if (exponent[0]) *power = MeasureOn(dc, SmallUiFont(), true, exponent);
 }
 
-void PutText(HDC dc, bool onScreen, const char* text, int32_t left, int32_t top, const TextSize& size) {
+// `font` is the one the DC holds.
+void PutText(HDC dc, HFONT font, bool onScreen, const char* text, int32_t left, int32_t top, const TextSize& size) {
     if (onScreen) {
         TextOutA(dc, left, top, text, int(std::strlen(text)));
         return;
     }
     RECT box = { left, top, left + size.width, top + size.height };
-    DrawTextA(dc, text, -1, &box, DT_SINGLELINE | DT_NOPREFIX);
+    TextMeasureDC(dc, font).DrawLine(text, -1, &box, DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void DrawTickNumberRevised(GraphicsPort* port, bool horizontal, int32_t along, int32_t markFrom, int32_t markTo,
@@ -63,11 +64,12 @@ void DrawTickNumberRevised(GraphicsPort* port, bool horizontal, int32_t along, i
         left = markFrom - gap - powerWidth - number.width;
         top = along - number.height / 2;
     }
-    PutText(dc, onScreen, text, left, top, number);
+    PutText(dc, LargeUiFont(), onScreen, text, left, top, number);
     if (!exponent[0]) return;
     const int saved = SaveDC(dc);
-    if (HFONT small = SmallUiFont()) SelectObject(dc, small);
-    PutText(dc, onScreen, exponent, left + number.width + kExponentGap, top, power);
+    HFONT small = SmallUiFont();
+    if (small) SelectObject(dc, small);
+    PutText(dc, small, onScreen, exponent, left + number.width + kExponentGap, top, power);
     RestoreDC(dc, saved);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/win32/fonts.h"
 #include "platform/win32/render/graphics_port.h"
 #include "platform/win32/render/port_text.h"
+#include "platform/win32/render/text_measure.h"
 #include "release2/platform/port_object_stack.h"
 #include "release2/platform/win32/pictures.h"
 
@@ -143,8 +144,8 @@ void PortSelectStylePen(LayoutDrawState* state, int32_t a, int32_t b) {
 void PortTextWidth(LayoutDrawState* state, const char* text, int32_t n, int32_t* width, int32_t* height) {
     SIZE size{};
     HDC dc = DcOf(state);
-    if (n > 0 && !(dc && GetTextExtentPoint32A(dc, text, n, &size))) {
-        // A DC that cannot measure (an old-style metafile's): on the screen, in the same font.
+    if (n > 0 && (!dc || TextMeasuredOnScreen(dc) || !GetTextExtentPoint32A(dc, text, n, &size))) {
+        // A picture's DC, or one that cannot measure: on the screen, in the same font.
         HWND desktop = GetDesktopWindow();
         HDC screen = GetDC(desktop);
         if (screen) {
@@ -168,7 +169,7 @@ void PortTextWidth(LayoutDrawState* state, const char* text, int32_t n, int32_t*
 void PortGetTextMetrics(LayoutDrawState* state, int32_t* ascent, int32_t* descent, int32_t* internalLeading) {
     TEXTMETRICA tm{};
     HDC dc = DcOf(state);
-    if (MeasuringOnScreen() || !dc || !GetTextMetricsA(dc, &tm)) {
+    if (MeasuringOnScreen() || !dc || TextMeasuredOnScreen(dc) || !GetTextMetricsA(dc, &tm)) {
         HWND desktop = GetDesktopWindow();
         if (HDC screen = GetDC(desktop)) {
             HGDIOBJ previous = gCache.font ? SelectObject(screen, gCache.font) : nullptr;

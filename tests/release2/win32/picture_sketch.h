@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
+struct GraphicsPort;
 struct Sketch;
+struct SketchObject;
 
 // A new current sketch (the previous one kept for EndPictureSketch) holding one black
 // segment, selected, from (x1, y1) to (x2, y2) between two hidden points.
@@ -12,3 +14,9 @@ void EndPictureSketch(Sketch* sketch);
 // Adds a caption of plain text (a line break starts a new row) with its corner at (x, y)
 // to the current sketch, in black and selected; false when it could not be made.
 bool AddPictureCaption(const char* text, int32_t x, int32_t y);
+// The same with a caption written in the layout language (scripts, overmarks, delimiters).
+bool AddPictureLayoutCaption(const char* layoutText, int32_t x, int32_t y);
+// Draws the text of a caption alone on `port`, its left at x and its first baseline at
+// y, at `scale` as a picture pass does: every piece measured again on the port in fonts
+// `scale` times the screen's. The screen measures the caption again when it next draws it.
+void DrawCaptionTextAt(GraphicsPort* port, SketchObject* caption, int32_t x, int32_t y, double scale);

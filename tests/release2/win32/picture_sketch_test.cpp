@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/core/services/drawing_metrics.h"
+#include "engine/core/services/text_objects.h"
 #include "engine/text/captions.h"
 #include "engine/text/layout.h"
 #include "engine/text/object_text.h"
@@ -49,11 +51,17 @@ void EndPictureSketch(Sketch* sketch) {
     gPrevious = nullptr;
 }
 
-bool AddPictureCaption(const char* text, int32_t x, int32_t y) {
+namespace {
+
+bool AddCaptionOfLayout(LayoutNode* layout, int32_t x, int32_t y) {
+    if (!layout) return false;
     const ObjectTemplate t = { kTypeFree, 0, 0, kClassCaption, 1, kKindCaption, 0 };
     SketchObject* c = ConstructObjectEx(&t, nullptr, 0, 0, nullptr, nullptr, false);
-    if (!c) return false;
-    CaptionInit init{ LayoutFromPlainText(text, int32_t(std::strlen(text)), 1), {}, x, y };
+    if (!c) {
+        FreeLayoutNode(layout);
+        return false;
+    }
+    CaptionInit init{ layout, {}, x, y };
     DefaultTextStyle(kClassCaption, &init.style);
     if (!SetObjectTextLayout(c, &init)) return false;
     c->color = 0;
@@ -61,4 +69,35 @@ bool AddPictureCaption(const char* text, int32_t x, int32_t y) {
     RelayoutObjectText(c, true);
     SelectSketchObject(c);
     return true;
+}
+
+}  // namespace
+
+bool AddPictureCaption(const char* text, int32_t x, int32_t y) {
+    return AddCaptionOfLayout(LayoutFromPlainText(text, int32_t(std::strlen(text)), 1), x, y);
+}
+
+bool AddPictureLayoutCaption(const char* layoutText, int32_t x, int32_t y) {
+    LayoutParseContext context{ nullptr, nullptr, nullptr, 0 };
+    LayoutNode* layout = nullptr;
+    if (ParseLayoutString(&layout, layoutText, &context) != kLayoutParseOK) {
+        if (layout) FreeLayoutNode(layout);
+        return false;
+    }
+    return AddCaptionOfLayout(layout, x, y);
+}
+
+void DrawCaptionTextAt(GraphicsPort* port, SketchObject* caption, int32_t x, int32_t y, double scale) {
+    CaptionData* d = CaptionDataOf(caption);
+    if (!d || !d->layout) return;
+    const OutputScale screen = CurrentOutputScale;
+    CurrentOutputScale = { 1, scale, 0, 0 };
+    MarkLayoutSubtreeDirty(d->layout);
+    LayoutDrawState state{ port, d->style, 0, 0 };
+    MeasureLayout(d->layout, &state);
+    state.x = int16_t(x);
+    state.y = int16_t(y);
+    DrawLayout(d->layout, &state);
+    CurrentOutputScale = screen;
+    MarkLayoutSubtreeDirty(d->layout);
 }

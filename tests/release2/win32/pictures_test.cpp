@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,13 @@
 #include "engine/core/ptr_list.h"
 #include "engine/core/drawing_pass.h"
 #include "engine/core/services/coord_systems.h"
+#include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/services/preferences.h"
 #include "engine/core/straight_objects.h"
 #include "engine/docio/streams.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/fonts.h"
 #include "platform/win32/render/graphics_port.h"
 #include "engine/core/memory.h"
 #include "engine/core/sketch.h"
@@ -38,6 +42,9 @@ class SketchPictureTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(InitStreamTable());
+        // The screen's margins round texts, as the program's start sets them.
+        savedMetrics = DrawingMetrics;
+        ASSERT_TRUE(InitDrawingMetrics());
         sketch = BeginSegmentSketch(40, 40, 140, 90);
         ASSERT_NE(sketch, nullptr);
         screen = GetDC(nullptr);
@@ -55,6 +62,7 @@ protected:
         gViewPort = nullptr;
         ReleaseDC(nullptr, screen);
         EndPictureSketch(sketch);
+        DrawingMetrics = savedMetrics;
     }
     // The pixels of the segment after playing into a white 32-bit canvas.
     static RECT InkOf(const DibCanvas& canvas) { return canvas.Extent(RGB(255, 255, 255)); }
@@ -63,6 +71,7 @@ protected:
     HDC screen = nullptr;
     GraphicsPort port{};
     Preferences saved{};
+    DrawingMetricsRecord savedMetrics{};
 };
 
 void ExpectNear(const RECT& got, const RECT& want, int tolerance) {
@@ -433,51 +442,99 @@ TEST_F(SketchPictureTest, TickNumbersInAnOldStyleMetafileAreMeasuredOnTheScreen)
 
 namespace {
 
-// The ink of the current sketch drawn on a screen-like canvas, unselected, in the picture
-// rectangle's coordinates.
-RECT ScreenInk(const ScreenRect& rect) {
-    DibCanvas canvas(400, 300);
-    canvas.Fill(RGB(255, 255, 255));
+// Pictures and the screen drawn into white canvases, where each text's ink is looked for
+// in its own part.
+using Canvas = std::unique_ptr<DibCanvas>;
+
+Canvas WhiteCanvas(int width, int height) {
+    Canvas canvas = std::make_unique<DibCanvas>(std::max(width, 1), std::max(height, 1));
+    canvas->Fill(RGB(255, 255, 255));
+    return canvas;
+}
+
+// The box of the pixels of `area` that are not white (empty when there are none), and how
+// much ink they hold: the sum of their darkness, a black pixel counting 1.
+struct Ink {
+    RECT box;
+    double weight;
+};
+Ink InkWithin(const DibCanvas& canvas, const RECT& area) {
+    const std::vector<uint32_t> pixels = canvas.Snapshot();
+    Ink ink{ { area.right, area.bottom, area.left, area.top }, 0 };
+    for (LONG y = std::max<LONG>(area.top, 0); y < std::min<LONG>(area.bottom, canvas.height()); ++y) {
+        for (LONG x = std::max<LONG>(area.left, 0); x < std::min<LONG>(area.right, canvas.width()); ++x) {
+            const uint32_t p = pixels[size_t(y) * canvas.width() + x] & 0xFFFFFF;
+            if (p == 0xFFFFFF) continue;
+            ink.box = { std::min(ink.box.left, x), std::min(ink.box.top, y), std::max(ink.box.right, x + 1),
+                        std::max(ink.box.bottom, y + 1) };
+            ink.weight += (765 - int((p >> 16) & 0xFF) - int((p >> 8) & 0xFF) - int(p & 0xFF)) / 765.0;
+        }
+    }
+    return ink;
+}
+
+// A picture of the sketch: where the sketch's (0, 0) is in it and how many of its pixels
+// a sketch unit is. A picture made at picture scale 2 sets its texts again in fonts twice
+// the screen's.
+struct Picture {
+    const char* form;
+    Canvas canvas;
+    POINT origin;
+    double scaleX, scaleY;
+    bool setAtScale2 = false;
+};
+
+Picture ScaledPicture(const char* form, Canvas canvas, POINT origin, int32_t scale) {
+    return { form, std::move(canvas), origin, double(scale), double(scale), scale == 2 };
+}
+
+// The current sketch drawn as the screen draws it, unselected, in sketch coordinates.
+Canvas ScreenCanvas() {
+    Canvas canvas = WhiteCanvas(400, 300);
     GraphicsPort port{};
-    port.dc = port.windowDC = canvas.dc();
+    port.dc = port.windowDC = canvas->dc();
     port.lineBounds = port.paintRect = { 0, 0, 400, 300 };
     ScreenRect all = { 0, 0, 400, 300 };
     DrawSketch(&port, &all);
-    // Only what the picture's rectangle holds.
-    ExcludeClipRect(canvas.dc(), rect.left, rect.top, rect.right, rect.bottom);
-    PatBlt(canvas.dc(), 0, 0, 400, 300, WHITENESS);
-    RECT ink = canvas.Extent(RGB(255, 255, 255));
-    OffsetRect(&ink, -rect.left, -rect.top);
-    return ink;
+    return canvas;
 }
 
 // An old-style metafile played into a rectangle of its frame's size (0.01 mm) on the
 // screen, as a program that pastes it plays it.
-RECT OldStyleInk(HDC screen, HMETAFILE metafile, LONG xExt, LONG yExt) {
+Canvas OldStylePlayed(HDC screen, HMETAFILE metafile, LONG xExt, LONG yExt) {
     const SIZE size = FrameOnScreen(screen, xExt, yExt);
-    DibCanvas canvas(size.cx, size.cy);
-    canvas.Fill(RGB(255, 255, 255));
-    SetMapMode(canvas.dc(), MM_ANISOTROPIC);
-    SetViewportExtEx(canvas.dc(), size.cx, size.cy, nullptr);
-    PlayMetaFile(canvas.dc(), metafile);
-    return canvas.Extent(RGB(255, 255, 255));
+    Canvas canvas = WhiteCanvas(size.cx, size.cy);
+    SetMapMode(canvas->dc(), MM_ANISOTROPIC);
+    SetViewportExtEx(canvas->dc(), size.cx, size.cy, nullptr);
+    PlayMetaFile(canvas->dc(), metafile);
+    return canvas;
+}
+
+// An enhanced metafile played into a rectangle of its frame's size.
+Canvas EnhancedPlayed(HDC screen, HENHMETAFILE metafile) {
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(metafile, sizeof h, &h);
+    const SIZE size = FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
+    Canvas canvas = WhiteCanvas(size.cx, size.cy);
+    const RECT whole = { 0, 0, size.cx, size.cy };
+    PlayEnhMetaFile(canvas->dc(), metafile, &whole);
+    return canvas;
 }
 
 // A placeable metafile file played at its own size.
-RECT PlaceableFileInk(const char* path) {
+Canvas PlaceableFilePlayed(const char* path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (file.size() <= 22) return {};
+    if (file.size() <= 22) return WhiteCanvas(1, 1);
     const int width = file[10] | file[11] << 8, height = file[12] | file[13] << 8;
     HMETAFILE metafile = SetMetaFileBitsEx(UINT(file.size() - 22), file.data() + 22);
-    if (!metafile) return {};
-    DibCanvas canvas(width, height);
-    canvas.Fill(RGB(255, 255, 255));
-    SetMapMode(canvas.dc(), MM_ANISOTROPIC);
-    SetViewportExtEx(canvas.dc(), width, height, nullptr);
-    PlayMetaFile(canvas.dc(), metafile);
+    Canvas canvas = WhiteCanvas(width, height);
+    if (!metafile) return canvas;
+    SetMapMode(canvas->dc(), MM_ANISOTROPIC);
+    SetViewportExtEx(canvas->dc(), width, height, nullptr);
+    PlayMetaFile(canvas->dc(), metafile);
     DeleteMetaFile(metafile);
-    return canvas.Extent(RGB(255, 255, 255));
+    return canvas;
 }
 
 // The texts an old-style metafile writes with a clipping rectangle, and those rectangles.
@@ -486,17 +543,6 @@ int CALLBACK CollectClips(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM use
     const auto* p = reinterpret_cast<const int16_t*>(record->rdParm);
     if (record->rdFunction == META_EXTTEXTOUT && (p[3] & ETO_CLIPPED)) out->push_back({ p[4], p[5], p[6], p[7] });
     return 1;
-}
-
-// Ink near the screen's: the near edges within `edge` pixels, the far ones within that
-// and a tenth of the size (a picture's font, drawn through its map, may come a pixel
-// smaller).
-void ExpectInkLike(const RECT& got, const RECT& screen, LONG edge = 2) {
-    const LONG across = edge + (screen.right - screen.left) / 10, down = edge + (screen.bottom - screen.top) / 10;
-    EXPECT_NEAR(got.left, screen.left, edge);
-    EXPECT_NEAR(got.top, screen.top, edge);
-    EXPECT_NEAR(got.right, screen.right, across);
-    EXPECT_NEAR(got.bottom, screen.bottom, down);
 }
 
 // Every text record of an old-style metafile that clips clips to a rectangle inside
@@ -511,11 +557,10 @@ void ExpectMeasuredClips(HMETAFILE metafile, const ScreenRect& inside) {
     }
 }
 
-// The sketch's objects drawn into an old-style metafile as the picture of an embedded
-// object is (the screen's drawing pass, the window's units), played at its size.
-RECT EmbeddedOldStyleInk(const ScreenRect& rect) {
-    HDC dc = CreateMetaFileA(nullptr);
-    if (!dc) return {};
+// The sketch's objects drawn as the pictures of an embedded object are (the screen's
+// drawing pass in the window's units: 400 by 300, a hundredth of an inch each), played by
+// its container at the window's size.
+void DrawEmbedded(HDC dc) {
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExtEx(dc, 400, 300, nullptr);
     SetWindowOrgEx(dc, 0, 0, nullptr);
@@ -524,48 +569,184 @@ RECT EmbeddedOldStyleInk(const ScreenRect& rect) {
     port.lineBounds = port.paintRect = { 0, 0, 400, 300 };
     ScreenRect all = { -1, -1, 401, 301 };
     DrawSketch(&port, &all);
+}
+
+Canvas EmbeddedOldStylePlayed() {
+    HDC dc = CreateMetaFileA(nullptr);
+    if (!dc) return WhiteCanvas(1, 1);
+    DrawEmbedded(dc);
     HMETAFILE metafile = CloseMetaFile(dc);
-    if (!metafile) return {};
+    Canvas canvas = WhiteCanvas(400, 300);
+    if (!metafile) return canvas;
     ExpectMeasuredClips(metafile, { 0, 0, 400, 300 });
-    DibCanvas canvas(400, 300);
-    canvas.Fill(RGB(255, 255, 255));
-    SetMapMode(canvas.dc(), MM_ANISOTROPIC);
-    SetViewportExtEx(canvas.dc(), 400, 300, nullptr);
-    PlayMetaFile(canvas.dc(), metafile);
+    SetMapMode(canvas->dc(), MM_ANISOTROPIC);
+    SetViewportExtEx(canvas->dc(), 400, 300, nullptr);
+    PlayMetaFile(canvas->dc(), metafile);
     DeleteMetaFile(metafile);
-    ExcludeClipRect(canvas.dc(), rect.left, rect.top, rect.right, rect.bottom);
-    PatBlt(canvas.dc(), 0, 0, 400, 300, WHITENESS);
-    RECT ink = canvas.Extent(RGB(255, 255, 255));
-    OffsetRect(&ink, -rect.left, -rect.top);
-    return ink;
+    return canvas;
+}
+
+// Each text record of an enhanced metafile places its characters at the advances the
+// screen gives them in the record's font (its height in the picture's logical units,
+// which are the screen's pixels at the picture's scale).
+struct RecordedTexts {
+    std::vector<LOGFONTW> fonts;  // by object index
+    LOGFONTW current{};
+    int checked = 0;
+};
+
+int CALLBACK CheckAdvances(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM user) {
+    auto* seen = reinterpret_cast<RecordedTexts*>(user);
+    const auto* bytes = reinterpret_cast<const BYTE*>(record);
+    if (record->iType == EMR_EXTCREATEFONTINDIRECTW) {
+        const auto* font = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
+        if (seen->fonts.size() <= font->ihFont) seen->fonts.resize(font->ihFont + 1);
+        seen->fonts[font->ihFont] = font->elfw.elfLogFont;
+    } else if (record->iType == EMR_SELECTOBJECT) {
+        const DWORD index = reinterpret_cast<const EMRSELECTOBJECT*>(record)->ihObject;
+        if (index < seen->fonts.size() && seen->fonts[index].lfHeight) seen->current = seen->fonts[index];
+    } else if (record->iType == EMR_EXTTEXTOUTW) {
+        const EMRTEXT& t = reinterpret_cast<const EMREXTTEXTOUTW*>(record)->emrtext;
+        const auto* text = reinterpret_cast<const WCHAR*>(bytes + t.offString);
+        const auto* dx = reinterpret_cast<const INT*>(bytes + t.offDx);
+        HDC screen = GetDC(nullptr);
+        HFONT font = CreateFontIndirectW(&seen->current);
+        HGDIOBJ previous = SelectObject(screen, font);
+        std::vector<INT> ends(t.nChars);
+        SIZE all{};
+        int fit = 0;
+        GetTextExtentExPointW(screen, text, int(t.nChars), 0x7FFFFFFF, &fit, ends.data(), &all);
+        SelectObject(screen, previous);
+        DeleteObject(font);
+        ReleaseDC(nullptr, screen);
+        std::string got, want;
+        for (DWORD i = 0; i < t.nChars; ++i) {
+            got += std::to_string(dx[i]) + " ";
+            want += std::to_string(ends[i] - (i ? ends[i - 1] : 0)) + " ";
+        }
+        EXPECT_EQ(got, want) << "the advances of \"" << std::string(text, text + t.nChars) << "\" in a font "
+                             << seen->current.lfHeight << " high";
+        ++seen->checked;
+    }
+    return 1;
+}
+
+void ExpectScreenAdvances(HENHMETAFILE metafile) {
+    RecordedTexts seen;
+    EnumEnhMetaFile(nullptr, metafile, CheckAdvances, &seen, nullptr);
+    EXPECT_GT(seen.checked, 0);
+}
+
+// The enhanced one spreads the window's units over its frame in the screen's pixels: 4
+// inches by 3 are about 384 by 288 of them, a logical unit 0.96 of a pixel. However its
+// player realises the fonts there (Wine truncates 11.52 pixels to 11), each character
+// stands where the screen puts it, at that scale.
+void ExpectEmbeddedEnhancedAdvances() {
+    const RECT frame = { 0, 0, 400 * 2540 / 100, 300 * 2540 / 100 };
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    ASSERT_NE(dc, nullptr);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetViewportExtEx(dc, MulDiv(frame.right, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, HORZSIZE) * 100),
+                     MulDiv(frame.bottom, GetDeviceCaps(dc, VERTRES), GetDeviceCaps(dc, VERTSIZE) * 100), nullptr);
+    DrawEmbedded(dc);
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    ASSERT_NE(metafile, nullptr);
+    SCOPED_TRACE("embedded object, enhanced");
+    ExpectScreenAdvances(metafile);
+    DeleteEnhMetaFile(metafile);
 }
 
 // The old-style picture another program gets from an enhanced one on the clipboard.
-RECT DerivedOldStyleInk(HDC screen, HENHMETAFILE metafile) {
+Canvas DerivedOldStylePlayed(HDC screen, HENHMETAFILE metafile) {
     ENHMETAHEADER h{};
     GetEnhMetaFileHeader(metafile, sizeof h, &h);
     const UINT size = GetWinMetaFileBits(metafile, 0, nullptr, MM_ANISOTROPIC, screen);
     std::vector<BYTE> bits(size);
-    if (!size || GetWinMetaFileBits(metafile, size, bits.data(), MM_ANISOTROPIC, screen) != size) return {};
+    if (!size || GetWinMetaFileBits(metafile, size, bits.data(), MM_ANISOTROPIC, screen) != size) return WhiteCanvas(1, 1);
     HMETAFILE old = SetMetaFileBitsEx(size, bits.data());
-    if (!old) return {};
-    const RECT ink = OldStyleInk(screen, old, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
+    if (!old) return WhiteCanvas(1, 1);
+    Canvas canvas = OldStylePlayed(screen, old, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
     DeleteMetaFile(old);
-    return ink;
+    return canvas;
+}
+
+// A text of the sketch: the part of the screen it is looked for in, its ink there, and
+// its ink drawn on the screen in fonts twice the screen's.
+struct ScreenText {
+    RECT area;
+    Ink ink;
+    Ink atScale2;
+};
+
+std::vector<ScreenText> ScreenTexts(Sketch* sketch, const DibCanvas& screen) {
+    std::vector<ScreenText> texts;
+    for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) {
+        if (o->objectClass != kClassCaption) continue;
+        const ScreenRect& b = o->bounds;
+        const RECT area = { b.left - 3, b.top - 3, b.right + 3, b.bottom + 3 };
+        Canvas doubled = WhiteCanvas(2 * (area.right - area.left) + 40, 4 * (area.bottom - area.top) + 40);
+        GraphicsPort port{};
+        port.dc = port.windowDC = doubled->dc();
+        DrawCaptionTextAt(&port, o, 10, 10 + 2 * (b.bottom - b.top), 2.0);
+        texts.push_back({ area, InkWithin(screen, area), InkWithin(*doubled, { 0, 0, doubled->width(), doubled->height() }) });
+    }
+    return texts;
+}
+
+// Each text has its ink in the picture where the screen has it, at the picture's scale,
+// each edge within 2 pixels: it starts where the screen's starts, and reaches as far as
+// the screen draws it in the picture's fonts (the rounded advances of fonts twice the
+// size need not add up to twice the screen's). Its ink is no heavier than the screen's
+// by more than a fifth.
+void ExpectTextsAsOnScreen(const Picture& picture, const std::vector<ScreenText>& texts) {
+    SCOPED_TRACE(picture.form);
+    for (const ScreenText& text : texts) {
+        const RECT& a = text.area;
+        SCOPED_TRACE(testing::Message() << "the text in " << a.left << "," << a.top << "," << a.right << ","
+                                        << a.bottom);
+        auto x = [&](LONG v) { return LONG(std::lround((v - picture.origin.x) * picture.scaleX)); };
+        auto y = [&](LONG v) { return LONG(std::lround((v - picture.origin.y) * picture.scaleY)); };
+        const RECT& screen = text.ink.box;
+        RECT want = { x(screen.left), y(screen.top), x(screen.right), y(screen.bottom) };
+        double weight = text.ink.weight * picture.scaleX * picture.scaleY;
+        if (picture.setAtScale2) {
+            const RECT& twice = text.atScale2.box;
+            want.right = want.left + twice.right - twice.left;
+            want.bottom = want.top + twice.bottom - twice.top;
+            weight = text.atScale2.weight;
+        }
+        const Ink got = InkWithin(*picture.canvas, { x(a.left), y(a.top), x(a.right), y(a.bottom) });
+        EXPECT_NEAR(got.box.left, want.left, 2);
+        EXPECT_NEAR(got.box.top, want.top, 2);
+        EXPECT_NEAR(got.box.right, want.right, 2);
+        EXPECT_NEAR(got.box.bottom, want.bottom, 2);
+        EXPECT_LE(got.weight, weight * 1.2);
+    }
 }
 
 }  // namespace
 
-// A caption alone, at picture scale 1: each picture form either program makes shows the
-// caption's text where the screen shows it, played at its size by another program:
-// figlate's two clipboard pictures and its two files, figmantle's enhanced clipboard
-// picture, the old-style one the system derives from it and the old-style picture of an
-// embedded object. (The text runs were measured on the picture's DC and drawn clipped to
-// what came back: an old-style metafile's DC cannot measure, and its runs, clipped to
-// rectangles of garbage, showed a character here and there or nothing.)
+// Captions of a length measurement's text (a bar over "AB"), a calculation's (a
+// subscript) and a function's (its variable in parentheses of the symbol face), and a
+// caption of two rows: each picture form either program makes, at picture scale 1 and
+// 2, shows each text where the screen shows it, its far edge too, and no heavier, played
+// at its size by another program: figlate's two clipboard pictures and its two files,
+// figmantle's enhanced clipboard picture, the old-style one the system derives from it
+// and the old-style picture of an embedded object; the enhanced pictures, the embedded
+// object's too, record the screen's advances. (The text runs were measured on the
+// picture's DC and drawn clipped to what came back: an old-style metafile's DC cannot
+// measure, and its runs, clipped to rectangles of garbage, showed a character here and
+// there or nothing. An enhanced metafile's DC realises a font a pixel smaller under a map
+// a hair below 1:1, and its runs, placed and recorded with those advances, overlapped when
+// played; a glyph of a symbol face without TrueType outlines went in as a filled outline
+// with an edge, black and bold beside the screen's.)
 TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
-    ThePreferences().clipboardScale = 1;
-    const ScreenRect rect = { 20, 20, 240, 120 };
+    // The faces the program offers, and the math symbol face it would choose: the host's
+    // may have no TrueType outlines, and a picture then carries its glyphs as shapes.
+    static const bool fonts = BuildFontList();
+    ASSERT_TRUE(fonts);
+    ChooseMathSymbolFont();
+    const ScreenRect rect = { 20, 20, 240, 170 };
     char folder[MAX_PATH], path[MAX_PATH];
     GetTempPathA(sizeof folder, folder);
     for (bool later : { false, true }) {
@@ -580,75 +761,70 @@ TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
         sketch = BeginSegmentSketch(300, 250, 380, 290);
         ASSERT_NE(sketch, nullptr);
         DeselectAll();
-        ASSERT_TRUE(AddPictureCaption("t1: (-7.06, -5.09)\nRow two", 40, 40));
+        ASSERT_TRUE(AddPictureLayoutCaption("<H<T'm'><SO2<T'AB'>><T' = 5.29 cm'>>", 40, 30));
+        ASSERT_TRUE(AddPictureLayoutCaption("<H<-<T'm'><T'1'>><T' = 5.00'>>", 40, 60));
+        ASSERT_TRUE(AddPictureLayoutCaption("<H<T'f'><(<T'x'>><T' = x*x'>>", 40, 90));
+        ASSERT_TRUE(AddPictureCaption("t1: (-7.06, -5.09)\nHide Segment", 40, 120));
         DeselectAll();
-        const RECT screenInk = ScreenInk(rect);
-        ASSERT_GT(screenInk.right - screenInk.left, 60);
-        ASSERT_GT(screenInk.bottom - screenInk.top, 15);
-        // figmantle's picture passes put a caption's rows up to 4 pixels off the screen's:
-        // a matter of the passes, the same for every text.
-        constexpr LONG kPassOffset = 4;
+        const Canvas screenCanvas = ScreenCanvas();
+        const std::vector<ScreenText> texts = ScreenTexts(sketch, *screenCanvas);
+        ASSERT_EQ(texts.size(), 4u);
         if (!later) {
-            SCOPED_TRACE("embedded object, old-style");
-            ExpectInkLike(EmbeddedOldStyleInk(rect), screenInk, kPassOffset);
+            ExpectTextsAsOnScreen({ "embedded object, old-style", EmbeddedOldStylePlayed(), { 0, 0 }, 1, 1 }, texts);
+            ExpectEmbeddedEnhancedAdvances();
         }
         for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch)
             if (o->objectClass == kClassCaption) SelectSketchObject(o);
+        const POINT corner = { rect.left, rect.top };
+        for (int32_t scale : { 1, 2 }) {
+            SCOPED_TRACE(testing::Message() << "picture scale " << scale);
+            ThePreferences().clipboardScale = scale;
+            if (!later) {
+                ScreenRect area = rect;
+                HENHMETAFILE metafile = RenderSelectionMetafile(&area);
+                ASSERT_NE(metafile, nullptr);
+                ExpectTextsAsOnScreen(ScaledPicture("clipboard, enhanced", EnhancedPlayed(screen, metafile), corner, scale),
+                                      texts);
+                ExpectScreenAdvances(metafile);
+                ExpectTextsAsOnScreen(ScaledPicture("clipboard, old-style from the enhanced",
+                                                    DerivedOldStylePlayed(screen, metafile), corner, scale),
+                                      texts);
+                DeleteEnhMetaFile(metafile);
+                continue;
+            }
+            HGLOBAL block = release2::MakeMetafilePict(rect);
+            ASSERT_NE(block, nullptr);
+            auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+            if (scale == 1) ExpectMeasuredClips(pict->hMF, rect);
+            ExpectTextsAsOnScreen(ScaledPicture("clipboard, old-style",
+                                                OldStylePlayed(screen, pict->hMF, pict->xExt, pict->yExt), corner, scale),
+                                  texts);
+            DeleteMetaFile(pict->hMF);
+            GlobalUnlock(block);
+            GlobalFree(block);
 
-        if (!later) {
-            ScreenRect area = rect;
-            HENHMETAFILE metafile = RenderSelectionMetafile(&area);
+            HENHMETAFILE metafile = release2::RenderSelectionMetafile(rect, nullptr);
             ASSERT_NE(metafile, nullptr);
-            const RECT enhanced = EnhancedInk(screen, metafile);
-            {
-                SCOPED_TRACE("clipboard, enhanced");
-                ExpectInkLike(enhanced, screenInk, kPassOffset);
-            }
-            {
-                SCOPED_TRACE("clipboard, old-style from the enhanced");
-                ExpectNear(DerivedOldStyleInk(screen, metafile), enhanced, 2);
-            }
+            ExpectTextsAsOnScreen(ScaledPicture("clipboard, enhanced", EnhancedPlayed(screen, metafile), corner, scale),
+                                  texts);
+            ExpectScreenAdvances(metafile);
             DeleteEnhMetaFile(metafile);
-            continue;
-        }
 
-        HGLOBAL block = release2::MakeMetafilePict(rect);
-        ASSERT_NE(block, nullptr);
-        auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
-        ExpectMeasuredClips(pict->hMF, rect);
-        {
-            SCOPED_TRACE("clipboard, old-style");
-            ExpectInkLike(OldStyleInk(screen, pict->hMF, pict->xExt, pict->yExt), screenInk);
+            const ScreenRect window = sketch->windowRect;
+            sketch->windowRect = rect;
+            GetTempFileNameA(folder, "wmf", 0, path);
+            ASSERT_EQ(release2::SaveSketchPicture(path, false), 0);
+            ExpectTextsAsOnScreen(ScaledPicture(".wmf file", PlaceableFilePlayed(path), corner, scale), texts);
+            DeleteFileA(path);
+            GetTempFileNameA(folder, "emf", 0, path);
+            ASSERT_EQ(release2::SaveSketchPicture(path, true), 0);
+            sketch->windowRect = window;
+            metafile = GetEnhMetaFileA(path);
+            ASSERT_NE(metafile, nullptr);
+            ExpectTextsAsOnScreen(ScaledPicture(".emf file", EnhancedPlayed(screen, metafile), corner, scale), texts);
+            DeleteEnhMetaFile(metafile);
+            DeleteFileA(path);
         }
-        DeleteMetaFile(pict->hMF);
-        GlobalUnlock(block);
-        GlobalFree(block);
-
-        HENHMETAFILE metafile = release2::RenderSelectionMetafile(rect, nullptr);
-        ASSERT_NE(metafile, nullptr);
-        {
-            SCOPED_TRACE("clipboard, enhanced");
-            ExpectInkLike(EnhancedInk(screen, metafile), screenInk);
-        }
-        DeleteEnhMetaFile(metafile);
-
-        sketch->windowRect = rect;
-        GetTempFileNameA(folder, "wmf", 0, path);
-        ASSERT_EQ(release2::SaveSketchPicture(path, false), 0);
-        {
-            SCOPED_TRACE(".wmf file");
-            ExpectInkLike(PlaceableFileInk(path), screenInk);
-        }
-        DeleteFileA(path);
-        GetTempFileNameA(folder, "emf", 0, path);
-        ASSERT_EQ(release2::SaveSketchPicture(path, true), 0);
-        metafile = GetEnhMetaFileA(path);
-        ASSERT_NE(metafile, nullptr);
-        {
-            SCOPED_TRACE(".emf file");
-            ExpectInkLike(EnhancedInk(screen, metafile), screenInk);
-        }
-        DeleteEnhMetaFile(metafile);
-        DeleteFileA(path);
     }
+
 }

@@ -48,7 +48,7 @@ void SetValueDisplayMode(SketchObject* value, int32_t mode) { ValueDisplayOf(val
 int32_t ValueDisplayMode(SketchObject* value) { return ValueDisplayOf(value)->displayMode; }
 
 SketchObject* PropertiesTestButton(int32_t type, SketchObject* first, SketchObject* second) {
-    first->tempLink = second;
+    if (first) first->tempLink = second;
     if (second) second->tempLink = nullptr;
     ResultCode rc = 0;
     return MakeActionButton(type, first, false, &rc);

@@ -140,7 +140,9 @@ TEST_F(PropertiesSheet, TheValuePageShowsCurrentLabelAsTheThirdRadioAndKeepsAMod
     EXPECT_EQ(PropertiesPageSet.pages[kPageValue][1].value.integer, 3);
 }
 
-TEST_F(PropertiesSheet, ButtonPagesEnableFromTheirChoices) {
+// A page saved while open (the live apply of an edit) keeps what the choices made of its
+// controls: a save shows and enables every field's controls by the field's flags.
+TEST_F(PropertiesSheet, ButtonPagesEnableFromTheirChoicesAndKeepThatThroughASave) {
     SketchObject* a = PropertiesTestPoint(10, 10);
     SketchObject* b = PropertiesTestPoint(50, 10);
     {
@@ -150,6 +152,8 @@ TEST_F(PropertiesSheet, ButtonPagesEnableFromTheirChoices) {
         EXPECT_TRUE(open.Enabled(1129));
         open.Click(1267);
         EXPECT_FALSE(open.Enabled(1129));   // nothing is shown to select
+        ASSERT_TRUE(open.sheet->GetActivePage()->UpdateData(true));
+        EXPECT_FALSE(open.Enabled(1129));
         open.Click(1266);
         EXPECT_TRUE(open.Enabled(1129));
     }
@@ -163,6 +167,21 @@ TEST_F(PropertiesSheet, ButtonPagesEnableFromTheirChoices) {
         SendMessageA(open.Page(), WM_COMMAND, MAKEWPARAM(1130, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
         EXPECT_FALSE(open.Enabled(1266));
         EXPECT_FALSE(open.Enabled(1267));
+        ASSERT_TRUE(open.sheet->GetActivePage()->UpdateData(true));
+        EXPECT_FALSE(open.Enabled(1266));
+        EXPECT_FALSE(open.Enabled(1267));
+    }
+    {
+        // A sketch of no document has one page: only the address can be chosen.
+        OpenSheet open(PropertiesTestButton(kButtonLinkToTarget, nullptr, nullptr), kPageLink);
+        ASSERT_TRUE(open.ok);
+        EXPECT_TRUE(open.Checked(1204));
+        EXPECT_FALSE(open.Enabled(1203));
+        EXPECT_TRUE(open.Enabled(1153));
+        ASSERT_TRUE(open.sheet->GetActivePage()->UpdateData(true));
+        EXPECT_FALSE(open.Enabled(1203));
+        EXPECT_FALSE(open.Enabled(1213));
+        EXPECT_TRUE(open.Enabled(1153));
     }
 }
 

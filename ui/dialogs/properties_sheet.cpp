@@ -78,8 +78,10 @@ UINT TrackMenu(HMENU menu, HWND owner, int x, int y) {
 
 // ---- The pages --------------------------------------------------------------------------
 
-// What every page of the sheet adds to the base: a hook after each load and a guard that
-// keeps the control changes of a load from being taken for the user's edits.
+// What every page of the sheet adds to the base: hooks around each load and save, and a
+// guard that keeps the control changes of a load from being taken for the user's edits.
+// A save, like a load, shows and enables every field's controls by the field's flags: a
+// page whose controls follow the user's choices puts them back after it (AfterSave).
 class PropPage : public YRNPropPage {
 public:
     using YRNPropPage::YRNPropPage;
@@ -87,7 +89,9 @@ public:
     bool ExchangeControls(CDataExchange* dx) override {
         if (dx->m_saving) {
             BeforeSave();
-            return YRNPropPage::ExchangeControls(dx);
+            const bool ok = YRNPropPage::ExchangeControls(dx);
+            AfterSave();
+            return ok;
         }
         loading = true;
         const bool ok = YRNPropPage::ExchangeControls(dx);
@@ -110,6 +114,7 @@ public:
 
 protected:
     virtual void BeforeSave() {}
+    virtual void AfterSave() {}
     virtual void AfterLoad() {}
 };
 
@@ -309,18 +314,21 @@ protected:
             const int32_t shownMode = id == 1268 ? 3 : id - 1266;
             ::CheckDlgButton(m_handle, id, mode == shownMode ? BST_CHECKED : BST_UNCHECKED);
         }
-        const bool parameter = ObjectIsParameter(object);
         const bool calculation = object && object->objectClass == kClassCalculation;
         char first[64];
         std::snprintf(first, sizeof first, "&%s", GroupText(17, calculation ? 34 : 33).c_str());
         ::SetDlgItemTextA(m_handle, 1266, first);
-        if (parameter) EnableItem(m_handle, 1266, false);
+        AfterSave();
         int32_t unitItem = -1;
         if (fields[3].value.integer == 1) unitItem = CurrentSketchAngleUnit() == kAngleRadians ? 5 : 6;
         else if (fields[3].value.integer == 2) unitItem = 2 + CurrentSketchDistanceUnit();
         ::SetDlgItemTextA(m_handle, 1289, unitItem >= 0 ? GroupText(7, unitItem).c_str() : "");
         const bool valueShown = (fields[2].state & kFieldVisible) != 0;
         for (int id : { 1290, 1291, 1252, 1289 }) ShowItem(m_handle, id, valueShown);
+    }
+    // A parameter has no original name to show.
+    void AfterSave() override {
+        if (ObjectIsParameter(object)) EnableItem(m_handle, 1266, false);
     }
 
 private:
@@ -342,6 +350,7 @@ public:
 
 protected:
     void AfterLoad() override { UpdateSelectAfter(); }
+    void AfterSave() override { UpdateSelectAfter(); }
 
 private:
     void UpdateSelectAfter() { EnableItem(m_handle, 1129, Checked(m_handle, 1266) || Checked(m_handle, 1268)); }
@@ -364,6 +373,7 @@ public:
 
 protected:
     void AfterLoad() override { UpdateFollow(); }
+    void AfterSave() override { UpdateFollow(); }
 
 private:
     void UpdateFollow() {
@@ -428,11 +438,12 @@ protected:
         if (!fields) return;
         chosenPage_ = fields[1].value.integer;
         chosenButton_ = fields[2].value.integer;
-        const bool several = PageCount() >= 2;
-        ShowItem(m_handle, 1212, !several);
-        for (int id : { 1213, 1214, 1364 }) ShowItem(m_handle, id, several);
-        if (!several) EnableItem(m_handle, 1203, false);
+        ShowPageChoice(PageCount() >= 2);
         ShowChoices();
+        UpdateChoiceControls();
+    }
+    void AfterSave() override {
+        if (fields) ShowPageChoice(PageCount() >= 2);
         UpdateChoiceControls();
     }
 
@@ -444,6 +455,12 @@ private:
         return here && here->document ? here->document : gEngine.frontDocument;
     }
     int32_t PageCount() const { return Document() ? DocumentPageCount(Document()) : 0; }
+    // With one page there is nothing to choose: its text stands where the pop-ups were.
+    void ShowPageChoice(bool several) {
+        ShowItem(m_handle, 1212, !several);
+        for (int id : { 1213, 1214, 1364 }) ShowItem(m_handle, id, several);
+        if (!several) EnableItem(m_handle, 1203, false);
+    }
     std::string PageName(int32_t number) const {
         Sketch* page = Document() ? DocumentPageAt(Document(), number - 1) : nullptr;
         char text[128];
@@ -589,7 +606,12 @@ public:
     }
 
 protected:
-    void AfterLoad() override {
+    void AfterLoad() override { ShowGroups(); }
+    void AfterSave() override { ShowGroups(); }
+
+private:
+    // The pause of a sequence, or the stop of a simultaneous presentation, in one place.
+    void ShowGroups() {
         if (!fields) return;
         const bool single = (fields[0].state & kFieldVisible) == 0;
         const bool sequential = !single && fields[0].value.integer == 1;
@@ -599,7 +621,6 @@ protected:
         if (single) EnableItem(m_handle, 1266, false);
     }
 
-private:
     SmartEdit stopAfter_, pause_;
 };
 
@@ -630,7 +651,11 @@ public:
     }
 
 protected:
-    void AfterLoad() override {
+    void AfterLoad() override { ShowPaths(); }
+    void AfterSave() override { ShowPaths(); }
+
+private:
+    void ShowPaths() {
         if (!fields) return;
         EnableItem(m_handle, 1281, (fields[0].state & kFieldEnabled) != 0);
         const bool paths = (fields[2].state & kFieldVisible) && (fields[2].state & kFieldEnabled);

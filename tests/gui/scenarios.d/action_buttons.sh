@@ -275,8 +275,8 @@ link_to_address_is() {
 
 # In a document of two pages a new link button's Link page offers both choices: "URL"
 # clicked is the one choice, enables the address edit and disables the page pop-ups,
-# "Page:" the reverse; the address typed, OK makes a link to it, which it stays after the
-# document is saved and opened again.
+# "Page:" the reverse; the address typed (the pop-ups still disabled), OK makes a link to
+# it, which it stays after the document is saved and opened again.
 link_to_address_in_two_pages() {
     start_program
     wait_for 30 "the first document" has_docs 1
@@ -310,6 +310,9 @@ link_to_address_in_two_pages() {
     typed() { [ "$(ps_control_text 1153)" = "$address" ]; }
     wait_for 10 "the typed address" typed
     link_choice_is 01 || fail "typing changed the choice: $(ps_control 1203) $(ps_control 1204)"
+    # Each key saves the page, which must not enable the page pop-ups again.
+    [ "$(ps_control_enabled 1153)$(ps_control_enabled 1213)$(ps_control_enabled 1214)" = 100 ] ||
+        fail "typing left the address edit and the page pop-ups as $(ps_control 1153) $(ps_control 1213) $(ps_control 1214)"
     ps_ok
     wait_for 10 "the button a link to the address" link_to_address_is "$address"
 

@@ -156,10 +156,12 @@ bool CDocument::SaveModified() {
     if (name.IsEmpty()) name.LoadString(IDS_LIB_UNTITLED);
     CString prompt;
     FormatResourceString(prompt, IDS_LIB_SAVE_CHANGES, name);
+    // Only No gives the changes up: a box that closed without an answer (0) keeps the
+    // document, as Cancel does.
     switch (ShowAppMessage(prompt, MB_YESNOCANCEL, IDS_LIB_SAVE_CHANGES)) {
-    case IDCANCEL: return false;
     case IDYES: return DoFileSave();
-    default: return true;
+    case IDNO: return true;
+    default: return false;
     }
 }
 

@@ -31,6 +31,15 @@ public:
     TestApp() : CWinApp("ClassLibTestApp") {}
     std::vector<std::string> opened;
     bool recordOnly = false;
+    // What every message box answers when set (0: the box closed without an answer), and
+    // the prompts asked.
+    int boxAnswer = -1;
+    std::vector<std::string> prompts;
+    int DoMessageBox(const char* prompt, UINT type, UINT helpId) override {
+        if (boxAnswer < 0) return CWinApp::DoMessageBox(prompt, type, helpId);
+        prompts.push_back(prompt);
+        return boxAnswer;
+    }
     CDocument* OpenDocumentFile(const char* path) override {
         if (recordOnly) {
             opened.push_back(path);
@@ -339,6 +348,24 @@ TEST_F(Documents, ClosingTheMainWindowAsksEveryDocumentAndCancelKeepsAll) {
     EXPECT_EQ(app_->m_mainWindow, nullptr);
     MSG msg;
     EXPECT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));   // the quit road
+}
+
+// The save question of a changed document: only No gives the changes up. A box closed
+// without an answer (its owner went) keeps the document, as Cancel does.
+TEST_F(Documents, SaveQuestionLetsTheDocumentGoOnlyOnNo) {
+    struct Case { int answer; bool mayClose; };
+    const Case cases[] = { { IDNO, true }, { IDCANCEL, false }, { 0, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        CDocument doc;
+        doc.SetTitle("Sketch 1");
+        doc.SetModifiedFlag();
+        app_->boxAnswer = c.answer;
+        app_->prompts.clear();
+        EXPECT_EQ(doc.SaveModified(), c.mayClose);
+        EXPECT_EQ(app_->prompts, std::vector<std::string>{ "Save changes to Sketch 1?" });
+        EXPECT_TRUE(doc.IsModified());
+    }
 }
 
 // A dialog that, like one picking from a sketch, gives its owner its input back; while

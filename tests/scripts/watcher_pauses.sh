@@ -2,8 +2,10 @@
 # The watcher of scripts/wine-env (scripts/process-tree's watch_prefix_user) pauses without
 # a process of its own, and nothing it started is left once TERM has ended it, at any moment:
 # while the user's script runs, and once it has gone (the watcher carrying on for it), when
-# TERM also ends the command's program and the user at once. scripts/with-i386 pauses the
-# same way (nap). Everything the watcher starts carries this test's mark.
+# TERM also ends the command's program and the user at once. Its pause has no name either: no
+# file is left in its temporary folder, also when TERM comes as the pause is being made, in
+# the watcher's first milliseconds. scripts/with-i386 pauses the same way (nap). Everything
+# the watcher starts carries this test's mark.
 #
 #   tests/scripts/watcher_pauses.sh
 #
@@ -14,7 +16,9 @@ top="$(cd "$(dirname "$0")/../.." && pwd)"
 new_run_mark
 dir=$(mktemp -d)
 users=$dir/.fig-users
-mkdir -p "$users"
+# The watchers' temporary folder.
+naps=$dir/tmp
+mkdir -p "$users" "$naps"
 script=
 # Only this shell's own end clears up, not that of a child that a TERM reaches before it
 # runs the watcher.
@@ -33,19 +37,30 @@ wait_until() {
 start_watcher() {
     local started
     started=$(process_started "$script")
-    bash -c '. "$1"; shift; watch_prefix_user "$@"' bash "$top/scripts/process-tree" \
+    TMPDIR=$naps bash -c '. "$1"; shift; watch_prefix_user "$@"' bash "$top/scripts/process-tree" \
         "$users" "$script" "$started" "$program_mark" </dev/null >/dev/null 2>>"$dir/watcher-errors" &
     watcher=$!
     # A signal that reaches the child before it runs the watcher is this shell's to take.
-    wait_until 20 "the watcher running" runs_watcher
+    # Looked for without a process or a pause of this shell's, so that the watcher is
+    # found within its first milliseconds.
+    local since=$SECONDS
+    until runs_watcher; do
+        [ $((SECONDS - since)) -lt 20 ] || { fail "the watcher running: not within 20 s"; return 1; }
+    done
 }
-runs_watcher() { grep -qsF watch_prefix_user "/proc/$watcher/cmdline"; }
-# It pauses: its descriptor that never gets data is open (it opens it at the start), or
-# it has a sleep of its own, which no_children then finds.
+runs_watcher() {
+    local args=()
+    mapfile -d '' -t args 2>/dev/null <"/proc/$watcher/cmdline"
+    [[ ${args[2]:-} == *watch_prefix_user* ]]
+}
+# It pauses: a pipe that never gets data is open for reading and writing (it opens it at the
+# start), or it has a sleep of its own, which no_children then finds.
 pausing() {
-    local f
+    local f flags
     for f in /proc/"$watcher"/fd/*; do
-        case $(readlink "$f" 2>/dev/null) in *fig-nap.*) return 0 ;; esac
+        [ -p "$f" ] || continue
+        flags=$(sed -n 's/^flags:[[:space:]]*//p' "/proc/$watcher/fdinfo/${f##*/}" 2>/dev/null)
+        [ $((8#${flags:-0} & 3)) != 2 ] || return 0
     done
     pgrep -x -P "$watcher" sleep >/dev/null
 }
@@ -85,6 +100,22 @@ start_watcher
 wait_until 20 "the watcher pausing" pausing && no_children "its script running"
 kill -TERM "$watcher"
 ended_clean "TERM while the watcher pauses, its script running"
+# TERM at each of its first 20 milliseconds, over and over: its pause is made then. The
+# delays are waits for data on a pipe of this test's own that never gets any (a
+# here-string's, opened again for writing too), without a process that could be taken for
+# one the watcher left.
+exec {pipe}<<<''
+exec {tick}<>"/proc/self/fd/$pipe" {pipe}<&-
+read -r -u "$tick" _
+for round in $(seq 6); do
+    for delay in 0 0.002 0.004 0.006 0.008 0.01 0.012 0.014 0.016 0.018 0.02; do
+        start_watcher || break 2
+        read -r -t "$delay" -u "$tick" _
+        kill -TERM "$watcher"
+        ended_clean "TERM $delay s after the watcher started (round $round)"
+    done
+done
+exec {tick}<&-
 
 # The script has gone and the command's program runs: the watcher keeps the user live; TERM
 # ends the program and the user at once.
@@ -109,6 +140,8 @@ wait "$program" 2>/dev/null
 ended_clean "TERM while the watcher carries on for its script"
 [ ! -e "$users/$script" ] || fail "the user's record is left: $(cat "$users/$script")"
 
+left=$(ls -A "$naps")
+[ -z "$left" ] || fail "the watchers left in their temporary folder: $(echo $left)"
 [ ! -s "$dir/watcher-errors" ] || { echo "the watcher said:"; cat "$dir/watcher-errors"; }
 [ "$failures" = 0 ] || exit 1
 echo "the watcher's pauses: nothing left"

@@ -5,13 +5,14 @@
 # emulated), and the prefix's folder of users holds nothing but its lock.
 #  1. scripts/wine-env with figmantle, then scripts/wine-env with figlate, which is given a
 #     segment (unsaved work), and figlate's scripts/wine-env is killed (KILL). figmantle
-#     quits (a click on its window, Alt+F4): figlate runs on with its segment, and when it
-#     quits it asks whether to save it.
+#     quits (a click on its window, Alt+F4 once it has the keyboard): figlate runs on with
+#     its segment, and when it quits it asks whether to save it.
 #  2. A command killed while Wine's notepad runs: once notepad has gone, so has the server.
 #     Then a server started by hand, with notepad started by hand: a command runs and ends,
 #     and leaves both running.
 #  3. A Ctrl-C (INT to its process group) while a command's end waits for the prefix's lock.
 #  4. Two commands that end at the same moment.
+# The output of a killed command holds no report of bash's on the killed job.
 # The programs are the test builds, asked through figdriver as the GUI scenarios ask them.
 #
 #   tests/scripts/wine_env_shared.sh BUILD_DIR
@@ -146,6 +147,15 @@ under_wine() {
     return 0
 }
 running() { [ -n "$(under_wine "$1")" ]; }
+# The window that has the keyboard belongs to the program (a pattern, as under_wine takes).
+has_keyboard() {
+    local p
+    p=$(xdotool getwindowfocus getwindowpid 2>/dev/null) || return 1
+    grep -qx "$p" <<<"$(under_wine "$1")"
+}
+# bash's report of a job that a signal ended ("line N: PID Killed COMMAND") in the output of
+# the command NAME.
+no_job_report() { ! grep -qE '^[^ ]*: line [0-9]+: +[0-9]+ Killed ' "$work/$1.txt"; }
 # A program's main window (its class) as main-windows gives it: left top right bottom.
 main_window() { ask main-windows | awk -F'|' -v class="$1" '$1 == class { print $3; exit }'; }
 shown() { [ -n "$(main_window "$1")" ]; }
@@ -198,9 +208,9 @@ uncovered() { [ "$(main_window YRN4LaterMainWin)" != "$(main_window YRN4MainWin)
 wait_for 20 "figlate minimised" uncovered
 read -r l _ _ b <<<"$(main_window YRN4MainWin)"
 [ -n "$b" ] || fail "no figmantle window: $(ask main-windows | tr '\n' ' ')"
-# Its status bar, which does nothing else.
+# Its status bar, which does nothing else; the keys go where the keyboard is.
 xdotool mousemove $((l + 60)) $((b - 10)) click 1
-sleep 1
+wait_for 20 "figmantle to have the keyboard" has_keyboard 'figmantle_test\.exe'
 xdotool key alt+F4
 wait_for 30 "the first command to return" ended "$first"
 wait "$first"
@@ -209,13 +219,14 @@ step "figlate runs on with its segment, and asks to save it when it quits"
 running 'figlate_test\.exe' || fail "figlate ended with the first command"
 shown YRN4LaterMainWin || fail "figlate does not answer: $(ask main-windows | tr '\n' ' ')"
 [ "$(ask objects | grep -c .)" = 3 ] || fail "figlate's sketch is not what it was: $(ask objects | tr '\n' ' ')"
-ask command 57665 >/dev/null
+[ "$(ask command 57665)" = ok ] || fail "figlate took no Quit"
 save_asked() { ask dialog | grep -qF "|Save changes to Untitled 1?|"; }
 wait_for 20 "the question whether to save the sketch" save_asked
 read -r l t r b <<<"$(ask dialog | awk -F'|' '$1 == 7 { print $4 }')"
 [ -n "$b" ] || fail "no No button in the question: $(ask dialog | tr '\n' ' ')"
 xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
 returned "$second"
+no_job_report second || fail "bash's report of the killed job: $(cat "$work/second.txt")"
 
 step "a command killed while notepad runs, then notepad ends"
 start_command third wine notepad
@@ -228,6 +239,7 @@ running 'notepad\.exe' || fail "notepad ended with its command's scripts/wine-en
 # shellcheck disable=SC2046
 kill -TERM $(under_wine 'notepad\.exe')
 returned "$third"
+no_job_report third || fail "bash's report of the killed job: $(cat "$work/third.txt")"
 
 step "a server started by hand, with notepad: a command runs and ends, and leaves both"
 wineserver -p || fail "no server started by hand"

@@ -193,6 +193,19 @@ VALUES
     fi
 fi
 
+# A command that a signal ends on the private road (asked for, or the road of a host that
+# runs no 32-bit programs): with-i386 says so in a line of its own, after what the command
+# itself said, and bash's report of the killed job (the namespace's set-up lines) is not
+# shown.
+if [ "$(FIG_I386_EMULATE=1 "$with_i386" --road 2>/dev/null)" = private ]; then
+    status=0
+    out=$(FIG_I386_EMULATE=1 "$with_i386" sh -c 'echo "about to end" >&2; kill -KILL $$' 2>&1) || status=$?
+    { [ "$status" = 137 ] && [ "$(head -n 1 <<<"$out")" = "about to end" ] &&
+      grep -qx 'with-i386: the command ended on signal KILL: sh -c .*' <<<"$out" &&
+      [ "$(grep -c . <<<"$out")" = 2 ]; } ||
+        fail "a command killed on the private road: ended $status, said: $out"
+fi
+
 # scripts/setup reads apt's sources, not the comments in them, nor files apt does not read.
 mkdir -p "$work/apt/sources.list.d"
 mount --bind "$work/apt" /etc/apt || exit 1

@@ -334,6 +334,11 @@ CDocument* CMainApp::OpenDocumentFile(const char* path) {
 }
 
 int CMainApp::DoMessageBox(const char* prompt, UINT type, UINT helpId) {
+    // The product picture gives way to a box that asks for an answer. Left open it would
+    // own the box (the pop-up last active over the main window), and its timer would close
+    // the box with it, unanswered: a close asked by another program during the picture's
+    // 15 seconds, which no input of ours precedes, lost the save question that way.
+    if (SplashWnd* splash = SplashWnd::Current(); splash && splash->m_handle) splash->Hide();
     const UINT buttons = type & MB_TYPEMASK;
     if ((type & MB_ICONMASK) == 0 &&
         (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNO || buttons == MB_YESNOCANCEL)) {

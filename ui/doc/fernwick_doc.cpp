@@ -323,10 +323,12 @@ bool CFernwickDoc::SaveModified() {
     FormatResourceString(prompt, IDS_LIB_SAVE_CHANGES, name);
     CMainApp* app = TheApp();
     const UINT type = app && app->m_noCancelPrompt ? MB_YESNO : MB_YESNOCANCEL;
+    // Only No gives the changes up: a box that closed without an answer (0) keeps the
+    // document, as Cancel does.
     switch (ShowAppMessage(prompt, type, IDS_LIB_SAVE_CHANGES)) {
-    case IDCANCEL: return false;
     case IDYES: return DoFileSave();
-    default: return true;
+    case IDNO: return true;
+    default: return false;
     }
 }
 

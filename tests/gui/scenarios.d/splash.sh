@@ -119,3 +119,61 @@ scenario_splash_256() {
             -fill black +opaque white -format "%[fx:int(mean*w*h)]" info:)
     [ "$white" -gt 20 ] || fail "no white credits in the band ($white white pixels)"
 }
+
+# A close asked by another program while the picture of start-up shows, over unsaved
+# work: no input of the program's own comes first to close the picture, which holds the
+# activation (the main window minimised, another program's window that was active has
+# closed). The picture gives way to the question whether to save, and the question stays
+# until it is answered, past the picture's 15 seconds; Cancel keeps the program with its
+# work. Left to the picture, the question closed with it, unanswered, and the program
+# ended without saving.
+scenario_splash_save_question() {
+    step "notepad, then figlate given a segment"
+    wine notepad >/dev/null 2>&1 &
+    local notepad_pid=$!
+    notepad_window() { xdotool search --name '^Untitled - Notepad$' 2>/dev/null | head -n1; }
+    notepad_shown() { [ -n "$(notepad_window)" ]; }
+    wait_for 60 "notepad's window" notepad_shown
+    program=figlate
+    keep_splash=1 start_program
+    wait_for 30 "the first document" has_docs 1
+    wait_for 20 "the splash window" splash_open
+    [ "$(ask build-segment 100 100 200 150)" = ok ] || fail "no segment in the sketch"
+
+    step "figlate minimised, a click on notepad, and notepad closed: the picture is active"
+    [ "$(ask minimise)" = ok ] || fail "the main window not minimised"
+    # Notepad's page, beside the picture.
+    xdotool mousemove 60 100 click 1
+    notepad_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(notepad_window)" ]; }
+    wait_for 10 "notepad to take the click" notepad_focused
+    timeout $((20 * patience)) wine "$build/figdriver.exe" -close "Untitled - Notepad" ||
+        fail "no notepad window to close"
+    notepad_ended() { ! kill -0 "$notepad_pid" 2>/dev/null; }
+    wait_for 30 "notepad to end" notepad_ended
+
+    step "another program asks figlate to close"
+    close_from_outside
+    save_asked() { ask dialog | grep -qF "|Save changes to Untitled 1?|"; }
+    wait_for 20 "the question whether to save the changed document" save_asked
+    splash_closed || fail "the picture stays over the question: $(ask splash)"
+    shot question
+
+    step "the question stays past the picture's time"
+    local from
+    from=$(ask ticks)
+    program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+    question_stays() {
+        save_asked ||
+            fail "the question closed unanswered$(wait_for_or_not 10 program_ended && echo ", and the program ended")"
+        ticks_reach $((from + 16))
+    }
+    wait_for 60 "16 seconds of the program's clock under the question" question_stays
+    local l t r b
+    read -r l t r b <<<"$(ask dialog | awk -F'|' '$1 == 2 { print $4 }')"
+    [ -n "$b" ] || fail "no Cancel button in the question: $(ask dialog | tr '\n' ' ')"
+    click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+    wait_for 10 "the question to close" no_dialog
+    [ "$(ask objects)" = "$objects_before_close" ] || fail "the sketch changed: $(ask objects)"
+    [ "$(ask docs | cut -d'|' -f3)" = 1 ] || fail "the document is not changed any more: $(ask docs)"
+    end_program
+}

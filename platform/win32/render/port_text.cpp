@@ -402,6 +402,16 @@ void PortFillRect(LayoutDrawState* state, const ScreenRect* r) {
     HDC dc = DCOf(state);
     DCSelection selection(dc);
     selection.Brush(CreateSolidBrush(gText.outlineColor));
+    if (TextMeasuredOnScreen(dc)) {
+        // A picture gets the area as a shape filled without an edge, the same pixels: a
+        // rectangle is kept in an enhanced picture without its far edges, and the
+        // old-style picture the system makes of one drew a fraction's bar, one pixel high,
+        // as nothing.
+        selection.StockPen(NULL_PEN);
+        const POINT corners[4] = { { r->left, r->top }, { r->right, r->top }, { r->right, r->bottom }, { r->left, r->bottom } };
+        Polygon(dc, corners, 4);
+        return;
+    }
     Rectangle(dc, r->left, r->top, r->right, r->bottom);
 }
 

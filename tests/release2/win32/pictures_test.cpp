@@ -753,9 +753,9 @@ void ExpectTextsAsOnScreen(const Picture& picture, const std::vector<ScreenText>
 // there or nothing. An enhanced metafile's DC realises a font a pixel smaller under a map
 // a hair below 1:1, and its runs, placed and recorded with those advances, overlapped when
 // played; a glyph of a symbol face without TrueType outlines went in as a filled outline
-// with an edge, black and bold beside the screen's. A fraction's bar, a rectangle one
-// pixel high, was lost where the system derives an old-style picture from an enhanced
-// one: that conversion keeps a rectangle's far edges inside it.)
+// with an edge in the text's colour, black and bold beside the screen's. A fraction's
+// bar, a rectangle one pixel high, was lost where the system derives an old-style picture
+// from an enhanced one: that conversion keeps a rectangle's far edges inside it.)
 TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
     // The faces the program offers, and the math symbol face it would choose: the host's
     // may have no TrueType outlines, and a picture then carries its glyphs as shapes.

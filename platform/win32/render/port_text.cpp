@@ -152,12 +152,21 @@ bool DrawTextOutlines(HDC dc, HFONT font, int32_t x, int32_t baseline, const cha
     }
     {
         DCSelection selection(dc);
-        // The fill alone, as the screen's letters have no edge: a printer inks every pixel
-        // the outline touches, and a picture's player every pixel whose middle it holds, so
-        // that an edge on top made each stroke a device pixel heavier than the letters
-        // beside it (a parenthesis of the symbol face came out black and bold where the
-        // screen draws it thin).
-        selection.StockPen(NULL_PEN);
+        // Paper takes the fill alone: a printer inks every pixel the outline touches. A
+        // picture's player inks only the pixels whose middles the fill holds, and a stroke
+        // thinner than a pixel (a parenthesis of the symbol face) falls apart into dots;
+        // an edge in the text's colour made every stroke black and bold. The edge goes in a
+        // third of the way from the background's colour to the text's, as light as the
+        // screen's smoothing draws the rims of such a stroke.
+        if (paper) {
+            selection.StockPen(NULL_PEN);
+        } else {
+            const COLORREF back = GetBkColor(dc);
+            auto rim = [](int text, int background) { return BYTE((text + 2 * background) / 3); };
+            selection.Pen(CreatePen(PS_SOLID, 0,
+                                    RGB(rim(GetRValue(color), GetRValue(back)), rim(GetGValue(color), GetGValue(back)),
+                                        rim(GetBValue(color), GetBValue(back)))));
+        }
         selection.Brush(CreateSolidBrush(color));
         SetPolyFillMode(dc, WINDING);
         PolyPolygon(dc, points.data(), counts.data(), static_cast<int>(counts.size()));
@@ -402,6 +411,17 @@ void PortFillRect(LayoutDrawState* state, const ScreenRect* r) {
     HDC dc = DCOf(state);
     DCSelection selection(dc);
     selection.Brush(CreateSolidBrush(gText.outlineColor));
+    if (TextMeasuredOnScreen(dc)) {
+        // A picture gets the area as a shape filled without an edge, the same pixels: a
+        // rectangle is kept in an enhanced picture without its far edges, and the
+        // old-style picture the system makes of one drew a fraction's bar, one pixel high,
+        // as nothing.
+        selection.StockPen(NULL_PEN);
+        const POINT corners[4] = { { r->left, r->top }, { r->right, r->top }, { r->right, r->bottom },
+                                   { r->left, r->bottom } };
+        Polygon(dc, corners, 4);
+        return;
+    }
     Rectangle(dc, r->left, r->top, r->right, r->bottom);
 }
 

@@ -18,5 +18,6 @@ bool AddPictureCaption(const char* text, int32_t x, int32_t y);
 bool AddPictureLayoutCaption(const char* layoutText, int32_t x, int32_t y);
 // Draws the text of a caption alone on `port`, its left at x and its first baseline at
 // y, at `scale` as a picture pass does: every piece measured again on the port in fonts
-// `scale` times the screen's. The screen measures the caption again when it next draws it.
+// `scale` times the screen's, with the drawing metrics (gaps, bars) scaled as the pass
+// scales them. The screen measures the caption again when it next draws it.
 void DrawCaptionTextAt(GraphicsPort* port, SketchObject* caption, int32_t x, int32_t y, double scale);

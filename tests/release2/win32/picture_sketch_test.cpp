@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "engine/core/drawing_pass.h"
 #include "engine/core/services/drawing_metrics.h"
+#include "engine/core/services/preferences.h"
 #include "engine/core/services/text_objects.h"
 #include "engine/text/captions.h"
 #include "engine/text/layout.h"
@@ -91,7 +93,9 @@ void DrawCaptionTextAt(GraphicsPort* port, SketchObject* caption, int32_t x, int
     CaptionData* d = CaptionDataOf(caption);
     if (!d || !d->layout) return;
     const OutputScale screen = CurrentOutputScale;
+    const DrawingMetricsRecord screenMetrics = DrawingMetrics;
     CurrentOutputScale = { 1, scale, 0, 0 };
+    ScaleDrawingMetrics(int32_t(ThePreferences().resolution * scale), scale);
     MarkLayoutSubtreeDirty(d->layout);
     LayoutDrawState state{ port, d->style, 0, 0 };
     MeasureLayout(d->layout, &state);
@@ -99,5 +103,6 @@ void DrawCaptionTextAt(GraphicsPort* port, SketchObject* caption, int32_t x, int
     state.y = int16_t(y);
     DrawLayout(d->layout, &state);
     CurrentOutputScale = screen;
+    DrawingMetrics = screenMetrics;
     MarkLayoutSubtreeDirty(d->layout);
 }

@@ -454,16 +454,23 @@ Canvas WhiteCanvas(int width, int height) {
 
 // The box of the pixels of `area` that are not white (empty when there are none), and how
 // much ink they hold: the sum of their darkness, a black pixel counting 1.
+// The dark pixels of an area: their bounds, their darkness (a black pixel counts 1), and
+// the longest row of pixels darker than mid-grey side by side (a fraction's bar).
 struct Ink {
     RECT box;
     double weight;
+    LONG longestRun = 0;
 };
 Ink InkWithin(const DibCanvas& canvas, const RECT& area) {
     const std::vector<uint32_t> pixels = canvas.Snapshot();
     Ink ink{ { area.right, area.bottom, area.left, area.top }, 0 };
     for (LONG y = std::max<LONG>(area.top, 0); y < std::min<LONG>(area.bottom, canvas.height()); ++y) {
+        LONG run = 0;
         for (LONG x = std::max<LONG>(area.left, 0); x < std::min<LONG>(area.right, canvas.width()); ++x) {
             const uint32_t p = pixels[size_t(y) * canvas.width() + x] & 0xFFFFFF;
+            const bool dark = int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF) < 384;
+            run = dark ? run + 1 : 0;
+            ink.longestRun = std::max(ink.longestRun, run);
             if (p == 0xFFFFFF) continue;
             ink.box = { std::min(ink.box.left, x), std::min(ink.box.top, y), std::max(ink.box.right, x + 1),
                         std::max(ink.box.bottom, y + 1) };
@@ -676,6 +683,7 @@ struct ScreenText {
     RECT area;
     Ink ink;
     Ink atScale2;
+    bool fraction = false;
 };
 
 std::vector<ScreenText> ScreenTexts(Sketch* sketch, const DibCanvas& screen) {
@@ -721,15 +729,21 @@ void ExpectTextsAsOnScreen(const Picture& picture, const std::vector<ScreenText>
         EXPECT_NEAR(got.box.right, want.right, 2);
         EXPECT_NEAR(got.box.bottom, want.bottom, 2);
         EXPECT_LE(got.weight, weight * 1.2);
+        if (text.fraction) {
+            const LONG bar = picture.setAtScale2 ? text.atScale2.longestRun
+                                                 : LONG(std::lround(text.ink.longestRun * picture.scaleX));
+            EXPECT_GE(got.longestRun, bar - 2) << "the fraction's bar";
+        }
     }
 }
 
 }  // namespace
 
 // Captions of a length measurement's text (a bar over "AB"), a calculation's (a
-// subscript) and a function's (its variable in parentheses of the symbol face), and a
-// caption of two rows: each picture form either program makes, at picture scale 1 and
-// 2, shows each text where the screen shows it, its far edge too, and no heavier, played
+// subscript) and a function's (its variable in parentheses of the symbol face), a
+// caption of two rows and a fraction: each picture form either program makes, at picture
+// scale 1 and 2, shows each text where the screen shows it, its far edge too, and no
+// heavier, a fraction's bar as long as the screen's, played
 // at its size by another program: figlate's two clipboard pictures and its two files,
 // figmantle's enhanced clipboard picture, the old-style one the system derives from it
 // and the old-style picture of an embedded object; the enhanced pictures, the embedded
@@ -739,7 +753,9 @@ void ExpectTextsAsOnScreen(const Picture& picture, const std::vector<ScreenText>
 // there or nothing. An enhanced metafile's DC realises a font a pixel smaller under a map
 // a hair below 1:1, and its runs, placed and recorded with those advances, overlapped when
 // played; a glyph of a symbol face without TrueType outlines went in as a filled outline
-// with an edge, black and bold beside the screen's.)
+// with an edge in the text's colour, black and bold beside the screen's. A fraction's
+// bar, a rectangle one pixel high, was lost where the system derives an old-style picture
+// from an enhanced one: that conversion keeps a rectangle's far edges inside it.)
 TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
     // The faces the program offers, and the math symbol face it would choose: the host's
     // may have no TrueType outlines, and a picture then carries its glyphs as shapes.
@@ -765,10 +781,14 @@ TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
         ASSERT_TRUE(AddPictureLayoutCaption("<H<-<T'm'><T'1'>><T' = 5.00'>>", 40, 60));
         ASSERT_TRUE(AddPictureLayoutCaption("<H<T'f'><(<T'x'>><T' = x*x'>>", 40, 90));
         ASSERT_TRUE(AddPictureCaption("t1: (-7.06, -5.09)\nHide Segment", 40, 120));
+        ASSERT_TRUE(AddPictureLayoutCaption("<H<T'x+'></<T'1'><T'3'>>>", 170, 30));
         DeselectAll();
         const Canvas screenCanvas = ScreenCanvas();
-        const std::vector<ScreenText> texts = ScreenTexts(sketch, *screenCanvas);
-        ASSERT_EQ(texts.size(), 4u);
+        std::vector<ScreenText> texts = ScreenTexts(sketch, *screenCanvas);
+        ASSERT_EQ(texts.size(), 5u);
+        ASSERT_GT(texts.back().area.left, 150);
+        texts.back().fraction = true;
+        ASSERT_GT(texts.back().ink.longestRun, 8) << "no bar in the fraction on the screen";
         if (!later) {
             ExpectTextsAsOnScreen({ "embedded object, old-style", EmbeddedOldStylePlayed(), { 0, 0 }, 1, 1 }, texts);
             ExpectEmbeddedEnhancedAdvances();

@@ -10,6 +10,7 @@
 #include "engine/calc/typed_number.h"
 #include "engine/core/engine_startup.h"
 #include "engine/core/services/bars.h"
+#include "engine/core/sketch.h"
 #include "engine/interact/command_state.h"
 #include "platform/rules/shell_rules.h"
 #include "ui/frames/motion_controller_bar.h"
@@ -92,6 +93,33 @@ TEST_F(MotionControllerBarTest, SpeedTextIsWrittenOnlyWhileTheUserIsNotTyping) {
     EXPECT_EQ(Text(*bar.speedBox), "");
     bar.SetItemState(5, 0);
     EXPECT_EQ(Text(*bar.speedBox), CurrentSpeedRangeText());
+}
+
+// Typing goes on while the target moves: an animated parameter puts its dependents back
+// in order at every frame, and each speed typed, applied at once, wrote the engine's text
+// over the typing ("2" became "2.0" with the caret before it, so that "2.5" read ".52.0").
+// A new selection is what ends the edit.
+TEST_F(MotionControllerBarTest, TypingGoesOnWhileTheSketchMovesAndEndsWithANewSelection) {
+    Sketch* sketch = CreateSketch(0, nullptr);
+    ASSERT_NE(sketch, nullptr);
+    Sketch* front = gEngine.frontSketch;
+    gEngine.frontSketch = sketch;
+    FormatSpeedRangeText(1, 1);
+    bar.SetItemState(5, 0);
+    bar.speedBox->SetFocus();
+    bar.speedBox->SendMessage(EM_SETSEL, 0, -1);
+    for (char c : std::string("2.5")) {
+        bar.speedBox->SendMessage(WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 0);
+        sketch->structureChangeCount += 7;  // frames of the motion
+        FormatSpeedRangeText(2, 2);          // the speed applied
+        bar.SetItemState(5, 0);
+    }
+    EXPECT_EQ(Text(*bar.speedBox), "2.5");
+    ++sketch->selectionChangeCount;
+    bar.SetItemState(5, 0);
+    EXPECT_EQ(Text(*bar.speedBox), CurrentSpeedRangeText());
+    gEngine.frontSketch = front;
+    FreeSketch(sketch);
 }
 
 // A speed too small or too large for the box shows in a text that the box shows whole

@@ -43,10 +43,12 @@ constexpr int kMenuLeftOfMouse = 90;
 
 HFONT GuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
-// What the front sketch has changed since: the selection and the structure together.
+// How often the front sketch's selection, which the speed box speaks of, has changed. Not
+// its structure: an animated parameter puts its dependents back in order at every frame,
+// and the edit ended, its text written over, at the first speed it applied.
 uint32_t FrontChangeCount() {
     const Sketch* front = gEngine.frontSketch;
-    return front ? front->selectionChangeCount + front->structureChangeCount : 0;
+    return front ? front->selectionChangeCount : 0;
 }
 
 std::string LoadText(UINT id) {
@@ -254,7 +256,7 @@ void MotionControllerBar::UpdateControl(int32_t index) {
         CWnd* control = index == 5 ? static_cast<CWnd*>(speedBox) : index == 6 ? static_cast<CWnd*>(&targetButton)
                                                                                : &spin;
         if (control && control->m_handle) control->EnableWindow(enabled);
-        // A change in the sketch since the typing began ends the edit: the engine's
+        // A change of the selection since the typing began ends the edit: the engine's
         // text is right again.
         if (speedUnderEdit && FrontChangeCount() != changeCountAtEdit) speedUnderEdit = false;
         if (index == 5 && !speedUnderEdit && speedBox && speedBox->m_handle) {

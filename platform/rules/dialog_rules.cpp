@@ -208,6 +208,25 @@ char NumberFieldTypedCharacter(char typed, char decimalSeparator, bool symbolFon
     return typed;
 }
 
+bool PastedNumberText(const char* pasted, const char* allowed, char decimalSeparator, bool symbolFont,
+                      std::string* out) {
+    out->clear();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const char* begin = pasted;
+    const char* end = pasted + std::strlen(pasted);
+    while (begin < end && blank(*begin)) ++begin;
+    while (end > begin && blank(end[-1])) --end;
+    std::string typed;
+    for (const char* p = begin; p < end; ++p) {
+        const char c = NumberFieldTypedCharacter(*p, decimalSeparator, symbolFont);
+        if (c == '\0' || !std::strchr(allowed, c)) return false;
+        typed += c;
+    }
+    if (typed.empty()) return false;
+    *out = std::move(typed);
+    return true;
+}
+
 bool EnterStaysInField(const char* typed, const char* shown, char decimalSeparator) {
     if (std::strcmp(typed, shown) == 0) return false;
     for (const char* p = typed; *p; ++p) {
@@ -257,6 +276,17 @@ void NumberFieldValueText(double value, bool takesSeparator, char decimalSeparat
 std::string ExponentText(double value, int digits, char decimalSeparator) {
     char text[40];
     *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, digits - 1).ptr = '\0';
+    double back = 0;
+    if (std::from_chars(text, text + std::strlen(text), back).ec == std::errc::result_out_of_range &&
+        std::fabs(value) > 1) {
+        // Rounded up past the largest double: the value's own 17 digits, which read back
+        // as the value itself, are cut to as many instead, toward zero.
+        char full[40];
+        *std::to_chars(full, full + sizeof full - 1, value, std::chars_format::scientific, 16).ptr = '\0';
+        const char* exponentPart = std::strchr(full, 'e');
+        const int kept = (value < 0 ? 1 : 0) + (digits > 1 ? digits + 1 : 1);
+        std::snprintf(text, sizeof text, "%.*s%s", kept, full, exponentPart ? exponentPart : "");
+    }
     char* exponent = std::strchr(text, 'e');
     if (!exponent) return text;
     // "1.500e+05" -> "1.5e5", "1.000e-05" -> "1e-5": every character spared is room in a

@@ -102,6 +102,13 @@ bool FilterTypedCharacters(char* text, const char* allowed);
 // separator and, with a symbol font, "^" is character 217 and "e" is kSymbolExponent.
 char NumberFieldTypedCharacter(char typed, char decimalSeparator, bool symbolFont);
 
+// What pasting `pasted` into a number field types: each character as its key would give
+// it (NumberFieldTypedCharacter), without the blanks and line ends around the text.
+// False, with nothing in `out`, when the text is empty or holds a character the field does
+// not take: a paste is refused whole, never filtered into another number ("2x3" is not 23).
+bool PastedNumberText(const char* pasted, const char* allowed, char decimalSeparator, bool symbolFont,
+                      std::string* out);
+
 // After Enter replaced what was typed by the value's text: true when Enter stays in the
 // field (the expression became its value), false when it goes on to the default button.
 // A text of digits, the separator, "p" and a leading "-" goes on even when it was shown
@@ -124,7 +131,8 @@ std::vector<std::string> NumberFieldTextChoices(double value, bool takesSeparato
 
 // A value in exponent form with `digits` significant digits (1 to 17), as short as it
 // reads: the mantissa's trailing zeros, the exponent's plus sign and leading zeros
-// dropped ("1.5e20", "3e-8").
+// dropped ("1.5e20", "3e-8"). Digits that would round the value past the largest finite
+// number are cut instead ("1e308" for 1.5e308, where rounding gives "2e308", infinity).
 std::string ExponentText(double value, int digits, char decimalSeparator);
 // A finite, nonzero value's exponent texts from 17 significant digits down to 1, each
 // shorter than the one before and than `longerThan` characters.

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "classlib/frame.h"
@@ -145,6 +146,57 @@ TEST_F(MotionControllerBarTest, ASpeedShowsWholeWithItsExponent) {
         double read = 0;
         ASSERT_TRUE(ParseTypedNumber(shown.c_str(), &read)) << shown;
         EXPECT_LE(std::fabs(read - speed), speed / 3) << shown;
+    }
+}
+
+namespace {
+
+bool PutTextOnClipboard(const char* text) {
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    const size_t size = std::strlen(text) + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (block) {
+        std::memcpy(GlobalLock(block), text, size);
+        GlobalUnlock(block);
+        if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+    }
+    CloseClipboard();
+    return block != nullptr;
+}
+
+}  // namespace
+
+// A paste reads as typing its keys would: "2e3" is 2000 in the symbol face's "2E3", where
+// it was filtered into "23"; a text with a character the box does not take is refused
+// whole and the box keeps its text.
+TEST_F(MotionControllerBarTest, APastedSpeedIsReadAsTypedOrRefused) {
+    FormatSpeedRangeText(1, 1);
+    bar.SetItemState(5, 0);
+    const std::string shown = Text(*bar.speedBox);
+    struct Case { const char* pasted; const char* text; double value; };
+    const Case cases[] = {
+        { "2e3", "2e3", 2000 }, { "1.5e-2\r\n", "1.5e-2", 0.015 }, { "2x3", nullptr, 0 }, { "two", nullptr, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        ASSERT_TRUE(PutTextOnClipboard(c.pasted));
+        bar.speedBox->SetFocus();
+        bar.speedBox->SendMessage(EM_SETSEL, 0, -1);
+        bar.speedBox->SendMessage(WM_PASTE);
+        std::string text = Text(*bar.speedBox);
+        if (!c.text) {
+            EXPECT_EQ(text, shown);
+            continue;
+        }
+        for (char& ch : text)
+            if (bar.speedBox->symbolCharset && ch == 'E') ch = 'e';
+        EXPECT_EQ(text, c.text);
+        double value = 0;
+        ASSERT_TRUE(bar.speedBox->Validate(&value, nullptr));
+        EXPECT_DOUBLE_EQ(value, c.value);
+        bar.speedUnderEdit = false;   // back to the engine's text
+        bar.SetItemState(5, 0);
     }
 }
 

@@ -68,6 +68,12 @@ std::string TextOf(HWND control) {
     return text;
 }
 
+// Replaces the control's whole text with keys typed, as the user would.
+void TypeInto(HWND control, const std::string& keys) {
+    SendMessageA(control, EM_SETSEL, 0, -1);
+    for (char c : keys) SendMessageA(control, WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
 // How far the control's text reaches past the room its margins leave (> 0: it does not
 // show whole).
 int Overflow(HWND edit) {
@@ -143,11 +149,22 @@ TEST_F(NumberFields, PlainEditsKeepTheValueUntilTheTextIsEdited) {
             ASSERT_TRUE(ExchangeDialogField(&host, id, &f, false, false, nullptr));
             EXPECT_EQ(f.value.real, value);
         }
-        // Typed, even as another text of the same value, the text is the number.
-        for (const auto& [typed, read] : { std::pair{ "1/4", 0.25 }, std::pair{ "3e-8", 3e-8 } }) {
-            SetWindowTextA(control, typed);
+        // Typed, even as another text of the same value, or as the very text shown, the
+        // text is the number.
+        const double third = 1.0 / 30000000;
+        DialogField shownField{ kFieldNumber, kFieldEnabled | kFieldVisible, {}, 0, 0 };
+        shownField.value.real = third;
+        ASSERT_TRUE(ExchangeDialogField(&host, id, &shownField, true, false, nullptr));
+        const std::string shown = TextOf(control);
+        double shownValue = 0;
+        ASSERT_TRUE(ParseTypedNumber(shown.c_str(), &shownValue));
+        ASSERT_NE(shownValue, third) << shown;   // a shortened text
+        for (const auto& [typed, read] :
+             { std::pair{ std::string("1/4"), 0.25 }, std::pair{ std::string("3e-8"), 3e-8 }, std::pair{ shown, shownValue } }) {
+            ASSERT_TRUE(ExchangeDialogField(&host, id, &shownField, true, false, nullptr));
+            TypeInto(control, typed);
             DialogField f{ kFieldNumber, kFieldEnabled | kFieldVisible, {}, 0, 0 };
-            f.value.real = 1.0 / 30000000;
+            f.value.real = third;
             ASSERT_TRUE(ExchangeDialogField(&host, id, &f, false, false, nullptr));
             EXPECT_EQ(f.value.real, read) << typed;
         }
@@ -161,5 +178,11 @@ TEST_F(NumberFields, PlainEditsKeepTheValueUntilTheTextIsEdited) {
     float back = small;
     ASSERT_TRUE(host.ReadNumberField(kSystemPageNumbers[0], &back, nullptr));
     EXPECT_EQ(back, small);
+    const std::string shown = TextOf(control);
+    TypeInto(control, shown);
+    ASSERT_TRUE(host.ReadNumberField(kSystemPageNumbers[0], &back, nullptr));
+    double typed = 0;
+    ASSERT_TRUE(ParseTypedNumber(shown.c_str(), &typed));
+    EXPECT_EQ(back, static_cast<float>(typed)) << shown;
     host.DestroyWindow();
 }

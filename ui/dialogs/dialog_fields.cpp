@@ -112,7 +112,7 @@ bool ExchangeReal(HWND control, DialogField* f, bool loading, bool valueRequired
     }
     char text[kNumberRoom] = {};
     GetWindowTextA(control, text, sizeof text);
-    if (IsTextOfValue(control, text, sizeof text - 1, f->value.real, false)) return true;
+    if (NumberTextUnedited(control, text, sizeof text - 1, f->value.real)) return true;
     double v = 0;
     const TypedNumber read = ReadTypedNumber(text, &v);
     if (read == TypedNumber::kNumber) {

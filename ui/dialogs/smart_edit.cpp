@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/calc/typed_number.h"
+#include "engine/core/memory.h"
 #include "engine/core/services/alerts.h"
+#include "engine/core/services/clipboard.h"
 #include "engine/core/services/number_locale.h"
 #include "engine/core/sketch.h"
 #include "platform/rules/dialog_rules.h"
@@ -46,6 +48,7 @@ BEGIN_MESSAGE_MAP(SmartEdit, CEdit)
     ON_WM_LBUTTONDBLCLK()
     ON_MESSAGE(WM_SETFONT, OnSetFont)
     ON_MESSAGE(kSelectAll, OnSelectAll)
+    ON_MESSAGE(WM_PASTE, OnPaste)
 END_MESSAGE_MAP()
 
 SmartEdit::SmartEdit(const char* allowedCharacters, int32_t escToMain) : escReturnsToMain(escToMain) {
@@ -203,10 +206,15 @@ std::string FittedNumberText(HWND field, double value, bool takesSeparator, bool
     return FirstTextThatFits(field, NumberFieldTextChoices(value, takesSeparator, DecimalSeparator(), piGlyph));
 }
 
-bool IsTextOfValue(HWND field, const char* text, size_t room, double value, bool piGlyph) {
-    // Only the one text the field shows: another text of the value ("3e-8" for 3.3e-8) is
-    // a number the user typed. A text longer than the room was read cut short.
-    return FittedNumberText(field, value, true, piGlyph).compare(0, room, text) == 0;
+bool NumberTextUnedited(HWND field, const char* text, size_t room, double value) {
+    // Setting an edit's text clears its modified flag; the user's every edit sets it. A
+    // combo box's text (a size picked or typed) is always read.
+    char kind[16] = "";
+    if (!field || !::GetClassNameA(field, kind, sizeof kind) || lstrcmpiA(kind, "Edit") != 0) return false;
+    if (::SendMessageA(field, EM_GETMODIFY, 0, 0) != 0) return false;
+    // Only the one text the field shows for the value: any other was written for another.
+    // A text longer than the room was read cut short.
+    return FittedNumberText(field, value, true, false).compare(0, room, text) == 0;
 }
 
 void SmartEdit::OnSetFocusNotify() {
@@ -245,6 +253,30 @@ void SmartEdit::OnLButtonDblClk(UINT, CPoint) {
 
 LRESULT SmartEdit::OnSelectAll(WPARAM, LPARAM) {
     SetSel(0, -1);
+    return 0;
+}
+
+// Ctrl+V, Shift+Insert and the edit's own menu all paste through here. The clipboard's
+// text goes in as the same characters typed would (the exponent letter of a symbol font,
+// the decimal separator), or not at all: filtered like typing, a pasted "2e3" lost its
+// exponent in the speed box and set the speed 23.
+LRESULT SmartEdit::OnPaste(WPARAM, LPARAM) {
+    if (GetStyle() & ES_READONLY) return 0;
+    uint8_t* block = nullptr;
+    uint32_t size = 0;
+    if (ReadClipboardData(kClipboardPlainText, &block, &size) != kResultOK || !block) {
+        MessageBeep(static_cast<UINT>(-1));
+        return 0;
+    }
+    std::string typed;
+    const bool readable = PastedNumberText(reinterpret_cast<const char*>(block), allowed, DecimalSeparator(),
+                                           symbolCharset, &typed);
+    FreeMemory(block);
+    if (!readable) {
+        MessageBeep(static_cast<UINT>(-1));
+        return 0;
+    }
+    SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(typed.c_str()));
     return 0;
 }
 

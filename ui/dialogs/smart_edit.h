@@ -52,6 +52,7 @@ protected:
     void OnLButtonDblClk(UINT flags, CPoint point);
     LRESULT OnSetFont(WPARAM, LPARAM);
     LRESULT OnSelectAll(WPARAM, LPARAM);
+    LRESULT OnPaste(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -65,10 +66,12 @@ std::string FirstTextThatFits(HWND edit, const std::vector<std::string>& texts);
 // The text a number field shows for a value: the fullest of NumberFieldTextChoices that
 // fits the field.
 std::string FittedNumberText(HWND field, double value, bool takesSeparator, bool piGlyph);
-// Whether a plain number edit's text (read into `room` characters) is the one the edit
-// shows for the value: the user has not edited it, and the value stands, not what the
-// text, maybe shortened, reads back as.
-bool IsTextOfValue(HWND field, const char* text, size_t room, double value, bool piGlyph);
+// Whether a plain number edit still holds the text the program wrote in it for `value`
+// (`text`, read into `room` characters): then the value stands, not what that text, maybe
+// shortened to fit, reads back as. Whatever the user typed, pasted or cut since counts as
+// typed, even a text the same as the one shown. Only an edit control: any other's text
+// is always read.
+bool NumberTextUnedited(HWND field, const char* text, size_t room, double value);
 
 // The message that refuses a typed number: its value is infinite or undefined (what the
 // calculator shows for the same expression), else `notExpression`, the field's own.

@@ -448,7 +448,7 @@ void CYRNDialog::SetAcceptsPicks(bool on) {
 bool CYRNDialog::ReadNumberField(int id, float* value, CDataExchange* dx) {
     char text[41] = {};
     ::GetDlgItemTextA(m_handle, id, text, sizeof text);
-    if (IsTextOfValue(::GetDlgItem(m_handle, id), text, sizeof text - 1, *value, false)) return true;
+    if (NumberTextUnedited(::GetDlgItem(m_handle, id), text, sizeof text - 1, *value)) return true;
     double parsed = 0;
     const TypedNumber read = ReadTypedNumber(text, &parsed);
     if (read == TypedNumber::kNumber) {

@@ -162,6 +162,29 @@ TEST(NumberField, TypedCharactersAreFiltered) {
     EXPECT_EQ(NumberFieldTypedCharacter('^', '.', false), '^');
 }
 
+// A paste types what its keys would, or nothing: filtered like typing, "2e3" pasted into
+// the speed box (whose symbol face takes the exponent as "E") read 23.
+TEST(NumberField, APasteTypesItsKeysOrNothing) {
+    const char speed[] = ",01234567890.pE+-";
+    struct Case { const char* pasted; const char* allowed; char separator; bool symbol; const char* typed; };
+    const Case cases[] = {
+        { "2e3", speed, ',', true, "2E3" },
+        { " 1.5e-4\r\n", speed, ',', true, "1,5E-4" },
+        { "2*p", ".01234567890.+-*/^()p", '.', false, "2*p" },
+        { "2^3", ".0123456789+-*/\xD9()p", '.', true, "2\xD9" "3" },   // a symbol face's caret
+        { "2x3", speed, ',', true, nullptr },
+        { "1\n2", speed, ',', true, nullptr },
+        { " \r\n", speed, ',', true, nullptr },
+        { "", speed, ',', true, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        std::string typed = "left over";
+        EXPECT_EQ(PastedNumberText(c.pasted, c.allowed, c.separator, c.symbol, &typed), c.typed != nullptr);
+        EXPECT_EQ(typed, c.typed ? c.typed : "");
+    }
+}
+
 // Every character the typed-number reader reads, a default number field lets the user
 // type: one dropped on the way (the "e" of 1e300, a blank) would make another number of
 // what was typed, where the reader would have refused it or read it whole.
@@ -271,6 +294,10 @@ TEST(NumberField, ShorterTextsOfANumberKeepItsExponent) {
         { 1.0 / 3, "0.333", "3e-1", "3e-1" },
         { 0.1234, "0.123", "1e-1", "1e-1" },
         { 0, "0.0", nullptr, nullptr },
+        // Rounding up would pass the largest double: the digits are cut instead.
+        { 1.5e308, nullptr, "1.5e308", "1e308" },
+        { 1.7976931348623157e308, nullptr, "1.7976931348623157e308", "1e308" },
+        { -1.7976931348623157e308, nullptr, "-1.7976931348623157e308", "-1e308" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -286,13 +313,17 @@ TEST(NumberField, ShorterTextsOfANumberKeepItsExponent) {
         ASSERT_GE(texts.size(), 2u);
         EXPECT_EQ(texts[1], c.second);
         EXPECT_EQ(texts.back(), c.last);
-        for (size_t i = 1; i < texts.size(); ++i) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            // Every text reads back as a number: none as infinity, which the field refuses.
+            double back = 0;
+            ASSERT_TRUE(ParseTypedNumber(texts[i].c_str(), &back)) << texts[i];
+            EXPECT_TRUE(std::isfinite(back)) << texts[i];
+            if (i == 0) continue;
             EXPECT_LT(texts[i].size(), texts[i - 1].size()) << texts[i];
             EXPECT_NE(texts[i].find('e'), std::string::npos) << texts[i];
-            // One significant digit is at most a third off.
-            double read = 0;
-            ASSERT_TRUE(ParseTypedNumber(texts[i].c_str(), &read)) << texts[i];
-            EXPECT_LE(std::fabs(read - c.value), std::fabs(c.value) / 3) << texts[i];
+            // One significant digit, rounded or cut, is less than a unit of that digit off.
+            const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(c.value))));
+            EXPECT_LT(std::fabs(back - c.value), unit) << texts[i];
         }
     }
     // The field's separator; pi as the field shows it, in either form; an integer field

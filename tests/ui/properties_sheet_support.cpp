@@ -9,6 +9,7 @@
 #include "engine/core/point_objects.h"
 #include "engine/core/sketch.h"
 #include "engine/interact/action_buttons.h"
+#include "tests/engine/calc/edit_record.h"
 
 namespace {
 Sketch* gPrevious = nullptr;
@@ -43,6 +44,8 @@ SketchObject* PropertiesTestValue(double value) {
     ValueDisplayOf(m)->defined = 1;
     return m;
 }
+
+SketchObject* PropertiesTestParameter(double value) { return NewParameter(value); }
 
 void SetValueDisplayMode(SketchObject* value, int32_t mode) { ValueDisplayOf(value)->displayMode = mode; }
 int32_t ValueDisplayMode(SketchObject* value) { return ValueDisplayOf(value)->displayMode; }

@@ -12,6 +12,8 @@ void EndPropertiesSketch(Sketch* sketch);
 SketchObject* PropertiesTestPoint(double x, double y);
 // A free measurement: its sheet has a Value page besides the Object and Label pages.
 SketchObject* PropertiesTestValue(double value);
+// A parameter holding the value: its Value page shows the value's field.
+SketchObject* PropertiesTestParameter(double value);
 // The display mode of a measurement's value (0 original name .. 3 current label).
 void SetValueDisplayMode(SketchObject* value, int32_t mode);
 int32_t ValueDisplayMode(SketchObject* value);

@@ -185,6 +185,46 @@ TEST_F(PropertiesSheet, ButtonPagesEnableFromTheirChoicesAndKeepThatThroughASave
     }
 }
 
+namespace {
+
+HWND gSheetUnderTest = nullptr;
+
+// Answers the alerts that come up (with their one button), not the sheet under test.
+BOOL CALLBACK AnswerAlert(HWND window, LPARAM) {
+    char kind[16] = "";
+    GetClassNameA(window, kind, sizeof kind);
+    if (window != gSheetUnderTest && IsWindowVisible(window) && lstrcmpA(kind, "#32770") == 0)
+        PostMessageA(window, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+void CALLBACK AnswerAlerts(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), AnswerAlert, 0); }
+
+}  // namespace
+
+// A save that a field refuses ends at that field, its alert answered; the page's own
+// states come back all the same: a parameter's Value page keeps "Original Calculation"
+// grey. (It came back enabled, and a click showed it checked and grey.)
+TEST_F(PropertiesSheet, ARefusedValueKeepsThePagesOwnGreys) {
+    OpenSheet open(PropertiesTestParameter(2.5), kPageValue);
+    ASSERT_TRUE(open.ok);
+    EXPECT_FALSE(open.Enabled(1266));
+    HWND value = GetDlgItem(open.Page(), 1252);
+    ASSERT_TRUE(IsWindowVisible(value));
+    SendMessageA(value, EM_SETSEL, 0, -1);
+    for (char c : std::string("1/0")) SendMessageA(value, WM_CHAR, static_cast<unsigned char>(c), 1);
+    gSheetUnderTest = open.sheet->m_handle;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, AnswerAlerts);
+    EXPECT_FALSE(open.sheet->GetActivePage()->UpdateData(true));
+    KillTimer(nullptr, timer);
+    gSheetUnderTest = nullptr;
+    EXPECT_FALSE(open.Enabled(1266));
+    // A value it takes saves as before, the greys kept.
+    SendMessageA(value, EM_SETSEL, 0, -1);
+    for (char c : std::string("3")) SendMessageA(value, WM_CHAR, static_cast<unsigned char>(c), 1);
+    EXPECT_TRUE(open.sheet->GetActivePage()->UpdateData(true));
+    EXPECT_FALSE(open.Enabled(1266));
+}
+
 CPropDlg* gRunning = nullptr;
 bool gFocusWhileOpen = false;
 

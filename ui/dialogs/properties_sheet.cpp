@@ -81,7 +81,8 @@ UINT TrackMenu(HMENU menu, HWND owner, int x, int y) {
 // What every page of the sheet adds to the base: hooks around each load and save, and a
 // guard that keeps the control changes of a load from being taken for the user's edits.
 // A save, like a load, shows and enables every field's controls by the field's flags: a
-// page whose controls follow the user's choices puts them back after it (AfterSave).
+// page whose controls follow the user's choices puts them back after it (AfterSave), also
+// after a save that a field refused.
 class PropPage : public YRNPropPage {
 public:
     using YRNPropPage::YRNPropPage;
@@ -89,9 +90,13 @@ public:
     bool ExchangeControls(CDataExchange* dx) override {
         if (dx->m_saving) {
             BeforeSave();
-            const bool ok = YRNPropPage::ExchangeControls(dx);
-            AfterSave();
-            return ok;
+            // A refused field ends the exchange there (it throws), past the controls of the
+            // fields after it: the page's own states go back all the same.
+            struct PutBack {
+                PropPage* page;
+                ~PutBack() { page->AfterSave(); }
+            } putBack{ this };
+            return YRNPropPage::ExchangeControls(dx);
         }
         loading = true;
         const bool ok = YRNPropPage::ExchangeControls(dx);
@@ -413,8 +418,7 @@ public:
         }
         if ((id == 1203 || id == 1204) && code == BN_CLICKED) {
             const bool handled = PropPage::OnCommand(wParam, lParam);
-            // "Page:" and "URL" are one choice, whatever groups the dialog manager
-            // finds between them: the controls of the page choice stand in between.
+            // "Page:" and "URL" are one choice.
             if (!loading) ::CheckRadioButton(m_handle, 1203, 1204, id);
             UpdateChoiceControls();
             return handled;

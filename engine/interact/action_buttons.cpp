@@ -873,6 +873,13 @@ void ResumePendingPresentations() {
 
 // ---- Making
 
+Sketch* DefaultLinkPage(const EngineDocument* document, const Sketch* own, int32_t* index) {
+    if (!document || DocumentPageCount(document) < 2) return nullptr;
+    const int32_t n = DocumentPageAt(document, 0) == own ? 1 : 0;
+    if (index) *index = n;
+    return DocumentPageAt(document, n);
+}
+
 SketchObject* MakeActionButton(int32_t type, SketchObject* targets, bool undo, ResultCode* result) {
     *result = kResultOK;
     ActionButtonInit init{ type, 0, 0, 0, 0, 0, nullptr };
@@ -906,13 +913,13 @@ SketchObject* MakeActionButton(int32_t type, SketchObject* targets, bool undo, R
     case kButtonMove: init.buttonOptions = 1; break;
     case kButtonLinkToPage: {
         EngineDocument* document = gEngine.frontDocument;
-        const int32_t pages = document ? DocumentPageCount(document) : 1;
-        if (pages <= 1) {
+        Sketch* page = document ? DefaultLinkPage(document, DocumentPageAt(document, CurrentPageIndex(document)), nullptr)
+                                : nullptr;
+        if (!page) {
             init.buttonType = kButtonLinkToTarget;
             break;
         }
-        const int32_t index = CurrentPageIndex(document) == 0 ? 1 : 0;
-        if (Sketch* page = DocumentPageAt(document, index)) init.buttonOptions = static_cast<int16_t>(page->pageId);
+        init.buttonOptions = static_cast<int16_t>(page->pageId);
         break;
     }
     case kButtonPresentation: {

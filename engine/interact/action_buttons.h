@@ -8,6 +8,9 @@
 #include "engine/core/screen_types.h"
 #include "engine/core/services/action_buttons.h"
 
+struct EngineDocument;
+struct Sketch;
+
 // The alert when a page link is started by a presentation it does not end.
 constexpr ResultCode kAlertPageLinkNotLast = 148;
 
@@ -21,6 +24,10 @@ SketchObject* MakeActionButton(int32_t type, SketchObject* targets, bool undo, R
 // The Action Buttons command: makes the button and leaves it the only selected object;
 // 0 or an alert code.
 int32_t ActionButtonCreate(int32_t type, SketchObject* targets, bool interactive);
+// The page a link to a page made now goes to: the document's first page, or its second
+// when the link stands on the first (`own`); null in a document of one page. `index`
+// takes its position (0-based) when given.
+Sketch* DefaultLinkPage(const EngineDocument* document, const Sketch* own, int32_t* index);
 int32_t ActionButtonType(const SketchObject* button);
 
 // The face is the part right of the colour tab: pressing there runs the button, while

@@ -712,8 +712,10 @@ void LinkPageIo(int32_t op, SketchObject* o, DialogField* f) {
         Sketch* target = b->buttonType == kButtonLinkToPage && document
                              ? FindPageById(document, static_cast<uint16_t>(b->buttonOptions), &index)
                              : nullptr;
-        // A missing page, or the button's own, shows as no choice.
+        // A missing page, or the button's own, shows as no choice. An address's button
+        // offers the page a new link would go to: what "Page:" shows is what it makes.
         if (target == CurrentSketch()) target = nullptr;
+        if (b->buttonType == kButtonLinkToTarget) target = DefaultLinkPage(document, CurrentSketch(), &index);
         SetInt(f[1], target ? index + 1 : 0);
         f[1].upper = pages;
         Show(f[1], pages >= 2);

@@ -566,6 +566,7 @@ TEST_F(PropertiesTest, LinkPageNamesPagesAndButtonsOneBased) {
         EXPECT_EQ(f[0].value.integer, 1);
         EXPECT_NE(f[1].state & kFieldVisible, 0u);  // two pages
         EXPECT_EQ(f[1].upper, 2);
+        EXPECT_EQ(f[1].value.integer, 2);  // an address's button offers the page a new link takes
         f[0].value.integer = 0;  // Page:
         f[1].value.integer = 2;
         f[2].value.integer = 2;  // the second button that is not a link: Show
@@ -585,6 +586,17 @@ TEST_F(PropertiesTest, LinkPageNamesPagesAndButtonsOneBased) {
     // A link to its own page loads as no page.
     ActionButtonOf(link)->buttonOptions = static_cast<int16_t>(first->pageId);
     Open(link, kPageLink, false, [] { EXPECT_EQ(Page(kPageLink)[1].value.integer, 0); });
+
+    // An address's button on the second page switched to "Page:" alone links to the page
+    // the page shows, the first (once it showed no page, and OK made a link of its own).
+    SetCurrentSketch(second, nullptr);
+    Open(url, kPageLink, true, [] {
+        DialogField* f = Page(kPageLink);
+        EXPECT_EQ(f[1].value.integer, 1);
+        f[0].value.integer = 0;
+    });
+    EXPECT_EQ(ActionButtonOf(url)->buttonType, kButtonLinkToPage);
+    EXPECT_EQ(uint16_t(ActionButtonOf(url)->buttonOptions), first->pageId);
 
     SetCurrentSketch(previous, nullptr);
     FreeEngineDocument(document);

@@ -168,7 +168,6 @@ bool CMainApp::InitInstance() {
     ChooseMathSymbolFont();
     SplashWnd::EnableSplash(options.m_showSplash);
 
-    m_noCancelPrompt = 0;
     m_menusBuilt = 0;
     m_idleSuspended[0] = m_idleSuspended[1] = 0;
 
@@ -229,16 +228,15 @@ bool CMainApp::OnIdle(LONG count) {
     int32_t savePreferences = 0;
     int32_t reallyQuit = 0;
     if (TakeAppQuitRequest(&savePreferences, &reallyQuit)) {
-        if (!(savePreferences && reallyQuit)) {
-            m_noCancelPrompt = reallyQuit ? 0 : 1;
-            if (savePreferences) SaveAllModified();
-            HideApplication();
-            CloseAllDocuments(false);
-        }
-        // The engine is gone once the main window closed; the request dies with it.
-        const bool closing = reallyQuit != 0;
+        // Every quit goes through the exit command: each changed document is asked for with
+        // Yes, No and Cancel, and one the user keeps (Cancel, a save that failed) keeps the
+        // program running. (Closing the documents here instead, after questions of Yes and No
+        // only, closed them whatever the answers and the saves came to.) Whether the
+        // preferences are written at the end is the engine's to read from the request.
         OnAppExit();
-        if (closing && m_mainWindow) ClearAppQuitRequest();
+        // Still running, the program keeps its documents and the request ends; once the
+        // main window closed the engine is gone, and the request with it.
+        if (m_mainWindow) ClearAppQuitRequest();
         return false;
     }
 

@@ -23,8 +23,6 @@ public:
     CDocument* OpenDocumentFile(const char* path) override;
     int DoMessageBox(const char* prompt, UINT type, UINT helpId) override;
 
-    // The save prompt offers Yes/No only (a quit that may not be cancelled).
-    uint8_t m_noCancelPrompt = 0;
     // A run-time menu bar exists; the shell's idle update does nothing before.
     uint8_t m_menusBuilt = 0;
     // While either is set the shell's idle update is not called: a screen saver runs

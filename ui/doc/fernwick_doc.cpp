@@ -321,11 +321,9 @@ bool CFernwickDoc::SaveModified() {
     else name.LoadString(IDS_LIB_UNTITLED);
     CString prompt;
     FormatResourceString(prompt, IDS_LIB_SAVE_CHANGES, name);
-    CMainApp* app = TheApp();
-    const UINT type = app && app->m_noCancelPrompt ? MB_YESNO : MB_YESNOCANCEL;
     // Only No gives the changes up: a box that closed without an answer (0) keeps the
     // document, as Cancel does.
-    switch (ShowAppMessage(prompt, type, IDS_LIB_SAVE_CHANGES)) {
+    switch (ShowAppMessage(prompt, MB_YESNOCANCEL, IDS_LIB_SAVE_CHANGES)) {
     case IDYES: return DoFileSave();
     case IDNO: return true;
     default: return false;

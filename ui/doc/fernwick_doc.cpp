@@ -108,11 +108,14 @@ CFernwickDoc::CFernwickDoc() {
 }
 
 int32_t CFernwickDoc::OpeningPressStep(IdleTask* task, int32_t finish) {
-    CFernwickDoc* doc = reinterpret_cast<OpeningPressTask*>(task)->owner;
+    auto* opening = reinterpret_cast<OpeningPressTask*>(task);
+    CFernwickDoc* doc = opening->owner;
     EngineDocument* engine = doc->m_engine;
     if (engine == nullptr || engine->currentPage == nullptr) return 0;
-    // Pressed in the window that shows them, once it is the front one.
+    // Pressed in the window that shows them, once it is the front one; a selection the
+    // user made meanwhile is the user's, not the document's, and presses nothing.
     if (!finish && gEngine.frontSketch != engine->currentPage) return 1;
+    if (engine->currentPage->selectionChangeCount != opening->selectionCount) return 0;
     SketchScope scope(engine->currentPage);
     ResultCode failure = kResultOK;
     PressSelectedButtons(&failure);
@@ -203,6 +206,7 @@ bool CFernwickDoc::OnOpenDocument(const char* path) {
         RebuildPageTabs(engine);
         GraphicsPort* port = nullptr;
         if (GetFrontPort(&port)) ChooseSelectionColor(port);
+        m_openingPress.selectionCount = engine->currentPage->selectionChangeCount;
         AddIdleTask(&m_openingPress.task, OpeningPressStep, kIdleStatusTextRefresh);
     } else if (engine) {
         FreeEngineDocument(engine);

@@ -87,10 +87,12 @@ public:
         uint32_t due;
         CFernwickDoc* owner;
     } m_scrollTask{};
-    // The buttons selected in a document just opened run once its window is in front.
+    // The buttons selected in a document just opened run once its window is in front,
+    // unless the selection changed meanwhile (selectionCount: its count at the open).
     struct OpeningPressTask {
         IdleTask task;
         CFernwickDoc* owner;
+        uint32_t selectionCount;
     } m_openingPress{};
     static int32_t OpeningPressStep(IdleTask* task, int32_t finish);
     int32_t m_handheldOrigin = 0;

@@ -322,6 +322,29 @@ link_to_address_in_two_pages() {
     wait_for 10 "the main window in front" front_is main
     save_as_and_reopen "$work/link.yrn"
     wait_for 20 "the reopened button a link to the address" link_to_address_is "$address"
+
+    step "$program: the address's Link page offers the other page; the arrow keys choose"
+    ask select 0 >/dev/null
+    ps_open
+    ps_tab_to "$(ps_tabs | tr ',' '\n' | grep -nx Link | cut -d: -f1 | awk '{ print $1 - 1 }')"
+    wait_for 10 "URL chosen" link_choice_is 01
+    [ "$(ps_control_text 1213)" = Euler ] || fail "the page pop-up of the address's button reads: $(ps_control 1213)"
+    # A click on the chosen radio gives it the keyboard and changes nothing.
+    ps_click_box 1204
+    xdotool key Up
+    wait_for 10 "Up to choose Page:" link_choice_is 10
+    [ "$(ps_control_enabled 1153)$(ps_control_enabled 1213)" = 01 ] ||
+        fail "Page: by the key leaves the edit and the page pop-up as $(ps_control 1153) $(ps_control 1213)"
+    xdotool key Down
+    wait_for 10 "Down to choose URL" link_choice_is 01
+    xdotool key Up
+    wait_for 10 "Up to choose Page: again" link_choice_is 10
+    [ "$(ps_control_text 1213)" = Euler ] || fail "the page pop-up reads: $(ps_control 1213)"
+
+    step "$program: OK makes the link to the page the pop-up showed"
+    ps_ok
+    link_to_euler() { button_count_is 1 && [ "$(button_field 0 2)" = 5 ] && caption_is 0 "Link to Euler"; }
+    wait_for 10 "the button a link to Euler" link_to_euler
 }
 
 scenario_link_to_address_in_two_pages() { link_to_address_in_two_pages; }

@@ -200,3 +200,58 @@ scenario_motion_controller() {
     end_program
 }
 not_enabled() { ! motion_enabled "$1"; }
+
+# A speed pasted into the box through its own menu reads as typing its keys would: "2e3"
+# sets 2000 (the symbol face shows the exponent as "E"), where the paste was filtered into
+# "23" and the parameter ran at 23; a text the box cannot read is refused whole, the box
+# keeps its text and the speed stays.
+# The box's text reads as 2000 (the engine's text of that speed, "2E3" where the box is too
+# narrow for its decimals).
+speed_text_reads_2000() { motion_text 1195 | tr E, e. | awk 'NF == 1 { exit !($1 + 0 == 2000) } { exit 1 }'; }
+# Runs item KEY (its letter) of the speed box's own menu, opened with the right button.
+speed_box_menu() {
+    # shellcheck disable=SC2046
+    xdotool mousemove $(motion_rect 1195 | centre) click 3
+    wait_for 10 "the speed box's menu" popup_open
+    xdotool key "$1"
+    wait_for 10 "the menu to close" no_popup
+}
+speed_box_paste() {
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    [ "$(ask build-parameter 1)" = ok ] || fail "no parameter"
+    wait_for 10 "the parameter" object_count_is -eq 1
+    ask select 0 >/dev/null
+
+    step "$program: Animate shows the Motion Controller, the parameter moving at speed 1"
+    display_menu 26
+    wait_for 10 "the Motion Controller" motion_bar_shown
+    wait_for 10 "the speed box enabled" motion_enabled 1195
+    wait_for 10 "speed 1" speed_is 0 1.0000
+
+    step "$program: \"2e3\" pasted over the whole box sets 2000 at once; Enter shows it"
+    clip put-text 2e3 >/dev/null
+    speed_box_menu a
+    speed_box_menu p
+    pasted() { motion_text 1195 | grep -Eq '^2[eE]3$'; }
+    wait_for 10 "the box to read 2e3" pasted
+    wait_for 10 "speed 2000" speed_is 0 2000.0000
+    # shellcheck disable=SC2046
+    click_taken mousemove $(motion_rect 1195 | centre) click 1
+    xdotool key End Return
+    wait_for 10 "the box to show the speed" speed_text_reads_2000
+
+    step "$program: \"2x3\" pasted is refused: the box and the speed stay"
+    clip put-text 2x3 >/dev/null
+    speed_box_menu a
+    speed_box_menu p
+    settle
+    speed_text_reads_2000 || fail "the refused paste changed the box to \"$(motion_text 1195)\""
+    speed_is 0 2000.0000 || fail "the refused paste changed the speed: $(ask motions | tr '\n' ' ')"
+}
+
+scenario_speed_box_paste() { speed_box_paste; }
+scenario_speed_box_paste_figlate() {
+    program=figlate
+    speed_box_paste
+}

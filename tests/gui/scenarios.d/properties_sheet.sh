@@ -331,6 +331,39 @@ scenario_properties_sheet() {
         fail "A's label is not the field's text: $(ask labels | sed -n "$((a + 1))p" | cut -c1-80)"
 }
 
+# A value the Value page refuses (Enter over "1/0": its alert, answered) leaves the page's
+# own greys as they were: a parameter has no "Original Calculation" to choose, before the
+# refusal, after it and while a value it takes is typed. (The refusal ended the save before
+# the page put its own states back: the radio came back enabled.)
+scenario_value_page_refusal() {
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    new_parameter_valued 2 1
+    ask select 0 >/dev/null
+    ps_open
+    ps_tab_to 2
+    [ "$(ps_control_text 1266)" = "&Original Calculation" ] || fail "the first radio: $(ps_control 1266)"
+    [ "$(ps_control_enabled 1266)" = 0 ] || fail "Original Calculation is enabled at the start: $(ps_control 1266)"
+
+    step "\"1/0\" and Enter: the alert, answered; Original Calculation stays grey"
+    ps_type_into 1252 "1/0"
+    xdotool key Return
+    alert_up() { [ "$(ask dialog | head -n1)" = "Value Needed" ]; }
+    wait_for 10 "the alert" alert_up
+    ask dialog-click 1 >/dev/null
+    sheet_again() { ask dialog | grep -q '^1252|'; }
+    wait_for 10 "the sheet in front again" sheet_again
+    [ "$(ps_control_enabled 1266)" = 0 ] || fail "the refusal enabled Original Calculation: $(ps_control 1266)"
+
+    step "a value it takes typed: still grey; OK keeps it"
+    ps_type_into 1252 "3"
+    settle
+    [ "$(ps_control_enabled 1266)" = 0 ] || fail "typing enabled Original Calculation: $(ps_control 1266)"
+    ps_ok
+    value_3() { ask values | awk '$1 == 0 { found = 1; exit !($2 + 0 == 3) } END { if (!found) exit 1 }'; }
+    wait_for 10 "the parameter's value 3" value_3
+}
+
 # The Animate page's one line per target, as its list shows it.
 ps_target_line() { ask list-lines 1293 | awk -F'|' -v i="$1" '$1 == i { print $2 }'; }
 ps_target_says() { [[ "$(ps_target_line 0)" == *"$1"* ]]; }

@@ -14,6 +14,7 @@ bool TextMeasuredOnScreen(HDC dc) {
 TextMeasureDC::TextMeasureDC(HDC target, HFONT font, bool selectOnTarget) : target_(target), dc_(target) {
     if (TextMeasuredOnScreen(target)) {
         Borrow(font);
+        if (selectOnTarget) pictureFont_ = font;
     } else if (selectOnTarget && target && font) {
         previous_ = SelectObject(target, font);
     }
@@ -36,11 +37,19 @@ void TextMeasureDC::Borrow(HFONT font) {
 TextMeasureDC::~TextMeasureDC() {
     if (previous_) SelectObject(dc_, previous_);
     if (screen_) ReleaseDC(nullptr, screen_);
+    if (pictureSaved_) RestoreDC(target_, -1);
     if (made_) DeleteObject(made_);
+}
+
+void TextMeasureDC::PutFontOnPicture() const {
+    if (!pictureFont_ || pictureSaved_) return;
+    pictureSaved_ = SaveDC(target_) != 0;
+    if (pictureSaved_) SelectObject(target_, pictureFont_);
 }
 
 void TextMeasureDC::DrawLine(const char* text, int32_t n, RECT* box, UINT format) const {
     if (n < 0) n = static_cast<int32_t>(std::strlen(text));
+    PutFontOnPicture();
     if (!screen_) {
         DrawTextA(target_, text, n, box, format);
         return;
@@ -52,6 +61,7 @@ void TextMeasureDC::DrawAt(int32_t x, int32_t y, UINT options, const RECT* clip,
                             int32_t n) const {
     if (n < 0) n = static_cast<int32_t>(std::strlen(text));
     if (n == 0) return;
+    PutFontOnPicture();
     std::vector<INT> advances;
     if (screen_) {
         // Each advance is the difference of two measured ends, so that the rounding of the

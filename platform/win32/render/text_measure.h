@@ -19,9 +19,13 @@ bool TextMeasuredOnScreen(HDC dc);
 
 // The DC to measure on for text drawn on `target` in `font`: the target itself, or, for a
 // picture, the screen with `font` selected (the stock GUI font when null). With
-// `selectOnTarget` the font is selected on the target for the measurement too, and the
-// target's own font put back at the end; otherwise the target is expected to hold the
-// font already. The font stays the caller's.
+// `selectOnTarget` the font is selected on the target too, and the target's own font put
+// back at the end; otherwise the target is expected to hold the font already. A picture
+// takes the font only when text is drawn on it here, inside a SaveDC and RestoreDC pair:
+// a measurement alone leaves no records in it, and an old-style metafile's DC does not
+// follow RestoreDC in the font SelectObject answers as the one it replaced (after a
+// pair, it answers the font selected inside), so that answer cannot put the font back.
+// The font stays the caller's.
 class TextMeasureDC {
 public:
     TextMeasureDC(HDC target, HFONT font, bool selectOnTarget = false);
@@ -46,10 +50,14 @@ public:
 
 private:
     void Borrow(HFONT font);
+    // Selects the font asked for on a picture target, once, before its first text.
+    void PutFontOnPicture() const;
 
     HDC target_ = nullptr;
     HDC dc_ = nullptr;
     HDC screen_ = nullptr;
     HGDIOBJ previous_ = nullptr;
     HFONT made_ = nullptr;
+    HFONT pictureFont_ = nullptr;
+    mutable bool pictureSaved_ = false;
 };

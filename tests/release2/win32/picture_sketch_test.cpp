@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/drawing_pass.h"
+#include "engine/core/services/coord_systems.h"
 #include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/preferences.h"
 #include "engine/core/services/text_objects.h"
@@ -23,6 +24,7 @@ public:
     void TestBody() override {}
     SketchObject* Point(double x, double y) { return PointAt(x, y); }
     SketchObject* Segment(SketchObject* a, SketchObject* b) { return Build(kTypeSegment, { a, b }); }
+    SketchObject* Length(double value) { return Value(value); }
 };
 
 }  // namespace
@@ -51,6 +53,22 @@ void EndPictureSketch(Sketch* sketch) {
     if (sketch) FreeSketch(sketch);
     SetCurrentSketch(gPrevious, nullptr);
     gPrevious = nullptr;
+}
+
+SketchObject* AddPictureCoordSystem(double x, double y, double unit) {
+    Builder b;
+    SketchObject* origin = b.Point(x, y);
+    SketchObject* length = b.Length(unit);
+    if (!origin || !length) return nullptr;
+    // The length's own display is not what a picture test looks at.
+    length->hidden = kHiddenByUser;
+    DeselectAll();
+    SelectSketchObject(origin);
+    SelectSketchObject(length);
+    // Flags 1 and 2: the origin is the selected point, the unit the selected length.
+    SketchObject* system = CreateCoordSystem(1 | 2, 0, 0, kGridSquare);
+    DeselectAll();
+    return system;
 }
 
 namespace {

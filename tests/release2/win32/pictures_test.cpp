@@ -24,6 +24,7 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/render/graphics_port.h"
+#include "platform/win32/ui_fonts.h"
 #include "engine/core/memory.h"
 #include "engine/core/sketch.h"
 #include "release2/draw/win32/antialias_policy.h"
@@ -847,4 +848,329 @@ TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
         }
     }
 
+}
+
+namespace {
+
+// A text record of a picture: its characters (narrowed to bytes, the middle dot
+// included), where it starts (in device pixels where a player met it), and the height of
+// the font the player held for it, in the picture's own units.
+struct PlayedText {
+    std::string text;
+    POINT at;
+    LONG fontHeight;
+};
+struct PlayedPicture {
+    const char* form;
+    Canvas canvas;
+    std::vector<PlayedText> texts;
+};
+
+// The text of an enhanced metafile's text record, at its reference point.
+PlayedText EnhancedText(const ENHMETARECORD* record) {
+    const EMRTEXT& t = reinterpret_cast<const EMREXTTEXTOUTW*>(record)->emrtext;
+    const auto* chars = reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(record) + t.offString);
+    std::string text;
+    for (DWORD i = 0; i < t.nChars; ++i) text += char(chars[i]);
+    return { text, { t.ptlReference.x, t.ptlReference.y }, 0 };
+}
+
+// Notes a text where the player's DC puts it, with the height of the font it holds.
+void NoteText(HDC dc, PlayedText text, std::vector<PlayedText>* out) {
+    LPtoDP(dc, &text.at, 1);
+    LOGFONTW font{};
+    GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font);
+    text.fontHeight = font.lfHeight;
+    out->push_back(std::move(text));
+}
+
+int CALLBACK PlayEnhancedNotingTexts(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles,
+                                     LPARAM user) {
+    PlayEnhMetaFileRecord(dc, table, record, UINT(handles));
+    if (record->iType == EMR_EXTTEXTOUTW)
+        NoteText(dc, EnhancedText(record), reinterpret_cast<std::vector<PlayedText>*>(user));
+    return 1;
+}
+
+int CALLBACK PlayOldStyleNotingTexts(HDC dc, HANDLETABLE* table, METARECORD* record, int handles, LPARAM user) {
+    PlayMetaFileRecord(dc, table, record, UINT(handles));
+    std::vector<MetafileText> text;
+    CollectText(dc, table, record, handles, reinterpret_cast<LPARAM>(&text));
+    if (!text.empty())
+        NoteText(dc, { text[0].text, { text[0].x, text[0].y }, 0 }, reinterpret_cast<std::vector<PlayedText>*>(user));
+    return 1;
+}
+
+// The pictures played as EnhancedPlayed and OldStylePlayed play them (the old-style one
+// into `size` pixels), noting their texts on the way.
+PlayedPicture EnhancedPlayedNotingTexts(const char* form, HDC screen, HENHMETAFILE metafile) {
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(metafile, sizeof h, &h);
+    const SIZE size = FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
+    PlayedPicture played{ form, WhiteCanvas(size.cx, size.cy), {} };
+    const RECT whole = { 0, 0, size.cx, size.cy };
+    EnumEnhMetaFile(played.canvas->dc(), metafile, PlayEnhancedNotingTexts, &played.texts, &whole);
+    return played;
+}
+
+PlayedPicture OldStylePlayedNotingTexts(const char* form, HMETAFILE metafile, SIZE size) {
+    PlayedPicture played{ form, WhiteCanvas(size.cx, size.cy), {} };
+    SetMapMode(played.canvas->dc(), MM_ANISOTROPIC);
+    SetViewportExtEx(played.canvas->dc(), size.cx, size.cy, nullptr);
+    EnumMetaFile(played.canvas->dc(), metafile, PlayOldStyleNotingTexts, reinterpret_cast<LPARAM>(&played.texts));
+    return played;
+}
+
+PlayedPicture DerivedOldStylePlayedNotingTexts(const char* form, HDC screen, HENHMETAFILE metafile) {
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(metafile, sizeof h, &h);
+    const UINT size = GetWinMetaFileBits(metafile, 0, nullptr, MM_ANISOTROPIC, screen);
+    std::vector<BYTE> bits(size);
+    if (!size || GetWinMetaFileBits(metafile, size, bits.data(), MM_ANISOTROPIC, screen) != size)
+        return { form, WhiteCanvas(1, 1), {} };
+    HMETAFILE old = SetMetaFileBitsEx(size, bits.data());
+    if (!old) return { form, WhiteCanvas(1, 1), {} };
+    PlayedPicture played = OldStylePlayedNotingTexts(
+        form, old, FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top));
+    DeleteMetaFile(old);
+    return played;
+}
+
+// The embedded object's old-style picture, played as EmbeddedOldStylePlayed plays it.
+PlayedPicture EmbeddedOldStylePlayedNotingTexts(const char* form) {
+    HDC dc = CreateMetaFileA(nullptr);
+    if (!dc) return { form, WhiteCanvas(1, 1), {} };
+    DrawEmbedded(dc);
+    HMETAFILE metafile = CloseMetaFile(dc);
+    if (!metafile) return { form, WhiteCanvas(1, 1), {} };
+    PlayedPicture played = OldStylePlayedNotingTexts(form, metafile, { 400, 300 });
+    DeleteMetaFile(metafile);
+    return played;
+}
+
+// A tick number with a power of ten: its text ends in the middle dot and 10, and the
+// next text is its exponent.
+bool IsPowerOfTen(const std::string& text) {
+    return text.size() > 3 && text.compare(text.size() - 3, 3, "\xB7" "10") == 0;
+}
+
+// A font `scale` times as high as an interface font, on the screen for the scope's life.
+class ScaledFont {
+public:
+    ScaledFont(HDC dc, HFONT base, int32_t scale) : dc_(dc) {
+        LOGFONTA font{};
+        GetObjectA(base, sizeof font, &font);
+        font.lfHeight *= scale;
+        font_ = CreateFontIndirectA(&font);
+        previous_ = SelectObject(dc_, font_);
+    }
+    ~ScaledFont() {
+        SelectObject(dc_, previous_);
+        DeleteObject(font_);
+    }
+    ScaledFont(const ScaledFont&) = delete;
+    ScaledFont& operator=(const ScaledFont&) = delete;
+    SIZE Extent(const std::string& text) const {
+        SIZE size{};
+        GetTextExtentPoint32A(dc_, text.c_str(), int(text.size()), &size);
+        return size;
+    }
+
+private:
+    HDC dc_;
+    HFONT font_;
+    HGDIOBJ previous_;
+};
+
+LONG FontHeightOf(HFONT font) {
+    LOGFONTA lf{};
+    GetObjectA(font, sizeof lf, &lf);
+    return lf.lfHeight;
+}
+
+// The size of a text's ink drawn alone in the small interface font `scale` times as high.
+SIZE SmallInkAtScale(int32_t scale, const std::string& text) {
+    Canvas canvas = WhiteCanvas(40 * scale, 30 * scale);
+    const ScaledFont font(canvas->dc(), SmallUiFont(), scale);
+    SetBkMode(canvas->dc(), TRANSPARENT);
+    TextOutA(canvas->dc(), 5, 5, text.c_str(), int(text.size()));
+    const RECT box = InkWithin(*canvas, { 0, 0, canvas->width(), canvas->height() }).box;
+    return { box.right - box.left, box.bottom - box.top };
+}
+
+// A tick number's power of ten on the screen: its exponent, where the screen starts it,
+// and its ink there.
+struct ScreenExponent {
+    std::string text;
+    POINT at;
+    RECT ink;
+};
+
+// The sketch's texts drawn on an enhanced metafile in the screen's own units start where
+// the screen starts them: a picture's texts are measured on the screen in the screen's
+// fonts, as the screen's are.
+int CALLBACK CollectEnhancedTexts(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM user) {
+    if (record->iType == EMR_EXTTEXTOUTW)
+        reinterpret_cast<std::vector<PlayedText>*>(user)->push_back(EnhancedText(record));
+    return 1;
+}
+
+std::vector<ScreenExponent> ScreenExponents(HDC screen, const DibCanvas& canvas) {
+    std::vector<PlayedText> texts;
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    if (!dc) return {};
+    GraphicsPort port{};
+    port.dc = port.windowDC = dc;
+    port.lineBounds = port.paintRect = { 0, 0, 400, 300 };
+    ScreenRect all = { 0, 0, 400, 300 };
+    DrawSketch(&port, &all);
+    if (HENHMETAFILE metafile = CloseEnhMetaFile(dc)) {
+        EnumEnhMetaFile(nullptr, metafile, CollectEnhancedTexts, &texts, nullptr);
+        DeleteEnhMetaFile(metafile);
+    }
+    std::vector<ScreenExponent> exponents;
+    const ScaledFont small(screen, SmallUiFont(), 1);
+    for (size_t i = 1; i < texts.size(); ++i) {
+        if (!IsPowerOfTen(texts[i - 1].text)) continue;
+        const PlayedText& e = texts[i];
+        const SIZE size = small.Extent(e.text);
+        exponents.push_back({ e.text, e.at, InkWithin(canvas, { e.at.x, e.at.y - 2, e.at.x + size.cx + 1,
+                                                                e.at.y + size.cy + 1 }).box });
+    }
+    return exponents;
+}
+
+// Each power of ten of `picture` (a sketch unit `scale` of its pixels, the sketch's
+// `corner` at its top left) is written in a font that stands to its number's as the small
+// interface font to the large one; its ink starts where the screen's does, moved and
+// scaled as the picture moves and scales the sketch, and is as large as the exponent
+// alone in the small font at that scale, so whole; and it is raised, ending above its
+// number's baseline. The picture holds as many of them as the screen shows within `rect`.
+void ExpectExponentsAsOnScreen(HDC screen, const PlayedPicture& picture, POINT corner, int32_t scale,
+                               const ScreenRect& rect, const std::vector<ScreenExponent>& exponents) {
+    SCOPED_TRACE(picture.form);
+    const double proportion = double(FontHeightOf(SmallUiFont())) / FontHeightOf(LargeUiFont());
+    size_t inside = 0;
+    for (const ScreenExponent& e : exponents)
+        inside += e.at.x >= rect.left && e.at.y >= rect.top && e.ink.right <= rect.right && e.ink.bottom <= rect.bottom;
+    size_t seen = 0;
+    const std::vector<PlayedText>& texts = picture.texts;
+    for (size_t i = 1; i < texts.size(); ++i) {
+        if (!IsPowerOfTen(texts[i - 1].text)) continue;
+        const PlayedText &number = texts[i - 1], &power = texts[i];
+        SCOPED_TRACE(testing::Message() << "the exponent \"" << power.text << "\" at " << power.at.x << ","
+                                        << power.at.y);
+        ++seen;
+        ASSERT_NE(number.fontHeight, 0);
+        EXPECT_NEAR(double(power.fontHeight) / number.fontHeight, proportion, 0.02)
+            << "fonts " << power.fontHeight << " and " << number.fontHeight << " high";
+        // The screen's exponent nearest to where the picture puts this one.
+        const ScreenExponent* match = nullptr;
+        LONG nearest = 8;
+        for (const ScreenExponent& e : exponents) {
+            const LONG d = std::abs(corner.x + power.at.x / scale - e.at.x) +
+                           std::abs(corner.y + power.at.y / scale - e.at.y);
+            if (d < nearest) nearest = d, match = &e;
+        }
+        ASSERT_NE(match, nullptr) << "no exponent there on the screen";
+        EXPECT_EQ(power.text, match->text);
+        SIZE powerSize, numberSize;
+        {
+            const ScaledFont small(screen, SmallUiFont(), scale);
+            powerSize = small.Extent(power.text);
+        }
+        {
+            const ScaledFont large(screen, LargeUiFont(), scale);
+            numberSize = large.Extent(number.text);
+        }
+        const RECT ink = InkWithin(*picture.canvas, { power.at.x, power.at.y - 2 * scale,
+                                                      power.at.x + powerSize.cx + scale,
+                                                      power.at.y + powerSize.cy + scale }).box;
+        const SIZE alone = SmallInkAtScale(scale, power.text);
+        const LONG left = (match->ink.left - corner.x) * scale, top = (match->ink.top - corner.y) * scale;
+        EXPECT_NEAR(ink.left, left, 2);
+        EXPECT_NEAR(ink.top, top, 2);
+        EXPECT_NEAR(ink.right, left + alone.cx, 2);
+        EXPECT_NEAR(ink.bottom, top + alone.cy, 2);
+        const RECT numberInk = InkWithin(*picture.canvas, { number.at.x, number.at.y, power.at.x - 1,
+                                                            number.at.y + numberSize.cy }).box;
+        EXPECT_LT(ink.bottom, numberInk.bottom - scale) << "the exponent stands on its number's baseline";
+    }
+    EXPECT_EQ(seen, inside);
+}
+
+}  // namespace
+
+// A coordinate system whose unit is a length of 10^8 cm numbers its axes' ticks with
+// powers of ten ("-2·10" with a small "-8" raised after it). Each picture form either
+// program makes writes each exponent in the small interface font and shows it where and
+// as large as the screen does, whole and raised: figmantle's enhanced clipboard picture,
+// the old-style one the system derives from it and the embedded object's old-style
+// picture, and figlate's two clipboard pictures, at picture scale 1 and 2. (figmantle
+// measured an exponent on the screen in the small font but wrote it into a picture in
+// the number's large one, clipped to the small one's box: its "8" stood on the number's
+// baseline, cut at its right edge.)
+TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
+    EndPictureSketch(sketch);
+    // The segment lies outside the pictures.
+    sketch = BeginSegmentSketch(370, 280, 390, 295);
+    ASSERT_NE(sketch, nullptr);
+    SketchObject* system = AddPictureCoordSystem(120, 90, 1e8);
+    ASSERT_NE(system, nullptr);
+    // The grid's lines would cross the numbers; the axes stay.
+    system->hidden = kHiddenByUser;
+    const Canvas screenCanvas = ScreenCanvas();
+    const std::vector<ScreenExponent> exponents = ScreenExponents(screen, *screenCanvas);
+    ASSERT_GE(exponents.size(), 3u);
+    for (const ScreenExponent& e : exponents) ASSERT_EQ(e.text, "-8");
+    const ScreenRect rect = { 60, 0, 360, 260 };
+    const POINT corner = { rect.left, rect.top };
+    for (bool later : { false, true }) {
+        SCOPED_TRACE(later ? "figlate" : "figmantle");
+        struct FormsReset {
+            ~FormsReset() { ResetLaterForms(); }
+        } reset;
+        if (later) InstallLaterRelease();
+        DeselectAll();
+        if (!later) {
+            ExpectExponentsAsOnScreen(screen, EmbeddedOldStylePlayedNotingTexts("embedded object, old-style"), { 0, 0 },
+                                      1, { 0, 0, 400, 300 }, exponents);
+        }
+        int32_t count = 0;
+        SketchObject* const* axes = reinterpret_cast<SketchObject* const*>(PtrListItems(system->parents, &count));
+        ASSERT_EQ(count, 2);
+        SelectSketchObject(axes[0]);
+        SelectSketchObject(axes[1]);
+        for (int32_t scale : { 1, 2 }) {
+            SCOPED_TRACE(testing::Message() << "picture scale " << scale);
+            ThePreferences().clipboardScale = scale;
+            if (!later) {
+                ScreenRect area = rect;
+                HENHMETAFILE metafile = RenderSelectionMetafile(&area);
+                ASSERT_NE(metafile, nullptr);
+                ExpectExponentsAsOnScreen(screen, EnhancedPlayedNotingTexts("clipboard, enhanced", screen, metafile),
+                                          corner, scale, rect, exponents);
+                ExpectExponentsAsOnScreen(
+                    screen, DerivedOldStylePlayedNotingTexts("clipboard, old-style from the enhanced", screen, metafile),
+                    corner, scale, rect, exponents);
+                DeleteEnhMetaFile(metafile);
+                continue;
+            }
+            HGLOBAL block = release2::MakeMetafilePict(rect);
+            ASSERT_NE(block, nullptr);
+            auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+            ExpectExponentsAsOnScreen(screen,
+                                      OldStylePlayedNotingTexts("clipboard, old-style", pict->hMF,
+                                                                FrameOnScreen(screen, pict->xExt, pict->yExt)),
+                                      corner, scale, rect, exponents);
+            DeleteMetaFile(pict->hMF);
+            GlobalUnlock(block);
+            GlobalFree(block);
+            HENHMETAFILE metafile = release2::RenderSelectionMetafile(rect, nullptr);
+            ASSERT_NE(metafile, nullptr);
+            ExpectExponentsAsOnScreen(screen, EnhancedPlayedNotingTexts("clipboard, enhanced", screen, metafile), corner,
+                                      scale, rect, exponents);
+            DeleteEnhMetaFile(metafile);
+        }
+    }
 }

@@ -126,4 +126,29 @@ TEST(Sheets, APageRefusingItsValuesKeepsTheSheetOpen) {
     sheet.DestroyWindow();
 }
 
+// Characters typed into a page's edit arrive as typed through the library's loop, which
+// reads its messages in the code page: the euro sign and the accented letters too.
+TEST(Sheets, CharactersOfTheCodePageReachAPagesEditAsTyped) {
+    CPropertySheet sheet("Typing Sheet");
+    TextPage page(kFirstPage);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create());
+    HWND edit = ::GetDlgItem(page.m_handle, kEdit);
+    ASSERT_NE(edit, nullptr);
+    ::SetWindowTextA(edit, "");
+    ::SetFocus(edit);
+    // As the system posts them from the keys: in UTF-16.
+    const std::wstring typed = L"a\u20AC@{}\\|~\u00E9\u00FC\u00A7";
+    for (wchar_t c : typed) ::PostMessageW(edit, WM_CHAR, c, 0);
+    MSG waiting;
+    while (::PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) ASSERT_TRUE(PumpOneMessage());
+    wchar_t shown[32] = L"";
+    ::GetWindowTextW(edit, shown, 32);
+    EXPECT_EQ(std::wstring(shown), typed);
+    char bytes[32] = "";
+    ::GetWindowTextA(edit, bytes, sizeof bytes);
+    EXPECT_STREQ(bytes, "a\x80@{}\\|~\xE9\xFC\xA7");
+    sheet.DestroyWindow();
+}
+
 }  // namespace

@@ -220,6 +220,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <sstream>
 #include <string>
@@ -878,15 +879,24 @@ void BarLine(std::ostringstream& out, const char* name, CControlBar& bar) {
         << (parent && (GetWindowLongA(parent, GWL_STYLE) & WS_VISIBLE) ? 1 : 0) << "\n";
 }
 
+// "  id|text|l t r b|enabled|checked|text width": the width of the text in the control's
+// own font, to hold against its rectangle.
 void ControlLine(std::ostringstream& out, HWND control, UINT id, bool checked) {
     RECT r{};
     char text[128] = "";
+    SIZE extent{};
     if (control) {
         GetWindowRect(control, &r);
         GetWindowTextA(control, text, sizeof text);
+        if (HDC dc = GetDC(control)) {
+            HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+            GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+            SelectObject(dc, previous);
+            ReleaseDC(control, dc);
+        }
     }
     out << "  " << id << "|" << text << "|" << r.left << " " << r.top << " " << r.right << " " << r.bottom << "|"
-        << (control && IsWindowEnabled(control) ? 1 : 0) << "|" << (checked ? 1 : 0) << "\n";
+        << (control && IsWindowEnabled(control) ? 1 : 0) << "|" << (checked ? 1 : 0) << "|" << extent.cx << "\n";
 }
 
 void ButtonLines(std::ostringstream& out, CToolBar& bar) {
@@ -920,6 +930,7 @@ std::string Bars() {
     BarLine(out, "motion", motion);
     ControlLine(out, motion.targetButton.m_handle, kMotionTargetId, false);
     ControlLine(out, motion.speedBox ? motion.speedBox->m_handle : nullptr, kMotionSpeedBoxId, false);
+    ControlLine(out, motion.speedLabel.m_handle, kMotionSpeedLabelId, false);
     ControlLine(out, motion.spin.m_handle, kMotionSpinId, false);
     ButtonLines(out, motion);
     out << "  spin-position|" << motion.spinPosition << "|" << (motion.spin.m_handle ? motion.spin.SendMessage(UDM_GETPOS32) : 0)

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -138,7 +139,17 @@ int MotionControllerBar::OnCreate(LPCREATESTRUCT cs) {
     targetButton.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
 
     const std::string speedText = LoadText(IDS_MOTION_SPEED_LABEL);
-    if (!speedLabel.CreateEx(0, "STATIC", speedText.c_str(), child | SS_LEFT, CRect(0, 0, large ? 48 : 36, charHeight + 2), this,
+    // Wider where the interface font is larger (120 dots per inch): "Speed:" whole.
+    int labelWidth = large ? 48 : 36;
+    if (HDC dc = ::GetDC(m_handle)) {
+        HGDIOBJ old = ::SelectObject(dc, GuiFont());
+        SIZE text{};
+        if (::GetTextExtentPoint32A(dc, speedText.c_str(), static_cast<int>(speedText.size()), &text))
+            labelWidth = std::max<int>(labelWidth, text.cx + 2);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(m_handle, dc);
+    }
+    if (!speedLabel.CreateEx(0, "STATIC", speedText.c_str(), child | SS_LEFT, CRect(0, 0, labelWidth, charHeight + 2), this,
                              kMotionSpeedLabelId))
         return -1;
     speedLabel.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);

@@ -223,11 +223,18 @@ speed_box_paste() {
     wait_for 10 "the parameter" object_count_is -eq 1
     ask select 0 >/dev/null
 
-    step "$program: Animate shows the Motion Controller, the parameter moving at speed 1"
+    step "$program: Animate shows the Motion Controller, the parameter moving at speed 1; \"Speed:\" shows whole"
     display_menu 26
     wait_for 10 "the Motion Controller" motion_bar_shown
     wait_for 10 "the speed box enabled" motion_enabled 1195
     wait_for 10 "speed 1" speed_is 0 1.0000
+    # The label as wide as its text in its font (its slot was as wide as at 96 dots per
+    # inch, and the larger font's "Speed:" showed as "Spee").
+    local l t r b width
+    read -r l t r b <<<"$(motion_rect 1199)"
+    width=$(motion_control 1199 | cut -d'|' -f6)
+    [ "$(motion_text 1199)" = "Speed:" ] && [ -n "$width" ] && [ "$width" -le $((r - l)) ] ||
+        fail "the speed label is $((r - l)) pixels wide for its text of $width: $(motion_control 1199)"
 
     step "$program: \"2e3\" pasted over the whole box sets 2000 at once; Enter shows it"
     clip put-text 2e3 >/dev/null
@@ -251,7 +258,9 @@ speed_box_paste() {
 }
 
 scenario_speed_box_paste() { speed_box_paste; }
+# At 120 dots per inch, where the interface font is larger.
 scenario_speed_box_paste_figlate() {
     program=figlate
+    use_screen_resolution 120
     speed_box_paste
 }

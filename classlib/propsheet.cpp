@@ -162,19 +162,13 @@ bool IsCharacterMessage(UINT message) {
 bool CPropertySheet::PreTranslateMessage(MSG* msg) {
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return false;
     if (!m_handle || (msg->hwnd != m_handle && !::IsChild(m_handle, msg->hwnd))) return false;
-    // The sheet reads the message it is handed as a wide one, and dispatches it so when it
-    // takes it; ours come from the ANSI loop, so a character is given to it in UTF-16.
-    // Left as it came, a byte of the code page above 127 (the euro sign, 0x80) reached the
-    // page's edit as the control character of that number, which shows as nothing and
-    // reads back as "?". ASCII is the same either way; what the sheet leaves goes on as it
-    // came.
-    MSG handed = *msg;
-    if (IsCharacterMessage(msg->message) && msg->wParam > 0x7F && msg->wParam <= 0xFF) {
-        const char byte = static_cast<char>(msg->wParam);
-        wchar_t wide = 0;
-        if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1) == 1) handed.wParam = wide;
-    }
-    return ::SendMessageA(m_handle, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(&handed)) != 0;
+    // A character above 127 goes on to the loop, which dispatches it in the code page: the
+    // sheet reads the message it is handed as a wide one, and a byte of the code page (the
+    // euro sign, 0x80) reached the page's edit as the control character of that number,
+    // which shows as nothing and reads back as "?". The dialog keys and the mnemonics of
+    // the sheet's English texts are all below 128.
+    if (IsCharacterMessage(msg->message) && msg->wParam > 0x7F) return false;
+    return ::SendMessageA(m_handle, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(msg)) != 0;
 }
 
 LRESULT CPropertySheet::HandleInitDialog(WPARAM, LPARAM) {

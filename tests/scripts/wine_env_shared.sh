@@ -103,12 +103,18 @@ wait_for() {
 # command would stay in its namespace; in a user and mount namespace with an empty
 # binfmt_misc of its own, scripts/with-i386 chooses afresh. (Where Wine runs natively, or
 # through the machine's own binfmt_misc, commands share the machine's namespace.)
+# own_road OUTPUT COMMAND...: the command's output and errors go to OUTPUT, the shell's own
+# elsewhere: where Wine runs natively the shell that runs the command reports its killing
+# ("line N: PID Killed"), which is not the command's output.
 own_road() {
+    local out=$1
+    shift
     if [ "${FIG_I386_ROAD:-}" = private ] && unshare --user --map-root-user --mount true 2>/dev/null; then
         env -u FIG_I386_ROAD unshare --user --map-root-user --mount sh -c \
-            'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; exec "$@"' sh "$@"
+            'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; exec "$@"' sh "$@" \
+            >"$out" 2>&1 </dev/null
     else
-        "$@"
+        "$@" >"$out" 2>&1 </dev/null
     fi
 }
 # start_command NAME [setsid] COMMAND...: scripts/wine-env with COMMAND, in the background
@@ -118,7 +124,7 @@ start_command() {
     local name=$1 session=''
     shift
     [ "$1" != setsid ] || { session=setsid; shift; }
-    own_road $session "$top/scripts/wine-env" "$@" >"$work/$name.txt" 2>&1 </dev/null &
+    own_road "$work/$name.txt" $session "$top/scripts/wine-env" "$@" >/dev/null 2>&1 </dev/null &
     started=$!
     commands+=("$started")
 }
@@ -140,9 +146,14 @@ ask() {
 # Until the first one runs, the driver is not started: in a prefix without a server it
 # would start one, and the prefix's services, under scripts/wine-env as it sets the prefix up.
 under_wine() {
-    local p
+    local p cmd
     for p in $(processes_with "$run_mark=1"); do
-        tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | grep -q "lib/wine/wine.* .*$1" && echo "$p"
+        cmd=$(tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline") || continue
+        # Where Wine runs emulated its loader stands first; where it runs natively, Wine has
+        # written the program's own path over the process's arguments.
+        if grep -q "lib/wine/wine.* .*$1" <<<"$cmd" || grep -Eq "^[^ ]*$1( |\$)" <<<"$cmd"; then
+            echo "$p"
+        fi
     done
     return 0
 }

@@ -21,6 +21,11 @@
 //                               Mac text "Area", CR, byte 0xB9 (pi), " r"; no program needed)
 //   figdriver -close TITLE      (asks the top-level window of that title to close, as another
 //                               program may: WM_CLOSE posted; exit code 0 when there is one)
+//   figdriver -keyboard         (the window that takes the keyboard's input, whichever program
+//                               of the session it belongs to: "FRONT FOCUS CLASS|TITLE", the
+//                               foreground window's handle, the handle and class of the focus
+//                               window of its thread, and its title; "0 0 |" with none)
+// A served driver takes -close and -keyboard too, answering them itself.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -107,6 +112,40 @@ BOOL CALLBACK ListWindow(HWND hwnd, LPARAM) {
     return TRUE;
 }
 
+// The foreground window and the focus window of its thread: the window keys go to.
+std::string KeyboardOwner() {
+    HWND front = GetForegroundWindow();
+    HWND focus = nullptr;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (front && GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &info)) focus = info.hwndFocus;
+    char name[128] = "", title[256] = "";
+    if (focus) GetClassNameA(focus, name, sizeof name);
+    // Another process's title is read as the system keeps it: nothing is sent to it.
+    if (front) GetWindowTextA(front, title, sizeof title);
+    char line[512];
+    std::snprintf(line, sizeof line, "%lu %lu %s|%s\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(front)),
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(focus)), name, title);
+    return line;
+}
+
+// The requests the driver answers itself, without a program: -close TITLE and -keyboard.
+// True when `request` is one, with its reply and exit code.
+bool OwnRequest(const std::string& request, std::string& reply, int& status) {
+    reply.clear();
+    if (request.rfind("-close ", 0) == 0) {
+        HWND window = FindWindowA(nullptr, request.substr(7).c_str());
+        status = window && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
+        return true;
+    }
+    if (request == "-keyboard") {
+        reply = KeyboardOwner();
+        status = 0;
+        return true;
+    }
+    return false;
+}
+
 // A served request waits for a busy program as long as it is told: on a loaded or emulated
 // machine a program can be seconds without taking its messages, which is no hang.
 int Serve(UINT timeoutMs) {
@@ -121,7 +160,9 @@ int Serve(UINT timeoutMs) {
             continue;
         }
         const bool container = line.rfind("-c ", 0) == 0;
-        const int status = Ask(container, container ? line.substr(3) : line, reply, SMTO_NORMAL, timeoutMs);
+        int status = 0;
+        if (!OwnRequest(line, reply, status))
+            status = Ask(container, container ? line.substr(3) : line, reply, SMTO_NORMAL, timeoutMs);
         std::fwrite(reply.data(), 1, reply.size(), stdout);
         std::fprintf(stdout, "\x04%d\n", status);
         std::fflush(stdout);
@@ -152,10 +193,6 @@ int main(int argc, char** argv) {
         return written ? 0 : 1;
     }
     if (argc == 2 && std::string(argv[1]) == "-windows") return EnumWindows(ListWindow, 0) ? 0 : 1;
-    if (argc == 3 && std::string(argv[1]) == "-close") {
-        HWND window = FindWindowA(nullptr, argv[2]);
-        return window && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
-    }
     const bool container = argc > 1 && std::string(argv[1]) == "-c";
     if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "-serve") {
         return Serve(argc == 3 ? static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)) : ReplyLimitMs());
@@ -166,7 +203,8 @@ int main(int argc, char** argv) {
         request += argv[i];
     }
     std::string reply;
-    const int status = Ask(container, request, reply, SMTO_ABORTIFHUNG, ReplyLimitMs());
+    int status = 0;
+    if (!OwnRequest(request, reply, status)) status = Ask(container, request, reply, SMTO_ABORTIFHUNG, ReplyLimitMs());
     std::fwrite(reply.data(), 1, reply.size(), stdout);
     return status;
 }

@@ -218,9 +218,11 @@ clip_text_is() { [ "$(clip text)" = "$1" ]; }
 
 # Wine's Notepad and WordPad on the other side of the clipboard. New windows appear at the
 # top left, over the program's: each is placed beside it, and typed into with a click on
-# the middle of its text box.
+# the middle of its text box (an edit control in Notepad, a rich edit one in WordPad).
 notepad_box="897 200"
+notepad_keys=(Notepad Edit)
 wordpad_box="897 660"
+wordpad_keys=(Wordpad RichEdit20W)
 start_other() {
     local title=$1 left=$2 top=$3 width=$4 height=$5
     shift 5
@@ -229,12 +231,15 @@ start_other() {
     wait_for 60 "$title" shown
     clip place "$title" "$left" "$top" "$width" "$height" >/dev/null
 }
-# Replaces what the other program's text box holds with the clipboard's text.
+# Replaces what the other program's text box holds with the clipboard's: a click on the box
+# at ($1, $2) of the window titled $3, whose class is $4, then Ctrl+A, Ctrl+V once it has
+# the keyboard.
 paste_into() {
-    # shellcheck disable=SC2086
-    xdotool mousemove $1 $2 click 1 sleep 0.3 key ctrl+a ctrl+v
+    xdotool mousemove "$1" "$2" click 1
+    keys_to "$3" "$4" key ctrl+a ctrl+v
 }
 notepad_holds() { [ "$(clip window-text Notepad)" = "$1" ]; }
+wordpad_holds_lines() { [ "$(clip window-text Wordpad)" = "$(printf "line one\nline two\n")" ]; }
 # The Paste item's text and whether it is grey, as the Edit menu shows them.
 paste_state() {
     # shellcheck disable=SC2046
@@ -261,11 +266,12 @@ scenario_clipboard_other_programs() {
 
     step "Notepad: typed text, Ctrl+A, Ctrl+C; a caption being edited offers and pastes it"
     # shellcheck disable=SC2086
-    xdotool mousemove $notepad_box click 1 sleep 0.3 type --delay 20 "from elsewhere"
+    xdotool mousemove $notepad_box click 1
+    keys_to "${notepad_keys[@]}" type --delay 20 "from elsewhere"
     # Every typed key taken before Ctrl goes down: on a busy machine a key still queued
     # when Ctrl is pressed arrives as a Ctrl key.
     wait_for 10 "the text in Notepad" notepad_holds "from elsewhere"
-    xdotool key ctrl+a ctrl+c
+    keys_to "${notepad_keys[@]}" key ctrl+a ctrl+c
     wait_for 10 "Notepad's text on the clipboard" clip_text_is "from elsewhere"
     edit_new_caption 150 80
     paste_text | grep -q '^&Paste Text' || fail "the Paste item while editing reads: $(paste_text)"
@@ -277,17 +283,18 @@ scenario_clipboard_other_programs() {
     click_menu_item 1 46
     click_menu_item 1 98
     wait_for 10 "the caption's text on the clipboard" clip_has YRN400MfsFormat
-    paste_into $notepad_box
+    paste_into $notepad_box "${notepad_keys[@]}"
     wait_for 10 "the caption's text in Notepad" notepad_holds "from elsewhere and back"
 
     step "WordPad: two lines copied (ending in CR LF) paste into a caption as two lines"
     start_other Wordpad 770 380 254 388 "C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe"
     # shellcheck disable=SC2086
-    xdotool mousemove $wordpad_box click 1 sleep 0.3 type --delay 20 "line one"
-    xdotool key Return type --delay 20 "line two"
-    xdotool key Return
-    wait_for 10 "the lines in WordPad" eval '[ "$(clip window-text Wordpad)" = "$(printf "line one\nline two\n")" ]'
-    xdotool key ctrl+a ctrl+c
+    xdotool mousemove $wordpad_box click 1
+    keys_to "${wordpad_keys[@]}" type --delay 20 "line one"
+    keys_to "${wordpad_keys[@]}" key Return type --delay 20 "line two"
+    keys_to "${wordpad_keys[@]}" key Return
+    wait_for 10 "the lines in WordPad" wordpad_holds_lines
+    keys_to "${wordpad_keys[@]}" key ctrl+a ctrl+c
     wait_for 10 "WordPad's text on the clipboard" eval 'clip_has "Rich Text Format" && [ "$(clip text)" = "$(printf "line one\nline two\n")" ]'
     edit_new_caption 150 200
     paste_text | grep -q '^&Paste Text' || fail "the Paste item while editing reads: $(paste_text)"
@@ -295,7 +302,7 @@ scenario_clipboard_other_programs() {
     click_menu_item 1 46
     click_menu_item 1 98
     wait_for 10 "the caption's text on the clipboard" clip_has YRN400MfsFormat
-    paste_into $notepad_box
+    paste_into $notepad_box "${notepad_keys[@]}"
     # Notepad's box gives its lines back with CR LF, which the text helper's output loses.
     wait_for 10 "both lines in Notepad" eval '[ "$(clip window-text Notepad)" = "$(printf "line one\nline two\n")" ]'
     focus_view
@@ -309,9 +316,10 @@ scenario_clipboard_other_programs() {
     ask select $(ask objects | awk '$1 != 0 { printf "%s ", NR - 1 }') >/dev/null
     click_menu_item 1 98
     wait_for 10 "the objects on the clipboard" clip_has YRN400ScriptFormat
-    paste_into $wordpad_box
-    sleep 0.5
-    xdotool key ctrl+a ctrl+c
+    paste_into $wordpad_box "${wordpad_keys[@]}"
+    # The picture in place of the lines before they are all selected again and copied.
+    wait_for 10 "the paste in WordPad" eval '! wordpad_holds_lines'
+    keys_to "${wordpad_keys[@]}" key ctrl+a ctrl+c
     wait_for 10 "WordPad's copy" eval 'clip_has "Rich Text Format" && clip_lacks YRN400ScriptFormat'
     clip save "Rich Text Format" "$work/wordpad.rtf" >/dev/null
     grep -q '\\emfblip' "$work/wordpad.rtf" || fail "no metafile picture in WordPad's copy: $(head -c 400 "$work/wordpad.rtf")"

@@ -13,8 +13,7 @@ close_from_outside() {
     local title
     objects_before_close=$(ask objects)
     title=$(ask titles | head -n1)
-    timeout $((20 * patience)) wine "$build/figdriver.exe" -close "$title" ||
-        fail "no main window titled \"$title\" to ask"
+    ask -close "$title" >/dev/null || fail "no main window titled \"$title\" to ask"
     settle
 }
 no_crash_report() { ! grep -q '^crash: ' "$program_errors" 2>/dev/null; }

@@ -126,7 +126,9 @@ scenario_splash_256() {
 # closed). The picture gives way to the question whether to save, and the question stays
 # until it is answered, past the picture's 15 seconds; Cancel keeps the program with its
 # work. Left to the picture, the question closed with it, unanswered, and the program
-# ended without saving.
+# ended without saving. Once the picture's time is up there is nothing of this to see: the
+# question must be seen while it still runs, in the program's clock, or the scenario fails
+# for want of a test.
 scenario_splash_save_question() {
     step "notepad, then figlate given a segment"
     wine notepad >/dev/null 2>&1 &
@@ -138,23 +140,39 @@ scenario_splash_save_question() {
     keep_splash=1 start_program
     wait_for 30 "the first document" has_docs 1
     wait_for 20 "the splash window" splash_open
+    # When the picture was made, in the program's clock (the clock read first: the picture's
+    # age read after it can only make it seem older).
+    local clock age made
+    clock=$(ask cpu | awk '{ print $2 }')
+    age=$(ask splash-times | awk '{ print $1 }')
+    [[ $clock =~ ^[0-9]+$ && $age =~ ^[0-9]+$ ]] || fail "no clock or picture age: $clock, $age"
+    made=$((clock - age))
+    picture_age() { echo $(($(ask cpu | awk '{ print $2 }') - made)); }
     [ "$(ask build-segment 100 100 200 150)" = ok ] || fail "no segment in the sketch"
 
     step "figlate minimised, a click on notepad, and notepad closed: the picture is active"
     [ "$(ask minimise)" = ok ] || fail "the main window not minimised"
-    # Notepad's page, beside the picture.
+    # Notepad's page, beside the picture: taken in once notepad has the keyboard.
     xdotool mousemove 60 100 click 1
-    notepad_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(notepad_window)" ]; }
-    wait_for 10 "notepad to take the click" notepad_focused
-    timeout $((20 * patience)) wine "$build/figdriver.exe" -close "Untitled - Notepad" ||
-        fail "no notepad window to close"
+    wait_for 10 "notepad to take the click" keyboard_in Notepad Edit
+    ask -close "Untitled - Notepad" >/dev/null || fail "no notepad window to close"
     notepad_ended() { ! kill -0 "$notepad_pid" 2>/dev/null; }
     wait_for 30 "notepad to end" notepad_ended
+    splash_active() { [ "$(ask -keyboard | awk '{ print $1 }')" = "$(splash_field 1)" ]; }
+    wait_for 10 "the picture to hold the activation" splash_active
 
-    step "another program asks figlate to close"
+    step "another program asks figlate to close while the picture shows"
+    local asked_at
+    asked_at=$(picture_age)
+    splash_open || fail "the picture had gone ${asked_at} ms after it showed, before the close: too late to test"
     close_from_outside
     save_asked() { ask dialog | grep -qF "|Save changes to Untitled 1?|"; }
     wait_for 20 "the question whether to save the changed document" save_asked
+    local seen_at
+    seen_at=$(picture_age)
+    [ "$seen_at" -lt 15000 ] ||
+        fail "the question was seen ${seen_at} ms after the picture showed (the close asked at ${asked_at} ms), past its 15 s: too late to test"
+    echo "the close asked ${asked_at} ms after the picture showed, the question seen at ${seen_at} ms"
     splash_closed || fail "the picture stays over the question: $(ask splash)"
     shot question
 

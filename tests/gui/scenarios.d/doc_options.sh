@@ -33,10 +33,13 @@ docopt_click_line() {
     click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
     wait_for 10 "line $1 selected" docopt_line_selected "$1"
 }
+# A double click on line $1, which closes the dialog: the caller waits for that. Its last
+# release need reach no window of the program (where the program is quick, the dialog under
+# the pointer has gone by then), so the releases are not counted.
 docopt_double_click_line() {
     local l t r b
     read -r l t r b <<<"$(docopt_line_rect "$1")"
-    click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click --repeat 2 --delay 100 1
+    xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2)) click --repeat 2 --delay 100 1
 }
 # Drags line $1 with the mouse to the screen point ($2, $3), in small steps.
 docopt_drag_line() {

@@ -78,12 +78,15 @@ scenario_text_palette() {
     # The ink is counted on the caption unselected: the selection fills its box.
     local ink
     ask select >/dev/null
+    # The palette's buttons follow the selection at an idle pass: Bold goes grey with
+    # nothing selected, and only then is "enabled" news of the selection made next (read
+    # before that pass, it was the old selection's, and the click met Bold grey).
+    bold_enabled_is() { [ "$(bar_control 32882 | cut -d"|" -f4)" = "$1" ]; }
+    wait_for 10 "the palette's Bold grey with nothing selected" bold_enabled_is 0
     settle
     ink=$(ink_of "$cap")
     ask select "$cap" >/dev/null
-    # The palette's buttons follow the selection at the next idle pass: a click before it
-    # meets a disabled Bold.
-    wait_for 10 "the palette enabled" eval '[ "$(bar_control 32882 | cut -d"|" -f4)" = 1 ]'
+    wait_for 10 "the palette enabled" bold_enabled_is 1
     # shellcheck disable=SC2046
     xdotool mousemove $(bar_control_rect 32882 | centre) keydown shift click 1 sleep 0.3 keyup shift
     wait_for 10 "the caption bold" style_field_is "$cap" 2 2

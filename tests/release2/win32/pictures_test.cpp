@@ -518,6 +518,54 @@ Canvas OldStylePlayed(HDC screen, HMETAFILE metafile, LONG xExt, LONG yExt) {
     return canvas;
 }
 
+// The full edition's forms, or figlate's when `later`, for a scope: the full edition's
+// come back at its end, after a failure too.
+struct ReleaseForms {
+    explicit ReleaseForms(bool later) {
+        if (later) InstallLaterRelease();
+    }
+    ~ReleaseForms() { ResetLaterForms(); }
+    ReleaseForms(const ReleaseForms&) = delete;
+    ReleaseForms& operator=(const ReleaseForms&) = delete;
+};
+
+// One picture of the selection that a program puts on the clipboard: an enhanced one, or
+// an old-style one with its extent (0.01 mm). `derived`: the program puts no old-style
+// picture of its own, and the system makes one of this enhanced one for the programs that
+// read that form.
+struct ClipboardPicture {
+    const char* form;
+    HENHMETAFILE enhanced = nullptr;
+    HMETAFILE oldStyle = nullptr;
+    LONG xExt = 0, yExt = 0;
+    bool derived = false;
+};
+
+// Hands `check` each picture of `rect` that the current program puts on the clipboard at
+// the current picture scale, freed afterwards: figmantle's enhanced one (`later` false),
+// or figlate's old-style one and its enhanced one.
+template <typename Check>
+void ForEachClipboardPicture(bool later, ScreenRect rect, Check check) {
+    if (!later) {
+        HENHMETAFILE metafile = RenderSelectionMetafile(&rect);
+        ASSERT_NE(metafile, nullptr);
+        check(ClipboardPicture{ "clipboard, enhanced", metafile, nullptr, 0, 0, true });
+        DeleteEnhMetaFile(metafile);
+        return;
+    }
+    HGLOBAL block = release2::MakeMetafilePict(rect);
+    ASSERT_NE(block, nullptr);
+    auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
+    check(ClipboardPicture{ "clipboard, old-style", nullptr, pict->hMF, pict->xExt, pict->yExt, false });
+    DeleteMetaFile(pict->hMF);
+    GlobalUnlock(block);
+    GlobalFree(block);
+    HENHMETAFILE metafile = release2::RenderSelectionMetafile(rect, nullptr);
+    ASSERT_NE(metafile, nullptr);
+    check(ClipboardPicture{ "clipboard, enhanced", metafile });
+    DeleteEnhMetaFile(metafile);
+}
+
 // An enhanced metafile played into a rectangle of its frame's size.
 Canvas EnhancedPlayed(HDC screen, HENHMETAFILE metafile) {
     ENHMETAHEADER h{};
@@ -768,11 +816,7 @@ TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
     GetTempPathA(sizeof folder, folder);
     for (bool later : { false, true }) {
         SCOPED_TRACE(later ? "figlate" : "figmantle");
-        // The later release's forms go at the end of the pass, a failed one too.
-        struct FormsReset {
-            ~FormsReset() { ResetLaterForms(); }
-        } reset;
-        if (later) InstallLaterRelease();
+        const ReleaseForms forms(later);
         EndPictureSketch(sketch);
         // The segment lies outside the pictures.
         sketch = BeginSegmentSketch(300, 250, 380, 290);
@@ -800,37 +844,22 @@ TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
         for (int32_t scale : { 1, 2 }) {
             SCOPED_TRACE(testing::Message() << "picture scale " << scale);
             ThePreferences().clipboardScale = scale;
-            if (!later) {
-                ScreenRect area = rect;
-                HENHMETAFILE metafile = RenderSelectionMetafile(&area);
-                ASSERT_NE(metafile, nullptr);
-                ExpectTextsAsOnScreen(ScaledPicture("clipboard, enhanced", EnhancedPlayed(screen, metafile), corner, scale),
-                                      texts);
-                ExpectScreenAdvances(metafile);
-                ExpectTextsAsOnScreen(ScaledPicture("clipboard, old-style from the enhanced",
-                                                    DerivedOldStylePlayed(screen, metafile), corner, scale),
-                                      texts);
-                DeleteEnhMetaFile(metafile);
-                continue;
-            }
-            HGLOBAL block = release2::MakeMetafilePict(rect);
-            ASSERT_NE(block, nullptr);
-            auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
-            if (scale == 1) ExpectMeasuredClips(pict->hMF, rect);
-            ExpectTextsAsOnScreen(ScaledPicture("clipboard, old-style",
-                                                OldStylePlayed(screen, pict->hMF, pict->xExt, pict->yExt), corner, scale),
-                                  texts);
-            DeleteMetaFile(pict->hMF);
-            GlobalUnlock(block);
-            GlobalFree(block);
-
-            HENHMETAFILE metafile = release2::RenderSelectionMetafile(rect, nullptr);
-            ASSERT_NE(metafile, nullptr);
-            ExpectTextsAsOnScreen(ScaledPicture("clipboard, enhanced", EnhancedPlayed(screen, metafile), corner, scale),
-                                  texts);
-            ExpectScreenAdvances(metafile);
-            DeleteEnhMetaFile(metafile);
-
+            ForEachClipboardPicture(later, rect, [&](const ClipboardPicture& p) {
+                if (p.oldStyle) {
+                    if (scale == 1) ExpectMeasuredClips(p.oldStyle, rect);
+                    ExpectTextsAsOnScreen(
+                        ScaledPicture(p.form, OldStylePlayed(screen, p.oldStyle, p.xExt, p.yExt), corner, scale), texts);
+                    return;
+                }
+                ExpectTextsAsOnScreen(ScaledPicture(p.form, EnhancedPlayed(screen, p.enhanced), corner, scale), texts);
+                ExpectScreenAdvances(p.enhanced);
+                if (p.derived)
+                    ExpectTextsAsOnScreen(ScaledPicture("clipboard, old-style from the enhanced",
+                                                        DerivedOldStylePlayed(screen, p.enhanced), corner, scale),
+                                          texts);
+            });
+            // Only figlate writes them into files as well.
+            if (!later) continue;
             const ScreenRect window = sketch->windowRect;
             sketch->windowRect = rect;
             GetTempFileNameA(folder, "wmf", 0, path);
@@ -840,7 +869,7 @@ TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
             GetTempFileNameA(folder, "emf", 0, path);
             ASSERT_EQ(release2::SaveSketchPicture(path, true), 0);
             sketch->windowRect = window;
-            metafile = GetEnhMetaFileA(path);
+            HENHMETAFILE metafile = GetEnhMetaFileA(path);
             ASSERT_NE(metafile, nullptr);
             ExpectTextsAsOnScreen(ScaledPicture(".emf file", EnhancedPlayed(screen, metafile), corner, scale), texts);
             DeleteEnhMetaFile(metafile);
@@ -1127,10 +1156,7 @@ TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
     const POINT corner = { rect.left, rect.top };
     for (bool later : { false, true }) {
         SCOPED_TRACE(later ? "figlate" : "figmantle");
-        struct FormsReset {
-            ~FormsReset() { ResetLaterForms(); }
-        } reset;
-        if (later) InstallLaterRelease();
+        const ReleaseForms forms(later);
         DeselectAll();
         if (!later) {
             ExpectExponentsAsOnScreen(screen, EmbeddedOldStylePlayedNotingTexts("embedded object, old-style"), { 0, 0 },
@@ -1144,33 +1170,21 @@ TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
         for (int32_t scale : { 1, 2 }) {
             SCOPED_TRACE(testing::Message() << "picture scale " << scale);
             ThePreferences().clipboardScale = scale;
-            if (!later) {
-                ScreenRect area = rect;
-                HENHMETAFILE metafile = RenderSelectionMetafile(&area);
-                ASSERT_NE(metafile, nullptr);
-                ExpectExponentsAsOnScreen(screen, EnhancedPlayedNotingTexts("clipboard, enhanced", screen, metafile),
-                                          corner, scale, rect, exponents);
-                ExpectExponentsAsOnScreen(
-                    screen, DerivedOldStylePlayedNotingTexts("clipboard, old-style from the enhanced", screen, metafile),
-                    corner, scale, rect, exponents);
-                DeleteEnhMetaFile(metafile);
-                continue;
-            }
-            HGLOBAL block = release2::MakeMetafilePict(rect);
-            ASSERT_NE(block, nullptr);
-            auto* pict = static_cast<METAFILEPICT*>(GlobalLock(block));
-            ExpectExponentsAsOnScreen(screen,
-                                      OldStylePlayedNotingTexts("clipboard, old-style", pict->hMF,
-                                                                FrameOnScreen(screen, pict->xExt, pict->yExt)),
-                                      corner, scale, rect, exponents);
-            DeleteMetaFile(pict->hMF);
-            GlobalUnlock(block);
-            GlobalFree(block);
-            HENHMETAFILE metafile = release2::RenderSelectionMetafile(rect, nullptr);
-            ASSERT_NE(metafile, nullptr);
-            ExpectExponentsAsOnScreen(screen, EnhancedPlayedNotingTexts("clipboard, enhanced", screen, metafile), corner,
-                                      scale, rect, exponents);
-            DeleteEnhMetaFile(metafile);
+            ForEachClipboardPicture(later, rect, [&](const ClipboardPicture& p) {
+                if (p.oldStyle) {
+                    ExpectExponentsAsOnScreen(
+                        screen, OldStylePlayedNotingTexts(p.form, p.oldStyle, FrameOnScreen(screen, p.xExt, p.yExt)),
+                        corner, scale, rect, exponents);
+                    return;
+                }
+                ExpectExponentsAsOnScreen(screen, EnhancedPlayedNotingTexts(p.form, screen, p.enhanced), corner, scale,
+                                          rect, exponents);
+                if (p.derived)
+                    ExpectExponentsAsOnScreen(
+                        screen,
+                        DerivedOldStylePlayedNotingTexts("clipboard, old-style from the enhanced", screen, p.enhanced),
+                        corner, scale, rect, exponents);
+            });
         }
     }
 }

@@ -417,9 +417,8 @@ public:
             return true;
         }
         if ((id == 1203 || id == 1204) && code == BN_CLICKED) {
+            // The two radios are one group: the click has checked the one alone.
             const bool handled = PropPage::OnCommand(wParam, lParam);
-            // "Page:" and "URL" are one choice.
-            if (!loading) ::CheckRadioButton(m_handle, 1203, 1204, id);
             UpdateChoiceControls();
             return handled;
         }

@@ -42,16 +42,77 @@ lk_open_label_page() {
     xdotool key End
 }
 
-# The keys of the German keymap with AltGr held: e, q, 7, 0, sharp s, the key left of Y,
-# and plus give the euro sign, @, {, }, \, | and ~.
+# The keys of the German keymap typed with AltGr held, as "key name:symbol:symbol with
+# AltGr": e, q, 7, 0, sharp s, the key left of Y and plus give the euro sign, @, {, }, \, |
+# and ~; the right Alt key is AltGr itself.
+lk_altgr_keys=(AD03:e:EuroSign AD01:q:at AE07:7:braceleft AE10:0:braceright AE11:ssharp:backslash
+               LSGT:less:bar AD12:plus:asciitilde RALT:ISO_Level3_Shift:)
 lk_type_altgr_characters() {
+    lk_keymap_holds || fail "the German keymap is gone from the X server: $lk_keymap_seen"
     xdotool keydown ISO_Level3_Shift key --delay 60 e q 7 0 ssharp less plus keyup ISO_Level3_Shift
 }
 
+# The symbols of each key of the server's keymap, a line "<NAME> level1 level2 ..." each,
+# as the server gives them back.
+lk_server_keys() {
+    xkbcomp -xkb "$DISPLAY" - 2>/dev/null | awk '
+        /^ *key </ {
+            name = $2; text = $0
+            while (text !~ /};/ && (getline line) > 0) text = text line
+            # The first list of symbols: "[ e, E, EuroSign, EuroSign ]", after a "=" or not.
+            sub(/symbols\[[^]]*\]/, "", text)
+            if (!match(text, /\[[^]]*\]/)) next
+            symbols = substr(text, RSTART + 1, RLENGTH - 2)
+            gsub(/[ ,]+/, " ", symbols)
+            print name, symbols
+        }'
+}
+# Whether the server's keymap gives each key of lk_altgr_keys its symbols; what it gives
+# instead is left in lk_keymap_seen.
+lk_keymap_seen=
+lk_keymap_holds() {
+    local keys entry name plain altgr symbols
+    keys=$(lk_server_keys)
+    lk_keymap_seen=
+    for entry in "${lk_altgr_keys[@]}"; do
+        IFS=: read -r name plain altgr <<<"$entry"
+        symbols=$(awk -v key="<$name>" '$1 == key { $1 = ""; print; exit }' <<<"$keys")
+        read -r -a symbols <<<"$symbols"
+        if [ "${symbols[0]:-}" != "$plain" ] || { [ -n "$altgr" ] && [ "${symbols[2]:-}" != "$altgr" ]; }; then
+            lk_keymap_seen="<$name> is [${symbols[*]:-nothing}]"
+            return 1
+        fi
+    done
+}
+
+# Gives the scenario's X server the German keymap until the scenario ends, and checks that
+# it took. An X server resets when its last client leaves, and the reset brings its first
+# keymap back: with nothing else connected yet (the program starts later), setxkbmap's own
+# leaving undid the keymap it had just set. A client of the scenario's own holds the server
+# first (it says the screen's size once it is connected) and stays until the scenario ends.
+lk_holder=
+lk_end_holder() {
+    [ -n "$lk_holder" ] || return 0
+    kill "$lk_holder" 2>/dev/null || true
+    wait "$lk_holder" 2>/dev/null || true
+    lk_holder=
+}
+lk_use_german_keymap() {
+    command -v setxkbmap >/dev/null && command -v xkbcomp >/dev/null ||
+        skip "setxkbmap or xkbcomp is not installed (x11-xkb-utils comes with xvfb)"
+    xdotool getdisplaygeometry sleep 100000 >"$work/keymap-holder.txt" 2>&1 &
+    lk_holder=$!
+    trap 'on_exit; lk_end_holder' EXIT
+    holder_connected() { [ -s "$work/keymap-holder.txt" ]; }
+    wait_for 10 "a client of the scenario's own on the X server" holder_connected
+    kill -0 "$lk_holder" 2>/dev/null || fail "the client holding the X server ended: $(cat "$work/keymap-holder.txt")"
+    setxkbmap -display "$DISPLAY" de || fail "setxkbmap refused the German keymap"
+    lk_keymap_holds || fail "the German keymap did not take on the X server: $lk_keymap_seen"
+}
+
 label_keymap_characters() {
-    command -v setxkbmap >/dev/null || skip "setxkbmap is not installed (x11-xkb-utils comes with xvfb)"
     # The scenario's X server is its own: the keymap goes with it.
-    setxkbmap -display "$DISPLAY" de || fail "the German keymap could not be set"
+    lk_use_german_keymap
     start_program
     wait_for 30 "the first document" has_docs 1
     [ "$(ask build-segment 100 100 220 160)" = ok ] || fail "the segment could not be made"

@@ -157,6 +157,41 @@ bool IsCharacterMessage(UINT message) {
     return message == WM_CHAR || message == WM_DEADCHAR || message == WM_SYSCHAR || message == WM_SYSDEADCHAR;
 }
 
+// Whether the dialog manager's walks over the sheet's controls reach this window. The
+// search for an Alt key's control starts at the window the key came to and goes round the
+// sheet until it is back there, going down only into windows that are shown and enabled:
+// started on a control of a page no longer shown it never comes back, and the program
+// spins for good. So the window must be shown, and every window between it and the sheet
+// shown and enabled.
+bool WalkedBySheet(HWND sheet, HWND window) {
+    if (!window || (window != sheet && !::IsChild(sheet, window))) return false;
+    for (HWND w = window; w && w != sheet; w = ::GetParent(w)) {
+        const LONG style = ::GetWindowLongA(w, GWL_STYLE);
+        if (!(style & WS_VISIBLE) || (w != window && (style & WS_DISABLED))) return false;
+    }
+    return true;
+}
+
+// The control of a page where Tab would first stop: shown, enabled and a tab stop; of a
+// group of choices the chosen one, as Tab gives it.
+HWND FirstTabStop(HWND page) {
+    for (HWND control = ::GetWindow(page, GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
+        const LONG style = ::GetWindowLongA(control, GWL_STYLE);
+        if ((style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) != (WS_TABSTOP | WS_VISIBLE)) continue;
+        if (::SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) {
+            HWND choice = control;
+            // A group goes round to where it started; the bound only guards the walk.
+            for (int n = 0; choice && n < 64; ++n) {
+                if (::SendMessageA(choice, BM_GETCHECK, 0, 0) == BST_CHECKED) return choice;
+                choice = ::GetNextDlgGroupItem(page, choice, FALSE);
+                if (choice == control) break;
+            }
+        }
+        return control;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool CPropertySheet::PreTranslateMessage(MSG* msg) {
@@ -169,6 +204,87 @@ bool CPropertySheet::PreTranslateMessage(MSG* msg) {
     // the sheet's English texts are all below 128.
     if (IsCharacterMessage(msg->message) && msg->wParam > 0x7F) return false;
     return ::SendMessageA(m_handle, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(msg)) != 0;
+}
+
+// The page shown changes under the keys (Ctrl+Tab, Ctrl+PgDn, handed over as a dialog
+// message), a click on a tab, a page chosen or removed by the program. The property sheet
+// control leaves the keyboard where it was, on a control of the page just hidden: it goes
+// onto the page shown, unless the tab strip has it or the new page took it itself. Whatever
+// left it on a control no longer shown (an activation giving it back there), it is put on
+// the page shown too.
+LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    bool watched = false;
+    const bool byKeys = message == PSM_ISDIALOGMESSAGE;
+    switch (message) {
+    case PSM_ISDIALOGMESSAGE:
+    case PSM_SETCURSEL:
+    case PSM_SETCURSELID:
+    case PSM_ADDPAGE:
+    case PSM_REMOVEPAGE:
+    case WM_ACTIVATE:
+        watched = true;
+        break;
+    case WM_NOTIFY:
+        watched = lParam && reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(TCN_SELCHANGE);
+        break;
+    default:
+        break;
+    }
+    if (!watched || !m_handle) return CWnd::WindowProc(message, wParam, lParam);
+
+    if (byKeys) {
+        // A key for a control not shown (sent there before the keyboard moved, or by
+        // whatever left the keyboard there) goes where the keyboard is, put on the page
+        // shown first; it never reaches the system's dialog code from a control that code
+        // cannot walk back to.
+        MSG* msg = reinterpret_cast<MSG*>(lParam);
+        if (msg && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
+            (msg->hwnd == m_handle || ::IsChild(m_handle, msg->hwnd)) && !WalkedBySheet(m_handle, msg->hwnd)) {
+            if (HoldsKeyboard() && !WalkedBySheet(m_handle, ::GetFocus())) KeyboardToShownPage(true);
+            const HWND focus = ::GetFocus();
+            if (!WalkedBySheet(m_handle, focus)) return TRUE;   // dropped
+            msg->hwnd = focus;
+        }
+    }
+
+    const HWND before = CurrentPageWindow();
+    const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+    if (!m_handle) return result;
+    const HWND shown = CurrentPageWindow();
+    if (!shown || !HoldsKeyboard()) return result;
+    const HWND focus = ::GetFocus();
+    if (shown != before) {
+        const HWND tabs = reinterpret_cast<HWND>(::SendMessageA(m_handle, PSM_GETTABCONTROL, 0, 0));
+        const bool kept = focus && (focus == tabs || (::IsChild(shown, focus) && WalkedBySheet(m_handle, focus)));
+        if (!kept) {
+            KeyboardToShownPage(byKeys);
+        } else if (byKeys) {
+            ::SendMessageA(m_handle, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        }
+    } else if (!WalkedBySheet(m_handle, focus)) {
+        KeyboardToShownPage(byKeys);
+    }
+    return result;
+}
+
+HWND CPropertySheet::CurrentPageWindow() const {
+    return m_handle ? reinterpret_cast<HWND>(::SendMessageA(m_handle, PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
+}
+
+bool CPropertySheet::HoldsKeyboard() const {
+    const HWND focus = ::GetFocus();
+    if (!focus) return ::GetActiveWindow() == m_handle;
+    return focus == m_handle || ::IsChild(m_handle, focus);
+}
+
+void CPropertySheet::KeyboardToShownPage(bool byKeys) {
+    const HWND page = CurrentPageWindow();
+    HWND target = page ? FirstTabStop(page) : nullptr;
+    if (!target) target = reinterpret_cast<HWND>(::SendMessageA(m_handle, PSM_GETTABCONTROL, 0, 0));
+    // As Tab moves it: an edit's text selected, the default button kept.
+    if (target) ::SendMessageA(m_handle, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+    // Moved by the keys, the keyboard shows where it went, as after Tab.
+    if (byKeys) ::SendMessageA(m_handle, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 LRESULT CPropertySheet::HandleInitDialog(WPARAM, LPARAM) {
@@ -208,7 +324,7 @@ void CPropertySheet::RemovePage(int index) {
 
 int CPropertySheet::GetActiveIndex() const {
     if (!m_handle) return static_cast<int>(m_sheetOptions.nStartPage);
-    const HWND current = reinterpret_cast<HWND>(::SendMessageA(m_handle, PSM_GETCURRENTPAGEHWND, 0, 0));
+    const HWND current = CurrentPageWindow();
     for (size_t i = 0; i < pages_.size(); ++i)
         if (current && pages_[i]->m_handle == current) return static_cast<int>(i);
     return -1;

@@ -73,6 +73,7 @@ public:
 
     bool ContinueModal() override;
     bool PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     virtual bool OnInitDialog();
 
@@ -83,6 +84,13 @@ protected:
 private:
     friend class CPropertyPage;
     bool BuildHeader(std::vector<HPROPSHEETPAGE>* handles);
+    HWND CurrentPageWindow() const;
+    // Whether the keyboard belongs to the sheet: on it or one of its controls, or nowhere
+    // while the sheet is the active window.
+    bool HoldsKeyboard() const;
+    // Gives the keyboard to the first control of the page shown that takes it with Tab
+    // (the tab strip when the page has none); byKeys also shows where it went.
+    void KeyboardToShownPage(bool byKeys);
     std::vector<CPropertyPage*> pages_;
     CWnd* parent_ = nullptr;
     CString caption_;

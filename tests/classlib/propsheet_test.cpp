@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "classlib/propsheet.h"
 #include "test_support.h"
@@ -10,7 +12,7 @@ using classlib_test::PumpUntil;
 namespace {
 
 constexpr UINT kFirstPage = 1002, kSecondPage = 1003;
-constexpr int kEdit = 101;
+constexpr int kEdit = 101, kBox = 102;   // the boxes' key letters: F on the first page, S on the second
 
 // A page exchanging its edit with a text member; refuses to be left while refuse is set.
 class TextPage : public CPropertyPage {
@@ -149,6 +151,154 @@ TEST(Sheets, CharactersOfTheCodePageReachAPagesEditAsTyped) {
     ::GetWindowTextA(edit, bytes, sizeof bytes);
     EXPECT_STREQ(bytes, "a\x80@{}\\|~\xE9\xFC\xA7");
     sheet.DestroyWindow();
+}
+
+// ---- The keyboard and the page shown ------------------------------------------------
+
+// Keys as the system gives them: each held key pressed, the last key pressed and
+// released, the held ones released. Taken in through the library's own loop (the sheet's
+// pre-translation with it) until nothing waits.
+void PressKeys(std::initializer_list<WORD> keys) {
+    std::vector<WORD> held(keys);
+    const WORD last = held.back();
+    held.pop_back();
+    std::vector<INPUT> input;
+    auto add = [&](WORD key, bool up) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = key;
+        i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        input.push_back(i);
+    };
+    for (WORD key : held) add(key, false);
+    add(last, false);
+    add(last, true);
+    for (auto key = held.rbegin(); key != held.rend(); ++key) add(*key, true);
+    ::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+    MSG waiting;
+    while (::PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) ASSERT_TRUE(PumpOneMessage());
+}
+
+// Ends a walk of the system's dialog code over the sheet that would go round for ever,
+// so that the test fails instead of hanging: past a number of questions to the controls
+// that no walk of a small sheet comes near, the pages not shown are shown, the walk gets
+// back to where it started, and the guard counts as tripped.
+class EndlessWalkGuard {
+public:
+    explicit EndlessWalkGuard(HWND sheet) : sheet_(sheet) {
+        current_ = this;
+        hook_ = ::SetWindowsHookExA(WH_CALLWNDPROC, Watch, nullptr, ::GetCurrentThreadId());
+    }
+    ~EndlessWalkGuard() {
+        ::UnhookWindowsHookEx(hook_);
+        for (HWND page : shown_) ::ShowWindow(page, SW_HIDE);
+        current_ = nullptr;
+    }
+    bool Tripped() const { return tripped_; }
+
+private:
+    static LRESULT CALLBACK Watch(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && current_ && call->message == WM_GETDLGCODE && ++current_->asked_ == kEndless)
+            current_->ShowHiddenPages();
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    void ShowHiddenPages() {
+        tripped_ = true;
+        for (HWND child = ::GetWindow(sheet_, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            if (::IsWindowVisible(child)) continue;
+            ::ShowWindow(child, SW_SHOWNA);
+            shown_.push_back(child);
+        }
+    }
+    static constexpr int kEndless = 5000;
+    static inline EndlessWalkGuard* current_ = nullptr;
+    HWND sheet_;
+    HHOOK hook_ = nullptr;
+    int asked_ = 0;
+    bool tripped_ = false;
+    std::vector<HWND> shown_;
+};
+
+// A two-page sheet in front, the keyboard in the first page's edit.
+struct FrontSheet {
+    CPropertySheet sheet{ "Keyboard Sheet" };
+    TextPage first{ kFirstPage }, second{ kSecondPage };
+    bool Open() {
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        if (!sheet.Create()) return false;
+        ::SetForegroundWindow(sheet.m_handle);
+        ::SetFocus(Control(first, kEdit));
+        return ::GetFocus() == Control(first, kEdit);
+    }
+    ~FrontSheet() { sheet.DestroyWindow(); }
+    static HWND Control(const CPropertyPage& page, int id) { return ::GetDlgItem(page.m_handle, id); }
+    bool Checked(const CPropertyPage& page) const {
+        return ::SendMessageA(Control(page, kBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+};
+
+TEST(Sheets, APageChangedByTheKeysTakesTheKeyboardAlong) {
+    struct Case { const char* keys; std::initializer_list<WORD> press; };
+    const Case cases[] = {
+        { "Ctrl+Tab", { VK_CONTROL, VK_TAB } },
+        { "Ctrl+Shift+Tab", { VK_CONTROL, VK_SHIFT, VK_TAB } },
+        { "Ctrl+PgDn", { VK_CONTROL, VK_NEXT } },
+        { "Ctrl+PgUp", { VK_CONTROL, VK_PRIOR } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        FrontSheet front;
+        ASSERT_TRUE(front.Open());
+        PressKeys(c.press);
+        ASSERT_EQ(front.sheet.GetActivePage(), &front.second);
+        // Checked before any Alt key: from the page left, the key would never come back.
+        ASSERT_EQ(::GetFocus(), FrontSheet::Control(front.second, kEdit));
+        EndlessWalkGuard guard(front.sheet.m_handle);
+        PressKeys({ VK_MENU, 'Z' });
+        PressKeys({ VK_MENU, 'F' });
+        EXPECT_FALSE(guard.Tripped());
+        EXPECT_FALSE(front.Checked(front.first));   // the key letter of the page not shown
+        EXPECT_EQ(::GetFocus(), FrontSheet::Control(front.second, kEdit));
+        PressKeys({ VK_TAB });
+        EXPECT_EQ(::GetFocus(), FrontSheet::Control(front.second, kBox));
+        PressKeys({ VK_MENU, 'S' });
+        EXPECT_TRUE(front.Checked(front.second));
+    }
+}
+
+TEST(Sheets, APageTheProgramShowsTakesTheKeyboardUnlessTheTabsHaveIt) {
+    FrontSheet front;
+    ASSERT_TRUE(front.Open());
+    ASSERT_TRUE(front.sheet.SetActivePage(1));
+    EXPECT_EQ(::GetFocus(), FrontSheet::Control(front.second, kEdit));
+    const HWND tabs = reinterpret_cast<HWND>(::SendMessageA(front.sheet.m_handle, PSM_GETTABCONTROL, 0, 0));
+    ::SetFocus(tabs);
+    ASSERT_TRUE(front.sheet.SetActivePage(0));
+    EXPECT_EQ(::GetFocus(), tabs);
+    // The page shown taken away: the keyboard goes to the one shown in its place.
+    ::SetFocus(FrontSheet::Control(front.first, kEdit));
+    front.sheet.RemovePage(0);
+    ASSERT_EQ(front.sheet.GetActivePage(), &front.second);
+    EXPECT_EQ(::GetFocus(), FrontSheet::Control(front.second, kEdit));
+}
+
+// However the keyboard came to be on a control of a page not shown, an Alt key goes to the
+// page shown: the system's dialog code never starts its walk there.
+TEST(Sheets, AnAltKeyForAControlNotShownGoesToThePageShown) {
+    FrontSheet front;
+    ASSERT_TRUE(front.Open());
+    ASSERT_TRUE(front.sheet.SetActivePage(1));
+    ::SetFocus(FrontSheet::Control(front.first, kEdit));
+    ASSERT_EQ(::GetFocus(), FrontSheet::Control(front.first, kEdit));
+    EndlessWalkGuard guard(front.sheet.m_handle);
+    PressKeys({ VK_MENU, 'Z' });
+    EXPECT_FALSE(guard.Tripped());
+    EXPECT_EQ(::GetFocus(), FrontSheet::Control(front.second, kEdit));
+    PressKeys({ VK_MENU, 'S' });
+    EXPECT_TRUE(front.Checked(front.second));
+    EXPECT_FALSE(front.Checked(front.first));
 }
 
 }  // namespace

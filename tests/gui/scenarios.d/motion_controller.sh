@@ -207,7 +207,8 @@ not_enabled() { ! motion_enabled "$1"; }
 # Shift+Insert filtered it into "23"; a text the box cannot read, or one longer than the 256
 # characters it reads, is refused whole with a beep, the box keeping its text and the speed
 # ("4." with 300 zeros and "e3" was read as its first 256 characters, 4); "1e400" ends as
-# typed, the speed at the engine's limit (1E4) and Enter refusing the text with a beep. New
+# typed, the speed at the engine's limit (1E4) and Enter refusing the text with a beep; "-5"
+# pasted or typed is refused with a beep on Enter, where it came back silently. New
 # Parameter's value field takes the same road.
 # The box's text reads as V (the engine's text of that speed, "2E3" where the box is too
 # narrow for its decimals).
@@ -292,6 +293,24 @@ speed_box_paste() {
     one_beep_since "$beeps" "the refused long number"
     speed_text_reads_2000 || fail "the long number changed the box to \"$(motion_text 1195 | cut -c1-40)\""
     speed_is 0 2000.0000 || fail "the long number changed the speed: $(ask motions | tr '\n' ' ')"
+
+    step "$program: \"-5\" pasted or typed, then Enter, is refused with a beep and the speed shown again"
+    beeps=$(ask beeps)
+    shift_insert_speed -5
+    wait_for 10 "the box to read -5" speed_text_reads -5
+    no_beep_since "$beeps" "pasting -5"
+    xdotool key Return
+    one_beep_since "$beeps" "Enter on a pasted -5"
+    wait_for 10 "the speed shown again" speed_text_reads_2000
+    speed_is 0 2000.0000 || fail "-5 changed the speed: $(ask motions | tr '\n' ' ')"
+    beeps=$(ask beeps)
+    # shellcheck disable=SC2046
+    click_taken mousemove $(motion_rect 1195 | centre) click 1
+    xdotool key End shift+Home minus 5
+    wait_for 10 "the box to read -5" speed_text_reads -5
+    xdotool key Return
+    one_beep_since "$beeps" "Enter on a typed -5"
+    wait_for 10 "the speed shown again" speed_text_reads_2000
 
     step "$program: \"1e400\" pasted ends as typed: the speed at the engine's limit, Enter refusing the text with a beep"
     beeps=$(ask beeps)

@@ -194,7 +194,9 @@ TEST_F(TextStyleDialogTest, TheSizeTakesAPasteAsItsDigitsOrNotAtAll) {
     BYTE keys[256] = {};
     GetKeyboardState(keys);
     struct Case { std::string pasted; const char* held; };
-    const Case cases[] = { { "2x3", "" }, { std::string(41, '1'), "" }, { " 24\r\n", "24" }, { std::string(40, '1'), nullptr } };
+    const Case cases[] = {
+        { "2x3", "" }, { std::string(41, '1'), "" }, { " 24\r\n", "24" }, { std::string(40, '1'), nullptr },
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted);
         SetWindowTextA(edit, "");

@@ -169,7 +169,14 @@ TEST(NumberField, TypedCharactersAreFiltered) {
 TEST(NumberField, APasteTypesItsKeysOrNothing) {
     const char speed[] = ",01234567890.pE+-";
     const std::string fourThousand = "4." + std::string(300, '0') + "e3";
-    struct Case { std::string pasted; const char* allowed; char separator; bool symbol; size_t room; const char* typed; };
+    struct Case {
+        std::string pasted;
+        const char* allowed;
+        char separator;
+        bool symbol;
+        size_t room;
+        const char* typed;
+    };
     const Case cases[] = {
         { "2e3", speed, ',', true, 256, "2E3" },
         { " 1.5e-4\r\n", speed, ',', true, 6, "1,5E-4" },

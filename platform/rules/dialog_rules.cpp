@@ -209,7 +209,7 @@ char NumberFieldTypedCharacter(char typed, char decimalSeparator, bool symbolFon
 }
 
 bool PastedNumberText(const char* pasted, const char* allowed, char decimalSeparator, bool symbolFont,
-                      std::string* out) {
+                      size_t room, std::string* out) {
     out->clear();
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     const char* begin = pasted;
@@ -219,10 +219,12 @@ bool PastedNumberText(const char* pasted, const char* allowed, char decimalSepar
     std::string typed;
     for (const char* p = begin; p < end; ++p) {
         const char c = NumberFieldTypedCharacter(*p, decimalSeparator, symbolFont);
-        if (c == '\0' || !std::strchr(allowed, c)) return false;
+        const bool typeable = allowed ? c != '\0' && std::strchr(allowed, c) != nullptr
+                                      : static_cast<unsigned char>(c) >= ' ' && c != '\x7f';
+        if (!typeable) return false;
         typed += c;
     }
-    if (typed.empty()) return false;
+    if (typed.empty() || typed.size() > room) return false;
     *out = std::move(typed);
     return true;
 }

@@ -104,10 +104,15 @@ char NumberFieldTypedCharacter(char typed, char decimalSeparator, bool symbolFon
 
 // What pasting `pasted` into a number field types: each character as its key would give
 // it (NumberFieldTypedCharacter), without the blanks and line ends around the text.
-// False, with nothing in `out`, when the text is empty or holds a character the field does
-// not take: a paste is refused whole, never filtered into another number ("2x3" is not 23).
+// `allowed` is the field's character set; null for a plain edit, which takes every
+// character a key types (no control character). `room` is how many characters the field
+// has left for the paste (its reading room less the text that stays). False, with nothing
+// in `out`, when the text is empty, holds a character the field does not take or is
+// longer than the room: a paste is refused whole, never filtered into another number
+// ("2x3" is not 23) nor cut to fit (the first 256 characters of a longer number are
+// another number).
 bool PastedNumberText(const char* pasted, const char* allowed, char decimalSeparator, bool symbolFont,
-                      std::string* out);
+                      size_t room, std::string* out);
 
 // After Enter replaced what was typed by the value's text: true when Enter stays in the
 // field (the expression became its value), false when it goes on to the default button.

@@ -18,6 +18,7 @@
 //   tool                        the current tool's number
 //   tool-folder                 the tool folder's documents listed so far, one name a line
 //   alerts                      every alert shown so far: caption|text
+//   beeps                       how many times the program has beeped (MessageBeep)
 //   front                       "main" when the main window is the foreground window and
 //                               not minimised, else "other"
 //   mainvisible                 "1" when the main window is shown, else "0"
@@ -293,9 +294,27 @@
 #include "ui/toolbox_bar.h"
 #include "ui/view/sketch_view.h"
 
+// The program's one import slot of MessageBeep, through which every beep of its code goes.
+using MessageBeepProc = BOOL(WINAPI*)(UINT);
+extern "C" MessageBeepProc gMessageBeepSlot asm("__imp__MessageBeep@4");
+
 namespace {
 
 std::vector<std::string> gAlerts;
+// The program's beeps: the import slot leads to a count first, then to the beep itself.
+MessageBeepProc gSystemMessageBeep = nullptr;
+uint32_t gBeeps = 0;
+BOOL WINAPI CountedMessageBeep(UINT type) {
+    ++gBeeps;
+    return gSystemMessageBeep(type);
+}
+void CountBeeps() {
+    DWORD was = 0;
+    if (!VirtualProtect(&gMessageBeepSlot, sizeof gMessageBeepSlot, PAGE_READWRITE, &was)) return;
+    gSystemMessageBeep = gMessageBeepSlot;
+    gMessageBeepSlot = CountedMessageBeep;
+    VirtualProtect(&gMessageBeepSlot, sizeof gMessageBeepSlot, was, &was);
+}
 HHOOK gCbtHook = nullptr;
 HHOOK gMessageHook = nullptr;
 HWND gHookWindow = nullptr;
@@ -2052,6 +2071,8 @@ std::string AnswerAlerts(RequestWords&) {
     return all;
 }
 
+std::string AnswerBeeps(RequestWords&) { return std::to_string(gBeeps); }
+
 std::string AnswerFront(RequestWords&) {
     HWND main = MainWindow();
     return main && GetForegroundWindow() == main && !IsIconic(main) ? "main" : "other";
@@ -2462,6 +2483,7 @@ constexpr RequestRow kRequestTable[] = {
     { "tool",             AnswerTool },
     { "tool-folder",      AnswerToolFolder },
     { "alerts",           AnswerAlerts },
+    { "beeps",            AnswerBeeps },
     { "front",            AnswerFront },
     { "mainvisible",      AnswerMainVisible },
     { "viewpoint",        AnswerViewPoint },
@@ -2627,6 +2649,7 @@ struct HookInstaller {
         gMessageHook = SetWindowsHookExA(WH_GETMESSAGE, MessageProc, nullptr, GetCurrentThreadId());
         gMouseHook = SetWindowsHookExA(WH_MOUSE, MouseProc, nullptr, GetCurrentThreadId());
         gSentHook = SetWindowsHookExA(WH_CALLWNDPROC, SentProc, nullptr, GetCurrentThreadId());
+        CountBeeps();
         ScriptCommandDialogsForTest(AnswerCommandDialog);
     }
 } gHookInstaller;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,4 +186,102 @@ TEST_F(NumberFields, PlainEditsKeepTheValueUntilTheTextIsEdited) {
     ASSERT_TRUE(ParseTypedNumber(shown.c_str(), &typed));
     EXPECT_EQ(back, static_cast<float>(typed)) << shown;
     host.DestroyWindow();
+}
+
+namespace {
+
+bool PutText(const std::string& text) {
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (block) {
+        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+    }
+    CloseClipboard();
+    return block != nullptr;
+}
+
+// Shift+Insert as the keyboard gives it: the edit pastes on it by itself.
+void PressShiftInsert(HWND edit) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageA(edit, WM_KEYDOWN, VK_INSERT, 0x01520001);
+    SendMessageA(edit, WM_KEYUP, VK_INSERT, 0xC1520001);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+}
+
+// A field holds no more than its reader reads: typing past that is stopped, and a paste
+// that would go past it is refused whole, by WM_PASTE and by Shift+Insert alike, where the
+// first characters of a longer number were read as another number. Shift+Insert takes the
+// field's road: a SmartEdit refuses "2x3" whole, where the edit pasted it and the field
+// filtered it into 23.
+void ExpectHoldsWhatItReads(HWND edit, size_t room, const char* shiftInserted, const char* held) {
+    SetFocus(edit);
+    SetWindowTextA(edit, "");
+    ASSERT_TRUE(PutText(std::string(room + 1, '1')));
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(edit), "") << "a paste longer than the room";
+    PressShiftInsert(edit);
+    EXPECT_EQ(TextOf(edit), "") << "Shift+Insert longer than the room";
+    ASSERT_TRUE(PutText(std::string(room, '1')));
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(edit), std::string(room, '1'));
+    SendMessageA(edit, EM_SETSEL, room, room);
+    SendMessageA(edit, WM_CHAR, '2', 1);
+    EXPECT_EQ(TextOf(edit), std::string(room, '1')) << "typed past the room";
+    SetWindowTextA(edit, "");
+    ASSERT_TRUE(PutText(shiftInserted));
+    PressShiftInsert(edit);
+    EXPECT_EQ(TextOf(edit), held) << shiftInserted;
+}
+
+}  // namespace
+
+TEST_F(NumberFields, EachFieldHoldsWhatItReadsAndTakesAPasteWholeOrNotAtAll) {
+    {
+        SCOPED_TRACE("a dialog's SmartEdit");
+        TemplateHost host(IDD_NEW_PARAMETER);
+        ASSERT_TRUE(host.Create(IDD_NEW_PARAMETER, CWnd::FromHandle(main_)));
+        SmartEdit field;
+        ASSERT_TRUE(field.Attach(GetDlgItem(host.m_handle, 1252), host.GetFont()));
+        ExpectHoldsWhatItReads(field.m_handle, kNumberFieldRoom, " 2x3\r\n", "");
+        ASSERT_TRUE(PutText("2e3"));
+        PressShiftInsert(field.m_handle);
+        EXPECT_EQ(TextOf(field.m_handle), "2e3");
+        field.UnsubclassWindow();
+        host.DestroyWindow();
+    }
+    {
+        SCOPED_TRACE("an integer SmartEdit, read as an integer");
+        TemplateHost host(IDD_ADD_TABLE_DATA);
+        ASSERT_TRUE(host.Create(IDD_ADD_TABLE_DATA, CWnd::FromHandle(main_)));
+        SmartEdit count("0123456789");
+        ASSERT_TRUE(count.Attach(GetDlgItem(host.m_handle, 1252), host.GetFont()));
+        DialogField f{ kFieldInteger, kFieldEnabled | kFieldVisible, {}, 1000, 1 };
+        ASSERT_TRUE(ExchangeDialogField(&host, 1252, &f, true, true, nullptr));
+        ExpectHoldsWhatItReads(count.m_handle, 63, "2x3", "");
+        count.UnsubclassWindow();
+        host.DestroyWindow();
+    }
+    {
+        SCOPED_TRACE("the plain edits of Preferences");
+        TemplateHost system(kSystemPage);
+        ASSERT_TRUE(system.Create(kSystemPage, CWnd::FromHandle(main_)));
+        DialogField real{ kFieldNumber, kFieldEnabled | kFieldVisible, {}, 0, 0 };
+        ASSERT_TRUE(ExchangeDialogField(&system, kSystemPageNumbers[0], &real, true, false, nullptr));
+        ExpectHoldsWhatItReads(GetDlgItem(system.m_handle, kSystemPageNumbers[0]), 40, " 2x3\r\n", "2x3");
+        system.DestroyWindow();
+        constexpr UINT kSamplingPage = 238;
+        TemplateHost sampling(kSamplingPage);
+        ASSERT_TRUE(sampling.Create(kSamplingPage, CWnd::FromHandle(main_)));
+        DialogField integer{ kFieldInteger, kFieldEnabled | kFieldVisible, {}, 1000, 1 };
+        ASSERT_TRUE(ExchangeDialogField(&sampling, 1256, &integer, true, false, nullptr));
+        ExpectHoldsWhatItReads(GetDlgItem(sampling.m_handle, 1256), 63, "12\r\n", "12");
+        sampling.DestroyWindow();
+    }
 }

@@ -181,4 +181,43 @@ TEST_F(TextStyleDialogTest, SizesOutOfRangeFailTheExchange) {
     }
 }
 
+// The size's edit takes a paste as the digits typing puts in, whole or not at all, and holds
+// no more than the 40 characters the size is read in: Shift+Insert put "2x3" in, which
+// typing cannot, and a longer number went in whole, to be read cut short.
+TEST_F(TextStyleDialogTest, TheSizeTakesAPasteAsItsDigitsOrNotAtAll) {
+    TextStyle style = Style(14, 1, 1, 1);
+    Open open(&style);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(open.Item(kSizes), &info));
+    HWND edit = info.hwndItem;
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    struct Case { std::string pasted; const char* held; };
+    const Case cases[] = {
+        { "2x3", "" }, { std::string(41, '1'), "" }, { " 24\r\n", "24" }, { std::string(40, '1'), nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        SetWindowTextA(edit, "");
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, c.pasted.size() + 1);
+        ASSERT_NE(block, nullptr);
+        std::memcpy(GlobalLock(block), c.pasted.c_str(), c.pasted.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(CF_TEXT, block);
+        CloseClipboard();
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        SendMessageA(edit, WM_KEYDOWN, VK_INSERT, 0x01520001);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        EXPECT_EQ(open.SizeText(), c.held ? c.held : c.pasted);
+    }
+    SendMessageA(edit, EM_SETSEL, 40, 40);
+    SendMessageA(edit, WM_CHAR, '1', 1);
+    EXPECT_EQ(open.SizeText(), std::string(40, '1'));
+}
+
 }  // namespace

@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr int kNumberRoom = 41;   // what a plain number field reads: 40 characters
+// The characters a plain number field reads, an integer field reads, and so holds.
+constexpr int kNumberRoom = 40;
+constexpr int kIntegerRoom = 63;
 
 bool ClassIs(HWND control, const char* name) {
     char actual[32];
@@ -61,10 +63,11 @@ bool ExchangeInteger(CDialog* dialog, HWND control, DialogField* f, bool loading
         return true;
     }
     if (loading) {
+        TakeAsNumberField(control, kIntegerRoom);
         SetIntegerText(control, f->value.integer);
         return true;
     }
-    char text[64] = {};
+    char text[kIntegerRoom + 1] = {};
     GetWindowTextA(control, text, sizeof text);
     const IntegerReading reading = ReadIntegerField(text, f->lower, f->upper, f->value.integer);
     switch (reading.entry) {
@@ -107,10 +110,11 @@ bool ExchangeReal(HWND control, DialogField* f, bool loading, bool valueRequired
         return true;
     }
     if (loading) {
+        TakeAsNumberField(control, kNumberRoom);
         SetWindowTextA(control, FittedNumberText(control, f->value.real, true, false).c_str());
         return true;
     }
-    char text[kNumberRoom] = {};
+    char text[kNumberRoom + 1] = {};
     GetWindowTextA(control, text, sizeof text);
     if (NumberTextUnedited(control, text, sizeof text - 1, f->value.real)) return true;
     double v = 0;

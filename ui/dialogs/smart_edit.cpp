@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "engine/calc/typed_number.h"
 #include "engine/core/memory.h"
@@ -19,7 +21,7 @@ IMPLEMENT_DYNAMIC(SmartEdit, CEdit)
 namespace {
 
 constexpr UINT kSelectAll = 0x8002;      // posted to itself: select the whole text
-constexpr int kTextRoom = 257;
+constexpr int kTextRoom = kNumberFieldRoom + 1;
 
 SmartEdit* gFailedField = nullptr;
 
@@ -29,6 +31,49 @@ bool ParentCancelling(const CWnd* edit) {
 }
 
 bool HasSeparator(const char* allowed) { return std::strchr(allowed, DecimalSeparator()) != nullptr; }
+
+void RefusalBeep() { MessageBeep(static_cast<UINT>(-1)); }
+
+// A character typed into a full field is stopped with the beep, as the edit's own limit
+// stops it: the field never holds more than it reads.
+bool StoppedAtRoom(HWND edit, WPARAM character) {
+    if (character < ' ' || character == 0x7f) return false;   // no character goes in
+    DWORD start = 0, end = 0;
+    ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const LRESULT kept = ::GetWindowTextLengthA(edit) - LRESULT(end - start);
+    if (kept < ::SendMessageA(edit, EM_GETLIMITTEXT, 0, 0)) return false;
+    RefusalBeep();
+    return true;
+}
+
+// An edit that holds a number without being a SmartEdit: its pastes and the typing past its
+// room take the number fields' road. It lives as long as its window.
+class PlainNumberEdit : public CEdit {
+public:
+    explicit PlainNumberEdit(const char* typedCharacters) : allowed_(typedCharacters ? typedCharacters : "") {}
+
+protected:
+    void PostNcDestroy() override { delete this; }
+    LRESULT OnPasteMessage(WPARAM, LPARAM) {
+        PasteIntoNumberField(m_handle, allowed_.empty() ? nullptr : allowed_.c_str(), '.', false);
+        return 0;
+    }
+    LRESULT OnKeyDownMessage(WPARAM key, LPARAM) {
+        if (!IsPasteKey(static_cast<UINT>(key))) return Default();
+        return OnPasteMessage(0, 0);
+    }
+    LRESULT OnCharMessage(WPARAM character, LPARAM) { return StoppedAtRoom(m_handle, character) ? 0 : Default(); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::string allowed_;
+};
+
+BEGIN_MESSAGE_MAP(PlainNumberEdit, CEdit)
+    ON_MESSAGE(WM_PASTE, OnPasteMessage)
+    ON_MESSAGE(WM_KEYDOWN, OnKeyDownMessage)
+    ON_MESSAGE(WM_CHAR, OnCharMessage)
+END_MESSAGE_MAP()
 
 // The click that took the focus from a refused field (on OK, say) ends with the alert that
 // reports it: the button still holding the mouse would otherwise act on the release and
@@ -49,6 +94,8 @@ BEGIN_MESSAGE_MAP(SmartEdit, CEdit)
     ON_MESSAGE(WM_SETFONT, OnSetFont)
     ON_MESSAGE(kSelectAll, OnSelectAll)
     ON_MESSAGE(WM_PASTE, OnPaste)
+    ON_MESSAGE(WM_KEYDOWN, OnKeyDownMessage)
+    ON_MESSAGE(WM_CHAR, OnCharMessage)
 END_MESSAGE_MAP()
 
 SmartEdit::SmartEdit(const char* allowedCharacters, int32_t escToMain) : escReturnsToMain(escToMain) {
@@ -57,8 +104,16 @@ SmartEdit::SmartEdit(const char* allowedCharacters, int32_t escToMain) : escRetu
 }
 
 bool SmartEdit::Attach(HWND control, HFONT font) {
+    // An edit that the exchange took for a plain number field, before its dialog made it this
+    // field, gives its object up: subclassed twice by the library, the edit would lose its
+    // own handling.
+    if (auto* plain = dynamic_cast<PlainNumberEdit*>(CWnd::FromHandlePermanent(control))) {
+        plain->UnsubclassWindow();
+        delete plain;
+    }
     if (!SubclassWindow(control)) return false;
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessage(EM_LIMITTEXT, kNumberFieldRoom);
     return true;
 }
 
@@ -256,28 +311,79 @@ LRESULT SmartEdit::OnSelectAll(WPARAM, LPARAM) {
     return 0;
 }
 
-// Ctrl+V, Shift+Insert and the edit's own menu all paste through here. The clipboard's
-// text goes in as the same characters typed would (the exponent letter of a symbol font,
-// the decimal separator), or not at all: filtered like typing, a pasted "2e3" lost its
+// The edit's own menu, Ctrl+V where it reaches the field (WM_PASTE) and Shift+Insert (a
+// key the edit would paste on by itself, without WM_PASTE) all paste through here, as the
+// keys that type the clipboard's text: a symbol font's exponent letter, the decimal
+// separator, each key an edit applied at once. Filtered like typing, a pasted "2e3" lost its
 // exponent in the speed box and set the speed 23.
 LRESULT SmartEdit::OnPaste(WPARAM, LPARAM) {
     if (GetStyle() & ES_READONLY) return 0;
+    PasteIntoNumberField(m_handle, allowed, DecimalSeparator(), symbolCharset);
+    return 0;
+}
+
+LRESULT SmartEdit::OnKeyDownMessage(WPARAM key, LPARAM) {
+    if (!IsPasteKey(static_cast<UINT>(key))) return Default();
+    return OnPaste(0, 0);
+}
+
+LRESULT SmartEdit::OnCharMessage(WPARAM character, LPARAM) {
+    return StoppedAtRoom(m_handle, character) ? 0 : Default();
+}
+
+bool IsPasteKey(UINT key) {
+    return key == VK_INSERT && ::GetKeyState(VK_SHIFT) < 0 && ::GetKeyState(VK_CONTROL) >= 0 &&
+           ::GetKeyState(VK_MENU) >= 0;
+}
+
+void PasteIntoNumberField(HWND edit, const char* allowed, char decimalSeparator, bool symbolFont) {
     uint8_t* block = nullptr;
     uint32_t size = 0;
     if (ReadClipboardData(kClipboardPlainText, &block, &size) != kResultOK || !block) {
-        MessageBeep(static_cast<UINT>(-1));
-        return 0;
+        RefusalBeep();
+        return;
     }
+    DWORD start = 0, end = 0;
+    ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const LRESULT kept = ::GetWindowTextLengthA(edit) - LRESULT(end - start);
+    const LRESULT limit = ::SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
+    const size_t room = limit > kept ? size_t(limit - kept) : 0;
     std::string typed;
-    const bool readable = PastedNumberText(reinterpret_cast<const char*>(block), allowed, DecimalSeparator(),
-                                           symbolCharset, &typed);
+    const bool readable =
+        PastedNumberText(reinterpret_cast<const char*>(block), allowed, decimalSeparator, symbolFont, room, &typed);
     FreeMemory(block);
     if (!readable) {
-        MessageBeep(static_cast<UINT>(-1));
-        return 0;
+        RefusalBeep();
+        return;
     }
-    SendMessage(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(typed.c_str()));
-    return 0;
+    // One key at a time: the field and its parent take each as typed (the speed box applies
+    // every speed on the way, as typing does), so that a paste ends as typing the same keys.
+    for (char c : typed) {
+        if (!::IsWindow(edit)) return;
+        const char key[2] = { c, 0 };
+        ::SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(key));
+    }
+}
+
+void TakeAsNumberField(HWND control, int room, const char* allowed) {
+    char kind[16] = "";
+    if (!control || !::GetClassNameA(control, kind, sizeof kind)) return;
+    HWND edit = control;
+    if (lstrcmpiA(kind, "ComboBox") == 0) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (!::GetComboBoxInfo(control, &info) || !info.hwndItem) return;
+        edit = info.hwndItem;
+        if (!::GetClassNameA(edit, kind, sizeof kind)) return;
+    }
+    if (lstrcmpiA(kind, "Edit") != 0) return;
+    // Never more than the field reads; a SmartEdit read in fewer characters than its own
+    // room (an integer field) holds that many.
+    const LRESULT limit = ::SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
+    if (limit <= 0 || limit > room) ::SendMessageA(edit, EM_LIMITTEXT, WPARAM(room), 0);
+    if (CWnd::FromHandlePermanent(edit)) return;
+    auto* plain = new (std::nothrow) PlainNumberEdit(allowed);
+    if (plain && !plain->SubclassWindow(edit)) delete plain;
 }
 
 bool SmartEdit::PreTranslateMessage(MSG* msg) {

@@ -13,6 +13,9 @@
 
 // The message (WM_APP) a number field sends its parent to have an edit applied.
 constexpr UINT kApplyRequest = 0x8000;
+// The characters a number field reads, and so holds: a longer text would be read cut short,
+// as another number.
+constexpr int kNumberFieldRoom = 256;
 
 class SmartEdit : public CEdit {
     DECLARE_DYNAMIC(SmartEdit)
@@ -53,12 +56,31 @@ protected:
     LRESULT OnSetFont(WPARAM, LPARAM);
     LRESULT OnSelectAll(WPARAM, LPARAM);
     LRESULT OnPaste(WPARAM, LPARAM);
+    LRESULT OnKeyDownMessage(WPARAM key, LPARAM);
+    LRESULT OnCharMessage(WPARAM character, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
     void CheckFontCharset();
     bool settingText_ = false;   // SetValue's own text change is no edit
 };
+
+// Whether a key pressed in an edit is its paste key (Shift+Insert), on which the edit pastes
+// by itself, without WM_PASTE.
+bool IsPasteKey(UINT key);
+// Pastes the clipboard's text into a number field (an edit, or a combo box's edit) as the
+// keys that type it, one edit each, which the field and its parent take as typed.
+// `allowed`: the characters typing puts in (null: any, a plain edit). A text the field
+// would not take whole (PastedNumberText, with the room its limit leaves) changes nothing
+// and beeps.
+void PasteIntoNumberField(HWND edit, const char* allowed, char decimalSeparator, bool symbolFont);
+// Makes an edit that holds a number but is no SmartEdit (an integer field, a plain edit
+// read as a number, the edit of a combo box of sizes: `control` is the edit or the combo
+// box) hold at most the `room` characters its reader reads, stop typing past them with a
+// beep and paste through PasteIntoNumberField. The edit gets an object of its own, which
+// lives as long as the window; a SmartEdit (any edit with an object) only has its limit
+// lowered to the room.
+void TakeAsNumberField(HWND control, int room, const char* allowed = nullptr);
 
 // The first of `texts` (fullest first) that fits the edit's width inside its margins in
 // the edit's font, so that it shows whole without scrolling; the last when none does.

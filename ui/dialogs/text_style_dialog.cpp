@@ -12,6 +12,7 @@
 #include "platform/rules/text_style_rules.h"
 #include "platform/win32/fonts.h"
 #include "platform/win32/render/graphics_port.h"
+#include "ui/dialogs/smart_edit.h"
 #include "ui/doc/document_services.h"
 #include "ui/frames/text_palette.h"
 #include "ui/resource_ids.h"
@@ -52,6 +53,8 @@ bool TextStyleDialog::ExchangeRememberedPosition(bool save, DialogCorner* corner
 bool TextStyleDialog::OnInitDialog() {
     const bool result = CYRNDialog::OnInitDialog();
     colourButton.Attach(::GetDlgItem(m_handle, kColorButton));
+    // The size's edit holds the digits its reader reads, and pastes only digits.
+    TakeAsNumberField(::GetDlgItem(m_handle, kSizeList), kSizeTextLimit, "0123456789");
     return result;
 }
 

@@ -276,6 +276,7 @@ void MotionControllerBar::UpdateControl(int32_t index) {
             CurrentSpeedRange(&low, &high);
             speedBox->ShowFittedText(enabled ? SpeedRangeTextChoices(low, high) : std::vector<std::string>{ "" });
             speedBoxUpdating = false;
+            speedEdited = false;
         }
         if (index == 6) RefreshTargetCaption();
         break;
@@ -336,6 +337,7 @@ void MotionControllerBar::OnSpeedSetFocus() {
     // A range of speeds is replaced as a whole, so a click selects all of it.
     if (std::strstr(text, "...")) speedBox->selectAllOnClick = true;
     speedUnderEdit = true;
+    speedEdited = false;
     changeCountAtEdit = FrontChangeCount();
     OutputDebugStringA("Edit gaining focus.\n");
 }
@@ -352,6 +354,7 @@ void MotionControllerBar::ApplyTypedSpeed(double value) {
 
 LRESULT MotionControllerBar::OnSpeedTyped(WPARAM, LPARAM) {
     if (speedBoxUpdating || !speedBox) return 0;
+    speedEdited = true;
     double value = 0;
     if (speedBox->Validate(&value, nullptr) && value > 0) ApplyTypedSpeed(value);
     return 0;
@@ -364,20 +367,24 @@ void MotionControllerBar::OnSpeedKillFocus() {
         double value = 0;
         char text[64] = "";
         speedBox->GetWindowText(text, sizeof text);
-        if (!speedBox->modified) {
-            // Unedited, the box shows the engine's speeds (or the one Enter has just applied
-            // and written back). The field's own value is only the last speed typed, which
-            // would undo every change the spin or another document made since.
+        if (!speedEdited) {
+            // Unedited, the box shows the engine's speeds. The field's own value is only the
+            // last speed typed, which would undo every change the spin or another document
+            // made since.
             CmdStateInvalidate(kCommandGroupMotion);
             UpdateControl(5);
         } else if (text[0] && speedBox->Validate(&value, nullptr) && value > 0) {
             // An emptied box validates to the last value: it is refused like any non-number.
+            // After Enter the field holds what was typed as its value, shown again: a speed
+            // not above 0 ("-5") is refused here, not taken for an unedited box.
             ApplyTypedSpeed(value);
             speedUnderEdit = false;
+            speedEdited = false;
             CmdStateInvalidate(kCommandGroupMotion);
         } else {
             MessageBeep(static_cast<UINT>(-1));
             UpdateControl(5);
+            speedEdited = false;
         }
     }
     if (!PrimaryButtonDown()) FocusMainWindow();

@@ -57,6 +57,8 @@ public:
     bool initialised = false;
     bool speedUnderEdit = false;
     bool speedBoxUpdating = false;
+    // The user has changed the box's text since it took the focus or the bar wrote it.
+    bool speedEdited = false;
     uint32_t changeCountAtEdit = 0;
     HFONT symbolFont = nullptr;
     SketchObject* targetList = nullptr;

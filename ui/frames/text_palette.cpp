@@ -22,6 +22,7 @@
 #include "platform/win32/render/graphics_port.h"
 #include "platform/win32/shell_windows.h"
 #include "ui/app/main_app.h"
+#include "ui/dialogs/smart_edit.h"
 #include "ui/doc/document_services.h"
 #include "ui/frames/main_frame.h"
 #include "ui/input_state.h"
@@ -311,6 +312,8 @@ int TextPaletteBar::OnCreate(LPCREATESTRUCT cs) {
     fontName.SendMessage(CB_LIMITTEXT, kNameLimit);
     fontName.SendMessage(CB_SETDROPPEDWIDTH, WPARAM(avgCharWidth * kNameListChars));
     fontSize.SendMessage(CB_LIMITTEXT, kSizeLimit);
+    // Typing puts only digits in the size (PaletteComboBox); a paste is read the same.
+    TakeAsNumberField(fontSize.m_handle, kSizeLimit, "0123456789");
     return 0;
 }
 

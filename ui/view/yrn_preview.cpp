@@ -11,6 +11,7 @@
 #include "engine/docio/print_layout.h"
 #include "platform/win32/button_images.h"
 #include "ui/app/main_app.h"
+#include "ui/dialogs/smart_edit.h"
 #include "ui/doc/document_services.h"
 #include "ui/engine_calls.h"
 #include "ui/resource_ids.h"
@@ -36,6 +37,8 @@ namespace {
 constexpr int32_t kLowestPercent = 1;
 constexpr int32_t kHighestPercent = 5000;
 constexpr int32_t kPercentOnError = 100;
+// The characters of the scale that OnScaleChange reads, and so the scale's edit holds.
+constexpr int kScaleRoom = 31;
 
 // The bar's bitmap buttons, in the order of m_bitmaps.
 constexpr struct {
@@ -79,6 +82,8 @@ int CYrnPreview::OnCreate(LPCREATESTRUCT cs) {
     if (CPreviewView::OnCreate(cs) == -1) return -1;
     // Idle work of the shell waits while the preview shows.
     if (CMainApp* app = TheApp()) app->m_idleSuspended[1] = 1;
+    if (m_previewBar && m_previewBar->m_handle)
+        TakeAsNumberField(::GetDlgItem(m_previewBar->m_handle, IDC_PREVIEW_SCALE), kScaleRoom);
     for (size_t i = 0; i < std::size(kBarBitmaps); ++i) {
         // Icons, so that a disabled button shows its symbol greyed.
         m_bitmaps[i] = LoadButtonIcon(ResourceModule(), kBarBitmaps[i].bitmap, LR_DEFAULTCOLOR);
@@ -213,7 +218,7 @@ void CYrnPreview::OnScaleChange() {
     CYRNView* view = SketchView();
     Sketch* page = view ? view->Page() : nullptr;
     if (!page) return;
-    char text[32] = "";
+    char text[kScaleRoom + 1] = "";
     ::GetDlgItemTextA(m_previewBar->m_handle, IDC_PREVIEW_SCALE, text, sizeof text);
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);

@@ -201,13 +201,19 @@ scenario_motion_controller() {
 }
 not_enabled() { ! motion_enabled "$1"; }
 
-# A speed pasted into the box through its own menu reads as typing its keys would: "2e3"
-# sets 2000 (the symbol face shows the exponent as "E"), where the paste was filtered into
-# "23" and the parameter ran at 23; a text the box cannot read is refused whole, the box
-# keeps its text and the speed stays.
-# The box's text reads as 2000 (the engine's text of that speed, "2E3" where the box is too
+# A text pasted into a number field reads as typing its keys would, whichever way it is
+# pasted: through the edit's own menu, or Shift+Insert, on which the edit pastes by itself.
+# In the speed box "2e3" sets 2000 (the symbol face shows the exponent as "E"), where
+# Shift+Insert filtered it into "23"; a text the box cannot read, or one longer than the 256
+# characters it reads, is refused whole with a beep, the box keeping its text and the speed
+# ("4." with 300 zeros and "e3" was read as its first 256 characters, 4); "1e400" ends as
+# typed, the speed at the engine's limit (1E4) and Enter refusing the text with a beep; "-5"
+# pasted or typed is refused with a beep on Enter, where it came back silently. New
+# Parameter's value field takes the same road.
+# The box's text reads as V (the engine's text of that speed, "2E3" where the box is too
 # narrow for its decimals).
-speed_text_reads_2000() { motion_text 1195 | tr E, e. | awk 'NF == 1 { exit !($1 + 0 == 2000) } { exit 1 }'; }
+speed_text_reads() { motion_text 1195 | tr E, e. | awk -v v="$1" 'NF == 1 { exit !($1 + 0 == v) } { exit 1 }'; }
+speed_text_reads_2000() { speed_text_reads 2000; }
 # Runs item KEY (its letter) of the speed box's own menu, opened with the right button.
 speed_box_menu() {
     # shellcheck disable=SC2046
@@ -216,7 +222,29 @@ speed_box_menu() {
     xdotool key "$1"
     wait_for 10 "the menu to close" no_popup
 }
+# Puts TEXT on the clipboard, selects the whole speed box with keys and presses Shift+Insert.
+shift_insert_speed() {
+    clip put-text "$1" >/dev/null
+    # shellcheck disable=SC2046
+    click_taken mousemove $(motion_rect 1195 | centre) click 1
+    xdotool key End shift+Home shift+Insert
+    settle
+}
+beeps_reach() { [ "$(ask beeps)" -ge "$1" ]; }
+# The program, which had beeped FROM times, beeps once more for WHAT, and no more once it
+# has taken in what it was sent (no_beep_since: not at all).
+one_beep_since() {
+    wait_for 10 "the beep of $2" beeps_reach $(($1 + 1))
+    settle
+    [ "$(ask beeps)" = $(($1 + 1)) ] || fail "$2 beeped $(($(ask beeps) - $1)) times"
+}
+no_beep_since() {
+    settle
+    [ "$(ask beeps)" = "$1" ] || fail "$2 beeped $(($(ask beeps) - $1)) times"
+}
 speed_box_paste() {
+    local long_text beeps
+    long_text="4.$(printf '0%.0s' $(seq 1 300))e3"
     start_program
     wait_for 30 "the first document" has_docs 1
     [ "$(ask build-parameter 1)" = ok ] || fail "no parameter"
@@ -236,25 +264,103 @@ speed_box_paste() {
     [ "$(motion_text 1199)" = "Speed:" ] && [ -n "$width" ] && [ "$width" -le $((r - l)) ] ||
         fail "the speed label is $((r - l)) pixels wide for its text of $width: $(motion_control 1199)"
 
-    step "$program: \"2e3\" pasted over the whole box sets 2000 at once; Enter shows it"
-    clip put-text 2e3 >/dev/null
-    speed_box_menu a
-    speed_box_menu p
+    step "$program: \"2e3\" pasted with Shift+Insert over the whole box sets 2000 at once; Enter shows it"
+    beeps=$(ask beeps)
+    shift_insert_speed 2e3
     pasted() { motion_text 1195 | grep -Eq '^2[eE]3$'; }
     wait_for 10 "the box to read 2e3" pasted
     wait_for 10 "speed 2000" speed_is 0 2000.0000
-    # shellcheck disable=SC2046
-    click_taken mousemove $(motion_rect 1195 | centre) click 1
-    xdotool key End Return
+    xdotool key Return
     wait_for 10 "the box to show the speed" speed_text_reads_2000
+    no_beep_since "$beeps" "pasting 2e3 and Enter"
 
-    step "$program: \"2x3\" pasted is refused: the box and the speed stay"
-    clip put-text 2x3 >/dev/null
-    speed_box_menu a
-    speed_box_menu p
-    settle
+    step "$program: \"2x3\" pasted with Shift+Insert or the box's menu is refused with a beep: the box and the speed stay"
+    beeps=$(ask beeps)
+    shift_insert_speed 2x3
+    one_beep_since "$beeps" "the refused 2x3"
     speed_text_reads_2000 || fail "the refused paste changed the box to \"$(motion_text 1195)\""
     speed_is 0 2000.0000 || fail "the refused paste changed the speed: $(ask motions | tr '\n' ' ')"
+    beeps=$(ask beeps)
+    speed_box_menu a
+    speed_box_menu p
+    one_beep_since "$beeps" "2x3 refused through the menu"
+    speed_text_reads_2000 || fail "the refused paste changed the box to \"$(motion_text 1195)\""
+    speed_is 0 2000.0000 || fail "the refused paste changed the speed: $(ask motions | tr '\n' ' ')"
+
+    step "$program: a number longer than the box reads is refused whole with a beep"
+    beeps=$(ask beeps)
+    shift_insert_speed "$long_text"
+    one_beep_since "$beeps" "the refused long number"
+    speed_text_reads_2000 || fail "the long number changed the box to \"$(motion_text 1195 | cut -c1-40)\""
+    speed_is 0 2000.0000 || fail "the long number changed the speed: $(ask motions | tr '\n' ' ')"
+
+    step "$program: \"-5\" pasted or typed, then Enter, is refused with a beep and the speed shown again"
+    beeps=$(ask beeps)
+    shift_insert_speed -5
+    wait_for 10 "the box to read -5" speed_text_reads -5
+    no_beep_since "$beeps" "pasting -5"
+    xdotool key Return
+    one_beep_since "$beeps" "Enter on a pasted -5"
+    wait_for 10 "the speed shown again" speed_text_reads_2000
+    speed_is 0 2000.0000 || fail "-5 changed the speed: $(ask motions | tr '\n' ' ')"
+    beeps=$(ask beeps)
+    # shellcheck disable=SC2046
+    click_taken mousemove $(motion_rect 1195 | centre) click 1
+    xdotool key End shift+Home minus 5
+    wait_for 10 "the box to read -5" speed_text_reads -5
+    xdotool key Return
+    one_beep_since "$beeps" "Enter on a typed -5"
+    wait_for 10 "the speed shown again" speed_text_reads_2000
+
+    step "$program: \"1e400\" pasted ends as typed: the speed at the engine's limit, Enter refusing the text with a beep"
+    beeps=$(ask beeps)
+    shift_insert_speed 1e400
+    wait_for 10 "the speed at the limit" speed_is 0 10000.0000
+    pasted_1e400() { motion_text 1195 | grep -Eq '^1[eE]400$'; }
+    pasted_1e400 || fail "the box reads \"$(motion_text 1195)\""
+    xdotool key Return
+    one_beep_since "$beeps" "Enter on 1e400"
+    speed_text_limit() { motion_text 1195 | grep -Eq '^1[eE]4$'; }
+    wait_for 10 "the box to show the limit" speed_text_limit
+
+    step "$program: New Parameter's value takes Shift+Insert the same way"
+    ask command "$(menu_id 108)" >/dev/null
+    wait_for 20 "the New Parameter dialog" dialog_title_is "New Parameter"
+    local shown
+    beeps=$(ask beeps)
+    clip put-text 2e3 >/dev/null
+    ask dialog-set 1252 "" >/dev/null
+    click_control 1252
+    xdotool key shift+Insert
+    value_reads() { [ "$(control_field 1252 3)" = "$1" ]; }
+    wait_for 10 "the value 2e3" value_reads 2e3
+    xdotool key Return
+    value_2000() { control_field 1252 3 | awk 'NF == 1 { exit !($1 + 0 == 2000) } { exit 1 }'; }
+    wait_for 10 "2e3 and Enter read as 2000" value_2000
+    no_beep_since "$beeps" "pasting 2e3 into the value"
+    shown=$(control_field 1252 3)
+    for refused in 2x3 "$long_text"; do
+        beeps=$(ask beeps)
+        clip put-text "$refused" >/dev/null
+        click_control 1252
+        xdotool key End shift+Home shift+Insert
+        one_beep_since "$beeps" "the value's refused ${refused:0:8}"
+        [ "$(control_field 1252 3)" = "$shown" ] ||
+            fail "the refused ${refused:0:8} changed the value to \"$(control_field 1252 3 | cut -c1-40)\""
+    done
+    local alerts
+    alerts=$(alert_count)
+    clip put-text 1e400 >/dev/null
+    click_control 1252
+    xdotool key End shift+Home shift+Insert
+    wait_for 10 "the value 1e400" value_reads 1e400
+    click_control 1
+    wait_for 10 "Value Needed" has_alerts $((alerts + 1))
+    ask alerts | tail -n1 | grep -q "infinite" || fail "the refusal reads: $(ask alerts | tail -n1)"
+    close_refusals
+    wait_for 10 "back to New Parameter" dialog_title_is "New Parameter"
+    click_control 2
+    wait_for 10 "the dialog closed" no_dialog
 }
 
 scenario_speed_box_paste() { speed_box_paste; }

@@ -163,24 +163,40 @@ TEST(NumberField, TypedCharactersAreFiltered) {
 }
 
 // A paste types what its keys would, or nothing: filtered like typing, "2e3" pasted into
-// the speed box (whose symbol face takes the exponent as "E") read 23.
+// the speed box (whose symbol face takes the exponent as "E") read 23. A plain edit (no
+// character set) takes whatever a key types. A text longer than the room the field has
+// left is refused whole: cut to fit, 4.000...0e3 would read 4.
 TEST(NumberField, APasteTypesItsKeysOrNothing) {
     const char speed[] = ",01234567890.pE+-";
-    struct Case { const char* pasted; const char* allowed; char separator; bool symbol; const char* typed; };
+    const std::string fourThousand = "4." + std::string(300, '0') + "e3";
+    struct Case {
+        std::string pasted;
+        const char* allowed;
+        char separator;
+        bool symbol;
+        size_t room;
+        const char* typed;
+    };
     const Case cases[] = {
-        { "2e3", speed, ',', true, "2E3" },
-        { " 1.5e-4\r\n", speed, ',', true, "1,5E-4" },
-        { "2*p", ".01234567890.+-*/^()p", '.', false, "2*p" },
-        { "2^3", ".0123456789+-*/\xD9()p", '.', true, "2\xD9" "3" },   // a symbol face's caret
-        { "2x3", speed, ',', true, nullptr },
-        { "1\n2", speed, ',', true, nullptr },
-        { " \r\n", speed, ',', true, nullptr },
-        { "", speed, ',', true, nullptr },
+        { "2e3", speed, ',', true, 256, "2E3" },
+        { " 1.5e-4\r\n", speed, ',', true, 6, "1,5E-4" },
+        { "2*p", ".01234567890.+-*/^()p", '.', false, 256, "2*p" },
+        { "2^3", ".0123456789+-*/\xD9()p", '.', true, 256, "2\xD9" "3" },   // a symbol face's caret
+        { "2x3 ", nullptr, '.', false, 40, "2x3" },                         // a plain edit
+        { "2x3", speed, ',', true, 256, nullptr },
+        { "1\n2", speed, ',', true, 256, nullptr },
+        { "1\t2", nullptr, '.', false, 40, nullptr },
+        { " \r\n", speed, ',', true, 256, nullptr },
+        { "", speed, ',', true, 256, nullptr },
+        { " 1.5e-4\r\n", speed, ',', true, 5, nullptr },
+        { fourThousand, ".0123456789e", '.', false, 256, nullptr },
+        { "12", nullptr, '.', false, 0, nullptr },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.pasted);
+        SCOPED_TRACE(c.pasted.substr(0, 20));
         std::string typed = "left over";
-        EXPECT_EQ(PastedNumberText(c.pasted, c.allowed, c.separator, c.symbol, &typed), c.typed != nullptr);
+        EXPECT_EQ(PastedNumberText(c.pasted.c_str(), c.allowed, c.separator, c.symbol, c.room, &typed),
+                  c.typed != nullptr);
         EXPECT_EQ(typed, c.typed ? c.typed : "");
     }
 }

@@ -66,11 +66,10 @@ void DrawTickNumberRevised(GraphicsPort* port, bool horizontal, int32_t along, i
     }
     PutText(dc, LargeUiFont(), onScreen, text, left, top, number);
     if (!exponent[0]) return;
-    const int saved = SaveDC(dc);
+    const SavedDCState saved(dc);
     HFONT small = SmallUiFont();
     if (small) SelectObject(dc, small);
     PutText(dc, small, onScreen, exponent, left + number.width + kExponentGap, top, power);
-    RestoreDC(dc, saved);
 }
 
 }  // namespace

@@ -507,15 +507,66 @@ Canvas ScreenCanvas() {
     return canvas;
 }
 
-// An old-style metafile played into a rectangle of its frame's size (0.01 mm) on the
-// screen, as a program that pastes it plays it.
-Canvas OldStylePlayed(HDC screen, HMETAFILE metafile, LONG xExt, LONG yExt) {
-    const SIZE size = FrameOnScreen(screen, xExt, yExt);
+// A program that plays a picture inside its own drawing, for the scope's life: its DC
+// holds a state of its own (a large bold face, a map that halves its units), which it
+// saves before it sets the picture's map from the device's units, and puts back after
+// the play. A picture that put a state back by the level its own save was given reached
+// this one in the middle of the play: the texts after it came out in the program's face
+// under the program's map.
+class EmbeddingPlayer {
+public:
+    explicit EmbeddingPlayer(HDC dc) : dc_(dc) {
+        font_ = CreateFontA(-30, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FF_ROMAN, nullptr);
+        previous_ = SelectObject(dc_, font_);
+        SetMapMode(dc_, MM_ANISOTROPIC);
+        SetWindowExtEx(dc_, 2, 2, nullptr);
+        SetViewportExtEx(dc_, 1, 1, nullptr);
+        saved_ = SaveDC(dc_) != 0;
+        EXPECT_TRUE(font_ && saved_) << "the player's own state";
+        SetMapMode(dc_, MM_TEXT);
+    }
+    ~EmbeddingPlayer() {
+        if (saved_) RestoreDC(dc_, -1);
+        SetMapMode(dc_, MM_TEXT);
+        SelectObject(dc_, previous_);
+        DeleteObject(font_);
+    }
+    EmbeddingPlayer(const EmbeddingPlayer&) = delete;
+    EmbeddingPlayer& operator=(const EmbeddingPlayer&) = delete;
+
+private:
+    HDC dc_;
+    HFONT font_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    bool saved_ = false;
+};
+
+// Every state an old-style picture puts back is the one it saved last (a negative,
+// relative level): a positive level is the player's own once the player has saved.
+int CALLBACK CheckRestoreLevel(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM) {
+    if (record->rdFunction == META_RESTOREDC) {
+        EXPECT_LT(int16_t(record->rdParm[0]), 0) << "a state put back by its level";
+    }
+    return 1;
+}
+
+void ExpectRelativeRestores(HMETAFILE metafile) { EnumMetaFile(nullptr, metafile, CheckRestoreLevel, 0); }
+
+// An old-style metafile played into `size` pixels by an embedding player.
+Canvas OldStyleInto(HMETAFILE metafile, SIZE size) {
+    ExpectRelativeRestores(metafile);
     Canvas canvas = WhiteCanvas(size.cx, size.cy);
+    const EmbeddingPlayer player(canvas->dc());
     SetMapMode(canvas->dc(), MM_ANISOTROPIC);
     SetViewportExtEx(canvas->dc(), size.cx, size.cy, nullptr);
     PlayMetaFile(canvas->dc(), metafile);
     return canvas;
+}
+
+// An old-style metafile played into a rectangle of its frame's size (0.01 mm) on the
+// screen, as a program that pastes it plays it.
+Canvas OldStylePlayed(HDC screen, HMETAFILE metafile, LONG xExt, LONG yExt) {
+    return OldStyleInto(metafile, FrameOnScreen(screen, xExt, yExt));
 }
 
 // The full edition's forms, or figlate's when `later`, for a scope: the full edition's
@@ -572,23 +623,27 @@ Canvas EnhancedPlayed(HDC screen, HENHMETAFILE metafile) {
     GetEnhMetaFileHeader(metafile, sizeof h, &h);
     const SIZE size = FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
     Canvas canvas = WhiteCanvas(size.cx, size.cy);
+    const EmbeddingPlayer player(canvas->dc());
     const RECT whole = { 0, 0, size.cx, size.cy };
     PlayEnhMetaFile(canvas->dc(), metafile, &whole);
     return canvas;
 }
 
-// A placeable metafile file played at its own size.
-Canvas PlaceableFilePlayed(const char* path) {
+// The picture of a placeable metafile file, with its own size; null when there is none.
+HMETAFILE ReadPlaceableFile(const char* path, SIZE* size) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (file.size() <= 22) return WhiteCanvas(1, 1);
-    const int width = file[10] | file[11] << 8, height = file[12] | file[13] << 8;
-    HMETAFILE metafile = SetMetaFileBitsEx(UINT(file.size() - 22), file.data() + 22);
-    Canvas canvas = WhiteCanvas(width, height);
-    if (!metafile) return canvas;
-    SetMapMode(canvas->dc(), MM_ANISOTROPIC);
-    SetViewportExtEx(canvas->dc(), width, height, nullptr);
-    PlayMetaFile(canvas->dc(), metafile);
+    if (file.size() <= 22) return nullptr;
+    *size = { file[10] | file[11] << 8, file[12] | file[13] << 8 };
+    return SetMetaFileBitsEx(UINT(file.size() - 22), file.data() + 22);
+}
+
+// A placeable metafile file played at its own size.
+Canvas PlaceableFilePlayed(const char* path) {
+    SIZE size{};
+    HMETAFILE metafile = ReadPlaceableFile(path, &size);
+    if (!metafile) return WhiteCanvas(1, 1);
+    Canvas canvas = OldStyleInto(metafile, size);
     DeleteMetaFile(metafile);
     return canvas;
 }
@@ -632,12 +687,9 @@ Canvas EmbeddedOldStylePlayed() {
     if (!dc) return WhiteCanvas(1, 1);
     DrawEmbedded(dc);
     HMETAFILE metafile = CloseMetaFile(dc);
-    Canvas canvas = WhiteCanvas(400, 300);
-    if (!metafile) return canvas;
+    if (!metafile) return WhiteCanvas(400, 300);
     ExpectMeasuredClips(metafile, { 0, 0, 400, 300 });
-    SetMapMode(canvas->dc(), MM_ANISOTROPIC);
-    SetViewportExtEx(canvas->dc(), 400, 300, nullptr);
-    PlayMetaFile(canvas->dc(), metafile);
+    Canvas canvas = OldStyleInto(metafile, { 400, 300 });
     DeleteMetaFile(metafile);
     return canvas;
 }
@@ -788,23 +840,23 @@ void ExpectTextsAsOnScreen(const Picture& picture, const std::vector<ScreenText>
 
 }  // namespace
 
-// Captions of a length measurement's text (a bar over "AB"), a calculation's (a
-// subscript) and a function's (its variable in parentheses of the symbol face), a
-// caption of two rows and a fraction: each picture form either program makes, at picture
-// scale 1 and 2, shows each text where the screen shows it, its far edge too, and no
-// heavier, a fraction's bar as long as the screen's, played
-// at its size by another program: figlate's two clipboard pictures and its two files,
-// figmantle's enhanced clipboard picture, the old-style one the system derives from it
-// and the old-style picture of an embedded object; the enhanced pictures, the embedded
-// object's too, record the screen's advances. (The text runs were measured on the
-// picture's DC and drawn clipped to what came back: an old-style metafile's DC cannot
-// measure, and its runs, clipped to rectangles of garbage, showed a character here and
-// there or nothing. An enhanced metafile's DC realises a font a pixel smaller under a map
-// a hair below 1:1, and its runs, placed and recorded with those advances, overlapped when
-// played; a glyph of a symbol face without TrueType outlines went in as a filled outline
-// with an edge in the text's colour, black and bold beside the screen's. A fraction's
-// bar, a rectangle one pixel high, was lost where the system derives an old-style picture
-// from an enhanced one: that conversion keeps a rectangle's far edges inside it.)
+// Captions of a length measurement's text (a bar over "AB"), a calculation's (a subscript)
+// and a function's (its variable in parentheses of the symbol face), a caption of two rows
+// and a fraction: each picture form either program makes, at picture scale 1 and 2, shows
+// each text where the screen shows it, its far edge too, and no heavier, a fraction's bar
+// as long as the screen's, played at its size by another program that saved its own
+// drawing state first: figlate's two clipboard pictures and its two files, figmantle's
+// enhanced clipboard picture, the old-style one the system derives from it and the
+// old-style picture of an embedded object; the enhanced pictures, the embedded object's
+// too, record the screen's advances. (The text runs were measured on the picture's DC and
+// drawn clipped to what came back: an old-style metafile's DC cannot measure, and its
+// runs, clipped to rectangles of garbage, showed a character here and there or nothing. An
+// enhanced metafile's DC realises a font a pixel smaller under a map a hair below 1:1, and
+// its runs, placed and recorded with those advances, overlapped when played; a glyph of a
+// symbol face without TrueType outlines went in as a filled outline with an edge in the
+// text's colour, black and bold beside the screen's. A fraction's bar, a rectangle one
+// pixel high, was lost where the system derives an old-style picture from an enhanced one:
+// that conversion keeps a rectangle's far edges inside it.)
 TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
     // The faces the program offers, and the math symbol face it would choose: the host's
     // may have no TrueType outlines, and a picture then carries its glyphs as shapes.
@@ -937,13 +989,19 @@ PlayedPicture EnhancedPlayedNotingTexts(const char* form, HDC screen, HENHMETAFI
     GetEnhMetaFileHeader(metafile, sizeof h, &h);
     const SIZE size = FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
     PlayedPicture played{ form, WhiteCanvas(size.cx, size.cy), {} };
+    const EmbeddingPlayer player(played.canvas->dc());
     const RECT whole = { 0, 0, size.cx, size.cy };
     EnumEnhMetaFile(played.canvas->dc(), metafile, PlayEnhancedNotingTexts, &played.texts, &whole);
     return played;
 }
 
 PlayedPicture OldStylePlayedNotingTexts(const char* form, HMETAFILE metafile, SIZE size) {
+    {
+        SCOPED_TRACE(form);
+        ExpectRelativeRestores(metafile);
+    }
     PlayedPicture played{ form, WhiteCanvas(size.cx, size.cy), {} };
+    const EmbeddingPlayer player(played.canvas->dc());
     SetMapMode(played.canvas->dc(), MM_ANISOTROPIC);
     SetViewportExtEx(played.canvas->dc(), size.cx, size.cy, nullptr);
     EnumMetaFile(played.canvas->dc(), metafile, PlayOldStyleNotingTexts, reinterpret_cast<LPARAM>(&played.texts));
@@ -962,6 +1020,15 @@ PlayedPicture DerivedOldStylePlayedNotingTexts(const char* form, HDC screen, HEN
     PlayedPicture played = OldStylePlayedNotingTexts(
         form, old, FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top));
     DeleteMetaFile(old);
+    return played;
+}
+
+PlayedPicture PlaceableFilePlayedNotingTexts(const char* form, const char* path) {
+    SIZE size{};
+    HMETAFILE metafile = ReadPlaceableFile(path, &size);
+    if (!metafile) return { form, WhiteCanvas(1, 1), {} };
+    PlayedPicture played = OldStylePlayedNotingTexts(form, metafile, size);
+    DeleteMetaFile(metafile);
     return played;
 }
 
@@ -1135,10 +1202,14 @@ void ExpectExponentsAsOnScreen(HDC screen, const PlayedPicture& picture, POINT c
 // program makes writes each exponent in the small interface font and shows it where and
 // as large as the screen does, whole and raised: figmantle's enhanced clipboard picture,
 // the old-style one the system derives from it and the embedded object's old-style
-// picture, and figlate's two clipboard pictures, at picture scale 1 and 2. (figmantle
-// measured an exponent on the screen in the small font but wrote it into a picture in
-// the number's large one, clipped to the small one's box: its "8" stood on the number's
-// baseline, cut at its right edge.)
+// picture, and figlate's two clipboard pictures and its old-style picture file, at
+// picture scale 1 and 2, each played by a program that saved its own state first.
+// (figmantle measured an exponent on the screen in the small font but wrote it into a
+// picture in the number's large one, clipped to the small one's box: its "8" stood on
+// the number's baseline, cut at its right edge. figlate's old-style pictures put the
+// state back after each exponent by the level their save was given, which was the
+// player's own: the numbers after the first exponent came out in the player's font
+// under its map.)
 TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
     EndPictureSketch(sketch);
     // The segment lies outside the pictures.
@@ -1185,6 +1256,17 @@ TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
                         DerivedOldStylePlayedNotingTexts("clipboard, old-style from the enhanced", screen, p.enhanced),
                         corner, scale, rect, exponents);
             });
+            if (!later) continue;
+            const ScreenRect window = sketch->windowRect;
+            sketch->windowRect = rect;
+            char folder[MAX_PATH], path[MAX_PATH];
+            GetTempPathA(sizeof folder, folder);
+            GetTempFileNameA(folder, "wmf", 0, path);
+            ASSERT_EQ(release2::SaveSketchPicture(path, false), 0);
+            sketch->windowRect = window;
+            ExpectExponentsAsOnScreen(screen, PlaceableFilePlayedNotingTexts(".wmf file", path), corner, scale, rect,
+                                      exponents);
+            DeleteFileA(path);
         }
     }
 }

@@ -1270,3 +1270,176 @@ TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
         }
     }
 }
+
+namespace {
+
+// Plays a picture's records, its text records with their clips taken off when `user` is
+// nonzero: so played, a text shows everything of its glyphs that the player draws.
+int CALLBACK PlayEnhancedClippedOrNot(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles,
+                                      LPARAM user) {
+    if (!user || record->iType != EMR_EXTTEXTOUTW) {
+        PlayEnhMetaFileRecord(dc, table, record, UINT(handles));
+        return 1;
+    }
+    const auto* bytes = reinterpret_cast<const BYTE*>(record);
+    std::vector<BYTE> copy(bytes, bytes + record->nSize);
+    reinterpret_cast<EMREXTTEXTOUTW*>(copy.data())->emrtext.fOptions &= ~ETO_CLIPPED;
+    PlayEnhMetaFileRecord(dc, table, reinterpret_cast<const ENHMETARECORD*>(copy.data()), UINT(handles));
+    return 1;
+}
+
+// The same for an old-style picture, whose text record holds a rectangle only for a clip
+// or an opaque background. Its words: the size (two), the function, then y, x, the length,
+// the options, the rectangle (four), the text and its advances.
+int CALLBACK PlayOldStyleClippedOrNot(HDC dc, HANDLETABLE* table, METARECORD* record, int handles, LPARAM user) {
+    const WORD options = record->rdFunction == META_EXTTEXTOUT ? record->rdParm[3] : 0;
+    if (!user || !(options & ETO_CLIPPED)) {
+        PlayMetaFileRecord(dc, table, record, UINT(handles));
+        return 1;
+    }
+    const auto* words = reinterpret_cast<const WORD*>(record);
+    std::vector<WORD> copy(words, words + record->rdSize);
+    copy[6] = WORD(options & ~ETO_CLIPPED);
+    if (!(options & ETO_OPAQUE)) copy.erase(copy.begin() + 7, copy.begin() + 11);
+    auto* unclipped = reinterpret_cast<METARECORD*>(copy.data());
+    unclipped->rdSize = DWORD(copy.size());
+    PlayMetaFileRecord(dc, table, unclipped, UINT(handles));
+    return 1;
+}
+
+// A picture played by an embedding player into `size` pixels, as recorded and with its
+// texts' clips taken off.
+struct PlayedBothWays {
+    const char* form;
+    Canvas asRecorded, unclipped;
+};
+
+PlayedBothWays EnhancedPlayedBothWays(const char* form, HENHMETAFILE metafile, SIZE size) {
+    PlayedBothWays played{ form, WhiteCanvas(size.cx, size.cy), WhiteCanvas(size.cx, size.cy) };
+    const RECT whole = { 0, 0, size.cx, size.cy };
+    for (LPARAM unclipped : { 0, 1 }) {
+        HDC dc = (unclipped ? played.unclipped : played.asRecorded)->dc();
+        const EmbeddingPlayer player(dc);
+        EnumEnhMetaFile(dc, metafile, PlayEnhancedClippedOrNot, reinterpret_cast<void*>(unclipped), &whole);
+    }
+    return played;
+}
+
+PlayedBothWays OldStylePlayedBothWays(const char* form, HMETAFILE metafile, SIZE size) {
+    PlayedBothWays played{ form, WhiteCanvas(size.cx, size.cy), WhiteCanvas(size.cx, size.cy) };
+    for (LPARAM unclipped : { 0, 1 }) {
+        HDC dc = (unclipped ? played.unclipped : played.asRecorded)->dc();
+        const EmbeddingPlayer player(dc);
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetViewportExtEx(dc, size.cx, size.cy, nullptr);
+        EnumMetaFile(dc, metafile, PlayOldStyleClippedOrNot, unclipped);
+    }
+    return played;
+}
+
+// A picture of the sketch (its `corner` at the picture's top left) played `zoom` times
+// its size shows each of the screen's exponents that lie within `rect`, and no text of it
+// loses a pixel to its clip.
+void ExpectNothingClippedAway(const PlayedBothWays& played, double zoom, POINT corner, const ScreenRect& rect,
+                              const std::vector<ScreenExponent>& exponents) {
+    SCOPED_TRACE(played.form);
+    for (const ScreenExponent& e : exponents) {
+        if (e.at.x < rect.left || e.at.y < rect.top || e.ink.right > rect.right || e.ink.bottom > rect.bottom) continue;
+        auto at = [zoom](LONG v, LONG from) { return LONG(zoom * (v - from)); };
+        const RECT there = { at(e.ink.left, corner.x) - 2, at(e.ink.top, corner.y) - 2,
+                             at(e.ink.right, corner.x) + 2, at(e.ink.bottom, corner.y) + 2 };
+        EXPECT_GT(InkWithin(*played.asRecorded, there).weight, 0)
+            << "no exponent where the screen has one at " << e.at.x << "," << e.at.y;
+    }
+    const std::vector<uint32_t> recorded = played.asRecorded->Snapshot(), unclipped = played.unclipped->Snapshot();
+    ASSERT_EQ(recorded.size(), unclipped.size());
+    const LONG width = played.asRecorded->width();
+    RECT cut = { width, played.asRecorded->height(), 0, 0 };
+    int32_t lost = 0;
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        if (recorded[i] == unclipped[i]) continue;
+        ++lost;
+        const LONG x = LONG(i % size_t(width)), y = LONG(i / size_t(width));
+        cut = { std::min(cut.left, x), std::min(cut.top, y), std::max(cut.right, x + 1), std::max(cut.bottom, y + 1) };
+    }
+    EXPECT_EQ(lost, 0) << "pixels of texts cut off by their clips, within " << cut.left << "," << cut.top << ","
+                       << cut.right << "," << cut.bottom;
+}
+
+}  // namespace
+
+// A coordinate system whose unit is a length of 10^9 cm ("2·10" with a small "-9"),
+// copied at picture scale 1 in each picture form either program makes and played by
+// another program enlarged, one and a half, two and three times: no tick number or
+// exponent loses ink to the rectangle its text is clipped to, so that each form played
+// again with its texts' clips taken off shows the same pixels. (Each tick text was
+// clipped to its own extent, measured at the picture's size: the 8-pixel "-9" is 7
+// pixels wide, the "9" set 3 pixels in, and hanging a pixel into the space it leaves.
+// Enlarged, the player sets the larger glyphs at the enlarged advances, and their ink
+// reached the clip's edge at twice the size and went past it at the other sizes: the
+// right stem of the "9" was cut.)
+TEST_F(SketchPictureTest, TickNumbersWholeInPicturesPlayedEnlarged) {
+    EndPictureSketch(sketch);
+    // The segment lies outside the pictures.
+    sketch = BeginSegmentSketch(370, 280, 390, 295);
+    ASSERT_NE(sketch, nullptr);
+    SketchObject* system = AddPictureCoordSystem(120, 90, 1e9);
+    ASSERT_NE(system, nullptr);
+    system->hidden = kHiddenByUser;
+    const Canvas screenCanvas = ScreenCanvas();
+    const std::vector<ScreenExponent> exponents = ScreenExponents(screen, *screenCanvas);
+    ASSERT_GE(exponents.size(), 3u);
+    for (const ScreenExponent& e : exponents) ASSERT_EQ(e.text, "-9");
+    ThePreferences().clipboardScale = 1;
+    const ScreenRect rect = { 60, 0, 360, 260 };
+    const POINT corner = { rect.left, rect.top };
+    for (double zoom : { 1.5, 2.0, 3.0 }) {
+        SCOPED_TRACE(testing::Message() << "played " << zoom << " times its size");
+        auto enlarged = [&](LONG xExt, LONG yExt) {
+            return FrameOnScreen(screen, LONG(zoom * xExt), LONG(zoom * yExt));
+        };
+        for (bool later : { false, true }) {
+            SCOPED_TRACE(later ? "figlate" : "figmantle");
+            const ReleaseForms forms(later);
+            DeselectAll();
+            if (!later) {
+                HDC dc = CreateMetaFileA(nullptr);
+                ASSERT_NE(dc, nullptr);
+                DrawEmbedded(dc);
+                HMETAFILE metafile = CloseMetaFile(dc);
+                ASSERT_NE(metafile, nullptr);
+                const SIZE size = { LONG(zoom * 400), LONG(zoom * 300) };
+                ExpectNothingClippedAway(OldStylePlayedBothWays("embedded object, old-style", metafile, size), zoom,
+                                         { 0, 0 }, { 0, 0, 400, 300 }, exponents);
+                DeleteMetaFile(metafile);
+            }
+            int32_t count = 0;
+            SketchObject* const* axes = reinterpret_cast<SketchObject* const*>(PtrListItems(system->parents, &count));
+            ASSERT_EQ(count, 2);
+            SelectSketchObject(axes[0]);
+            SelectSketchObject(axes[1]);
+            ForEachClipboardPicture(later, rect, [&](const ClipboardPicture& p) {
+                if (p.oldStyle) {
+                    ExpectNothingClippedAway(OldStylePlayedBothWays(p.form, p.oldStyle, enlarged(p.xExt, p.yExt)), zoom,
+                                             corner, rect, exponents);
+                    return;
+                }
+                ENHMETAHEADER h{};
+                GetEnhMetaFileHeader(p.enhanced, sizeof h, &h);
+                const SIZE size = enlarged(h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
+                ExpectNothingClippedAway(EnhancedPlayedBothWays(p.form, p.enhanced, size), zoom, corner, rect,
+                                         exponents);
+                if (!p.derived) return;
+                const UINT bytes = GetWinMetaFileBits(p.enhanced, 0, nullptr, MM_ANISOTROPIC, screen);
+                std::vector<BYTE> bits(bytes);
+                ASSERT_TRUE(bytes &&
+                            GetWinMetaFileBits(p.enhanced, bytes, bits.data(), MM_ANISOTROPIC, screen) == bytes);
+                HMETAFILE old = SetMetaFileBitsEx(bytes, bits.data());
+                ASSERT_NE(old, nullptr);
+                ExpectNothingClippedAway(OldStylePlayedBothWays("clipboard, old-style from the enhanced", old, size),
+                                         zoom, corner, rect, exponents);
+                DeleteMetaFile(old);
+            });
+        }
+    }
+}

@@ -524,7 +524,8 @@ void CPreviewView::OnDraw(CDC* dc) {
         const RECT to = { r.left + MulDiv(offX, w, physW), r.top + MulDiv(offY, h, physH),
                           r.left + MulDiv(offX + horzRes, w, physW), r.top + MulDiv(offY + vertRes, h, physH) };
         const SIZE size = { to.right - to.left, to.bottom - to.top };
-        const int saved = ::SaveDC(dc->m_handle);
+        // Put back relatively (the state saved last), as every saved drawing state is.
+        const bool saved = ::SaveDC(dc->m_handle) != 0;
         ::IntersectClipRect(dc->m_handle, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
         RECT visible;
         const int clip = ::GetClipBox(dc->m_handle, &visible);
@@ -533,14 +534,14 @@ void CPreviewView::OnDraw(CDC* dc) {
         RECT part;
         if (!::IntersectRect(&part, &to, &visible)) {
             // Nothing of the page is to be painted now (only paper, or the gaps around it).
-            ::RestoreDC(dc->m_handle, saved);
+            if (saved) ::RestoreDC(dc->m_handle, -1);
             continue;
         }
 
         KeptPage* kept = i < kKeptPages ? &m_keptPages[i] : nullptr;
         if (kept && kept->page == pageNumber && kept->size.cx == size.cx && kept->size.cy == size.cy &&
             (!kept->smoothed || ShowSmoothedPage(dc->m_handle, kept->smoothed, to, visible))) {
-            ::RestoreDC(dc->m_handle, saved);
+            if (saved) ::RestoreDC(dc->m_handle, -1);
             continue;
         }
         if (kept) ForgetKeptPage(*kept);
@@ -585,7 +586,7 @@ void CPreviewView::OnDraw(CDC* dc) {
                 ::PlayEnhMetaFile(dc->m_handle, picture, &to);
             }
         }
-        ::RestoreDC(dc->m_handle, saved);
+        if (saved) ::RestoreDC(dc->m_handle, -1);
         if (picture) ::DeleteEnhMetaFile(picture);
     }
 }

@@ -170,10 +170,9 @@ void IterateDialog::Grid::DrawItem(LPDRAWITEMSTRUCT dis) {
     LayoutDrawState state;
     MakeDrawStateForDC(&state, &port, dis->hDC, false);
     MeasureIterateGrid(owner_->Fields(), &port, kGridFont, kGridSize, kGridSmallSize, &width, &height);
-    const int saved = SaveDC(dis->hDC);
+    const SavedDCState saved(dis->hDC);
     SetBkMode(dis->hDC, TRANSPARENT);
     DrawIterateGrid(owner_->Fields(), &port, dis->rcItem.left, dis->rcItem.top);
-    RestoreDC(dis->hDC, saved);
 }
 
 void IterateDialog::DoDataExchange(CDataExchange* dx) {

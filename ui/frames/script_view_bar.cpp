@@ -584,7 +584,7 @@ void ScriptViewBar::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
     FillRect(dc, &item, GetSysColorBrush(COLOR_WINDOW));
     ToolScriptRow r{};
     if (!DescribeToolScriptRow(row, &r)) return;
-    const int saved = SaveDC(dc);
+    const SavedDCState saved(dc);
     SetBkMode(dc, TRANSPARENT);
     if (r.separator) {
         const int y = item.top + 2;
@@ -596,7 +596,6 @@ void ScriptViewBar::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
             LineTo(dc, item.right, y);
             SelectObject(dc, old);
         }
-        RestoreDC(dc, saved);
         return;
     }
     const bool pressed = row == pressedRow;
@@ -635,7 +634,6 @@ void ScriptViewBar::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
         for (const RECT& side : sides) FillRect(dc, &side, bracket);
         DeleteObject(bracket);
     }
-    RestoreDC(dc, saved);
 }
 
 // ---- Sizing and the splitter ------------------------------------------------------------

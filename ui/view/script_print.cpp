@@ -170,7 +170,7 @@ void ScriptPrint::OnDraw(CDC* dc) {
     const int32_t width = m_pageWidth > 0 ? m_pageWidth : dc->GetDeviceCaps(HORZRES);
     const int32_t height = m_pageHeight > 0 ? m_pageHeight : dc->GetDeviceCaps(VERTRES);
     const ScriptPageSpace space = { height - inch, points(3), points(6) };
-    const int saved = SaveDC(hdc);
+    const SavedDCState saved(hdc);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, RGB(0, 0, 0));
 
@@ -203,7 +203,6 @@ void ScriptPrint::OnDraw(CDC* dc) {
                                 draw ? StepPainter::Place : nullptr, &painter);
         m_nextFirstStep = step;
     }
-    RestoreDC(hdc, saved);
     m_moreToPrint = m_stepCount >= m_nextFirstStep ? 1 : 0;
     if (dc->IsPrinting() && m_moreToPrint) {
         m_firstPage = m_pageToPrint + 1;

@@ -313,12 +313,11 @@ void CYRNView::ScrollBy(int32_t dx, int32_t dy) {
     for (HDC dc : { m_port.backDC, m_port.tracesDC }) {
         if (!dc) continue;
         // The buffers move in device units: their mapping is taken off for the copy.
-        const int saved = SaveDC(dc);
+        const SavedDCState saved(dc);
         SetMapMode(dc, MM_TEXT);
         SetViewportOrgEx(dc, 0, 0, nullptr);
         SetWindowOrgEx(dc, 0, 0, nullptr);
         BitBlt(dc, -dx, -dy, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-        RestoreDC(dc, saved);
     }
     UpdateScrollBars();
     if (Sketch* page = Page()) FillScrolledStrips(page, &m_port, -dx, -dy);
@@ -798,10 +797,9 @@ void CYRNView::OnPrint(CDC* dc, CPrintInfo* info) {
         if (CountPrintPages(page, &m_printSettings) >= int32_t(info->m_currentPage)) {
             GraphicsPort printer = m_port;
             printer.dc = dc->m_handle;
-            const int saved = SaveDC(dc->m_handle);
+            const SavedDCState saved(dc->m_handle);
             SketchScope scope(page);
             DrawPrintPage(page, &printer, &m_printSettings);
-            RestoreDC(dc->m_handle, saved);
         }
     }
     MaskFpuExceptions();

@@ -92,12 +92,17 @@ void DrawTickNumber(GraphicsPort* port, const SketchObject* axis, const AxisTick
     }
     box.right = box.left + width;
     box.bottom = box.top + height;
-    TextMeasureDC(dc, LargeUiFont()).DrawLine(text, -1, &box, DT_SINGLELINE | DT_NOPREFIX);
+    // The boxes are the texts' own measured extents, not clips: a picture holds the
+    // extents of its own size, and played larger the player's glyphs outgrow them (the
+    // 8-pixel "-9" is 7 pixels wide, and three times as large its "9" lost its right
+    // stem to a clip 21 pixels wide).
+    constexpr UINT kFormat = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP;
+    TextMeasureDC(dc, LargeUiFont()).DrawLine(text, -1, &box, kFormat);
     if (exponent[0]) {
         RECT power = { box.right - (powerSize.right - powerSize.left), box.top, box.right,
                        box.top + (powerSize.bottom - powerSize.top) };
         const TextMeasureDC measure(dc, small, true);
-        measure.DrawLine(exponent, -1, &power, DT_SINGLELINE | DT_NOPREFIX);
+        measure.DrawLine(exponent, -1, &power, kFormat);
     }
 }
 

@@ -53,6 +53,24 @@ inline RECT PortDrawArea(const GraphicsPort* port) {
     return b;
 }
 
+// A drawing step's whole DC state, saved when the step begins and put back when it ends.
+// It is put back relatively (the state saved last), never by the level SaveDC gave: an
+// old-style picture records the level as given, and a program that saved its own state
+// before playing the picture would get that state (its font, its mapping) back in the
+// middle of it. Steps therefore nest as scopes do.
+class SavedDCState {
+public:
+    explicit SavedDCState(HDC dc) : dc_(dc && SaveDC(dc) ? dc : nullptr) {}
+    ~SavedDCState() {
+        if (dc_) RestoreDC(dc_, -1);
+    }
+    SavedDCState(const SavedDCState&) = delete;
+    SavedDCState& operator=(const SavedDCState&) = delete;
+
+private:
+    HDC dc_;
+};
+
 // The empty form of tracesDirty.
 constexpr ScreenRect kTracesClean = { 0x7fff, 0x7fff, -0x7fff, -0x7fff };
 

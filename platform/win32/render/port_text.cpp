@@ -142,7 +142,7 @@ bool DrawTextOutlines(HDC dc, HFONT font, int32_t x, int32_t baseline, const cha
     }
     if (counts.empty()) return true;
     const COLORREF color = GetTextColor(dc);
-    const int saved = SaveDC(dc);
+    const SavedDCState saved(dc);
     if (paper) {
         SetMapMode(dc, MM_ANISOTROPIC);
         SetWindowOrgEx(dc, 0, 0, nullptr);
@@ -171,7 +171,6 @@ bool DrawTextOutlines(HDC dc, HFONT font, int32_t x, int32_t baseline, const cha
         SetPolyFillMode(dc, WINDING);
         PolyPolygon(dc, points.data(), counts.data(), static_cast<int>(counts.size()));
     }
-    RestoreDC(dc, saved);
     return true;
 }
 

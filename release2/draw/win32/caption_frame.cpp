@@ -23,7 +23,7 @@ COLORREF EditedTextColor(const LayoutEditSession* s) {
 
 void DrawCaptionEditFrame(GraphicsPort* port, const ScreenRect& frame, COLORREF textColor) {
     HDC dc = port->dc;
-    const int saved = SaveDC(dc);
+    const SavedDCState saved(dc);
     SetROP2(dc, R2_COPYPEN);
     SetBkMode(dc, TRANSPARENT);
     {
@@ -32,7 +32,6 @@ void DrawCaptionEditFrame(GraphicsPort* port, const ScreenRect& frame, COLORREF 
         selection.Brush(CreateSolidBrush(CurrentBackground()));
         Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
     }
-    RestoreDC(dc, saved);
 }
 
 void DrawCaptionEditHandle(GraphicsPort* port, const ScreenRect& frame, COLORREF textColor) {

@@ -20,7 +20,7 @@ void DrawTextObjectSelectionRevised(GraphicsPort* port, SketchObject* object) {
     HDC dc = port->dc;
     const ScreenRect& b = object->bounds;
     const COLORREF color = ObjectDisplayColor(object);
-    const int saved = SaveDC(dc);
+    const SavedDCState saved(dc);
     SetTextColor(dc, color);
     SetBkMode(dc, TRANSPARENT);
     SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -46,5 +46,4 @@ void DrawTextObjectSelectionRevised(GraphicsPort* port, SketchObject* object) {
             DeleteObject(brush);
         }
     }
-    RestoreDC(dc, saved);
 }

@@ -38,14 +38,15 @@ void MeasureTickTexts(HDC dc, const char* text, const char* exponent, TextSize* 
     if (exponent[0]) *power = MeasureOn(dc, SmallUiFont(), true, exponent);
 }
 
-// `font` is the one the DC holds.
+// `font` is the one the DC holds. The box is the text's own measured extent, not a clip:
+// a picture played larger than it was measured draws larger glyphs that outgrow it.
 void PutText(HDC dc, HFONT font, bool onScreen, const char* text, int32_t left, int32_t top, const TextSize& size) {
     if (onScreen) {
         TextOutA(dc, left, top, text, int(std::strlen(text)));
         return;
     }
     RECT box = { left, top, left + size.width, top + size.height };
-    TextMeasureDC(dc, font).DrawLine(text, -1, &box, DT_SINGLELINE | DT_NOPREFIX);
+    TextMeasureDC(dc, font).DrawLine(text, -1, &box, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }
 
 void DrawTickNumberRevised(GraphicsPort* port, bool horizontal, int32_t along, int32_t markFrom, int32_t markTo,
@@ -66,11 +67,10 @@ void DrawTickNumberRevised(GraphicsPort* port, bool horizontal, int32_t along, i
     }
     PutText(dc, LargeUiFont(), onScreen, text, left, top, number);
     if (!exponent[0]) return;
-    const int saved = SaveDC(dc);
+    const SavedDCState saved(dc);
     HFONT small = SmallUiFont();
     if (small) SelectObject(dc, small);
     PutText(dc, small, onScreen, exponent, left + number.width + kExponentGap, top, power);
-    RestoreDC(dc, saved);
 }
 
 }  // namespace

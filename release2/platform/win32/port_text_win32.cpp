@@ -21,7 +21,9 @@ namespace {
 struct OutlineEntry {
     HDC      dc;
     HPEN     pen;
-    int32_t  savedLevel;  // -1 when measuring on the screen
+    // The level SaveDC gave, 0 when it failed, -1 when measuring on the screen. Only
+    // whether there was a save counts: the state is put back relatively (SavedDCState).
+    int32_t  savedLevel;
     COLORREF previousColor;
 };
 
@@ -207,7 +209,7 @@ void PortEndOutline(LayoutDrawState*) {
     if (gCache.outlineCount == 0) return;
     const OutlineEntry e = gCache.outlines[--gCache.outlineCount];
     if (e.savedLevel > 0) {
-        RestoreDC(e.dc, e.savedLevel);
+        RestoreDC(e.dc, -1);
     } else {
         SelectObject(e.dc, GetStockObject(BLACK_PEN));
     }

@@ -507,15 +507,66 @@ Canvas ScreenCanvas() {
     return canvas;
 }
 
-// An old-style metafile played into a rectangle of its frame's size (0.01 mm) on the
-// screen, as a program that pastes it plays it.
-Canvas OldStylePlayed(HDC screen, HMETAFILE metafile, LONG xExt, LONG yExt) {
-    const SIZE size = FrameOnScreen(screen, xExt, yExt);
+// A program that plays a picture inside its own drawing, for the scope's life: its DC
+// holds a state of its own (a large bold face, a map that halves its units), which it
+// saves before it sets the picture's map from the device's units, and puts back after
+// the play. A picture that put a state back by the level its own save was given reached
+// this one in the middle of the play: the texts after it came out in the program's face
+// under the program's map.
+class EmbeddingPlayer {
+public:
+    explicit EmbeddingPlayer(HDC dc) : dc_(dc) {
+        font_ = CreateFontA(-30, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FF_ROMAN, nullptr);
+        previous_ = SelectObject(dc_, font_);
+        SetMapMode(dc_, MM_ANISOTROPIC);
+        SetWindowExtEx(dc_, 2, 2, nullptr);
+        SetViewportExtEx(dc_, 1, 1, nullptr);
+        saved_ = SaveDC(dc_) != 0;
+        EXPECT_TRUE(font_ && saved_) << "the player's own state";
+        SetMapMode(dc_, MM_TEXT);
+    }
+    ~EmbeddingPlayer() {
+        if (saved_) RestoreDC(dc_, -1);
+        SetMapMode(dc_, MM_TEXT);
+        SelectObject(dc_, previous_);
+        DeleteObject(font_);
+    }
+    EmbeddingPlayer(const EmbeddingPlayer&) = delete;
+    EmbeddingPlayer& operator=(const EmbeddingPlayer&) = delete;
+
+private:
+    HDC dc_;
+    HFONT font_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    bool saved_ = false;
+};
+
+// Every state an old-style picture puts back is the one it saved last (a negative,
+// relative level): a positive level is the player's own once the player has saved.
+int CALLBACK CheckRestoreLevel(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM) {
+    if (record->rdFunction == META_RESTOREDC) {
+        EXPECT_LT(int16_t(record->rdParm[0]), 0) << "a state put back by its level";
+    }
+    return 1;
+}
+
+void ExpectRelativeRestores(HMETAFILE metafile) { EnumMetaFile(nullptr, metafile, CheckRestoreLevel, 0); }
+
+// An old-style metafile played into `size` pixels by an embedding player.
+Canvas OldStyleInto(HMETAFILE metafile, SIZE size) {
+    ExpectRelativeRestores(metafile);
     Canvas canvas = WhiteCanvas(size.cx, size.cy);
+    const EmbeddingPlayer player(canvas->dc());
     SetMapMode(canvas->dc(), MM_ANISOTROPIC);
     SetViewportExtEx(canvas->dc(), size.cx, size.cy, nullptr);
     PlayMetaFile(canvas->dc(), metafile);
     return canvas;
+}
+
+// An old-style metafile played into a rectangle of its frame's size (0.01 mm) on the
+// screen, as a program that pastes it plays it.
+Canvas OldStylePlayed(HDC screen, HMETAFILE metafile, LONG xExt, LONG yExt) {
+    return OldStyleInto(metafile, FrameOnScreen(screen, xExt, yExt));
 }
 
 // The full edition's forms, or figlate's when `later`, for a scope: the full edition's
@@ -572,23 +623,27 @@ Canvas EnhancedPlayed(HDC screen, HENHMETAFILE metafile) {
     GetEnhMetaFileHeader(metafile, sizeof h, &h);
     const SIZE size = FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
     Canvas canvas = WhiteCanvas(size.cx, size.cy);
+    const EmbeddingPlayer player(canvas->dc());
     const RECT whole = { 0, 0, size.cx, size.cy };
     PlayEnhMetaFile(canvas->dc(), metafile, &whole);
     return canvas;
 }
 
-// A placeable metafile file played at its own size.
-Canvas PlaceableFilePlayed(const char* path) {
+// The picture of a placeable metafile file, with its own size; null when there is none.
+HMETAFILE ReadPlaceableFile(const char* path, SIZE* size) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (file.size() <= 22) return WhiteCanvas(1, 1);
-    const int width = file[10] | file[11] << 8, height = file[12] | file[13] << 8;
-    HMETAFILE metafile = SetMetaFileBitsEx(UINT(file.size() - 22), file.data() + 22);
-    Canvas canvas = WhiteCanvas(width, height);
-    if (!metafile) return canvas;
-    SetMapMode(canvas->dc(), MM_ANISOTROPIC);
-    SetViewportExtEx(canvas->dc(), width, height, nullptr);
-    PlayMetaFile(canvas->dc(), metafile);
+    if (file.size() <= 22) return nullptr;
+    *size = { file[10] | file[11] << 8, file[12] | file[13] << 8 };
+    return SetMetaFileBitsEx(UINT(file.size() - 22), file.data() + 22);
+}
+
+// A placeable metafile file played at its own size.
+Canvas PlaceableFilePlayed(const char* path) {
+    SIZE size{};
+    HMETAFILE metafile = ReadPlaceableFile(path, &size);
+    if (!metafile) return WhiteCanvas(1, 1);
+    Canvas canvas = OldStyleInto(metafile, size);
     DeleteMetaFile(metafile);
     return canvas;
 }
@@ -632,12 +687,9 @@ Canvas EmbeddedOldStylePlayed() {
     if (!dc) return WhiteCanvas(1, 1);
     DrawEmbedded(dc);
     HMETAFILE metafile = CloseMetaFile(dc);
-    Canvas canvas = WhiteCanvas(400, 300);
-    if (!metafile) return canvas;
+    if (!metafile) return WhiteCanvas(400, 300);
     ExpectMeasuredClips(metafile, { 0, 0, 400, 300 });
-    SetMapMode(canvas->dc(), MM_ANISOTROPIC);
-    SetViewportExtEx(canvas->dc(), 400, 300, nullptr);
-    PlayMetaFile(canvas->dc(), metafile);
+    Canvas canvas = OldStyleInto(metafile, { 400, 300 });
     DeleteMetaFile(metafile);
     return canvas;
 }
@@ -788,23 +840,23 @@ void ExpectTextsAsOnScreen(const Picture& picture, const std::vector<ScreenText>
 
 }  // namespace
 
-// Captions of a length measurement's text (a bar over "AB"), a calculation's (a
-// subscript) and a function's (its variable in parentheses of the symbol face), a
-// caption of two rows and a fraction: each picture form either program makes, at picture
-// scale 1 and 2, shows each text where the screen shows it, its far edge too, and no
-// heavier, a fraction's bar as long as the screen's, played
-// at its size by another program: figlate's two clipboard pictures and its two files,
-// figmantle's enhanced clipboard picture, the old-style one the system derives from it
-// and the old-style picture of an embedded object; the enhanced pictures, the embedded
-// object's too, record the screen's advances. (The text runs were measured on the
-// picture's DC and drawn clipped to what came back: an old-style metafile's DC cannot
-// measure, and its runs, clipped to rectangles of garbage, showed a character here and
-// there or nothing. An enhanced metafile's DC realises a font a pixel smaller under a map
-// a hair below 1:1, and its runs, placed and recorded with those advances, overlapped when
-// played; a glyph of a symbol face without TrueType outlines went in as a filled outline
-// with an edge in the text's colour, black and bold beside the screen's. A fraction's
-// bar, a rectangle one pixel high, was lost where the system derives an old-style picture
-// from an enhanced one: that conversion keeps a rectangle's far edges inside it.)
+// Captions of a length measurement's text (a bar over "AB"), a calculation's (a subscript)
+// and a function's (its variable in parentheses of the symbol face), a caption of two rows
+// and a fraction: each picture form either program makes, at picture scale 1 and 2, shows
+// each text where the screen shows it, its far edge too, and no heavier, a fraction's bar
+// as long as the screen's, played at its size by another program that saved its own
+// drawing state first: figlate's two clipboard pictures and its two files, figmantle's
+// enhanced clipboard picture, the old-style one the system derives from it and the
+// old-style picture of an embedded object; the enhanced pictures, the embedded object's
+// too, record the screen's advances. (The text runs were measured on the picture's DC and
+// drawn clipped to what came back: an old-style metafile's DC cannot measure, and its
+// runs, clipped to rectangles of garbage, showed a character here and there or nothing. An
+// enhanced metafile's DC realises a font a pixel smaller under a map a hair below 1:1, and
+// its runs, placed and recorded with those advances, overlapped when played; a glyph of a
+// symbol face without TrueType outlines went in as a filled outline with an edge in the
+// text's colour, black and bold beside the screen's. A fraction's bar, a rectangle one
+// pixel high, was lost where the system derives an old-style picture from an enhanced one:
+// that conversion keeps a rectangle's far edges inside it.)
 TEST_F(SketchPictureTest, EveryPictureFormShowsTheTextWhereTheScreenDoes) {
     // The faces the program offers, and the math symbol face it would choose: the host's
     // may have no TrueType outlines, and a picture then carries its glyphs as shapes.
@@ -937,13 +989,19 @@ PlayedPicture EnhancedPlayedNotingTexts(const char* form, HDC screen, HENHMETAFI
     GetEnhMetaFileHeader(metafile, sizeof h, &h);
     const SIZE size = FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
     PlayedPicture played{ form, WhiteCanvas(size.cx, size.cy), {} };
+    const EmbeddingPlayer player(played.canvas->dc());
     const RECT whole = { 0, 0, size.cx, size.cy };
     EnumEnhMetaFile(played.canvas->dc(), metafile, PlayEnhancedNotingTexts, &played.texts, &whole);
     return played;
 }
 
 PlayedPicture OldStylePlayedNotingTexts(const char* form, HMETAFILE metafile, SIZE size) {
+    {
+        SCOPED_TRACE(form);
+        ExpectRelativeRestores(metafile);
+    }
     PlayedPicture played{ form, WhiteCanvas(size.cx, size.cy), {} };
+    const EmbeddingPlayer player(played.canvas->dc());
     SetMapMode(played.canvas->dc(), MM_ANISOTROPIC);
     SetViewportExtEx(played.canvas->dc(), size.cx, size.cy, nullptr);
     EnumMetaFile(played.canvas->dc(), metafile, PlayOldStyleNotingTexts, reinterpret_cast<LPARAM>(&played.texts));
@@ -962,6 +1020,15 @@ PlayedPicture DerivedOldStylePlayedNotingTexts(const char* form, HDC screen, HEN
     PlayedPicture played = OldStylePlayedNotingTexts(
         form, old, FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top));
     DeleteMetaFile(old);
+    return played;
+}
+
+PlayedPicture PlaceableFilePlayedNotingTexts(const char* form, const char* path) {
+    SIZE size{};
+    HMETAFILE metafile = ReadPlaceableFile(path, &size);
+    if (!metafile) return { form, WhiteCanvas(1, 1), {} };
+    PlayedPicture played = OldStylePlayedNotingTexts(form, metafile, size);
+    DeleteMetaFile(metafile);
     return played;
 }
 
@@ -1135,10 +1202,14 @@ void ExpectExponentsAsOnScreen(HDC screen, const PlayedPicture& picture, POINT c
 // program makes writes each exponent in the small interface font and shows it where and
 // as large as the screen does, whole and raised: figmantle's enhanced clipboard picture,
 // the old-style one the system derives from it and the embedded object's old-style
-// picture, and figlate's two clipboard pictures, at picture scale 1 and 2. (figmantle
-// measured an exponent on the screen in the small font but wrote it into a picture in
-// the number's large one, clipped to the small one's box: its "8" stood on the number's
-// baseline, cut at its right edge.)
+// picture, and figlate's two clipboard pictures and its old-style picture file, at
+// picture scale 1 and 2, each played by a program that saved its own state first.
+// (figmantle measured an exponent on the screen in the small font but wrote it into a
+// picture in the number's large one, clipped to the small one's box: its "8" stood on
+// the number's baseline, cut at its right edge. figlate's old-style pictures put the
+// state back after each exponent by the level their save was given, which was the
+// player's own: the numbers after the first exponent came out in the player's font
+// under its map.)
 TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
     EndPictureSketch(sketch);
     // The segment lies outside the pictures.
@@ -1184,6 +1255,190 @@ TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
                         screen,
                         DerivedOldStylePlayedNotingTexts("clipboard, old-style from the enhanced", screen, p.enhanced),
                         corner, scale, rect, exponents);
+            });
+            if (!later) continue;
+            const ScreenRect window = sketch->windowRect;
+            sketch->windowRect = rect;
+            char folder[MAX_PATH], path[MAX_PATH];
+            GetTempPathA(sizeof folder, folder);
+            GetTempFileNameA(folder, "wmf", 0, path);
+            ASSERT_EQ(release2::SaveSketchPicture(path, false), 0);
+            sketch->windowRect = window;
+            ExpectExponentsAsOnScreen(screen, PlaceableFilePlayedNotingTexts(".wmf file", path), corner, scale, rect,
+                                      exponents);
+            DeleteFileA(path);
+        }
+    }
+}
+
+namespace {
+
+// Plays a picture's records, its text records with their clips taken off when `user` is
+// nonzero: so played, a text shows everything of its glyphs that the player draws.
+int CALLBACK PlayEnhancedClippedOrNot(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles,
+                                      LPARAM user) {
+    if (!user || record->iType != EMR_EXTTEXTOUTW) {
+        PlayEnhMetaFileRecord(dc, table, record, UINT(handles));
+        return 1;
+    }
+    const auto* bytes = reinterpret_cast<const BYTE*>(record);
+    std::vector<BYTE> copy(bytes, bytes + record->nSize);
+    reinterpret_cast<EMREXTTEXTOUTW*>(copy.data())->emrtext.fOptions &= ~ETO_CLIPPED;
+    PlayEnhMetaFileRecord(dc, table, reinterpret_cast<const ENHMETARECORD*>(copy.data()), UINT(handles));
+    return 1;
+}
+
+// The same for an old-style picture, whose text record holds a rectangle only for a clip
+// or an opaque background. Its words: the size (two), the function, then y, x, the length,
+// the options, the rectangle (four), the text and its advances.
+int CALLBACK PlayOldStyleClippedOrNot(HDC dc, HANDLETABLE* table, METARECORD* record, int handles, LPARAM user) {
+    const WORD options = record->rdFunction == META_EXTTEXTOUT ? record->rdParm[3] : 0;
+    if (!user || !(options & ETO_CLIPPED)) {
+        PlayMetaFileRecord(dc, table, record, UINT(handles));
+        return 1;
+    }
+    const auto* words = reinterpret_cast<const WORD*>(record);
+    std::vector<WORD> copy(words, words + record->rdSize);
+    copy[6] = WORD(options & ~ETO_CLIPPED);
+    if (!(options & ETO_OPAQUE)) copy.erase(copy.begin() + 7, copy.begin() + 11);
+    auto* unclipped = reinterpret_cast<METARECORD*>(copy.data());
+    unclipped->rdSize = DWORD(copy.size());
+    PlayMetaFileRecord(dc, table, unclipped, UINT(handles));
+    return 1;
+}
+
+// A picture played by an embedding player into `size` pixels, as recorded and with its
+// texts' clips taken off.
+struct PlayedBothWays {
+    const char* form;
+    Canvas asRecorded, unclipped;
+};
+
+PlayedBothWays EnhancedPlayedBothWays(const char* form, HENHMETAFILE metafile, SIZE size) {
+    PlayedBothWays played{ form, WhiteCanvas(size.cx, size.cy), WhiteCanvas(size.cx, size.cy) };
+    const RECT whole = { 0, 0, size.cx, size.cy };
+    for (LPARAM unclipped : { 0, 1 }) {
+        HDC dc = (unclipped ? played.unclipped : played.asRecorded)->dc();
+        const EmbeddingPlayer player(dc);
+        EnumEnhMetaFile(dc, metafile, PlayEnhancedClippedOrNot, reinterpret_cast<void*>(unclipped), &whole);
+    }
+    return played;
+}
+
+PlayedBothWays OldStylePlayedBothWays(const char* form, HMETAFILE metafile, SIZE size) {
+    PlayedBothWays played{ form, WhiteCanvas(size.cx, size.cy), WhiteCanvas(size.cx, size.cy) };
+    for (LPARAM unclipped : { 0, 1 }) {
+        HDC dc = (unclipped ? played.unclipped : played.asRecorded)->dc();
+        const EmbeddingPlayer player(dc);
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetViewportExtEx(dc, size.cx, size.cy, nullptr);
+        EnumMetaFile(dc, metafile, PlayOldStyleClippedOrNot, unclipped);
+    }
+    return played;
+}
+
+// A picture of the sketch (its `corner` at the picture's top left) played `zoom` times
+// its size shows each of the screen's exponents that lie within `rect`, and no text of it
+// loses a pixel to its clip.
+void ExpectNothingClippedAway(const PlayedBothWays& played, double zoom, POINT corner, const ScreenRect& rect,
+                              const std::vector<ScreenExponent>& exponents) {
+    SCOPED_TRACE(played.form);
+    for (const ScreenExponent& e : exponents) {
+        if (e.at.x < rect.left || e.at.y < rect.top || e.ink.right > rect.right || e.ink.bottom > rect.bottom) continue;
+        auto at = [zoom](LONG v, LONG from) { return LONG(zoom * (v - from)); };
+        const RECT there = { at(e.ink.left, corner.x) - 2, at(e.ink.top, corner.y) - 2,
+                             at(e.ink.right, corner.x) + 2, at(e.ink.bottom, corner.y) + 2 };
+        EXPECT_GT(InkWithin(*played.asRecorded, there).weight, 0)
+            << "no exponent where the screen has one at " << e.at.x << "," << e.at.y;
+    }
+    const std::vector<uint32_t> recorded = played.asRecorded->Snapshot(), unclipped = played.unclipped->Snapshot();
+    ASSERT_EQ(recorded.size(), unclipped.size());
+    const LONG width = played.asRecorded->width();
+    RECT cut = { width, played.asRecorded->height(), 0, 0 };
+    int32_t lost = 0;
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        if (recorded[i] == unclipped[i]) continue;
+        ++lost;
+        const LONG x = LONG(i % size_t(width)), y = LONG(i / size_t(width));
+        cut = { std::min(cut.left, x), std::min(cut.top, y), std::max(cut.right, x + 1), std::max(cut.bottom, y + 1) };
+    }
+    EXPECT_EQ(lost, 0) << "pixels of texts cut off by their clips, within " << cut.left << "," << cut.top << ","
+                       << cut.right << "," << cut.bottom;
+}
+
+}  // namespace
+
+// A coordinate system whose unit is a length of 10^9 cm ("2·10" with a small "-9"),
+// copied at picture scale 1 in each picture form either program makes and played by
+// another program enlarged, one and a half, two and three times: no tick number or
+// exponent loses ink to the rectangle its text is clipped to, so that each form played
+// again with its texts' clips taken off shows the same pixels. (Each tick text was
+// clipped to its own extent, measured at the picture's size: the 8-pixel "-9" is 7
+// pixels wide, the "9" set 3 pixels in, and hanging a pixel into the space it leaves.
+// Enlarged, the player sets the larger glyphs at the enlarged advances, and their ink
+// reached the clip's edge at twice the size and went past it at the other sizes: the
+// right stem of the "9" was cut.)
+TEST_F(SketchPictureTest, TickNumbersWholeInPicturesPlayedEnlarged) {
+    EndPictureSketch(sketch);
+    // The segment lies outside the pictures.
+    sketch = BeginSegmentSketch(370, 280, 390, 295);
+    ASSERT_NE(sketch, nullptr);
+    SketchObject* system = AddPictureCoordSystem(120, 90, 1e9);
+    ASSERT_NE(system, nullptr);
+    system->hidden = kHiddenByUser;
+    const Canvas screenCanvas = ScreenCanvas();
+    const std::vector<ScreenExponent> exponents = ScreenExponents(screen, *screenCanvas);
+    ASSERT_GE(exponents.size(), 3u);
+    for (const ScreenExponent& e : exponents) ASSERT_EQ(e.text, "-9");
+    ThePreferences().clipboardScale = 1;
+    const ScreenRect rect = { 60, 0, 360, 260 };
+    const POINT corner = { rect.left, rect.top };
+    for (double zoom : { 1.5, 2.0, 3.0 }) {
+        SCOPED_TRACE(testing::Message() << "played " << zoom << " times its size");
+        auto enlarged = [&](LONG xExt, LONG yExt) {
+            return FrameOnScreen(screen, LONG(zoom * xExt), LONG(zoom * yExt));
+        };
+        for (bool later : { false, true }) {
+            SCOPED_TRACE(later ? "figlate" : "figmantle");
+            const ReleaseForms forms(later);
+            DeselectAll();
+            if (!later) {
+                HDC dc = CreateMetaFileA(nullptr);
+                ASSERT_NE(dc, nullptr);
+                DrawEmbedded(dc);
+                HMETAFILE metafile = CloseMetaFile(dc);
+                ASSERT_NE(metafile, nullptr);
+                const SIZE size = { LONG(zoom * 400), LONG(zoom * 300) };
+                ExpectNothingClippedAway(OldStylePlayedBothWays("embedded object, old-style", metafile, size), zoom,
+                                         { 0, 0 }, { 0, 0, 400, 300 }, exponents);
+                DeleteMetaFile(metafile);
+            }
+            int32_t count = 0;
+            SketchObject* const* axes = reinterpret_cast<SketchObject* const*>(PtrListItems(system->parents, &count));
+            ASSERT_EQ(count, 2);
+            SelectSketchObject(axes[0]);
+            SelectSketchObject(axes[1]);
+            ForEachClipboardPicture(later, rect, [&](const ClipboardPicture& p) {
+                if (p.oldStyle) {
+                    ExpectNothingClippedAway(OldStylePlayedBothWays(p.form, p.oldStyle, enlarged(p.xExt, p.yExt)), zoom,
+                                             corner, rect, exponents);
+                    return;
+                }
+                ENHMETAHEADER h{};
+                GetEnhMetaFileHeader(p.enhanced, sizeof h, &h);
+                const SIZE size = enlarged(h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
+                ExpectNothingClippedAway(EnhancedPlayedBothWays(p.form, p.enhanced, size), zoom, corner, rect,
+                                         exponents);
+                if (!p.derived) return;
+                const UINT bytes = GetWinMetaFileBits(p.enhanced, 0, nullptr, MM_ANISOTROPIC, screen);
+                std::vector<BYTE> bits(bytes);
+                ASSERT_TRUE(bytes &&
+                            GetWinMetaFileBits(p.enhanced, bytes, bits.data(), MM_ANISOTROPIC, screen) == bytes);
+                HMETAFILE old = SetMetaFileBitsEx(bytes, bits.data());
+                ASSERT_NE(old, nullptr);
+                ExpectNothingClippedAway(OldStylePlayedBothWays("clipboard, old-style from the enhanced", old, size),
+                                         zoom, corner, rect, exponents);
+                DeleteMetaFile(old);
             });
         }
     }

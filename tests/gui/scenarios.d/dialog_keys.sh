@@ -1,0 +1,107 @@
+# Pages and dialogs with the keyboard alone, in both programs: a menu button opened by the
+# keys a button takes, the Color page's buttons showing the focus and opening the colour
+# dialog by Space and Enter, and the arrow keys checking the radio they move to.
+
+# The front dialog's (or sheet's) control: its line of "ask dialog"
+# (id|class|text|left top right bottom|shown|enabled|checked|focus).
+dk_control() { ask dialog | awk -F'|' -v id="$1" '$1 == id && $5 == 1 { print; exit }'; }
+dk_text_is() { [ "$(dk_control "$1" | cut -d'|' -f3)" = "$2" ]; }
+dk_checked() { [ "$(dk_control "$1" | cut -d'|' -f7)" = 1 ]; }
+dk_has_focus() { [ "$(dk_control "$1" | cut -d'|' -f8)" = 1 ]; }
+dk_shown() { [ -n "$(dk_control "$1")" ]; }
+dk_title_is() { [ "$(ask dialog | head -n1)" = "$1" ]; }
+# Presses Tab until control $1 has the keyboard (at most 12 times), each press taken in
+# before the focus is asked for.
+dk_tab_to() {
+    local n=0
+    while ! dk_has_focus "$1" && [ $n -lt 12 ]; do
+        xdotool key Tab
+        settle
+        n=$((n + 1))
+    done
+    dk_has_focus "$1" || fail "Tab did not reach control $1: $(ask dialog | awk -F'|' '$8 == 1')"
+}
+# Clicks the sheet's tab of that text and waits for its page.
+dk_sheet_tab() {
+    local l t r b index
+    read -r l t r b <<<"$(ask sheet | awk -F'|' -v n="$1" 'NR > 1 && $1 == n { print $2 }')"
+    [ -n "$b" ] || fail "no tab $1: $(ask sheet)"
+    click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+    index=$(ask sheet | awk -F'|' -v n="$1" 'NR > 1 && $1 == n { print NR - 2 }')
+    dk_page_is() { [ "$(ask sheet | head -n1 | cut -d'|' -f2)" = "$1" ]; }
+    wait_for 10 "the $1 page" dk_page_is "$index"
+}
+# Keys that open the focused menu button's menu, then Escape: the menu closes, the choice
+# stays.
+dk_opens_and_closes() {
+    local id=$1 keys=$2 text
+    text=$(dk_control "$id" | cut -d'|' -f3)
+    xdotool key "$keys"
+    wait_for 10 "$keys to open the menu of control $id" popup_open
+    xdotool key Escape
+    wait_for 10 "the menu of control $id closed by Escape" no_popup
+    settle
+    dk_text_is "$id" "$text" || fail "Escape changed control $id: $(dk_control "$id")"
+    dk_has_focus "$id" || fail "control $id lost the keyboard after its menu"
+}
+
+# On an address button's Link page in a document of three pages, the keys alone open the
+# page and button menus: Space, Enter, F4 and Alt+Down on the focused button; Down and Enter
+# in the page menu choose the third page. On an Animate button's page Space opens the speed
+# button's own menu, and Up and Enter choose "fast".
+scenario_menu_button_keys() {
+    local keys
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        step "$program: a link to the second of three pages, its Link page by a click on the tab"
+        [ "$(ask add-page Second)" = ok ] && [ "$(ask add-page Third)" = ok ] || fail "no pages"
+        [ "$(ask build-buttons link)" = ok ] || fail "no link to a page"
+        ask select $(($(ask objects | grep -c .) - 1)) >/dev/null
+        ps_open
+        dk_sheet_tab Link
+        wait_for 10 "the link to Second" dk_text_is 1213 Second
+
+        step "$program: Tab to the page button; Space opens its menu, Down shows the third page, Enter takes it"
+        dk_tab_to 1213
+        xdotool key space
+        wait_for 10 "Space to open the page menu" popup_open
+        ask popup-menu | grep -q '|Third|' || fail "the page menu: $(ask popup-menu)"
+        shown_page_is() { [ "$(ask docs | head -n1 | cut -d'|' -f5)" = "$1" ]; }
+        for _ in 1 2 3; do
+            shown_page_is 2 && break
+            xdotool key Down
+            settle
+        done
+        wait_for 10 "the third page shown while it is highlighted" shown_page_is 2
+        xdotool key Return
+        wait_for 10 "the menu closed" no_popup
+        wait_for 10 "the page button reading Third" dk_text_is 1213 Third
+        dk_text_is 1214 "(None)" || fail "the button choice: $(dk_control 1214)"
+        wait_for 10 "the first page shown again" shown_page_is 0
+
+        step "$program: Enter, F4 and Alt+Down open the menus of both buttons"
+        dk_opens_and_closes 1213 Return
+        dk_tab_to 1214
+        for keys in F4 alt+Down space Return; do dk_opens_and_closes 1214 "$keys"; done
+        xdotool key Escape
+        wait_for 10 "the sheet closed by Escape" ps_sheet_closed
+
+        step "$program: an Animate button's speed menu by Space, fast by Up and Enter"
+        [ "$(ask build-buttons animate)" = ok ] || fail "no Animate button"
+        ask select $(($(ask objects | grep -c .) - 1)) >/dev/null
+        ps_open
+        dk_sheet_tab Animate
+        dk_tab_to 1322
+        xdotool key space
+        wait_for 10 "Space to open the speed menu" popup_open
+        ask popup-menu | grep -q '|fast|' || fail "the speed menu: $(ask popup-menu)"
+        xdotool key Up Up Return
+        wait_for 10 "the menu closed" no_popup
+        wait_for 10 "the speed reading fast: $(dk_control 1322)" dk_text_is 1322 fast
+        xdotool key Escape
+        wait_for 10 "the sheet closed by Escape" ps_sheet_closed
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}

@@ -105,3 +105,55 @@ scenario_menu_button_keys() {
         wait "$program_pid" 2>/dev/null || true
     done
 }
+
+# The pixels inside control $1's black frame, as the screen shows it, that are not of its
+# most common colour (a colour button's swatch: its colour).
+dk_swatch_marks() {
+    local l t r b
+    read -r l t r b <<<"$(dk_control "$1" | cut -d'|' -f4)"
+    [ -n "$b" ] || fail "no control $1 shown: $(ask dialog)"
+    import -window root "$work/swatch.png"
+    convert "$work/swatch.png" -crop "$((r - l - 2))x$((b - t - 2))+$((l + 1))+$((t + 1))" +repage \
+        -format %c histogram:info:- | sort -rn | awk 'NR > 1 { n += $1 + 0 } END { print n + 0 }'
+}
+dk_marked() { [ "$(dk_swatch_marks "$1")" -gt 20 ]; }
+dk_plain() { [ "$(dk_swatch_marks "$1")" = 0 ]; }
+dk_picker_open() { dk_title_is "Color Picker"; }
+dk_preferences_front() { dk_title_is Preferences; }
+
+# The Color page's colour buttons reached with Tab show the focus as a dotted frame on the
+# swatch, which follows the focus; Space and Enter on the focused button open the colour
+# dialog as a click does, and the sheet stays open.
+scenario_color_buttons_keys() {
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        step "$program: Preferences, its Color page by a click on the tab, Tab to Points"
+        pref_open
+        dk_sheet_tab Color
+        wait_for 10 "the swatches drawn" dk_plain 1008
+        dk_tab_to 1008
+        wait_for 10 "the focus drawn on the Points swatch" dk_marked 1008
+        dk_plain 1009 || fail "the Lines swatch shows marks without the focus: $(dk_swatch_marks 1009)"
+        shot "$program-focus-on-points"
+
+        step "$program: Space, then Enter, open the colour dialog; Escape comes back to the button"
+        for key in space Return; do
+            xdotool key "$key"
+            wait_for 10 "$key to open the colour dialog" dk_picker_open
+            xdotool key Escape
+            wait_for 10 "the sheet in front again after $key" dk_preferences_front
+            wait_for 10 "the focus back on Points" dk_has_focus 1008
+        done
+
+        step "$program: Tab on: the frame goes to the Lines swatch"
+        xdotool key Tab
+        wait_for 10 "the focus on Lines" dk_has_focus 1009
+        wait_for 10 "the focus drawn on the Lines swatch" dk_marked 1009
+        wait_for 10 "the Points swatch plain again" dk_plain 1008
+        xdotool key Escape
+        wait_for 10 "the sheet closed by Escape" eval '! pref_sheet_open'
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}

@@ -157,3 +157,49 @@ scenario_color_buttons_keys() {
         wait "$program_pid" 2>/dev/null || true
     done
 }
+
+# An arrow key on the focused radio: the focus and the check move to control $2.
+dk_arrow_checks() {
+    xdotool key "$1"
+    wait_for 10 "$1 to move the focus to control $2" dk_has_focus "$2"
+    wait_for 10 "$1 to check control $2" dk_checked "$2"
+}
+
+# The arrow keys in Plot Points' and Translate's radio groups check the radio they move to,
+# and the dialog follows at once as after a click: Plot Points' closing text, Translate's
+# parts for the chosen form. Right from Translate's last enabled mode comes round to the
+# first.
+scenario_radio_arrow_keys() {
+    for program in figmantle figlate; do
+        start_with_segment
+        step "$program: Graph > Plot Points...; Tab to the checked form, Down to Polar, Up back"
+        ask command "$(menu_id 58)" >/dev/null
+        wait_for 20 "the Plot Points dialog" dk_title_is "Plot Points"
+        dk_checked 1139 || fail "Plot Points opened polar: $(dk_control 1140)"
+        dk_tab_to 1139
+        dk_arrow_checks Down 1140
+        dk_checked 1139 && fail "Rectangular stayed checked beside Polar"
+        closing_polar() { dk_control 1143 | cut -d'|' -f3 | LC_ALL=C grep -q '. )$'; }
+        wait_for 10 "the polar closing text: $(dk_control 1143)" closing_polar
+        dk_arrow_checks Up 1139
+        wait_for 10 "the rectangular closing text" dk_text_is 1143 ")"
+        xdotool key Escape
+        wait_for 10 "Plot Points closed by Escape" no_dialog
+
+        step "$program: Transform > Translate... on A; Right to Rectangular, Right round to Polar"
+        ask select 0 >/dev/null
+        ask command "$(menu_id 10)" >/dev/null
+        wait_for 20 "the Translate dialog" dk_title_is Translate
+        dk_checked 1016 || fail "Translate opened in another form: $(ask dialog | grep '^101[678]|')"
+        dk_tab_to 1016
+        dk_arrow_checks Right 1017
+        wait_for 10 "the vertical part shown" dk_shown 1030
+        dk_shown 1032 && fail "the angle part stays in the rectangular form"
+        dk_arrow_checks Right 1016
+        wait_for 10 "the angle part shown" dk_shown 1032
+        xdotool key Escape
+        wait_for 10 "Translate closed by Escape" no_dialog
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}

@@ -62,9 +62,26 @@ bool PopupMenuButton::PreTranslateMessage(MSG* msg) {
     const bool press = (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK) && msg->hwnd == m_handle;
     const bool key = msg->message == WM_KEYUP && mnemonic &&
                      static_cast<UINT>(msg->wParam) == static_cast<UINT>(VkKeyScanA(mnemonic) & 0xFF);
-    if (!press && !key) return CButton::PreTranslateMessage(msg);
+    // With the focus the button opens its menu as a drop-down list does, by Alt+Down or
+    // F4, and as a push button is pressed, by Enter (Space comes as a click, below).
+    const UINT vk = static_cast<UINT>(msg->wParam);
+    const bool dropKey = msg->hwnd == m_handle && ((msg->message == WM_SYSKEYDOWN && vk == VK_DOWN) ||
+                                                   (msg->message == WM_KEYDOWN && (vk == VK_F4 || vk == VK_RETURN)));
+    if (!press && !key && !dropKey) return CButton::PreTranslateMessage(msg);
     Activate();
     return true;
+}
+
+bool PopupMenuButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    // A click the button made itself opens the menu as a press does: Space on the focused
+    // button, its mnemonic typed in the dialog, a click sent to it. (A press of the mouse
+    // never reaches it.) The commands the button sends for its menu come back here too,
+    // under their own identifiers: they are the parent's.
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == GetDlgCtrlID()) {
+        Activate();
+        return true;
+    }
+    return CButton::OnChildNotify(message, wParam, lParam, result);
 }
 
 void PopupMenuButton::Activate() {

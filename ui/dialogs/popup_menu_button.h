@@ -19,6 +19,7 @@ public:
     bool Attach(HWND button);
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
     bool PreTranslateMessage(MSG* msg) override;
+    bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
     bool constructed = true;
     bool arrowActive = true;

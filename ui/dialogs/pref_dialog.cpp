@@ -222,6 +222,27 @@ void PrefColorPage::OnDrawItem(int id, LPDRAWITEMSTRUCT item) {
     if (oldBrush) ::SelectObject(item->hDC, oldBrush);
     ::SelectObject(item->hDC, oldPen);
     if (brush) ::DeleteObject(brush);
+    // The keyboard's focus: a dotted frame inside the swatch, unless the window hides its
+    // keyboard cues. The whole face is drawn each time, so the frame never inverts twice.
+    if ((item->itemState & ODS_FOCUS) && !(item->itemState & ODS_NOFOCUSRECT)) {
+        RECT focus = r;
+        ::InflateRect(&focus, -3, -3);
+        ::DrawFocusRect(item->hDC, &focus);
+    }
+}
+
+bool PrefColorPage::PreTranslateMessage(MSG* msg) {
+    // Enter on a colour button opens its colour dialog as Space and a click do; the dialog
+    // manager would take it for the sheet's OK, an owner-drawn button being no push button
+    // to it.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && ::GetParent(msg->hwnd) == m_handle) {
+        const int id = ::GetDlgCtrlID(msg->hwnd);
+        if (id >= kFirstColorButton && id <= kLastColorButton) {
+            OnColorButton(static_cast<UINT>(id));
+            return true;
+        }
+    }
+    return PrefApplyToPage::PreTranslateMessage(msg);
 }
 
 void PrefColorPage::OnColorButton(UINT id) {

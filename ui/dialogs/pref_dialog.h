@@ -54,6 +54,7 @@ public:
 class PrefColorPage : public PrefApplyToPage {
 public:
     using PrefApplyToPage::PrefApplyToPage;
+    bool PreTranslateMessage(MSG* msg) override;
 
 protected:
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);

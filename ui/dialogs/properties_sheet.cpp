@@ -517,9 +517,13 @@ private:
                           PageName(n).c_str());
             ++row;
         }
-        // The current choice comes up under the pointer.
+        // The current choice comes up under the pointer that pressed the button; opened
+        // from the keyboard, over the button.
         POINT at{};
         ::GetCursorPos(&at);
+        RECT button{};
+        ::GetWindowRect(Item(1213), &button);
+        if (!::PtInRect(&button, at)) at = POINT{ button.left, (button.top + button.bottom) / 2 };
         const int rowHeight = ::GetSystemMetrics(SM_CYMENUSIZE);
         menu_ = kPageMenu;
         shownBefore_ = CurrentPageIndex(Document());

@@ -1,0 +1,205 @@
+# Pages and dialogs with the keyboard alone, in both programs: a menu button opened by the
+# keys a button takes, the Color page's buttons showing the focus and opening the colour
+# dialog by Space and Enter, and the arrow keys checking the radio they move to.
+
+# The front dialog's (or sheet's) control: its line of "ask dialog"
+# (id|class|text|left top right bottom|shown|enabled|checked|focus).
+dk_control() { ask dialog | awk -F'|' -v id="$1" '$1 == id && $5 == 1 { print; exit }'; }
+dk_text_is() { [ "$(dk_control "$1" | cut -d'|' -f3)" = "$2" ]; }
+dk_checked() { [ "$(dk_control "$1" | cut -d'|' -f7)" = 1 ]; }
+dk_has_focus() { [ "$(dk_control "$1" | cut -d'|' -f8)" = 1 ]; }
+dk_shown() { [ -n "$(dk_control "$1")" ]; }
+dk_title_is() { [ "$(ask dialog | head -n1)" = "$1" ]; }
+# Presses Tab until control $1 has the keyboard (at most 12 times), each press taken in
+# before the focus is asked for.
+dk_tab_to() {
+    local n=0
+    while ! dk_has_focus "$1" && [ $n -lt 12 ]; do
+        xdotool key Tab
+        settle
+        n=$((n + 1))
+    done
+    dk_has_focus "$1" || fail "Tab did not reach control $1: $(ask dialog | awk -F'|' '$8 == 1')"
+}
+# Clicks the sheet's tab of that text and waits for its page.
+dk_sheet_tab() {
+    local l t r b index
+    read -r l t r b <<<"$(ask sheet | awk -F'|' -v n="$1" 'NR > 1 && $1 == n { print $2 }')"
+    [ -n "$b" ] || fail "no tab $1: $(ask sheet)"
+    click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
+    index=$(ask sheet | awk -F'|' -v n="$1" 'NR > 1 && $1 == n { print NR - 2 }')
+    dk_page_is() { [ "$(ask sheet | head -n1 | cut -d'|' -f2)" = "$1" ]; }
+    wait_for 10 "the $1 page" dk_page_is "$index"
+}
+# Keys that open the focused menu button's menu, then Escape: the menu closes, the choice
+# stays.
+dk_opens_and_closes() {
+    local id=$1 keys=$2 text
+    text=$(dk_control "$id" | cut -d'|' -f3)
+    xdotool key "$keys"
+    wait_for 10 "$keys to open the menu of control $id" popup_open
+    xdotool key Escape
+    wait_for 10 "the menu of control $id closed by Escape" no_popup
+    settle
+    dk_text_is "$id" "$text" || fail "Escape changed control $id: $(dk_control "$id")"
+    dk_has_focus "$id" || fail "control $id lost the keyboard after its menu"
+}
+
+# On an address button's Link page in a document of three pages, the keys alone open the
+# page and button menus: Space, Enter, F4 and Alt+Down on the focused button; Down and Enter
+# in the page menu choose the third page. On an Animate button's page Space opens the speed
+# button's own menu, and Up and Enter choose "fast".
+scenario_menu_button_keys() {
+    local keys
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        step "$program: a link to the second of three pages, its Link page by a click on the tab"
+        [ "$(ask add-page Second)" = ok ] && [ "$(ask add-page Third)" = ok ] || fail "no pages"
+        [ "$(ask build-buttons link)" = ok ] || fail "no link to a page"
+        ask select $(($(ask objects | grep -c .) - 1)) >/dev/null
+        ps_open
+        dk_sheet_tab Link
+        wait_for 10 "the link to Second" dk_text_is 1213 Second
+
+        step "$program: Tab to the page button; Space opens its menu, Down shows the third page, Enter takes it"
+        dk_tab_to 1213
+        xdotool key space
+        wait_for 10 "Space to open the page menu" popup_open
+        ask popup-menu | grep -q '|Third|' || fail "the page menu: $(ask popup-menu)"
+        shown_page_is() { [ "$(ask docs | head -n1 | cut -d'|' -f5)" = "$1" ]; }
+        for _ in 1 2 3; do
+            shown_page_is 2 && break
+            xdotool key Down
+            settle
+        done
+        wait_for 10 "the third page shown while it is highlighted" shown_page_is 2
+        xdotool key Return
+        wait_for 10 "the menu closed" no_popup
+        wait_for 10 "the page button reading Third" dk_text_is 1213 Third
+        dk_text_is 1214 "(None)" || fail "the button choice: $(dk_control 1214)"
+        wait_for 10 "the first page shown again" shown_page_is 0
+
+        step "$program: Enter, F4 and Alt+Down open the menus of both buttons"
+        dk_opens_and_closes 1213 Return
+        dk_tab_to 1214
+        for keys in F4 alt+Down space Return; do dk_opens_and_closes 1214 "$keys"; done
+        xdotool key Escape
+        wait_for 10 "the sheet closed by Escape" ps_sheet_closed
+
+        step "$program: an Animate button's speed menu by Space, fast by Up and Enter"
+        [ "$(ask build-buttons animate)" = ok ] || fail "no Animate button"
+        ask select $(($(ask objects | grep -c .) - 1)) >/dev/null
+        ps_open
+        dk_sheet_tab Animate
+        dk_tab_to 1322
+        xdotool key space
+        wait_for 10 "Space to open the speed menu" popup_open
+        ask popup-menu | grep -q '|fast|' || fail "the speed menu: $(ask popup-menu)"
+        xdotool key Up Up Return
+        wait_for 10 "the menu closed" no_popup
+        wait_for 10 "the speed reading fast: $(dk_control 1322)" dk_text_is 1322 fast
+        xdotool key Escape
+        wait_for 10 "the sheet closed by Escape" ps_sheet_closed
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}
+
+# The pixels inside control $1's black frame, as the screen shows it, that are not of its
+# most common colour (a colour button's swatch: its colour).
+dk_swatch_marks() {
+    local l t r b
+    read -r l t r b <<<"$(dk_control "$1" | cut -d'|' -f4)"
+    [ -n "$b" ] || fail "no control $1 shown: $(ask dialog)"
+    import -window root "$work/swatch.png"
+    convert "$work/swatch.png" -crop "$((r - l - 2))x$((b - t - 2))+$((l + 1))+$((t + 1))" +repage \
+        -format %c histogram:info:- | sort -rn | awk 'NR > 1 { n += $1 + 0 } END { print n + 0 }'
+}
+dk_marked() { [ "$(dk_swatch_marks "$1")" -gt 20 ]; }
+dk_plain() { [ "$(dk_swatch_marks "$1")" = 0 ]; }
+dk_picker_open() { dk_title_is "Color Picker"; }
+dk_preferences_front() { dk_title_is Preferences; }
+
+# The Color page's colour buttons reached with Tab show the focus as a dotted frame on the
+# swatch, which follows the focus; Space and Enter on the focused button open the colour
+# dialog as a click does, and the sheet stays open.
+scenario_color_buttons_keys() {
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        step "$program: Preferences, its Color page by a click on the tab, Tab to Points"
+        pref_open
+        dk_sheet_tab Color
+        wait_for 10 "the swatches drawn" dk_plain 1008
+        dk_tab_to 1008
+        wait_for 10 "the focus drawn on the Points swatch" dk_marked 1008
+        dk_plain 1009 || fail "the Lines swatch shows marks without the focus: $(dk_swatch_marks 1009)"
+        shot "$program-focus-on-points"
+
+        step "$program: Space, then Enter, open the colour dialog; Escape comes back to the button"
+        for key in space Return; do
+            xdotool key "$key"
+            wait_for 10 "$key to open the colour dialog" dk_picker_open
+            xdotool key Escape
+            wait_for 10 "the sheet in front again after $key" dk_preferences_front
+            wait_for 10 "the focus back on Points" dk_has_focus 1008
+        done
+
+        step "$program: Tab on: the frame goes to the Lines swatch"
+        xdotool key Tab
+        wait_for 10 "the focus on Lines" dk_has_focus 1009
+        wait_for 10 "the focus drawn on the Lines swatch" dk_marked 1009
+        wait_for 10 "the Points swatch plain again" dk_plain 1008
+        xdotool key Escape
+        wait_for 10 "the sheet closed by Escape" eval '! pref_sheet_open'
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}
+
+# An arrow key on the focused radio: the focus and the check move to control $2.
+dk_arrow_checks() {
+    xdotool key "$1"
+    wait_for 10 "$1 to move the focus to control $2" dk_has_focus "$2"
+    wait_for 10 "$1 to check control $2" dk_checked "$2"
+}
+
+# The arrow keys in Plot Points' and Translate's radio groups check the radio they move to,
+# and the dialog follows at once as after a click: Plot Points' closing text, Translate's
+# parts for the chosen form. Right from Translate's last enabled mode comes round to the
+# first.
+scenario_radio_arrow_keys() {
+    for program in figmantle figlate; do
+        start_with_segment
+        step "$program: Graph > Plot Points...; Tab to the checked form, Down to Polar, Up back"
+        ask command "$(menu_id 58)" >/dev/null
+        wait_for 20 "the Plot Points dialog" dk_title_is "Plot Points"
+        dk_checked 1139 || fail "Plot Points opened polar: $(dk_control 1140)"
+        dk_tab_to 1139
+        dk_arrow_checks Down 1140
+        dk_checked 1139 && fail "Rectangular stayed checked beside Polar"
+        closing_polar() { dk_control 1143 | cut -d'|' -f3 | LC_ALL=C grep -q '. )$'; }
+        wait_for 10 "the polar closing text: $(dk_control 1143)" closing_polar
+        dk_arrow_checks Up 1139
+        wait_for 10 "the rectangular closing text" dk_text_is 1143 ")"
+        xdotool key Escape
+        wait_for 10 "Plot Points closed by Escape" no_dialog
+
+        step "$program: Transform > Translate... on A; Right to Rectangular, Right round to Polar"
+        ask select 0 >/dev/null
+        ask command "$(menu_id 10)" >/dev/null
+        wait_for 20 "the Translate dialog" dk_title_is Translate
+        dk_checked 1016 || fail "Translate opened in another form: $(ask dialog | grep '^101[678]|')"
+        dk_tab_to 1016
+        dk_arrow_checks Right 1017
+        wait_for 10 "the vertical part shown" dk_shown 1030
+        dk_shown 1032 && fail "the angle part stays in the rectangular form"
+        dk_arrow_checks Right 1016
+        wait_for 10 "the angle part shown" dk_shown 1032
+        xdotool key Escape
+        wait_for 10 "Translate closed by Escape" no_dialog
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}

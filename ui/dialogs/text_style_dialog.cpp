@@ -36,7 +36,6 @@ BEGIN_MESSAGE_MAP(TextStyleDialog, CYRNDialog)
     ON_CONTROL(CBN_SELCHANGE, kFaceList, OnListChoice)
     ON_CONTROL(CBN_SELCHANGE, kSizeList, OnListChoice)
     ON_CONTROL_RANGE(BN_CLICKED, kBoldBox, kUnderlineBox, OnStateBox)
-    ON_BN_CLICKED(kColorButton, OnColorMenu)
     ON_COMMAND(kColorMenuCommand, OnColorMenu)  // the colour button asking for its menu
     ON_BN_CLICKED(kSwatch, OnColorPicker)
     ON_WM_DRAWITEM()

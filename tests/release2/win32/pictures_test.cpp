@@ -1111,6 +1111,17 @@ int CALLBACK CollectEnhancedTexts(HDC, HANDLETABLE*, const ENHMETARECORD* record
     return 1;
 }
 
+// The test's sketch replaced by one with a coordinate system whose unit is a length of
+// `unit` cm, its grid hidden (its lines would cross the numbers) and its segment outside
+// the pictures: the coordinate system, or null when it could not be made.
+SketchObject* BeginAxisPictureSketch(Sketch** sketch, double unit) {
+    EndPictureSketch(*sketch);
+    *sketch = BeginSegmentSketch(370, 280, 390, 295);
+    SketchObject* system = *sketch ? AddPictureCoordSystem(120, 90, unit) : nullptr;
+    if (system) system->hidden = kHiddenByUser;
+    return system;
+}
+
 std::vector<ScreenExponent> ScreenExponents(HDC screen, const DibCanvas& canvas) {
     std::vector<PlayedText> texts;
     HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
@@ -1211,14 +1222,8 @@ void ExpectExponentsAsOnScreen(HDC screen, const PlayedPicture& picture, POINT c
 // player's own: the numbers after the first exponent came out in the player's font
 // under its map.)
 TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
-    EndPictureSketch(sketch);
-    // The segment lies outside the pictures.
-    sketch = BeginSegmentSketch(370, 280, 390, 295);
-    ASSERT_NE(sketch, nullptr);
-    SketchObject* system = AddPictureCoordSystem(120, 90, 1e8);
+    SketchObject* system = BeginAxisPictureSketch(&sketch, 1e8);
     ASSERT_NE(system, nullptr);
-    // The grid's lines would cross the numbers; the axes stay.
-    system->hidden = kHiddenByUser;
     const Canvas screenCanvas = ScreenCanvas();
     const std::vector<ScreenExponent> exponents = ScreenExponents(screen, *screenCanvas);
     ASSERT_GE(exponents.size(), 3u);
@@ -1379,13 +1384,8 @@ void ExpectNothingClippedAway(const PlayedBothWays& played, double zoom, POINT c
 // reached the clip's edge at twice the size and went past it at the other sizes: the
 // right stem of the "9" was cut.)
 TEST_F(SketchPictureTest, TickNumbersWholeInPicturesPlayedEnlarged) {
-    EndPictureSketch(sketch);
-    // The segment lies outside the pictures.
-    sketch = BeginSegmentSketch(370, 280, 390, 295);
-    ASSERT_NE(sketch, nullptr);
-    SketchObject* system = AddPictureCoordSystem(120, 90, 1e9);
+    SketchObject* system = BeginAxisPictureSketch(&sketch, 1e9);
     ASSERT_NE(system, nullptr);
-    system->hidden = kHiddenByUser;
     const Canvas screenCanvas = ScreenCanvas();
     const std::vector<ScreenExponent> exponents = ScreenExponents(screen, *screenCanvas);
     ASSERT_GE(exponents.size(), 3u);

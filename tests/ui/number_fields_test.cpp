@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
 #include "tests/ui/main_window_test.h"
+#include "tests/ui/paste_support.h"
 #include "ui/dialogs/dialog_fields.h"
 #include "ui/dialogs/smart_edit.h"
 #include "ui/dialogs/yrn_dialog.h"
@@ -190,54 +190,37 @@ TEST_F(NumberFields, PlainEditsKeepTheValueUntilTheTextIsEdited) {
 
 namespace {
 
-bool PutText(const std::string& text) {
-    if (!OpenClipboard(nullptr)) return false;
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    if (block) {
-        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-        GlobalUnlock(block);
-        if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-    }
-    CloseClipboard();
-    return block != nullptr;
-}
-
-// Shift+Insert as the keyboard gives it: the edit pastes on it by itself.
-void PressShiftInsert(HWND edit) {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = 0x80;
-    SetKeyboardState(keys);
-    SendMessageA(edit, WM_KEYDOWN, VK_INSERT, 0x01520001);
-    SendMessageA(edit, WM_KEYUP, VK_INSERT, 0xC1520001);
-    keys[VK_SHIFT] = 0;
-    SetKeyboardState(keys);
-}
-
 // A field holds no more than its reader reads: typing past that is stopped, and a paste
 // that would go past it is refused whole, by WM_PASTE and by Shift+Insert alike, where the
 // first characters of a longer number were read as another number. Shift+Insert takes the
 // field's road: a SmartEdit refuses "2x3" whole, where the edit pasted it and the field
-// filtered it into 23.
+// filtered it into 23. A read-only field takes no paste.
 void ExpectHoldsWhatItReads(HWND edit, size_t room, const char* shiftInserted, const char* held) {
     SetFocus(edit);
     SetWindowTextA(edit, "");
-    ASSERT_TRUE(PutText(std::string(room + 1, '1')));
+    ASSERT_TRUE(PutTextOnClipboard(std::string(room + 1, '1')));
     SendMessageA(edit, WM_PASTE, 0, 0);
     EXPECT_EQ(TextOf(edit), "") << "a paste longer than the room";
     PressShiftInsert(edit);
     EXPECT_EQ(TextOf(edit), "") << "Shift+Insert longer than the room";
-    ASSERT_TRUE(PutText(std::string(room, '1')));
+    ASSERT_TRUE(PutTextOnClipboard(std::string(room, '1')));
     SendMessageA(edit, WM_PASTE, 0, 0);
     EXPECT_EQ(TextOf(edit), std::string(room, '1'));
     SendMessageA(edit, EM_SETSEL, room, room);
     SendMessageA(edit, WM_CHAR, '2', 1);
     EXPECT_EQ(TextOf(edit), std::string(room, '1')) << "typed past the room";
     SetWindowTextA(edit, "");
-    ASSERT_TRUE(PutText(shiftInserted));
+    ASSERT_TRUE(PutTextOnClipboard(shiftInserted));
     PressShiftInsert(edit);
     EXPECT_EQ(TextOf(edit), held) << shiftInserted;
+    // A field the user may not change takes no paste either.
+    SetWindowTextA(edit, "");
+    SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
+    ASSERT_TRUE(PutTextOnClipboard("12"));
+    PressShiftInsert(edit);
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(edit), "") << "pasted into a read-only field";
+    SendMessageA(edit, EM_SETREADONLY, FALSE, 0);
 }
 
 }  // namespace
@@ -250,7 +233,7 @@ TEST_F(NumberFields, EachFieldHoldsWhatItReadsAndTakesAPasteWholeOrNotAtAll) {
         SmartEdit field;
         ASSERT_TRUE(field.Attach(GetDlgItem(host.m_handle, 1252), host.GetFont()));
         ExpectHoldsWhatItReads(field.m_handle, kNumberFieldRoom, " 2x3\r\n", "");
-        ASSERT_TRUE(PutText("2e3"));
+        ASSERT_TRUE(PutTextOnClipboard("2e3"));
         PressShiftInsert(field.m_handle);
         EXPECT_EQ(TextOf(field.m_handle), "2e3");
         field.UnsubclassWindow();

@@ -34,14 +34,20 @@ bool HasSeparator(const char* allowed) { return std::strchr(allowed, DecimalSepa
 
 void RefusalBeep() { MessageBeep(static_cast<UINT>(-1)); }
 
+// How many characters the edit takes in place of its selection before its limit.
+size_t RoomLeft(HWND edit) {
+    DWORD start = 0, end = 0;
+    ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const LRESULT kept = ::GetWindowTextLengthA(edit) - LRESULT(end - start);
+    const LRESULT limit = ::SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
+    return limit > kept ? size_t(limit - kept) : 0;
+}
+
 // A character typed into a full field is stopped with the beep, as the edit's own limit
 // stops it: the field never holds more than it reads.
 bool StoppedAtRoom(HWND edit, WPARAM character) {
     if (character < ' ' || character == 0x7f) return false;   // no character goes in
-    DWORD start = 0, end = 0;
-    ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const LRESULT kept = ::GetWindowTextLengthA(edit) - LRESULT(end - start);
-    if (kept < ::SendMessageA(edit, EM_GETLIMITTEXT, 0, 0)) return false;
+    if (RoomLeft(edit) > 0) return false;
     RefusalBeep();
     return true;
 }
@@ -317,7 +323,6 @@ LRESULT SmartEdit::OnSelectAll(WPARAM, LPARAM) {
 // separator, each key an edit applied at once. Filtered like typing, a pasted "2e3" lost its
 // exponent in the speed box and set the speed 23.
 LRESULT SmartEdit::OnPaste(WPARAM, LPARAM) {
-    if (GetStyle() & ES_READONLY) return 0;
     PasteIntoNumberField(m_handle, allowed, DecimalSeparator(), symbolCharset);
     return 0;
 }
@@ -337,20 +342,17 @@ bool IsPasteKey(UINT key) {
 }
 
 void PasteIntoNumberField(HWND edit, const char* allowed, char decimalSeparator, bool symbolFont) {
+    // The keys below go in by EM_REPLACESEL, which a read-only edit takes too.
+    if (::GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) return;
     uint8_t* block = nullptr;
     uint32_t size = 0;
     if (ReadClipboardData(kClipboardPlainText, &block, &size) != kResultOK || !block) {
         RefusalBeep();
         return;
     }
-    DWORD start = 0, end = 0;
-    ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const LRESULT kept = ::GetWindowTextLengthA(edit) - LRESULT(end - start);
-    const LRESULT limit = ::SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
-    const size_t room = limit > kept ? size_t(limit - kept) : 0;
     std::string typed;
-    const bool readable =
-        PastedNumberText(reinterpret_cast<const char*>(block), allowed, decimalSeparator, symbolFont, room, &typed);
+    const bool readable = PastedNumberText(reinterpret_cast<const char*>(block), allowed, decimalSeparator,
+                                           symbolFont, RoomLeft(edit), &typed);
     FreeMemory(block);
     if (!readable) {
         RefusalBeep();

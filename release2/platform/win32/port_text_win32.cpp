@@ -21,9 +21,9 @@ namespace {
 struct OutlineEntry {
     HDC      dc;
     HPEN     pen;
-    // The level SaveDC gave, 0 when it failed, -1 when measuring on the screen. Only
-    // whether there was a save counts: the state is put back relatively (SavedDCState).
-    int32_t  savedLevel;
+    // Whether the DC's state was saved (not when measuring on the screen, nor when the
+    // save failed); it is put back relatively, as the state saved last.
+    bool     saved;
     COLORREF previousColor;
 };
 
@@ -198,8 +198,8 @@ void PortBeginOutline(LayoutDrawState* state) {
     const COLORREF color = PortStyleColor(&state->style);
     HPEN pen = CreatePen(PS_SOLID, 1, color);
     if (pen) Made();
-    const int32_t level = MeasuringOnScreen() ? -1 : SaveDC(dc);
-    gCache.outlines[gCache.outlineCount++] = { dc, pen, level, gCache.outlineColor };
+    const bool saved = !MeasuringOnScreen() && SaveDC(dc) != 0;
+    gCache.outlines[gCache.outlineCount++] = { dc, pen, saved, gCache.outlineColor };
     gCache.outlineColor = color;
     if (pen) SelectObject(dc, pen);
     SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -208,7 +208,7 @@ void PortBeginOutline(LayoutDrawState* state) {
 void PortEndOutline(LayoutDrawState*) {
     if (gCache.outlineCount == 0) return;
     const OutlineEntry e = gCache.outlines[--gCache.outlineCount];
-    if (e.savedLevel > 0) {
+    if (e.saved) {
         RestoreDC(e.dc, -1);
     } else {
         SelectObject(e.dc, GetStockObject(BLACK_PEN));

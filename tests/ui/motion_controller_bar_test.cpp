@@ -4,7 +4,6 @@
 #include <commctrl.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "classlib/frame.h"
@@ -14,6 +13,7 @@
 #include "engine/core/sketch.h"
 #include "engine/interact/command_state.h"
 #include "platform/rules/shell_rules.h"
+#include "tests/ui/paste_support.h"
 #include "ui/frames/motion_controller_bar.h"
 
 namespace {
@@ -148,24 +148,6 @@ TEST_F(MotionControllerBarTest, ASpeedShowsWholeWithItsExponent) {
         EXPECT_LE(std::fabs(read - speed), speed / 3) << shown;
     }
 }
-
-namespace {
-
-bool PutTextOnClipboard(const char* text) {
-    if (!OpenClipboard(nullptr)) return false;
-    EmptyClipboard();
-    const size_t size = std::strlen(text) + 1;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (block) {
-        std::memcpy(GlobalLock(block), text, size);
-        GlobalUnlock(block);
-        if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-    }
-    CloseClipboard();
-    return block != nullptr;
-}
-
-}  // namespace
 
 // A paste reads as typing its keys would: "2e3" is 2000 in the symbol face's "2E3", where
 // it was filtered into "23"; a text with a character the box does not take is refused

@@ -13,6 +13,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/shell_windows.h"
 #include "tests/ui/main_window_test.h"
+#include "tests/ui/paste_support.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -191,8 +192,6 @@ TEST_F(TextStyleDialogTest, TheSizeTakesAPasteAsItsDigitsOrNotAtAll) {
     info.cbSize = sizeof info;
     ASSERT_TRUE(GetComboBoxInfo(open.Item(kSizes), &info));
     HWND edit = info.hwndItem;
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
     struct Case { std::string pasted; const char* held; };
     const Case cases[] = {
         { "2x3", "" }, { std::string(41, '1'), "" }, { " 24\r\n", "24" }, { std::string(40, '1'), nullptr },
@@ -200,19 +199,8 @@ TEST_F(TextStyleDialogTest, TheSizeTakesAPasteAsItsDigitsOrNotAtAll) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted);
         SetWindowTextA(edit, "");
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        EmptyClipboard();
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, c.pasted.size() + 1);
-        ASSERT_NE(block, nullptr);
-        std::memcpy(GlobalLock(block), c.pasted.c_str(), c.pasted.size() + 1);
-        GlobalUnlock(block);
-        SetClipboardData(CF_TEXT, block);
-        CloseClipboard();
-        keys[VK_SHIFT] = 0x80;
-        SetKeyboardState(keys);
-        SendMessageA(edit, WM_KEYDOWN, VK_INSERT, 0x01520001);
-        keys[VK_SHIFT] = 0;
-        SetKeyboardState(keys);
+        ASSERT_TRUE(PutTextOnClipboard(c.pasted));
+        PressShiftInsert(edit);
         EXPECT_EQ(open.SizeText(), c.held ? c.held : c.pasted);
     }
     SendMessageA(edit, EM_SETSEL, 40, 40);

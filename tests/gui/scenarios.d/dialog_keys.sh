@@ -2,14 +2,12 @@
 # keys a button takes, the Color page's buttons showing the focus and opening the colour
 # dialog by Space and Enter, and the arrow keys checking the radio they move to.
 
-# The front dialog's (or sheet's) control: its line of "ask dialog"
-# (id|class|text|left top right bottom|shown|enabled|checked|focus).
-dk_control() { ask dialog | awk -F'|' -v id="$1" '$1 == id && $5 == 1 { print; exit }'; }
-dk_text_is() { [ "$(dk_control "$1" | cut -d'|' -f3)" = "$2" ]; }
-dk_checked() { [ "$(dk_control "$1" | cut -d'|' -f7)" = 1 ]; }
-dk_has_focus() { [ "$(dk_control "$1" | cut -d'|' -f8)" = 1 ]; }
-dk_shown() { [ -n "$(dk_control "$1")" ]; }
-dk_title_is() { [ "$(ask dialog | head -n1)" = "$1" ]; }
+# Read through the shown control's line of "ask dialog" (pref_control: id|class|text|
+# left top right bottom|shown|enabled|checked|focus), in a dialog or a sheet.
+dk_text_is() { [ "$(pref_text "$1")" = "$2" ]; }
+dk_checked() { [ "$(pref_checked "$1")" = 1 ]; }
+dk_has_focus() { [ "$(pref_control "$1" | cut -d'|' -f8)" = 1 ]; }
+dk_shown() { [ -n "$(pref_control "$1")" ]; }
 # Presses Tab until control $1 has the keyboard (at most 12 times), each press taken in
 # before the focus is asked for.
 dk_tab_to() {
@@ -21,27 +19,17 @@ dk_tab_to() {
     done
     dk_has_focus "$1" || fail "Tab did not reach control $1: $(ask dialog | awk -F'|' '$8 == 1')"
 }
-# Clicks the sheet's tab of that text and waits for its page.
-dk_sheet_tab() {
-    local l t r b index
-    read -r l t r b <<<"$(ask sheet | awk -F'|' -v n="$1" 'NR > 1 && $1 == n { print $2 }')"
-    [ -n "$b" ] || fail "no tab $1: $(ask sheet)"
-    click_taken mousemove $(((l + r) / 2)) $(((t + b) / 2)) click 1
-    index=$(ask sheet | awk -F'|' -v n="$1" 'NR > 1 && $1 == n { print NR - 2 }')
-    dk_page_is() { [ "$(ask sheet | head -n1 | cut -d'|' -f2)" = "$1" ]; }
-    wait_for 10 "the $1 page" dk_page_is "$index"
-}
 # Keys that open the focused menu button's menu, then Escape: the menu closes, the choice
 # stays.
 dk_opens_and_closes() {
     local id=$1 keys=$2 text
-    text=$(dk_control "$id" | cut -d'|' -f3)
+    text=$(pref_control "$id" | cut -d'|' -f3)
     xdotool key "$keys"
     wait_for 10 "$keys to open the menu of control $id" popup_open
     xdotool key Escape
     wait_for 10 "the menu of control $id closed by Escape" no_popup
     settle
-    dk_text_is "$id" "$text" || fail "Escape changed control $id: $(dk_control "$id")"
+    dk_text_is "$id" "$text" || fail "Escape changed control $id: $(pref_control "$id")"
     dk_has_focus "$id" || fail "control $id lost the keyboard after its menu"
 }
 
@@ -59,7 +47,7 @@ scenario_menu_button_keys() {
         [ "$(ask build-buttons link)" = ok ] || fail "no link to a page"
         ask select $(($(ask objects | grep -c .) - 1)) >/dev/null
         ps_open
-        dk_sheet_tab Link
+        pref_tab Link
         wait_for 10 "the link to Second" dk_text_is 1213 Second
 
         step "$program: Tab to the page button; Space opens its menu, Down shows the third page, Enter takes it"
@@ -77,7 +65,7 @@ scenario_menu_button_keys() {
         xdotool key Return
         wait_for 10 "the menu closed" no_popup
         wait_for 10 "the page button reading Third" dk_text_is 1213 Third
-        dk_text_is 1214 "(None)" || fail "the button choice: $(dk_control 1214)"
+        dk_text_is 1214 "(None)" || fail "the button choice: $(pref_control 1214)"
         wait_for 10 "the first page shown again" shown_page_is 0
 
         step "$program: Enter, F4 and Alt+Down open the menus of both buttons"
@@ -91,14 +79,14 @@ scenario_menu_button_keys() {
         [ "$(ask build-buttons animate)" = ok ] || fail "no Animate button"
         ask select $(($(ask objects | grep -c .) - 1)) >/dev/null
         ps_open
-        dk_sheet_tab Animate
+        pref_tab Animate
         dk_tab_to 1322
         xdotool key space
         wait_for 10 "Space to open the speed menu" popup_open
         ask popup-menu | grep -q '|fast|' || fail "the speed menu: $(ask popup-menu)"
         xdotool key Up Up Return
         wait_for 10 "the menu closed" no_popup
-        wait_for 10 "the speed reading fast: $(dk_control 1322)" dk_text_is 1322 fast
+        wait_for 10 "the speed reading fast: $(pref_control 1322)" dk_text_is 1322 fast
         xdotool key Escape
         wait_for 10 "the sheet closed by Escape" ps_sheet_closed
         end_program
@@ -110,16 +98,16 @@ scenario_menu_button_keys() {
 # most common colour (a colour button's swatch: its colour).
 dk_swatch_marks() {
     local l t r b
-    read -r l t r b <<<"$(dk_control "$1" | cut -d'|' -f4)"
+    read -r l t r b <<<"$(pref_control "$1" | cut -d'|' -f4)"
     [ -n "$b" ] || fail "no control $1 shown: $(ask dialog)"
-    import -window root "$work/swatch.png"
+    shot swatch
     convert "$work/swatch.png" -crop "$((r - l - 2))x$((b - t - 2))+$((l + 1))+$((t + 1))" +repage \
         -format %c histogram:info:- | sort -rn | awk 'NR > 1 { n += $1 + 0 } END { print n + 0 }'
 }
 dk_marked() { [ "$(dk_swatch_marks "$1")" -gt 20 ]; }
 dk_plain() { [ "$(dk_swatch_marks "$1")" = 0 ]; }
-dk_picker_open() { dk_title_is "Color Picker"; }
-dk_preferences_front() { dk_title_is Preferences; }
+dk_picker_open() { dialog_title_is "Color Picker"; }
+dk_preferences_front() { dialog_title_is Preferences; }
 
 # The Color page's colour buttons reached with Tab show the focus as a dotted frame on the
 # swatch, which follows the focus; Space and Enter on the focused button open the colour
@@ -130,7 +118,7 @@ scenario_color_buttons_keys() {
         wait_for 30 "the first document" has_docs 1
         step "$program: Preferences, its Color page by a click on the tab, Tab to Points"
         pref_open
-        dk_sheet_tab Color
+        pref_tab Color
         wait_for 10 "the swatches drawn" dk_plain 1008
         dk_tab_to 1008
         wait_for 10 "the focus drawn on the Points swatch" dk_marked 1008
@@ -174,13 +162,13 @@ scenario_radio_arrow_keys() {
         start_with_segment
         step "$program: Graph > Plot Points...; Tab to the checked form, Down to Polar, Up back"
         ask command "$(menu_id 58)" >/dev/null
-        wait_for 20 "the Plot Points dialog" dk_title_is "Plot Points"
-        dk_checked 1139 || fail "Plot Points opened polar: $(dk_control 1140)"
+        wait_for 20 "the Plot Points dialog" dialog_title_is "Plot Points"
+        dk_checked 1139 || fail "Plot Points opened polar: $(pref_control 1140)"
         dk_tab_to 1139
         dk_arrow_checks Down 1140
         dk_checked 1139 && fail "Rectangular stayed checked beside Polar"
-        closing_polar() { dk_control 1143 | cut -d'|' -f3 | LC_ALL=C grep -q '. )$'; }
-        wait_for 10 "the polar closing text: $(dk_control 1143)" closing_polar
+        closing_polar() { pref_control 1143 | cut -d'|' -f3 | LC_ALL=C grep -q '. )$'; }
+        wait_for 10 "the polar closing text: $(pref_control 1143)" closing_polar
         dk_arrow_checks Up 1139
         wait_for 10 "the rectangular closing text" dk_text_is 1143 ")"
         xdotool key Escape
@@ -189,7 +177,7 @@ scenario_radio_arrow_keys() {
         step "$program: Transform > Translate... on A; Right to Rectangular, Right round to Polar"
         ask select 0 >/dev/null
         ask command "$(menu_id 10)" >/dev/null
-        wait_for 20 "the Translate dialog" dk_title_is Translate
+        wait_for 20 "the Translate dialog" dialog_title_is Translate
         dk_checked 1016 || fail "Translate opened in another form: $(ask dialog | grep '^101[678]|')"
         dk_tab_to 1016
         dk_arrow_checks Right 1017

@@ -23,22 +23,23 @@ pk_focus_among() {
     return 1
 }
 
-# Keys, then a wait until the program has taken them in, each answer awaited at most a
-# short while: a program that spins in a key's handling answers nothing, and is ended
-# here rather than when the whole scenario runs out of time.
+# Whether the program has taken in its input, its answer awaited until the time given: a
+# program that spins in a key's handling answers nothing, and is ended here rather than
+# when the whole scenario runs out of time.
+pk_keys=
+pk_idle_answered_by() {
+    if ! serve_one idle "$1"; then
+        kill -KILL "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+        fail "the program answered nothing for $((10 * patience))s after the keys $pk_keys: it hangs (ended)"
+    fi
+    [ "$served_reply" = $'idle\n' ]
+}
+# Keys, then a wait until the program has taken them in.
 pk_keys_taken() {
-    local deadline=$((SECONDS + 10 * patience))
+    pk_keys=$*
     xdotool key "$@"
-    while :; do
-        if ! serve_one idle "$deadline"; then
-            kill -KILL "$program_pid" 2>/dev/null || true
-            wait "$program_pid" 2>/dev/null || true
-            fail "the program answered nothing for $((10 * patience))s after the keys $*: it hangs (ended)"
-        fi
-        [ "$served_reply" != $'idle\n' ] || return 0
-        [ $SECONDS -lt "$deadline" ] || fail "the program stayed busy for $((10 * patience))s after the keys $*"
-        sleep 0.2
-    done
+    wait_for 10 "the program to take in the keys $*" pk_idle_answered_by $((SECONDS + 10 * patience))
 }
 
 # The Properties sheet of a segment, its two pages changed by the keys; Alt+Z (no page's)

@@ -153,11 +153,17 @@ SIZE FrameOnScreen(HDC screen, LONG width, LONG height) {
              MulDiv(height, GetDeviceCaps(screen, VERTRES), GetDeviceCaps(screen, VERTSIZE) * 100) };
 }
 
-// The ink of an enhanced metafile played into a rectangle of its frame's size.
-RECT EnhancedInk(HDC screen, HENHMETAFILE metafile) {
+// An enhanced picture's frame on the screen, `zoom` times its size.
+SIZE EnhancedFrameOnScreen(HDC screen, HENHMETAFILE metafile, double zoom = 1) {
     ENHMETAHEADER h{};
     GetEnhMetaFileHeader(metafile, sizeof h, &h);
-    const SIZE size = FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
+    return FrameOnScreen(screen, LONG(zoom * (h.rclFrame.right - h.rclFrame.left)),
+                         LONG(zoom * (h.rclFrame.bottom - h.rclFrame.top)));
+}
+
+// The ink of an enhanced metafile played into a rectangle of its frame's size.
+RECT EnhancedInk(HDC screen, HENHMETAFILE metafile) {
+    const SIZE size = EnhancedFrameOnScreen(screen, metafile);
     DibCanvas canvas(size.cx, size.cy);
     canvas.Fill(RGB(255, 255, 255));
     const RECT whole = { 0, 0, size.cx, size.cy };
@@ -515,7 +521,9 @@ Canvas ScreenCanvas() {
 // under the program's map.
 class EmbeddingPlayer {
 public:
-    explicit EmbeddingPlayer(HDC dc) : dc_(dc) {
+    // An old-style picture, which holds no size of its own, is mapped onto `oldStyleSize`
+    // pixels; an enhanced one is played into a rectangle.
+    explicit EmbeddingPlayer(HDC dc, SIZE oldStyleSize = {}) : dc_(dc) {
         font_ = CreateFontA(-30, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FF_ROMAN, nullptr);
         previous_ = SelectObject(dc_, font_);
         SetMapMode(dc_, MM_ANISOTROPIC);
@@ -524,6 +532,10 @@ public:
         saved_ = SaveDC(dc_) != 0;
         EXPECT_TRUE(font_ && saved_) << "the player's own state";
         SetMapMode(dc_, MM_TEXT);
+        if (oldStyleSize.cx > 0) {
+            SetMapMode(dc_, MM_ANISOTROPIC);
+            SetViewportExtEx(dc_, oldStyleSize.cx, oldStyleSize.cy, nullptr);
+        }
     }
     ~EmbeddingPlayer() {
         if (saved_) RestoreDC(dc_, -1);
@@ -556,9 +568,7 @@ void ExpectRelativeRestores(HMETAFILE metafile) { EnumMetaFile(nullptr, metafile
 Canvas OldStyleInto(HMETAFILE metafile, SIZE size) {
     ExpectRelativeRestores(metafile);
     Canvas canvas = WhiteCanvas(size.cx, size.cy);
-    const EmbeddingPlayer player(canvas->dc());
-    SetMapMode(canvas->dc(), MM_ANISOTROPIC);
-    SetViewportExtEx(canvas->dc(), size.cx, size.cy, nullptr);
+    const EmbeddingPlayer player(canvas->dc(), size);
     PlayMetaFile(canvas->dc(), metafile);
     return canvas;
 }
@@ -619,9 +629,7 @@ void ForEachClipboardPicture(bool later, ScreenRect rect, Check check) {
 
 // An enhanced metafile played into a rectangle of its frame's size.
 Canvas EnhancedPlayed(HDC screen, HENHMETAFILE metafile) {
-    ENHMETAHEADER h{};
-    GetEnhMetaFileHeader(metafile, sizeof h, &h);
-    const SIZE size = FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
+    const SIZE size = EnhancedFrameOnScreen(screen, metafile);
     Canvas canvas = WhiteCanvas(size.cx, size.cy);
     const EmbeddingPlayer player(canvas->dc());
     const RECT whole = { 0, 0, size.cx, size.cy };
@@ -629,23 +637,32 @@ Canvas EnhancedPlayed(HDC screen, HENHMETAFILE metafile) {
     return canvas;
 }
 
-// The picture of a placeable metafile file, with its own size; null when there is none.
-HMETAFILE ReadPlaceableFile(const char* path, SIZE* size) {
+// An old-style picture, deleted at the end of its scope, and the pixels it is played into:
+// null when it could not be had.
+struct OldStylePicture {
+    HMETAFILE metafile;
+    SIZE size;
+    OldStylePicture(HMETAFILE m, SIZE s) : metafile(m), size(s) {}
+    ~OldStylePicture() {
+        if (metafile) DeleteMetaFile(metafile);
+    }
+    OldStylePicture(const OldStylePicture&) = delete;
+    OldStylePicture& operator=(const OldStylePicture&) = delete;
+};
+
+// The picture of a placeable metafile file, at its own size.
+OldStylePicture ReadPlaceableFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (file.size() <= 22) return nullptr;
-    *size = { file[10] | file[11] << 8, file[12] | file[13] << 8 };
-    return SetMetaFileBitsEx(UINT(file.size() - 22), file.data() + 22);
+    if (file.size() <= 22) return { nullptr, {} };
+    return { SetMetaFileBitsEx(UINT(file.size() - 22), file.data() + 22),
+             { file[10] | file[11] << 8, file[12] | file[13] << 8 } };
 }
 
 // A placeable metafile file played at its own size.
 Canvas PlaceableFilePlayed(const char* path) {
-    SIZE size{};
-    HMETAFILE metafile = ReadPlaceableFile(path, &size);
-    if (!metafile) return WhiteCanvas(1, 1);
-    Canvas canvas = OldStyleInto(metafile, size);
-    DeleteMetaFile(metafile);
-    return canvas;
+    const OldStylePicture picture = ReadPlaceableFile(path);
+    return picture.metafile ? OldStyleInto(picture.metafile, picture.size) : WhiteCanvas(1, 1);
 }
 
 // The texts an old-style metafile writes with a clipping rectangle, and those rectangles.
@@ -682,16 +699,18 @@ void DrawEmbedded(HDC dc) {
     DrawSketch(&port, &all);
 }
 
-Canvas EmbeddedOldStylePlayed() {
+// The embedded object's old-style picture, played at the window's size.
+OldStylePicture EmbeddedOldStyle() {
     HDC dc = CreateMetaFileA(nullptr);
-    if (!dc) return WhiteCanvas(1, 1);
-    DrawEmbedded(dc);
-    HMETAFILE metafile = CloseMetaFile(dc);
-    if (!metafile) return WhiteCanvas(400, 300);
-    ExpectMeasuredClips(metafile, { 0, 0, 400, 300 });
-    Canvas canvas = OldStyleInto(metafile, { 400, 300 });
-    DeleteMetaFile(metafile);
-    return canvas;
+    if (dc) DrawEmbedded(dc);
+    return { dc ? CloseMetaFile(dc) : nullptr, { 400, 300 } };
+}
+
+Canvas EmbeddedOldStylePlayed() {
+    const OldStylePicture picture = EmbeddedOldStyle();
+    if (!picture.metafile) return WhiteCanvas(1, 1);
+    ExpectMeasuredClips(picture.metafile, { 0, 0, 400, 300 });
+    return OldStyleInto(picture.metafile, picture.size);
 }
 
 // Each text record of an enhanced metafile places its characters at the advances the
@@ -764,18 +783,20 @@ void ExpectEmbeddedEnhancedAdvances() {
     DeleteEnhMetaFile(metafile);
 }
 
-// The old-style picture another program gets from an enhanced one on the clipboard.
+// The old-style picture another program gets from an enhanced one on the clipboard,
+// played at the enhanced one's frame on the screen, `zoom` times its size.
+OldStylePicture DerivedOldStyle(HDC screen, HENHMETAFILE metafile, double zoom = 1) {
+    const SIZE size = EnhancedFrameOnScreen(screen, metafile, zoom);
+    const UINT bytes = GetWinMetaFileBits(metafile, 0, nullptr, MM_ANISOTROPIC, screen);
+    std::vector<BYTE> bits(bytes);
+    if (!bytes || GetWinMetaFileBits(metafile, bytes, bits.data(), MM_ANISOTROPIC, screen) != bytes)
+        return { nullptr, size };
+    return { SetMetaFileBitsEx(bytes, bits.data()), size };
+}
+
 Canvas DerivedOldStylePlayed(HDC screen, HENHMETAFILE metafile) {
-    ENHMETAHEADER h{};
-    GetEnhMetaFileHeader(metafile, sizeof h, &h);
-    const UINT size = GetWinMetaFileBits(metafile, 0, nullptr, MM_ANISOTROPIC, screen);
-    std::vector<BYTE> bits(size);
-    if (!size || GetWinMetaFileBits(metafile, size, bits.data(), MM_ANISOTROPIC, screen) != size) return WhiteCanvas(1, 1);
-    HMETAFILE old = SetMetaFileBitsEx(size, bits.data());
-    if (!old) return WhiteCanvas(1, 1);
-    Canvas canvas = OldStylePlayed(screen, old, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
-    DeleteMetaFile(old);
-    return canvas;
+    const OldStylePicture picture = DerivedOldStyle(screen, metafile);
+    return picture.metafile ? OldStyleInto(picture.metafile, picture.size) : WhiteCanvas(1, 1);
 }
 
 // A text of the sketch: the part of the screen it is looked for in, its ink there, and
@@ -985,9 +1006,7 @@ int CALLBACK PlayOldStyleNotingTexts(HDC dc, HANDLETABLE* table, METARECORD* rec
 // The pictures played as EnhancedPlayed and OldStylePlayed play them (the old-style one
 // into `size` pixels), noting their texts on the way.
 PlayedPicture EnhancedPlayedNotingTexts(const char* form, HDC screen, HENHMETAFILE metafile) {
-    ENHMETAHEADER h{};
-    GetEnhMetaFileHeader(metafile, sizeof h, &h);
-    const SIZE size = FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
+    const SIZE size = EnhancedFrameOnScreen(screen, metafile);
     PlayedPicture played{ form, WhiteCanvas(size.cx, size.cy), {} };
     const EmbeddingPlayer player(played.canvas->dc());
     const RECT whole = { 0, 0, size.cx, size.cy };
@@ -1001,47 +1020,16 @@ PlayedPicture OldStylePlayedNotingTexts(const char* form, HMETAFILE metafile, SI
         ExpectRelativeRestores(metafile);
     }
     PlayedPicture played{ form, WhiteCanvas(size.cx, size.cy), {} };
-    const EmbeddingPlayer player(played.canvas->dc());
-    SetMapMode(played.canvas->dc(), MM_ANISOTROPIC);
-    SetViewportExtEx(played.canvas->dc(), size.cx, size.cy, nullptr);
+    const EmbeddingPlayer player(played.canvas->dc(), size);
     EnumMetaFile(played.canvas->dc(), metafile, PlayOldStyleNotingTexts, reinterpret_cast<LPARAM>(&played.texts));
     return played;
 }
 
-PlayedPicture DerivedOldStylePlayedNotingTexts(const char* form, HDC screen, HENHMETAFILE metafile) {
-    ENHMETAHEADER h{};
-    GetEnhMetaFileHeader(metafile, sizeof h, &h);
-    const UINT size = GetWinMetaFileBits(metafile, 0, nullptr, MM_ANISOTROPIC, screen);
-    std::vector<BYTE> bits(size);
-    if (!size || GetWinMetaFileBits(metafile, size, bits.data(), MM_ANISOTROPIC, screen) != size)
-        return { form, WhiteCanvas(1, 1), {} };
-    HMETAFILE old = SetMetaFileBitsEx(size, bits.data());
-    if (!old) return { form, WhiteCanvas(1, 1), {} };
-    PlayedPicture played = OldStylePlayedNotingTexts(
-        form, old, FrameOnScreen(screen, h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top));
-    DeleteMetaFile(old);
-    return played;
-}
-
-PlayedPicture PlaceableFilePlayedNotingTexts(const char* form, const char* path) {
-    SIZE size{};
-    HMETAFILE metafile = ReadPlaceableFile(path, &size);
-    if (!metafile) return { form, WhiteCanvas(1, 1), {} };
-    PlayedPicture played = OldStylePlayedNotingTexts(form, metafile, size);
-    DeleteMetaFile(metafile);
-    return played;
-}
-
-// The embedded object's old-style picture, played as EmbeddedOldStylePlayed plays it.
-PlayedPicture EmbeddedOldStylePlayedNotingTexts(const char* form) {
-    HDC dc = CreateMetaFileA(nullptr);
-    if (!dc) return { form, WhiteCanvas(1, 1), {} };
-    DrawEmbedded(dc);
-    HMETAFILE metafile = CloseMetaFile(dc);
-    if (!metafile) return { form, WhiteCanvas(1, 1), {} };
-    PlayedPicture played = OldStylePlayedNotingTexts(form, metafile, { 400, 300 });
-    DeleteMetaFile(metafile);
-    return played;
+// An old-style picture that may be missing (the derived one, the file's, the embedded
+// object's), played as OldStylePlayedNotingTexts plays it.
+PlayedPicture OldStylePlayedNotingTexts(const char* form, const OldStylePicture& picture) {
+    if (!picture.metafile) return { form, WhiteCanvas(1, 1), {} };
+    return OldStylePlayedNotingTexts(form, picture.metafile, picture.size);
 }
 
 // A tick number with a power of ten: its text ends in the middle dot and 10, and the
@@ -1122,6 +1110,16 @@ SketchObject* BeginAxisPictureSketch(Sketch** sketch, double unit) {
     return system;
 }
 
+// Selects the coordinate system's two axes, whose pictures the clipboard takes.
+bool SelectBothAxes(SketchObject* system) {
+    int32_t count = 0;
+    SketchObject* const* axes = reinterpret_cast<SketchObject* const*>(PtrListItems(system->parents, &count));
+    if (count != 2) return false;
+    SelectSketchObject(axes[0]);
+    SelectSketchObject(axes[1]);
+    return true;
+}
+
 std::vector<ScreenExponent> ScreenExponents(HDC screen, const DibCanvas& canvas) {
     std::vector<PlayedText> texts;
     HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
@@ -1145,6 +1143,19 @@ std::vector<ScreenExponent> ScreenExponents(HDC screen, const DibCanvas& canvas)
                                                                 e.at.y + size.cy + 1 }).box });
     }
     return exponents;
+}
+
+// The exponents of the axes' tick numbers the screen shows, at least three, each reading
+// `text`; none when the screen shows otherwise.
+std::vector<ScreenExponent> AxisExponentsOnScreen(HDC screen, const char* text) {
+    const Canvas screenCanvas = ScreenCanvas();
+    std::vector<ScreenExponent> exponents = ScreenExponents(screen, *screenCanvas);
+    EXPECT_GE(exponents.size(), 3u) << "exponents on the screen";
+    for (const ScreenExponent& e : exponents) EXPECT_EQ(e.text, text) << "an exponent on the screen";
+    const bool asMeant =
+        exponents.size() >= 3 && std::all_of(exponents.begin(), exponents.end(),
+                                             [text](const ScreenExponent& e) { return e.text == text; });
+    return asMeant ? exponents : std::vector<ScreenExponent>{};
 }
 
 // Each power of ten of `picture` (a sketch unit `scale` of its pixels, the sketch's
@@ -1224,10 +1235,8 @@ void ExpectExponentsAsOnScreen(HDC screen, const PlayedPicture& picture, POINT c
 TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
     SketchObject* system = BeginAxisPictureSketch(&sketch, 1e8);
     ASSERT_NE(system, nullptr);
-    const Canvas screenCanvas = ScreenCanvas();
-    const std::vector<ScreenExponent> exponents = ScreenExponents(screen, *screenCanvas);
-    ASSERT_GE(exponents.size(), 3u);
-    for (const ScreenExponent& e : exponents) ASSERT_EQ(e.text, "-8");
+    const std::vector<ScreenExponent> exponents = AxisExponentsOnScreen(screen, "-8");
+    ASSERT_FALSE(exponents.empty());
     const ScreenRect rect = { 60, 0, 360, 260 };
     const POINT corner = { rect.left, rect.top };
     for (bool later : { false, true }) {
@@ -1235,14 +1244,11 @@ TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
         const ReleaseForms forms(later);
         DeselectAll();
         if (!later) {
-            ExpectExponentsAsOnScreen(screen, EmbeddedOldStylePlayedNotingTexts("embedded object, old-style"), { 0, 0 },
-                                      1, { 0, 0, 400, 300 }, exponents);
+            ExpectExponentsAsOnScreen(screen,
+                                      OldStylePlayedNotingTexts("embedded object, old-style", EmbeddedOldStyle()),
+                                      { 0, 0 }, 1, { 0, 0, 400, 300 }, exponents);
         }
-        int32_t count = 0;
-        SketchObject* const* axes = reinterpret_cast<SketchObject* const*>(PtrListItems(system->parents, &count));
-        ASSERT_EQ(count, 2);
-        SelectSketchObject(axes[0]);
-        SelectSketchObject(axes[1]);
+        ASSERT_TRUE(SelectBothAxes(system));
         for (int32_t scale : { 1, 2 }) {
             SCOPED_TRACE(testing::Message() << "picture scale " << scale);
             ThePreferences().clipboardScale = scale;
@@ -1256,10 +1262,10 @@ TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
                 ExpectExponentsAsOnScreen(screen, EnhancedPlayedNotingTexts(p.form, screen, p.enhanced), corner, scale,
                                           rect, exponents);
                 if (p.derived)
-                    ExpectExponentsAsOnScreen(
-                        screen,
-                        DerivedOldStylePlayedNotingTexts("clipboard, old-style from the enhanced", screen, p.enhanced),
-                        corner, scale, rect, exponents);
+                    ExpectExponentsAsOnScreen(screen,
+                                              OldStylePlayedNotingTexts("clipboard, old-style from the enhanced",
+                                                                        DerivedOldStyle(screen, p.enhanced)),
+                                              corner, scale, rect, exponents);
             });
             if (!later) continue;
             const ScreenRect window = sketch->windowRect;
@@ -1269,8 +1275,8 @@ TEST_F(SketchPictureTest, AxisExponentsInEveryPictureFormAsOnTheScreen) {
             GetTempFileNameA(folder, "wmf", 0, path);
             ASSERT_EQ(release2::SaveSketchPicture(path, false), 0);
             sketch->windowRect = window;
-            ExpectExponentsAsOnScreen(screen, PlaceableFilePlayedNotingTexts(".wmf file", path), corner, scale, rect,
-                                      exponents);
+            ExpectExponentsAsOnScreen(screen, OldStylePlayedNotingTexts(".wmf file", ReadPlaceableFile(path)), corner,
+                                      scale, rect, exponents);
             DeleteFileA(path);
         }
     }
@@ -1334,9 +1340,7 @@ PlayedBothWays OldStylePlayedBothWays(const char* form, HMETAFILE metafile, SIZE
     PlayedBothWays played{ form, WhiteCanvas(size.cx, size.cy), WhiteCanvas(size.cx, size.cy) };
     for (LPARAM unclipped : { 0, 1 }) {
         HDC dc = (unclipped ? played.unclipped : played.asRecorded)->dc();
-        const EmbeddingPlayer player(dc);
-        SetMapMode(dc, MM_ANISOTROPIC);
-        SetViewportExtEx(dc, size.cx, size.cy, nullptr);
+        const EmbeddingPlayer player(dc, size);
         EnumMetaFile(dc, metafile, PlayOldStyleClippedOrNot, unclipped);
     }
     return played;
@@ -1386,59 +1390,41 @@ void ExpectNothingClippedAway(const PlayedBothWays& played, double zoom, POINT c
 TEST_F(SketchPictureTest, TickNumbersWholeInPicturesPlayedEnlarged) {
     SketchObject* system = BeginAxisPictureSketch(&sketch, 1e9);
     ASSERT_NE(system, nullptr);
-    const Canvas screenCanvas = ScreenCanvas();
-    const std::vector<ScreenExponent> exponents = ScreenExponents(screen, *screenCanvas);
-    ASSERT_GE(exponents.size(), 3u);
-    for (const ScreenExponent& e : exponents) ASSERT_EQ(e.text, "-9");
+    const std::vector<ScreenExponent> exponents = AxisExponentsOnScreen(screen, "-9");
+    ASSERT_FALSE(exponents.empty());
     ThePreferences().clipboardScale = 1;
     const ScreenRect rect = { 60, 0, 360, 260 };
     const POINT corner = { rect.left, rect.top };
     for (double zoom : { 1.5, 2.0, 3.0 }) {
         SCOPED_TRACE(testing::Message() << "played " << zoom << " times its size");
-        auto enlarged = [&](LONG xExt, LONG yExt) {
-            return FrameOnScreen(screen, LONG(zoom * xExt), LONG(zoom * yExt));
-        };
         for (bool later : { false, true }) {
             SCOPED_TRACE(later ? "figlate" : "figmantle");
             const ReleaseForms forms(later);
             DeselectAll();
             if (!later) {
-                HDC dc = CreateMetaFileA(nullptr);
-                ASSERT_NE(dc, nullptr);
-                DrawEmbedded(dc);
-                HMETAFILE metafile = CloseMetaFile(dc);
-                ASSERT_NE(metafile, nullptr);
-                const SIZE size = { LONG(zoom * 400), LONG(zoom * 300) };
-                ExpectNothingClippedAway(OldStylePlayedBothWays("embedded object, old-style", metafile, size), zoom,
-                                         { 0, 0 }, { 0, 0, 400, 300 }, exponents);
-                DeleteMetaFile(metafile);
+                const OldStylePicture embedded = EmbeddedOldStyle();
+                ASSERT_NE(embedded.metafile, nullptr);
+                const SIZE size = { LONG(zoom * embedded.size.cx), LONG(zoom * embedded.size.cy) };
+                ExpectNothingClippedAway(OldStylePlayedBothWays("embedded object, old-style", embedded.metafile, size),
+                                         zoom, { 0, 0 }, { 0, 0, 400, 300 }, exponents);
             }
-            int32_t count = 0;
-            SketchObject* const* axes = reinterpret_cast<SketchObject* const*>(PtrListItems(system->parents, &count));
-            ASSERT_EQ(count, 2);
-            SelectSketchObject(axes[0]);
-            SelectSketchObject(axes[1]);
+            ASSERT_TRUE(SelectBothAxes(system));
             ForEachClipboardPicture(later, rect, [&](const ClipboardPicture& p) {
                 if (p.oldStyle) {
-                    ExpectNothingClippedAway(OldStylePlayedBothWays(p.form, p.oldStyle, enlarged(p.xExt, p.yExt)), zoom,
-                                             corner, rect, exponents);
+                    const SIZE size = FrameOnScreen(screen, LONG(zoom * p.xExt), LONG(zoom * p.yExt));
+                    ExpectNothingClippedAway(OldStylePlayedBothWays(p.form, p.oldStyle, size), zoom, corner, rect,
+                                             exponents);
                     return;
                 }
-                ENHMETAHEADER h{};
-                GetEnhMetaFileHeader(p.enhanced, sizeof h, &h);
-                const SIZE size = enlarged(h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top);
-                ExpectNothingClippedAway(EnhancedPlayedBothWays(p.form, p.enhanced, size), zoom, corner, rect,
-                                         exponents);
+                ExpectNothingClippedAway(
+                    EnhancedPlayedBothWays(p.form, p.enhanced, EnhancedFrameOnScreen(screen, p.enhanced, zoom)), zoom,
+                    corner, rect, exponents);
                 if (!p.derived) return;
-                const UINT bytes = GetWinMetaFileBits(p.enhanced, 0, nullptr, MM_ANISOTROPIC, screen);
-                std::vector<BYTE> bits(bytes);
-                ASSERT_TRUE(bytes &&
-                            GetWinMetaFileBits(p.enhanced, bytes, bits.data(), MM_ANISOTROPIC, screen) == bytes);
-                HMETAFILE old = SetMetaFileBitsEx(bytes, bits.data());
-                ASSERT_NE(old, nullptr);
-                ExpectNothingClippedAway(OldStylePlayedBothWays("clipboard, old-style from the enhanced", old, size),
-                                         zoom, corner, rect, exponents);
-                DeleteMetaFile(old);
+                const OldStylePicture derived = DerivedOldStyle(screen, p.enhanced, zoom);
+                ASSERT_NE(derived.metafile, nullptr);
+                ExpectNothingClippedAway(
+                    OldStylePlayedBothWays("clipboard, old-style from the enhanced", derived.metafile, derived.size),
+                    zoom, corner, rect, exponents);
             });
         }
     }

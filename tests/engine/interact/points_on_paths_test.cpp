@@ -15,6 +15,7 @@
 #include "engine/interact/current_tool.h"
 #include "engine/interact/mouse.h"
 #include "custom_tools_fixture.h"
+#include "tool_run_fixture.h"
 #include "tests/support/views_double.h"
 
 namespace {
@@ -170,6 +171,46 @@ TEST_F(ToolPointsOnPaths, AToolsPointOnAPathLandsInTheWindow) {
         ASSERT_EQ(made->constructionType, kTypePointOnPath);
         const RealPoint at = PointPosition(made);
         EXPECT_TRUE(InWindow(at)) << "at (" << at.x << ", " << at.y << ")";
+    }
+}
+
+class ToolRunPointsOnPaths : public ToolRun {
+protected:
+    // A custom tool: given the centre C and a point R; steps the circle about C through R
+    // and a point on it.
+    void MakePointOnCircleTool() {
+        Sketch* main = BeginToolSketch();
+        SketchObject* c = PointAt(0, 0);
+        SketchObject* r = PointAt(50, 0);
+        SketchObject* circle = Build(kTypeCircleByPoint, { c, r });
+        ASSERT_NE(Build(kTypePointOnPath, { circle }, nullptr, Reals(0, 1)), nullptr);
+        for (SketchObject* g : { c, r }) ASSERT_TRUE(PtrListAppend(&toolSketch->givenList, g));
+        SetCurrentSketch(main, nullptr);
+    }
+};
+
+// The tool used with clicks: the circle's point is placed while the circle still hangs on
+// the point that follows the pointer, and takes its place when the circle is made.
+TEST_F(ToolRunPointsOnPaths, AToolUsedWithClicksPutsItsPointOnACircleInTheWindow) {
+    sketch->windowRect = kWindow;
+    MakePointOnCircleTool();
+    SetRandomSeed(20240611);
+    ASSERT_TRUE(SelectCustomToolSketch(toolSketch));
+    for (int32_t i = 0; i < kDrops; ++i) {
+        SCOPED_TRACE(i);
+        // A centre at the window's left edge, radius 300: half of the circle shows. Each
+        // use is undone, so that no click lands on an earlier circle.
+        Click(10, 240);
+        Hover(160, 240);
+        Hover(310, 240);
+        Click(310, 240);
+        SketchObject* made = SketchOrder().back();
+        ASSERT_EQ(made->constructionType, kTypePointOnPath);
+        ASSERT_EQ(made->exists, 1);
+        const RealPoint at = PointPosition(made);
+        EXPECT_TRUE(InWindow(at)) << "at (" << at.x << ", " << at.y << ")";
+        ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+        ASSERT_TRUE(SketchOrder().empty());
     }
 }
 

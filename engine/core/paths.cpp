@@ -279,6 +279,13 @@ const PathMethods PathMethodTable[kPathClassCount] = {
       CopyParameter, ArcWayBetween },
 };
 
+void DropParameterOnPath(SketchObject* path, const ScreenRect* visible, PathParameterBlock* block) {
+    RealPoint at;
+    // The avoid flag is what makes a row draw again until the point is in the window:
+    // without it one draw lands anywhere on the path, as often as not off the screen.
+    PathMethodTable[PathClassOf(path)].randomParameter(path, true, visible, block, &at);
+}
+
 void PlaceOnPathAtRandom(SketchObject* point) {
     auto* path = static_cast<SketchObject*>(PtrListItem(point->parents, 0));
     const PathMethods* row = path ? PathMethodsOf(path) : nullptr;
@@ -286,7 +293,6 @@ void PlaceOnPathAtRandom(SketchObject* point) {
     Sketch* sketch = CurrentSketch();
     const bool hasView = UpdateSketchVisibleRect(sketch) != 0;
     PathParameterBlock block{};
-    RealPoint at;
-    row->randomParameter(path, false, hasView ? &sketch->windowRect : nullptr, &block, &at);
+    DropParameterOnPath(path, hasView ? &sketch->windowRect : nullptr, &block);
     WritePathParameter(point, block, row->parameterWords);
 }

@@ -69,6 +69,12 @@ int32_t WayBetweenByLength(SketchObject* path, double a, double b, double* lo, d
 // The stored block of a point on a path, in its construction data.
 bool ReadPathParameter(const SketchObject* point, PathParameterBlock* block);
 bool WritePathParameter(SketchObject* point, const PathParameterBlock& block, int32_t words);
+// A random place for a point that a command or a tool drops on a path. With a visible
+// rectangle the point is one the user sees: each row draws again, as often as its path
+// allows, until the point lands inside (a path that does not show there gets one draw);
+// without one it lands anywhere on the path. Either way it keeps off the places where
+// constructed points sit (a segment's ends and middle, a ray's or line's defining points).
+void DropParameterOnPath(SketchObject* path, const ScreenRect* visible, PathParameterBlock* block);
 // Puts a point on a path (its first parent) at a random place, within the current sketch's
 // window when it has one.
 void PlaceOnPathAtRandom(SketchObject* point);

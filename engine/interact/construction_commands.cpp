@@ -310,8 +310,7 @@ ResultCode ConstructPointsOnObjectsCommand(int32_t) {
         for (int32_t i = 0; i < n && result == kResultOK; ++i) {
             const PathMethods* row = PathMethodsOf(paths[i]);
             PathParameterBlock block{};
-            RealPoint at;
-            row->randomParameter(paths[i], false, hasView ? &sketch->windowRect : nullptr, &block, &at);
+            DropParameterOnPath(paths[i], hasView ? &sketch->windowRect : nullptr, &block);
             const uint32_t bytes = static_cast<uint32_t>(row->parameterWords) * 4;
             const int32_t slots = static_cast<int32_t>((bytes + sizeof(void*) - 1) / sizeof(void*));
             if (AllocPtrList(slots, slots, &data[i])) std::memcpy(PtrListData(data[i]), &block, bytes);

@@ -303,6 +303,12 @@ void ClearProvisionalFlags() {
         e.flags &= ~kProvisional;
         if (e.copy) {
             e.copy->hitExcluded = 0;
+            // A point put on a path built on the point that followed the pointer was put
+            // there while the path did not exist (or had shrunk to the last click): it takes
+            // its random place now, on the path where the user left it. The chain puts the
+            // path first, recomputed already.
+            if (e.copy->constructionType == kTypePointOnPath && !(e.flags & (kMatchedByUser | kShownByRun)))
+                PlaceOnPathAtRandom(e.copy);
             RecomputeObject(e.copy, nullptr, true);
             AddObjectToDirtyRect(e.copy);
         }

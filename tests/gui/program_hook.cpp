@@ -239,6 +239,7 @@
 #include "engine/core/point_objects.h"
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/real_format.h"
 #include "engine/core/services/measurements.h"
 #include "engine/core/services/tables.h"
 #include "engine/core/sketch.h"
@@ -386,7 +387,7 @@ void SetPropertiesField(PropertiesPages* pages, const std::string& setting) {
     if (page < 0 || page >= kPropertyPageCount || !pages->pages[page] || field < 0 || field >= PropertyPageFieldCount(page)) return;
     DialogField& f = pages->pages[page][field];
     if (f.kind == kFieldText) std::snprintf(f.value.text, size_t(f.upper), "%s", value);
-    else if (f.kind == kFieldNumber) f.value.real = std::atof(value);
+    else if (f.kind == kFieldNumber) ReadReal(value, &f.value.real);
     else f.value.integer = std::atoi(value);
 }
 
@@ -700,10 +701,10 @@ std::string Objects() {
             y = PointPosition(o).y;
         }
         char line[160];
-        std::snprintf(line, sizeof line, "%d %d %d %d %d %.1f %.1f\n", static_cast<int>(o->objectClass),
+        std::snprintf(line, sizeof line, "%d %d %d %d %d ", static_cast<int>(o->objectClass),
                       static_cast<int>(o->objectKind), static_cast<int>(o->constructionType),
-                      static_cast<int>(o->exists), static_cast<int>(o->hidden), x, y);
-        out << line;
+                      static_cast<int>(o->exists), static_cast<int>(o->hidden));
+        out << line << HookReal(x, 'f', 1) << " " << HookReal(y, 'f', 1) << "\n";
     }
     return out.str();
 }
@@ -808,9 +809,7 @@ std::string Colors() {
         out << o->objectClass << " " << o->constructionType << " " << (o->color & 0xFF) << ","
             << (o->color >> 8 & 0xFF) << "," << (o->color >> 16 & 0xFF) << " ";
         double value = 0;
-        char text[40] = "-";
-        if (ParentValue(o, &value)) std::snprintf(text, sizeof text, "%.17g", value);
-        out << text << "\n";
+        out << (ParentValue(o, &value) ? HookReal(value, 'g', 17) : "-") << "\n";
     }
     return out.str();
 }
@@ -1036,8 +1035,7 @@ std::string Motions() {
     for (Motion* m = sketch->motion.motionsHead; m; m = m->next) {
         int index = 0;
         for (SketchObject* o = sketch->firstObject; o && o != m->target; o = o->nextInSketch) ++index;
-        char speed[32];
-        std::snprintf(speed, sizeof speed, "%.4f", MotionSpeed(m) / (SpeedUnit() * 3));
+        const std::string speed = HookReal(MotionSpeed(m) / (SpeedUnit() * 3), 'f', 4);
         out << index << " " << speed << " " << (sketch->motion.paused ? 1 : 0) << " " << (m->finished ? 1 : 0) << "\n";
     }
     return out.str();
@@ -1696,9 +1694,7 @@ std::string PreviewState() {
     out << " hbar " << ((style & WS_HSCROLL) ? 1 : 0);
     CYRNView* view = dynamic_cast<CYRNView*>(p->m_printView);
     if (view) {
-        char percent[32];
-        std::snprintf(percent, sizeof percent, "%.2f", view->m_printSettings.scalePercent);
-        out << " percent " << percent << " fit " << view->m_printSettings.fitToPage << " clip "
+        out << " percent " << HookReal(view->m_printSettings.scalePercent, 'f', 2) << " fit " << view->m_printSettings.fitToPage << " clip "
             << view->m_printSettings.clipLargePlots;
         if (Sketch* page = view->Page()) {
             const ScreenRect& e = page->printExtent;
@@ -1986,7 +1982,11 @@ std::string AnswerDialogAnswer(RequestWords& in) {
     std::string token;
     while (in >> token) {
         if (answer.kind == kDialogProperties) answer.settings.push_back(token);
-        else answer.values.push_back(std::atof(token.c_str()));
+        else {
+            double value = 0;
+            ReadReal(token.c_str(), &value);
+            answer.values.push_back(value);
+        }
     }
     gDialogAnswers.push_back(answer);
     return "ok";

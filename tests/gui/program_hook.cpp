@@ -213,6 +213,8 @@
 //                               right bottom per line
 //   canvas-fail on|off          with on, no view gets the bitmaps of its off-screen canvas
 //                               (as when memory runs out), until off
+//   separator                   the decimal separator the program learned from the user's
+//                               locale at its start (numbers in the replies always use ".")
 #include <windows.h>
 #include <commctrl.h>
 #include <tlhelp32.h>
@@ -241,6 +243,7 @@
 #include "engine/core/ptr_list.h"
 #include "engine/core/real_format.h"
 #include "engine/core/services/measurements.h"
+#include "engine/core/services/number_locale.h"
 #include "engine/core/services/tables.h"
 #include "engine/core/sketch.h"
 #include "engine/docio/engine_document.h"
@@ -1843,6 +1846,9 @@ std::string Plain(RequestWords&) {
 
 std::string AnswerPing(RequestWords&) { return "pong"; }
 
+// The decimal separator the program learned from the user's locale at its start.
+std::string AnswerSeparator(RequestWords&) { return std::string(1, DecimalSeparator()); }
+
 // line-style S: the front sketch's selection takes line style S, as the menu sets it.
 std::string AnswerLineStyle(RequestWords& in) {
     int style = 1;
@@ -2586,6 +2592,7 @@ constexpr RequestRow kRequestTable[] = {
     { "tip-stays",        KeepToolboxTips },
     { "table-cells",      TableCells },
     { "canvas-fail",      CanvasFail },
+    { "separator",        AnswerSeparator },
 };
 
 // The first row of a name would hide a second: two rows of one name are a mistake (two

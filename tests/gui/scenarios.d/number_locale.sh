@@ -2,7 +2,7 @@
 # comma, and the same document opened under the C locale and back: every road that sets a
 # parameter from a number keeps the number, and what the user reads shows the user's
 # separator. Sourced by tests/gui/scenarios with the helpers of the other files
-# (command_dialogs.sh, properties_sheet.sh, modal_and_key_steps.sh, program.sh).
+# (command_dialogs.sh, properties_sheet.sh, calculator.sh, program.sh).
 
 nl_value_of() { ask values | awk -v i="$1" '$1 == i { print $2 }'; }
 nl_value_is() { [ "$(nl_value_of "$1")" = "$2" ]; }
@@ -109,11 +109,17 @@ number_locale_scenario() {
     ask command "$(menu_id 24)" >/dev/null
     wait_for 10 "0.25 after Redo" nl_value_is 0 0.250000
 
-    step "saved and opened again: 0.25 and 1.5"
+    step "a calculation typed in the calculator as 4,25*2 is 8.5, shown as 8,50"
+    new_calculation "4,25*2"
+    wait_for_or_not 10 nl_value_is 2 8.500000 || fail "4,25*2 gave $(nl_value_of 2), not 8.5"
+    nl_caption_has 2 "= 8,50" || fail "the calculation shows \"$(nl_caption 2)\""
+
+    step "saved and opened again: 0.25, 1.5 and 8.5"
     focus_view
     save_as_and_reopen "$file"
     wait_for 10 "0.25 reopened" nl_value_is 0 0.250000
     wait_for 10 "1.5 reopened" nl_value_is 1 1.500000
+    wait_for 10 "8.5 reopened" nl_value_is 2 8.500000
 
     step "the same document under the C locale: 0.25 and 1.5, shown with a point; 3.75 on the Value page"
     end_program

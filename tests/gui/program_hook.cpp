@@ -1697,8 +1697,8 @@ std::string PreviewState() {
     out << " hbar " << ((style & WS_HSCROLL) ? 1 : 0);
     CYRNView* view = dynamic_cast<CYRNView*>(p->m_printView);
     if (view) {
-        out << " percent " << HookReal(view->m_printSettings.scalePercent, 'f', 2) << " fit " << view->m_printSettings.fitToPage << " clip "
-            << view->m_printSettings.clipLargePlots;
+        out << " percent " << HookReal(view->m_printSettings.scalePercent, 'f', 2) << " fit "
+            << view->m_printSettings.fitToPage << " clip " << view->m_printSettings.clipLargePlots;
         if (Sketch* page = view->Page()) {
             const ScreenRect& e = page->printExtent;
             out << " extent " << e.left << " " << e.top << " " << e.right << " " << e.bottom;

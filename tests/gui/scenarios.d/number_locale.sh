@@ -13,8 +13,8 @@ nl_caption_has() { [[ "$(nl_caption "$1")" == *"$2"* ]]; }
 nl_undo_is() { [ "$(ask undo)" = "$1" ]; }
 nl_saved() { [ "$(ask docs | head -n1 | cut -d'|' -f3)" = 0 ]; }
 
-# Starts the program under LOCALE (empty: the C locale) and checks that it took, by the
-# separator the program learned at its start, before anything is typed.
+# Starts the program under LOCALE and checks that it took, by the separator the program
+# learned at its start, before anything is typed.
 nl_start_under() {  # LOCALE SEPARATOR [DOCUMENT]
     program_locale=$1
     shift
@@ -22,8 +22,8 @@ nl_start_under() {  # LOCALE SEPARATOR [DOCUMENT]
     shift
     start_program "$@"
     wait_for 30 "a document" has_docs 1
-    nl_separator_is "$separator" ||
-        fail "the program did not take the locale \"$program_locale\": its separator is \"$(ask separator)\", not \"$separator\""
+    nl_separator_is "$separator" || fail "the program did not take the locale \"$program_locale\":" \
+        "its separator is \"$(ask separator)\", not \"$separator\""
 }
 
 # Replaces the text of field F of the front dialog by typing, as a user does: a click in
@@ -91,7 +91,7 @@ number_locale_scenario() {
     wait_for 10 "0.25 from the Value page" nl_value_is 0 0.250000
     nl_caption_has 0 "= 0,25" || fail "the first parameter shows \"$(nl_caption 0)\""
 
-    step "+ and - on the selected parameter step it by its step, 1: 1.25, then -0.75; Undo gives back 1.25, 0.25, then 2"
+    step "+ and - step the selected parameter by its step, 1: 1.25, then -0.75; Undo gives back 1.25, 0.25, then 2"
     nl_click_object 0
     xdotool type "+"
     wait_for 10 "1.25 after +" nl_value_is 0 1.250000
@@ -124,7 +124,7 @@ number_locale_scenario() {
     step "the same document under the C locale: 0.25 and 1.5, shown with a point; 3.75 on the Value page"
     end_program
     wait_for 30 "the program to end" bash -c "! kill -0 $program_pid 2>/dev/null"
-    nl_start_under "" . "$(windows_path "$file")"
+    nl_start_under C . "$(windows_path "$file")"
     wait_for 10 "0.25 under the C locale" nl_value_is 0 0.250000
     wait_for 10 "1.5 under the C locale" nl_value_is 1 1.500000
     nl_caption_has 1 "= 1.50" || fail "the second parameter shows \"$(nl_caption 1)\""

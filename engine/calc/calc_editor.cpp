@@ -17,6 +17,7 @@
 #include "engine/core/services/clock.h"
 #include "engine/core/services/command_groups.h"
 #include "engine/core/services/command_states.h"
+#include "engine/core/services/number_locale.h"
 #include "engine/core/services/text_port.h"
 #include "engine/core/sketch.h"
 #include "engine/text/layout.h"
@@ -867,7 +868,11 @@ bool CalcEditorTypeLetter(char character, LayoutDrawState* port, bool* consumed)
     gCalc.prefixLength = 1;
     if (gCalc.keys[kKeyOperands] && variableLetter) return insert(kTokenVariable);
     int32_t index = 0;
-    if (GroupStringIndexOf(c, kGroupCalculator, kItemKeys, &index)) {
+    // The user's decimal separator is the point key as well, as in every typed number:
+    // the expression shows the point as that separator, and a user who types what is
+    // shown ("4,25") would otherwise get 425.
+    const char key = c == DecimalSeparator() ? '.' : c;
+    if (GroupStringIndexOf(key, kGroupCalculator, kItemKeys, &index)) {
         const ExpressionToken t = ExpressionToken(index);
         int32_t group = kKeyOperands;
         if (t <= 9) group = kKeyDigits;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/object_parents.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/real_format.h"
 #include "engine/core/rounded_constants.h"
 #include "engine/core/units.h"
 #include "engine/text/captions.h"
@@ -747,8 +747,9 @@ struct Writer {
     }
     // A number as "%.7g" shows it, an exponent as "*10^", such a number in parentheses.
     void PutNumber(double v) {
+        // With '.', which PutText makes the point token, under any locale.
         char text[40];
-        std::snprintf(text, sizeof text, "%.7g", v);
+        FormatReal(text, sizeof text, v, 'g', 7);
         char* e = std::strchr(text, 'e');
         if (!e) return PutText(text);
         *e = 0;

@@ -2,14 +2,15 @@
 // radicals, function calls and rows, with parentheses only where the operators need them.
 #include "engine/calc/expression_layout.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/calc/expression_compiler.h"
 #include "engine/calc/value_display.h"
 #include "engine/core/object_parents.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/real_format.h"
 #include "engine/core/rounded_constants.h"
+#include "engine/core/services/number_locale.h"
 #include "engine/core/units.h"
 #include "engine/text/layout.h"
 #include "engine/text/layout_builders.h"
@@ -80,7 +81,8 @@ LayoutNode* Number(double value) {
     }
     if (value == kE) return Text("e");
     char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
+    FormatReal(text, sizeof text, value, 'g', -1);
+    if (char* point = std::strchr(text, '.')) *point = DecimalSeparator();
     return Text(text);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/calc/measurements.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/real_format.h"
 #include "engine/core/rounded_constants.h"
 #include "engine/core/services/measurements.h"
 #include "engine/core/units.h"
@@ -139,8 +140,11 @@ constexpr int kLowestFullPower = -307;
 }  // namespace
 
 bool NumberToExpressionTokens(CalculationEditRecord* record, uint32_t capacity, double value, int32_t kind) {
+    // Its '.' becomes the point token, which shows as the user's separator wherever the
+    // tokens are shown: printed under the user's locale the text would hold that
+    // separator instead ("2,00000000", read as 200000000).
     char text[64];
-    std::snprintf(text, sizeof text, "%#.9g", value);
+    FormatReal(text, sizeof text, value, 'g', 9, kRealKeepPoint);
     char mantissa[64];
     char exponent[16] = "";
     std::strcpy(mantissa, text);

@@ -16,6 +16,7 @@
 #include "engine/core/object_tables.h"
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/real_format.h"
 #include "engine/core/services/drawing_metrics.h"
 #include "engine/core/services/motions.h"
 #include "engine/core/sketch.h"
@@ -198,8 +199,7 @@ void WriteAppletDecimal(AppletWriter* w, int32_t value) {
 void WriteAppletReal(AppletWriter* w, double value) {
     char text[40];
     if (std::isnan(value)) value = 0;
-    const auto printed = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 6);
-    *(printed.ec == std::errc() ? printed.ptr : text) = '\0';
+    FormatReal(text, sizeof text, value, 'g', 6);
     StreamWriteText(w, text);
 }
 // Inside single quotes: a single quotation mark twice, a double one as four singles.

@@ -21,6 +21,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/point_objects.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/real_format.h"
 #include "engine/core/shape_families.h"
 #include "engine/core/services/action_buttons.h"
 #include "engine/core/services/busy.h"
@@ -362,9 +363,7 @@ struct TokenSink {
 // A number printed as "%.7g" always with '.', its characters as calculator keys.
 bool AddNumberTokens(TokenSink* sink, double value) {
     char text[40];
-    const auto printed = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 7);
-    if (printed.ec != std::errc()) return false;
-    *printed.ptr = '\0';
+    if (FormatReal(text, sizeof text, value, 'g', 7) >= int(sizeof text)) return false;
     const char* exponent = std::strchr(text, 'e');
     bool ok = true;
     if (exponent) ok = sink->Add(kTokenOpen);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/real_format.h"
 #include "engine/core/rounded_constants.h"
 #include "engine/core/services/number_locale.h"
 #include "engine/text/string_groups.h"
@@ -88,15 +89,12 @@ void FormatNumberText(char* buffer, uint32_t size, double value, bool piGlyph) {
     char conversion = 'f';
     if (std::trunc(std::log10(magnitude + 0.1) + 2) + precision >= static_cast<double>(size))
         conversion = 'g';
-    char format[8];
-    snprintf(format, sizeof format, "%%#.%d%c", precision, conversion);
     // Printed into a scratch buffer large enough for any double in 'f' form that the
     // size test lets through, then cut to the caller's size.
     char text[400];
-    snprintf(text, sizeof text, format, value);
+    FormatReal(text, sizeof text, value, conversion, precision, kRealKeepPoint);
 
-    // The C library prints "." here (the engine never switches its locale); the shown
-    // separator is the platform's.
+    // Printed with '.'; the shown separator is the platform's.
     const char separator = DecimalSeparator();
     char* point = strchr(text, '.');
     if (point) *point = separator;

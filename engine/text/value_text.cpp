@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/real_format.h"
 #include "engine/core/services/number_locale.h"
 #include "engine/text/number_text.h"
 #include "engine/text/string_groups.h"
@@ -29,8 +30,7 @@ void SetText(char* dest, size_t size, const char* text) {
     dest[n] = 0;
 }
 
-// The C library prints "." (the engine never switches its locale); the shown separator
-// is the platform's.
+// Numbers are printed with '.' (FormatReal); the shown separator is the platform's.
 void UsePlatformSeparator(char* text) {
     char* point = strchr(text, '.');
     if (point) *point = DecimalSeparator();
@@ -75,12 +75,12 @@ void FormatValueTexts(double value, int32_t precision, int32_t form, ValueTexts*
 
     if (std::fabs(value) > kScientificAbove) {
         out->scientific = true;
-        char format[8];
-        if (precision == kGeneralPrecision) snprintf(format, sizeof format, "%%%sg", plus);
-        else if (precision == 0) snprintf(format, sizeof format, "%%%s.0g", plus);
-        else snprintf(format, sizeof format, "%%%s#.%dg", plus, precision + 1);
+        const uint32_t sign = SignedForm(form) ? kRealShowPlus : 0;
         char text[64];
-        snprintf(text, sizeof text, format, value);
+        if (precision == kGeneralPrecision) FormatReal(text, sizeof text, value, 'g', -1, sign);
+        else if (precision == 0) FormatReal(text, sizeof text, value, 'g', 0, sign);
+        // One significant digit more than the decimals asked for, its zeros shown.
+        else FormatReal(text, sizeof text, value, 'g', precision + 1, sign | kRealKeepPoint);
         UsePlatformSeparator(text);
         char* e = strchr(text, 'e');
         if (e) {
@@ -103,12 +103,9 @@ void FormatValueTexts(double value, int32_t precision, int32_t form, ValueTexts*
         return;
     }
 
-    char format[8];
-    if (precision == kGeneralPrecision) snprintf(format, sizeof format, "%%g");
-    else if (precision == 0) snprintf(format, sizeof format, "%%.0f");
-    else snprintf(format, sizeof format, "%%#.%df", precision);
     char text[48];
-    snprintf(text, sizeof text, format, value);
+    if (precision == kGeneralPrecision) FormatReal(text, sizeof text, value, 'g', -1);
+    else FormatReal(text, sizeof text, value, 'f', precision);
     // A plain value too small for its decimals shows as zero, at every precision, as in
     // plain number text; an equation's signed term keeps its sign ("-0.00").
     if (form == kValueFormPlain) DropMinusOfZero(text);

@@ -3,9 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
+#include "engine/core/real_format.h"
 #include "engine/core/services/bars.h"
+#include "engine/core/services/number_locale.h"
 #include "engine/core/services/shell.h"
 #include "platform/rules/dialog_rules.h"
 
@@ -36,6 +38,21 @@ int Decimals(double v) {
     return 4;
 }
 
+// The user's separator in place of the point of a number printed with '.': the speed
+// texts are read by the user, and typed back into the speed box.
+std::string Shown(std::string text) {
+    const size_t point = text.find('.');
+    if (point != std::string::npos) text[point] = DecimalSeparator();
+    return text;
+}
+
+// One end of the speed text: the speed with its decimals, '.' before them.
+std::string WithDecimals(double v) {
+    char text[400];
+    FormatReal(text, sizeof text, v, 'f', Decimals(v));
+    return text;
+}
+
 }  // namespace
 
 uint16_t EngineKeyCodeFor(uint32_t virtualKey, bool altDown, bool ctrlDown) {
@@ -46,12 +63,10 @@ uint16_t EngineKeyCodeFor(uint32_t virtualKey, bool altDown, bool ctrlDown) {
 }
 
 void SpeedRangeText(double low, double high, char* out, size_t size) {
-    if (high - low >= 0.0001)
-        std::snprintf(out, size, "%.*f...%.*f", Decimals(low), low, Decimals(high), high);
-    else if (low == 0)
-        std::snprintf(out, size, "%s", "");
-    else
-        std::snprintf(out, size, "%.*f", Decimals(low), low);
+    std::string text;
+    if (high - low >= 0.0001) text = Shown(WithDecimals(low)) + "..." + Shown(WithDecimals(high));
+    else if (low != 0) text = Shown(WithDecimals(low));
+    std::snprintf(out, size, "%s", text.c_str());
 }
 
 void FormatSpeedRangeText(double low, double high) {
@@ -70,11 +85,13 @@ namespace {
 // One end of the speed text with its decimals, or, where those would read back as another
 // number (more than 5% off), the shortest digits that read back as the speed itself.
 std::string SpeedEndText(double v) {
-    char text[400];
-    std::snprintf(text, sizeof text, "%.*f", Decimals(v), v);
-    if (!std::isfinite(v) || std::fabs(std::strtod(text, nullptr) - v) <= std::fabs(v) * 0.05) return text;
+    const std::string fixed = WithDecimals(v);
+    double back = 0;
+    ReadReal(fixed.c_str(), &back);
+    if (!std::isfinite(v) || std::fabs(back - v) <= std::fabs(v) * 0.05) return Shown(fixed);
+    char text[40];
     *std::to_chars(text, text + sizeof text - 1, v, std::chars_format::general).ptr = '\0';
-    return text;
+    return Shown(text);
 }
 
 }  // namespace
@@ -86,7 +103,9 @@ std::vector<std::string> SpeedRangeTextChoices(double low, double high) {
     if (!std::isfinite(low) || !std::isfinite(high)) return choices;
     for (int digits = 17; digits >= 1; --digits) {
         // A speed of 0 has no exponent to show.
-        const auto end = [digits](double v) { return v == 0 ? SpeedEndText(v) : ExponentText(v, digits, '.'); };
+        const auto end = [digits](double v) {
+            return v == 0 ? SpeedEndText(v) : ExponentText(v, digits, DecimalSeparator());
+        };
         std::string text = end(low);
         if (range) text += "..." + end(high);
         if (text.size() < choices.back().size()) choices.push_back(std::move(text));

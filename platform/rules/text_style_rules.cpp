@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include "engine/core/real_format.h"
+#include "engine/core/services/number_locale.h"
 #include "engine/core/services/text_style.h"
 
 namespace {
@@ -23,17 +26,26 @@ void FormatSizeText(int32_t twentieths, char* out, size_t capacity) {
     out[0] = 0;
     if (twentieths < 0) return;
     const int32_t half = (twentieths + 5) / 10;
-    if (half % 2 == 0) std::snprintf(out, capacity, "%ld", static_cast<long>((twentieths + 5) / 20));
-    else std::snprintf(out, capacity, "%.1f", half * 0.5);
+    if (half % 2 == 0) {
+        std::snprintf(out, capacity, "%ld", static_cast<long>((twentieths + 5) / 20));
+        return;
+    }
+    // A half point shows the user's separator, as every number the user reads.
+    FormatReal(out, capacity, half * 0.5, 'f', 1);
+    if (char* point = std::strchr(out, '.')) *point = DecimalSeparator();
 }
 
 int32_t ParseSizeText(const char* text) {
     if (!text) return kSizeEmpty;
     while (IsBlank(*text)) ++text;
     if (*text == 0) return kSizeEmpty;
-    char* end = nullptr;
-    const double number = std::strtod(text, &end);
-    if (end == text || std::isnan(number)) return kSizeNotANumber;
+    // The user's separator, or '.' as in every typed number.
+    std::string copy(text);
+    const size_t separator = copy.find(DecimalSeparator());
+    if (separator != std::string::npos) copy[separator] = '.';
+    const char* end = nullptr;
+    double number = 0;
+    if (!ReadReal(copy.c_str(), &number, &end) || std::isnan(number)) return kSizeNotANumber;
     while (IsBlank(*end)) ++end;
     if (*end != 0) return kSizeNotANumber;
     if (number < 0) return 0;

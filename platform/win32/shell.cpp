@@ -412,11 +412,18 @@ bool IsNanReal(double value) { return std::isnan(value); }
 
 char DecimalSeparator() { return gDecimalSeparator; }
 
-bool StartPlatformServices() {
-    std::setlocale(LC_ALL, ".1252");
+void LearnDecimalSeparator() {
+    // Printed under the C library's locale on purpose: its separator is what the user
+    // reads and types. Every other number text is printed with '.' (FormatReal) and shows
+    // this separator in its place.
     char text[32];
     std::snprintf(text, sizeof text, "%f", 1.1);
-    if (text[0] == '1' && text[1] != 0) gDecimalSeparator = text[1];
+    gDecimalSeparator = text[0] == '1' && text[1] != 0 ? text[1] : '.';
+}
+
+bool StartPlatformServices() {
+    std::setlocale(LC_ALL, ".1252");
+    LearnDecimalSeparator();
     if (auto start = LaterForms().drawing.startDrawing) start();
     // The run-time menus are built by the frame with its menu bar, which reports their
     // failure itself; nothing started here can fail.

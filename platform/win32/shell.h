@@ -54,3 +54,6 @@ void SetCommandVariantFlag(bool set);
 // decimal separator numbers use; false makes start-up fail.
 bool StartPlatformServices();
 void StopPlatformServices();
+// The decimal separator of the C library's locale as it is now, learned as the start
+// learns it after choosing the user's.
+void LearnDecimalSeparator();

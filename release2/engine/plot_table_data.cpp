@@ -94,6 +94,11 @@ bool ParseCellNumber(SketchObject* table, int32_t row, int32_t column, double* v
     TrimToNumberChars(text, &length);
     if (!IsNumberChar(text[0])) return false;
     text[length] = '\0';
+    // A cell keeps the text its value had when its row was added, with the decimal
+    // separator of the user then: a row added under a decimal comma is read under a point
+    // too. A cell holds one number, whose comma can be nothing but its separator.
+    for (int32_t i = 0; i < length; ++i)
+        if (text[i] == ',') text[i] = '.';
     double v = 0;
     // An overflow ("1e999", "9^999") is no number: the plot needs finite coordinates.
     if (!ParseTypedNumber(text, &v) || !std::isfinite(v)) return false;

@@ -14,11 +14,18 @@
 #include "engine/core/object_creation.h"
 #include "engine/core/point_objects.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/real_format.h"
 #include "engine/docio/engine_document.h"
 #include "engine/interact/action_buttons.h"
 #include "engine/text/object_labels.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/sketch.h"
+
+std::string HookReal(double value, char conversion, int precision) {
+    char text[400];
+    FormatReal(text, sizeof text, value, conversion, precision);
+    return text;
+}
 
 std::string HookValues() {
     std::ostringstream out;
@@ -27,9 +34,7 @@ std::string HookValues() {
     int i = 0;
     for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch, ++i) {
         if (o->objectClass != kClassMeasurement && o->objectClass != kClassCalculation) continue;
-        char line[80];
-        std::snprintf(line, sizeof line, "%d %.6f\n", i, CalculationValue(o));
-        out << line;
+        out << i << " " << HookReal(CalculationValue(o), 'f', 6) << "\n";
     }
     return out.str();
 }

@@ -3,6 +3,9 @@
 #pragma once
 #include <string>
 
+// A number in the hook's answers: with '.' whatever the program's locale, as the
+// scenarios read it.
+std::string HookReal(double value, char conversion, int precision);
 // The front sketch's measurements and calculations, one line each: position value.
 std::string HookValues();
 // A new parameter of the value with its default change settings in the front sketch:

@@ -213,6 +213,8 @@
 //                               right bottom per line
 //   canvas-fail on|off          with on, no view gets the bitmaps of its off-screen canvas
 //                               (as when memory runs out), until off
+//   separator                   the decimal separator the program learned from the user's
+//                               locale at its start (numbers in the replies always use ".")
 #include <windows.h>
 #include <commctrl.h>
 #include <tlhelp32.h>
@@ -239,7 +241,9 @@
 #include "engine/core/point_objects.h"
 #include "engine/core/points.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/real_format.h"
 #include "engine/core/services/measurements.h"
+#include "engine/core/services/number_locale.h"
 #include "engine/core/services/tables.h"
 #include "engine/core/sketch.h"
 #include "engine/docio/engine_document.h"
@@ -386,7 +390,7 @@ void SetPropertiesField(PropertiesPages* pages, const std::string& setting) {
     if (page < 0 || page >= kPropertyPageCount || !pages->pages[page] || field < 0 || field >= PropertyPageFieldCount(page)) return;
     DialogField& f = pages->pages[page][field];
     if (f.kind == kFieldText) std::snprintf(f.value.text, size_t(f.upper), "%s", value);
-    else if (f.kind == kFieldNumber) f.value.real = std::atof(value);
+    else if (f.kind == kFieldNumber) ReadReal(value, &f.value.real);
     else f.value.integer = std::atoi(value);
 }
 
@@ -700,10 +704,10 @@ std::string Objects() {
             y = PointPosition(o).y;
         }
         char line[160];
-        std::snprintf(line, sizeof line, "%d %d %d %d %d %.1f %.1f\n", static_cast<int>(o->objectClass),
+        std::snprintf(line, sizeof line, "%d %d %d %d %d ", static_cast<int>(o->objectClass),
                       static_cast<int>(o->objectKind), static_cast<int>(o->constructionType),
-                      static_cast<int>(o->exists), static_cast<int>(o->hidden), x, y);
-        out << line;
+                      static_cast<int>(o->exists), static_cast<int>(o->hidden));
+        out << line << HookReal(x, 'f', 1) << " " << HookReal(y, 'f', 1) << "\n";
     }
     return out.str();
 }
@@ -808,9 +812,7 @@ std::string Colors() {
         out << o->objectClass << " " << o->constructionType << " " << (o->color & 0xFF) << ","
             << (o->color >> 8 & 0xFF) << "," << (o->color >> 16 & 0xFF) << " ";
         double value = 0;
-        char text[40] = "-";
-        if (ParentValue(o, &value)) std::snprintf(text, sizeof text, "%.17g", value);
-        out << text << "\n";
+        out << (ParentValue(o, &value) ? HookReal(value, 'g', 17) : "-") << "\n";
     }
     return out.str();
 }
@@ -1036,8 +1038,7 @@ std::string Motions() {
     for (Motion* m = sketch->motion.motionsHead; m; m = m->next) {
         int index = 0;
         for (SketchObject* o = sketch->firstObject; o && o != m->target; o = o->nextInSketch) ++index;
-        char speed[32];
-        std::snprintf(speed, sizeof speed, "%.4f", MotionSpeed(m) / (SpeedUnit() * 3));
+        const std::string speed = HookReal(MotionSpeed(m) / (SpeedUnit() * 3), 'f', 4);
         out << index << " " << speed << " " << (sketch->motion.paused ? 1 : 0) << " " << (m->finished ? 1 : 0) << "\n";
     }
     return out.str();
@@ -1696,10 +1697,8 @@ std::string PreviewState() {
     out << " hbar " << ((style & WS_HSCROLL) ? 1 : 0);
     CYRNView* view = dynamic_cast<CYRNView*>(p->m_printView);
     if (view) {
-        char percent[32];
-        std::snprintf(percent, sizeof percent, "%.2f", view->m_printSettings.scalePercent);
-        out << " percent " << percent << " fit " << view->m_printSettings.fitToPage << " clip "
-            << view->m_printSettings.clipLargePlots;
+        out << " percent " << HookReal(view->m_printSettings.scalePercent, 'f', 2) << " fit "
+            << view->m_printSettings.fitToPage << " clip " << view->m_printSettings.clipLargePlots;
         if (Sketch* page = view->Page()) {
             const ScreenRect& e = page->printExtent;
             out << " extent " << e.left << " " << e.top << " " << e.right << " " << e.bottom;
@@ -1847,6 +1846,9 @@ std::string Plain(RequestWords&) {
 
 std::string AnswerPing(RequestWords&) { return "pong"; }
 
+// The decimal separator the program learned from the user's locale at its start.
+std::string AnswerSeparator(RequestWords&) { return std::string(1, DecimalSeparator()); }
+
 // line-style S: the front sketch's selection takes line style S, as the menu sets it.
 std::string AnswerLineStyle(RequestWords& in) {
     int style = 1;
@@ -1986,7 +1988,11 @@ std::string AnswerDialogAnswer(RequestWords& in) {
     std::string token;
     while (in >> token) {
         if (answer.kind == kDialogProperties) answer.settings.push_back(token);
-        else answer.values.push_back(std::atof(token.c_str()));
+        else {
+            double value = 0;
+            ReadReal(token.c_str(), &value);
+            answer.values.push_back(value);
+        }
     }
     gDialogAnswers.push_back(answer);
     return "ok";
@@ -2586,6 +2592,7 @@ constexpr RequestRow kRequestTable[] = {
     { "tip-stays",        KeepToolboxTips },
     { "table-cells",      TableCells },
     { "canvas-fail",      CanvasFail },
+    { "separator",        AnswerSeparator },
 };
 
 // The first row of a name would hide a second: two rows of one name are a mistake (two

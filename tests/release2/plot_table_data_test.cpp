@@ -118,6 +118,8 @@ TEST_F(PlotTableTest, ACellIsANumberUpToItsFirstOtherCharacter) {
         { "9^999", false, 0 },       // overflows: no finite value
         { "1e999", false, 0 },
         { "^", false, 0 },
+        // Rows added under a decimal comma, read under a point.
+        { "-0,25", true, -0.25 },    { "8,00 cm", true, 8 },
     };
     std::vector<std::pair<std::string, std::string>> rows;
     for (const Case& c : cases) rows.push_back({ c.text, "" });

@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "engine/core/object_tables.h"
+#include "engine/core/real_format.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/geometry.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/drawing_metrics.h"
+#include "engine/core/services/number_locale.h"
 #include "engine/core/services/object_drawing.h"
 #include "engine/core/straight_objects.h"
 #include "platform/win32/fonts.h"
@@ -34,9 +36,13 @@ int32_t PositiveMod(int64_t value, int32_t interval) {
     return int32_t(r < 0 ? r + interval : r);
 }
 
+// Tick numbers are printed with '.'; they show the user's separator.
+void UseDecimalSeparator(char* text) {
+    if (char* point = std::strchr(text, '.')) *point = DecimalSeparator();
+}
+
 // Removes the zeros that end the fraction of a number, and the separator when nothing
-// is left after it. The separator is whatever follows the digits of the whole part,
-// so a locale's comma is treated like a point.
+// is left after it. The separator is whatever follows the digits of the whole part.
 void TrimFraction(char* text) {
     char* p = text;
     if (*p == '-') ++p;
@@ -198,8 +204,9 @@ void FormatTickNumber(char* text, char* exponent, double value) {
     exponent[0] = '\0';
     const double magnitude = std::fabs(value);
     if (magnitude >= 9.9e-7 && magnitude <= 9999999) {
-        std::snprintf(text, 32, "%f", value);
+        FormatReal(text, 32, value, 'f', -1);
         TrimFraction(text);
+        UseDecimalSeparator(text);
         return;
     }
     if (!std::isfinite(value)) {
@@ -211,12 +218,12 @@ void FormatTickNumber(char* text, char* exponent, double value) {
         return;
     }
     char full[40];
-    std::snprintf(full, sizeof full, "%e", value);
+    FormatReal(full, sizeof full, value, 'e', -1);
     char* e = std::strchr(full, 'e');
-    if (!e) e = std::strchr(full, 'E');
     const char* power = e ? e + 1 : "";
     if (e) *e = '\0';
     TrimFraction(full);
+    UseDecimalSeparator(full);
     std::snprintf(text, 32, "%s%s", full, kTimesTen);
     char* out = exponent;
     if (*power == '-') *out++ = *power++;

@@ -15,6 +15,7 @@
 #include "engine/text/layout_test_util.h"
 #include "tests/support/calculator_double.h"
 #include "tests/support/clock_double.h"
+#include "tests/support/number_locale_double.h"
 #include "tests/support/text_port_double.h"
 
 using namespace calc_test;
@@ -197,6 +198,15 @@ TEST_F(CalcEditorTest, NamesAreTypedByPrefix) {
     Begin(kFormRofTheta);
     EXPECT_TRUE(Type("t"));
     EXPECT_EQ(Cells(), (std::vector<ExpressionToken>{kX}));
+}
+
+// The point key takes the user's decimal separator too, which the expression shows.
+TEST_F(CalcEditorTest, TheDecimalSeparatorIsThePointKey) {
+    ScopedDecimalSeparator comma(',');
+    Begin(kFormCalculation);
+    EXPECT_TRUE(Type("4,25"));
+    EXPECT_TRUE(Type("+1.5"));
+    EXPECT_EQ(Cells(), (std::vector<ExpressionToken>{4, kDot, 2, 5, kPlus, 1, kDot, 5}));
 }
 
 TEST_F(CalcEditorTest, LiveDisplayShowsTheValidPrefix) {

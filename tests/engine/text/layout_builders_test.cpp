@@ -13,6 +13,8 @@
 #include "engine/text/layout.h"
 #include "engine/text/object_labels.h"
 #include "engine/text/object_text.h"
+#include "engine/text/layout_test_util.h"
+#include "support/number_locale_double.h"
 
 namespace {
 
@@ -165,6 +167,17 @@ TEST_F(BuilderTest, ExpressionsParenthesizeOnlyWhereNeeded) {
         DescriptionDepth = 0;
         EXPECT_EQ(Take(tree), k.layout);
     }
+}
+
+// A constant of an expression shows the user's decimal separator.
+TEST_F(BuilderTest, ExpressionConstantsShowThePlatformSeparator) {
+    ScopedDecimalSeparator comma(',');
+    SketchObject* a = Named("a");
+    SketchObject* const parents[] = { a };
+    Code code{ { Parent(0), ExpressionToken(kClassConstant | 0), Op(kOpMultiply) }, { 1.5 } };
+    CompiledExpression compiled = code.compiled();
+    EXPECT_EQ(TakePlainText(BuildExpressionLayout(kFormCalculation, parents, 1, &compiled, nullptr, nullptr)),
+              "a*1,5");
 }
 
 // The domain of a function's plot: symbol-font less-or-equal glyphs around the variable as

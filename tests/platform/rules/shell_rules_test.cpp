@@ -5,6 +5,7 @@
 
 #include "engine/core/services/bars.h"
 #include "platform/rules/shell_rules.h"
+#include "support/number_locale_double.h"
 
 namespace {
 
@@ -57,6 +58,20 @@ TEST(SpeedRange, TextsFromTheFullestToTheShortest) {
     EXPECT_EQ(range.back(), "0.0...1e11");
     for (const Texts& texts : { large, range })
         for (size_t i = 1; i < texts.size(); ++i) EXPECT_LT(texts[i].size(), texts[i - 1].size()) << texts[i];
+}
+
+// The speed box shows the user's separator in every form of its text; the range's
+// dots stay.
+TEST(SpeedRange, TextsShowThePlatformSeparator) {
+    ScopedDecimalSeparator comma(',');
+    char text[64];
+    SpeedRangeText(0.5, 20, text, sizeof text);
+    EXPECT_STREQ(text, "0,50...20,0");
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(SpeedRangeTextChoices(1e-8, 2).front(), "1e-08...2,0");
+    const Texts large = SpeedRangeTextChoices(1.5e11, 1.5e11);
+    EXPECT_EQ(large.front(), "150000000000,0");
+    EXPECT_EQ(large[large.size() - 2], "1,5e11");
 }
 
 TEST(BusyTimeline, StagesByElapsedTimeAlsoAcrossTheWrap) {

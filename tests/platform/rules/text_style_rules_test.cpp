@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/services/text_style.h"
+#include "support/number_locale_double.h"
 
 namespace {
 
@@ -35,6 +36,17 @@ TEST(SizeText, ShowsWholeAndHalfPoints) {
         FormatSizeText(c.twentieths, text, sizeof text);
         EXPECT_EQ(std::string(text), c.text) << c.twentieths;
     }
+}
+
+// A half point shows the user's separator; a size reads with it or with '.'.
+TEST(SizeText, HalfPointsTakeThePlatformSeparator) {
+    ScopedDecimalSeparator comma(',');
+    char text[16] = "x";
+    FormatSizeText(210, text, sizeof text);
+    EXPECT_STREQ(text, "10,5");
+    EXPECT_EQ(ParseSizeText(text), 210);
+    EXPECT_EQ(ParseSizeText("10.5"), 210);
+    EXPECT_EQ(ParseSizeText("10,5,5"), kSizeNotANumber);
 }
 
 TEST(SizeText, OddSizesGoInOrderAndFieldsKeepDigits) {

@@ -202,7 +202,8 @@ scenario_motion_controller() {
 not_enabled() { ! motion_enabled "$1"; }
 
 # A text pasted into a number field reads as typing its keys would, whichever way it is
-# pasted: through the edit's own menu, or Shift+Insert, on which the edit pastes by itself.
+# pasted: through the edit's own menu, or Shift+Insert and Ctrl+Shift+Insert, on which the
+# edit pastes by itself.
 # In the speed box "2e3" sets 2000 (the symbol face shows the exponent as "E"), where
 # Shift+Insert filtered it into "23"; a text the box cannot read, or one longer than the 256
 # characters it reads, is refused whole with a beep, the box keeping its text and the speed
@@ -222,12 +223,13 @@ speed_box_menu() {
     xdotool key "$1"
     wait_for 10 "the menu to close" no_popup
 }
-# Puts TEXT on the clipboard, selects the whole speed box with keys and presses Shift+Insert.
+# Puts TEXT on the clipboard, selects the whole speed box with keys and presses Shift+Insert
+# (or the keys given second).
 shift_insert_speed() {
     clip put-text "$1" >/dev/null
     # shellcheck disable=SC2046
     click_taken mousemove $(motion_rect 1195 | centre) click 1
-    xdotool key End shift+Home shift+Insert
+    xdotool key End shift+Home "${2:-shift+Insert}"
     settle
 }
 beeps_reach() { [ "$(ask beeps)" -ge "$1" ]; }
@@ -323,7 +325,23 @@ speed_box_paste() {
     speed_text_limit() { motion_text 1195 | grep -Eq '^1[eE]4$'; }
     wait_for 10 "the box to show the limit" speed_text_limit
 
-    step "$program: New Parameter's value takes Shift+Insert the same way"
+    step "$program: Ctrl+Shift+Insert, on which the edit pastes too, takes the same road: \"2e3\" sets 2000, \"2x3\" and the long number are refused whole with a beep"
+    beeps=$(ask beeps)
+    shift_insert_speed 2e3 ctrl+shift+Insert
+    wait_for 10 "the box to read 2e3" pasted
+    wait_for 10 "speed 2000" speed_is 0 2000.0000
+    xdotool key Return
+    wait_for 10 "the box to show the speed" speed_text_reads_2000
+    no_beep_since "$beeps" "pasting 2e3 with Ctrl+Shift+Insert and Enter"
+    for refused in 2x3 "$long_text"; do
+        beeps=$(ask beeps)
+        shift_insert_speed "$refused" ctrl+shift+Insert
+        one_beep_since "$beeps" "${refused:0:8} refused on Ctrl+Shift+Insert"
+        speed_text_reads_2000 || fail "Ctrl+Shift+Insert of ${refused:0:8} changed the box to \"$(motion_text 1195 | cut -c1-40)\""
+        speed_is 0 2000.0000 || fail "Ctrl+Shift+Insert of ${refused:0:8} changed the speed: $(ask motions | tr '\n' ' ')"
+    done
+
+    step "$program: New Parameter's value takes Shift+Insert and Ctrl+Shift+Insert the same way"
     ask command "$(menu_id 108)" >/dev/null
     wait_for 20 "the New Parameter dialog" dialog_title_is "New Parameter"
     local shown
@@ -339,15 +357,24 @@ speed_box_paste() {
     wait_for 10 "2e3 and Enter read as 2000" value_2000
     no_beep_since "$beeps" "pasting 2e3 into the value"
     shown=$(control_field 1252 3)
-    for refused in 2x3 "$long_text"; do
-        beeps=$(ask beeps)
-        clip put-text "$refused" >/dev/null
-        click_control 1252
-        xdotool key End shift+Home shift+Insert
-        one_beep_since "$beeps" "the value's refused ${refused:0:8}"
-        [ "$(control_field 1252 3)" = "$shown" ] ||
-            fail "the refused ${refused:0:8} changed the value to \"$(control_field 1252 3 | cut -c1-40)\""
+    for keys in shift+Insert ctrl+shift+Insert; do
+        for refused in 2x3 "$long_text"; do
+            beeps=$(ask beeps)
+            clip put-text "$refused" >/dev/null
+            click_control 1252
+            xdotool key End shift+Home "$keys"
+            one_beep_since "$beeps" "the value's refused ${refused:0:8} on $keys"
+            [ "$(control_field 1252 3)" = "$shown" ] ||
+                fail "the refused ${refused:0:8} on $keys changed the value to \"$(control_field 1252 3 | cut -c1-40)\""
+        done
     done
+    beeps=$(ask beeps)
+    clip put-text 2e3 >/dev/null
+    ask dialog-set 1252 "" >/dev/null
+    click_control 1252
+    xdotool key ctrl+shift+Insert
+    wait_for 10 "the value 2e3 by Ctrl+Shift+Insert" value_reads 2e3
+    no_beep_since "$beeps" "pasting 2e3 into the value with Ctrl+Shift+Insert"
     local alerts
     alerts=$(alert_count)
     clip put-text 1e400 >/dev/null

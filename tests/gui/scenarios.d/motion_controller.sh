@@ -397,3 +397,79 @@ scenario_speed_box_paste_figlate() {
     use_screen_resolution 120
     speed_box_paste
 }
+
+# The target menu from the keyboard, in both programs: from the speed box Shift+Tab takes
+# the keyboard to the target button and Tab brings it back; Space, F4, Alt+Down and Enter
+# on the focused button open the menu over the button wherever the pointer is, Escape
+# closes it with the keyboard still on the button; the arrows highlight a moving object and
+# Enter makes it the target; Escape on the button gives the keyboard back to the sketch.
+motion_focused() { [ "$(motion_control "$1" | cut -d'|' -f7)" = 1 ]; }
+motion_opens_by() {
+    xdotool key "$1"
+    wait_for 10 "$1 to open the target menu" popup_open
+    ask popup-menu | grep -q "Set Target:" || fail "$1 opened another menu: $(ask popup-menu)"
+}
+scenario_motion_target_keys() {
+    local l t left top first
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        step "$program: two parameters animated; nothing selected, the target is every motion"
+        [ "$(ask build-parameter 1)" = ok ] && [ "$(ask build-parameter 2)" = ok ] || fail "no parameters"
+        wait_for 10 "the parameters" object_count_is -eq 2
+        ask select 0 1 >/dev/null
+        display_menu 26
+        wait_for 10 "the Motion Controller" motion_bar_shown
+        wait_for 10 "two motions" motion_count_is 2
+        ask select >/dev/null
+        wait_for 10 "the target is every motion" target_text_is "Target: All motions"
+
+        step "$program: from the speed box, Shift+Tab to the target button and Tab back"
+        # shellcheck disable=SC2046
+        click_taken mousemove $(motion_rect 1195 | centre) click 1
+        wait_for 10 "the speed box focused" motion_focused 1195
+        xdotool key shift+Tab
+        wait_for 10 "Shift+Tab to focus the target button" motion_focused 1196
+        xdotool key Tab
+        wait_for 10 "Tab to focus the speed box again" motion_focused 1195
+        xdotool key Tab
+        wait_for 10 "Tab round to the target button" motion_focused 1196
+
+        step "$program: Space, F4, Alt+Down and Enter open the menu over the button, the pointer away; Escape closes it"
+        xdotool mousemove 1000 740
+        read -r l t _ _ <<<"$(motion_rect 1196)"
+        for keys in space F4 alt+Down Return; do
+            motion_opens_by "$keys"
+            read -r left top _ _ <<<"$(ask popup-rect 0)"
+            [ $((left - l)) -ge -8 ] && [ $((left - l)) -le 8 ] && [ $((top - t)) -ge -8 ] && [ $((top - t)) -le 8 ] ||
+                fail "$keys opened the menu at $left $top, the button at $l $t"
+            xdotool key Escape
+            wait_for 10 "the menu closed by Escape" no_popup
+            settle
+            motion_focused 1196 || fail "the target button lost the keyboard after its menu: $(motion_control 1196)"
+        done
+
+        step "$program: Down highlights a moving object, Enter makes it the target"
+        motion_opens_by space
+        local n=0
+        until hot_is_one_of "0 1" || [ $n -ge 4 ]; do
+            xdotool key Down
+            settle
+            n=$((n + 1))
+        done
+        hot_is_one_of "0 1" || fail "Down highlighted no moving object: $(ask hot)"
+        first=$(ask hot)
+        xdotool key Return
+        wait_for 10 "the menu closed" no_popup
+        wait_for 10 "the chosen object selected" selection_is "$first "
+        wait_for 10 "the target naming it" eval '! target_text_is "Target: All motions"'
+        wait_for 10 "the highlight gone" hot_is none
+
+        step "$program: Escape on the button gives the keyboard back to the sketch"
+        xdotool key Escape
+        wait_for 10 "the target button to let the keyboard go" eval '! motion_focused 1196'
+        [ "$(ask active-focus | cut -d'|' -f3)" != Button ] || fail "the keyboard stayed on a button: $(ask active-focus)"
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
+}

@@ -320,8 +320,8 @@ LRESULT SmartEdit::OnSelectAll(WPARAM, LPARAM) {
 // The edit's own menu, Ctrl+V where it reaches the field (WM_PASTE) and Shift+Insert or
 // Ctrl+Shift+Insert (keys the edit would paste on by itself, without WM_PASTE) all paste
 // through here, as the keys that type the clipboard's text: a symbol font's exponent
-// letter, the decimal separator, each key an edit applied at once. Filtered like typing, a pasted "2e3" lost its
-// exponent in the speed box and set the speed 23.
+// letter, the decimal separator, each key an edit applied at once. Filtered like typing, a
+// pasted "2e3" lost its exponent in the speed box and set the speed 23.
 LRESULT SmartEdit::OnPaste(WPARAM, LPARAM) {
     PasteIntoNumberField(m_handle, allowed, DecimalSeparator(), symbolCharset);
     return 0;

@@ -134,8 +134,9 @@ int MotionControllerBar::OnCreate(LPCREATESTRUCT cs) {
     const HINSTANCE instance = GetAppInstance();
     const CSize target = large ? CSize(207, 28) : CSize(171, 22);
     // The target button and the speed box are the bar's stops for Tab.
-    HWND button = CreateWindowExA(0, "BUTTON", "", child | WS_TABSTOP | BS_OWNERDRAW | WS_DISABLED, 0, 0, target.cx, target.cy,
-                                  m_handle, reinterpret_cast<HMENU>(UINT_PTR(kMotionTargetId)), instance, nullptr);
+    HWND button = CreateWindowExA(0, "BUTTON", "", child | WS_TABSTOP | BS_OWNERDRAW | WS_DISABLED, 0, 0, target.cx,
+                                  target.cy, m_handle, reinterpret_cast<HMENU>(UINT_PTR(kMotionTargetId)), instance,
+                                  nullptr);
     if (!button || !targetButton.Attach(button)) return -1;
     targetButton.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
 

@@ -53,6 +53,33 @@ void ExchangeControl(CDataExchange* dx, int id, CWnd& control) {
 
 // ---- Dialog ------------------------------------------------------------------------
 
+namespace {
+
+// A check box or radio button whose check changes while it has the focus (a click, Space,
+// the click the dialog manager makes on the radio an arrow key moves to) loses its focus
+// frame under Wine: the dotted frame, drawn by inverting as the button took the focus, is
+// inverted again as the button draws its new check, and nothing draws it back. Drawn whole,
+// the button shows it as after Tab.
+void RedrawFocusedCheckButton(HWND control) {
+    if (!control || control != ::GetFocus()) return;
+    char kind[16] = "";
+    if (!::GetClassNameA(control, kind, sizeof kind) || lstrcmpiA(kind, "Button") != 0) return;
+    switch (::GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        ::InvalidateRect(control, nullptr, TRUE);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
     ON_COMMAND(IDOK, OnOKCommand)
@@ -179,6 +206,14 @@ bool CDialog::PreTranslateMessage(MSG* msg) {
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return false;
     if (!m_handle || (msg->hwnd != m_handle && !::IsChild(m_handle, msg->hwnd))) return false;
     return ::IsDialogMessageA(m_handle, msg) != FALSE;
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+    // After the dialog's own handling, which may set the check itself.
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && lParam)
+        RedrawFocusedCheckButton(reinterpret_cast<HWND>(lParam));
+    return result;
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog() ? TRUE : FALSE; }

@@ -66,6 +66,7 @@ public:
     }
 
     bool PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     virtual bool OnInitDialog();
     virtual void OnOK();

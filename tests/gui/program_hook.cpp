@@ -168,7 +168,9 @@
 //                               paused, finished
 //   bars                        the text palette, notation bar and motion controller: name shown floating
 //                               left top right bottom, then per control or button:
-//                               "  id|text|left top right bottom|enabled|checked" (screen)
+//                               "  id|text|left top right bottom|enabled|checked" (screen),
+//                               a control's line then its text's width and 1 when it has
+//                               the keyboard focus
 //   script-view                 the Script View: "script shown floating l t r b ...", its
 //                               floating frame "  frame|title|l t r b|corner-less sizing|
 //                               owned by the main frame|above the main frame",
@@ -917,7 +919,8 @@ void ControlLine(std::ostringstream& out, HWND control, UINT id, bool checked) {
         }
     }
     out << "  " << id << "|" << text << "|" << r.left << " " << r.top << " " << r.right << " " << r.bottom << "|"
-        << (control && IsWindowEnabled(control) ? 1 : 0) << "|" << (checked ? 1 : 0) << "|" << extent.cx << "\n";
+        << (control && IsWindowEnabled(control) ? 1 : 0) << "|" << (checked ? 1 : 0) << "|" << extent.cx << "|"
+        << (control && GetFocus() == control ? 1 : 0) << "\n";
 }
 
 void ButtonLines(std::ostringstream& out, CToolBar& bar) {

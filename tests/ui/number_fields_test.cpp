@@ -190,42 +190,83 @@ TEST_F(NumberFields, PlainEditsKeepTheValueUntilTheTextIsEdited) {
 
 namespace {
 
+// Every way of holding Shift, Ctrl and Alt with Insert.
+constexpr unsigned kInsertModifiers[] = {
+    0, kShiftHeld, kCtrlHeld, kShiftHeld | kCtrlHeld, kAltHeld, kShiftHeld | kAltHeld, kCtrlHeld | kAltHeld,
+    kShiftHeld | kCtrlHeld | kAltHeld,
+};
+
+std::string HeldKeys(unsigned modifiers) {
+    std::string keys;
+    if (modifiers & kCtrlHeld) keys += "Ctrl+";
+    if (modifiers & kAltHeld) keys += "Alt+";
+    if (modifiers & kShiftHeld) keys += "Shift+";
+    return keys + "Insert";
+}
+
+// Whether an edit as the system makes it, with no field's handling, pastes on Insert with
+// these keys held.
+bool EditPastesOn(unsigned modifiers) {
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+    if (!edit || !PutTextOnClipboard("1")) return false;
+    PressInsertWith(edit, modifiers);
+    const bool pasted = TextOf(edit) == "1";
+    DestroyWindow(edit);
+    return pasted;
+}
+
 // A field holds no more than its reader reads: typing past that is stopped, and a paste
-// that would go past it is refused whole, by WM_PASTE and by Shift+Insert alike, where the
-// first characters of a longer number were read as another number. Shift+Insert takes the
-// field's road: a SmartEdit refuses "2x3" whole, where the edit pasted it and the field
-// filtered it into 23. A read-only field takes no paste.
+// that would go past it is refused whole, by WM_PASTE and by every key the edit pastes on by
+// itself alike (Shift+Insert, Ctrl+Shift+Insert), where the first characters of a longer
+// number were read as another number. Those keys take the field's road: a SmartEdit refuses
+// "2x3" whole, where the edit pasted it and the field filtered it into 23. The keys on which
+// the edit does not paste paste nothing. A read-only field takes no paste.
 void ExpectHoldsWhatItReads(HWND edit, size_t room, const char* shiftInserted, const char* held) {
     SetFocus(edit);
     SetWindowTextA(edit, "");
     ASSERT_TRUE(PutTextOnClipboard(std::string(room + 1, '1')));
     SendMessageA(edit, WM_PASTE, 0, 0);
     EXPECT_EQ(TextOf(edit), "") << "a paste longer than the room";
-    PressShiftInsert(edit);
-    EXPECT_EQ(TextOf(edit), "") << "Shift+Insert longer than the room";
     ASSERT_TRUE(PutTextOnClipboard(std::string(room, '1')));
     SendMessageA(edit, WM_PASTE, 0, 0);
     EXPECT_EQ(TextOf(edit), std::string(room, '1'));
     SendMessageA(edit, EM_SETSEL, room, room);
     SendMessageA(edit, WM_CHAR, '2', 1);
     EXPECT_EQ(TextOf(edit), std::string(room, '1')) << "typed past the room";
-    SetWindowTextA(edit, "");
-    ASSERT_TRUE(PutTextOnClipboard(shiftInserted));
-    PressShiftInsert(edit);
-    EXPECT_EQ(TextOf(edit), held) << shiftInserted;
-    // A field the user may not change takes no paste either.
-    SetWindowTextA(edit, "");
-    SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
-    ASSERT_TRUE(PutTextOnClipboard("12"));
-    PressShiftInsert(edit);
-    SendMessageA(edit, WM_PASTE, 0, 0);
-    EXPECT_EQ(TextOf(edit), "") << "pasted into a read-only field";
-    SendMessageA(edit, EM_SETREADONLY, FALSE, 0);
+    for (unsigned modifiers : kInsertModifiers) {
+        SCOPED_TRACE(HeldKeys(modifiers));
+        if (!EditPastesOn(modifiers)) {
+            SetWindowTextA(edit, "");
+            ASSERT_TRUE(PutTextOnClipboard("12"));
+            PressInsertWith(edit, modifiers);
+            EXPECT_EQ(TextOf(edit), "") << "pasted where the edit pastes nothing";
+            continue;
+        }
+        SetWindowTextA(edit, "");
+        ASSERT_TRUE(PutTextOnClipboard(std::string(room + 1, '1')));
+        PressInsertWith(edit, modifiers);
+        EXPECT_EQ(TextOf(edit), "") << "longer than the room";
+        ASSERT_TRUE(PutTextOnClipboard(shiftInserted));
+        PressInsertWith(edit, modifiers);
+        EXPECT_EQ(TextOf(edit), held) << shiftInserted;
+        // A field the user may not change takes no paste either.
+        SetWindowTextA(edit, "");
+        SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
+        ASSERT_TRUE(PutTextOnClipboard("12"));
+        PressInsertWith(edit, modifiers);
+        SendMessageA(edit, WM_PASTE, 0, 0);
+        EXPECT_EQ(TextOf(edit), "") << "pasted into a read-only field";
+        SendMessageA(edit, EM_SETREADONLY, FALSE, 0);
+    }
 }
 
 }  // namespace
 
 TEST_F(NumberFields, EachFieldHoldsWhatItReadsAndTakesAPasteWholeOrNotAtAll) {
+    // The edit pastes by itself on Shift+Insert with Ctrl held or not (measured): the keys
+    // below are each taken as the edit takes them, and these two must be among them.
+    ASSERT_TRUE(EditPastesOn(kShiftHeld));
+    ASSERT_TRUE(EditPastesOn(kShiftHeld | kCtrlHeld));
     {
         SCOPED_TRACE("a dialog's SmartEdit");
         TemplateHost host(IDD_NEW_PARAMETER);

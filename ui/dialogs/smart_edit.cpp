@@ -317,11 +317,11 @@ LRESULT SmartEdit::OnSelectAll(WPARAM, LPARAM) {
     return 0;
 }
 
-// The edit's own menu, Ctrl+V where it reaches the field (WM_PASTE) and Shift+Insert (a
-// key the edit would paste on by itself, without WM_PASTE) all paste through here, as the
-// keys that type the clipboard's text: a symbol font's exponent letter, the decimal
-// separator, each key an edit applied at once. Filtered like typing, a pasted "2e3" lost its
-// exponent in the speed box and set the speed 23.
+// The edit's own menu, Ctrl+V where it reaches the field (WM_PASTE) and Shift+Insert or
+// Ctrl+Shift+Insert (keys the edit would paste on by itself, without WM_PASTE) all paste
+// through here, as the keys that type the clipboard's text: a symbol font's exponent
+// letter, the decimal separator, each key an edit applied at once. Filtered like typing, a
+// pasted "2e3" lost its exponent in the speed box and set the speed 23.
 LRESULT SmartEdit::OnPaste(WPARAM, LPARAM) {
     PasteIntoNumberField(m_handle, allowed, DecimalSeparator(), symbolCharset);
     return 0;
@@ -337,8 +337,10 @@ LRESULT SmartEdit::OnCharMessage(WPARAM character, LPARAM) {
 }
 
 bool IsPasteKey(UINT key) {
-    return key == VK_INSERT && ::GetKeyState(VK_SHIFT) < 0 && ::GetKeyState(VK_CONTROL) >= 0 &&
-           ::GetKeyState(VK_MENU) >= 0;
+    // Measured under Wine: the edit pastes on Insert with Shift held, Ctrl held or not,
+    // unless Alt is held too (with Alt alone the key comes as WM_SYSKEYDOWN, which no edit
+    // pastes on); Ctrl+Insert copies.
+    return key == VK_INSERT && ::GetKeyState(VK_SHIFT) < 0 && ::GetKeyState(VK_MENU) >= 0;
 }
 
 void PasteIntoNumberField(HWND edit, const char* allowed, char decimalSeparator, bool symbolFont) {

@@ -65,8 +65,8 @@ private:
     bool settingText_ = false;   // SetValue's own text change is no edit
 };
 
-// Whether a key pressed in an edit is its paste key (Shift+Insert), on which the edit pastes
-// by itself, without WM_PASTE.
+// Whether a key pressed in an edit (WM_KEYDOWN) is one the edit pastes on by itself, without
+// WM_PASTE: Shift+Insert, with Ctrl or without.
 bool IsPasteKey(UINT key);
 // Pastes the clipboard's text into a number field (an edit, or a combo box's edit) as the
 // keys that type it, one edit each, which the field and its parent take as typed.

@@ -133,8 +133,10 @@ int MotionControllerBar::OnCreate(LPCREATESTRUCT cs) {
     const DWORD child = WS_CHILD | WS_VISIBLE;
     const HINSTANCE instance = GetAppInstance();
     const CSize target = large ? CSize(207, 28) : CSize(171, 22);
-    HWND button = CreateWindowExA(0, "BUTTON", "", child | BS_OWNERDRAW | WS_DISABLED, 0, 0, target.cx, target.cy,
-                                  m_handle, reinterpret_cast<HMENU>(UINT_PTR(kMotionTargetId)), instance, nullptr);
+    // The target button and the speed box are the bar's stops for Tab.
+    HWND button = CreateWindowExA(0, "BUTTON", "", child | WS_TABSTOP | BS_OWNERDRAW | WS_DISABLED, 0, 0, target.cx,
+                                  target.cy, m_handle, reinterpret_cast<HMENU>(UINT_PTR(kMotionTargetId)), instance,
+                                  nullptr);
     if (!button || !targetButton.Attach(button)) return -1;
     targetButton.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GuiFont()), FALSE);
 
@@ -162,7 +164,7 @@ int MotionControllerBar::OnCreate(LPCREATESTRUCT cs) {
     std::strcat(allowed, "01234567890.pe+-");
     speedBox = new (std::nothrow) SmartEdit(allowed, 1);
     if (!speedBox) return -1;
-    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", child | ES_AUTOHSCROLL | WS_DISABLED, 0, 0,
+    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", child | WS_TABSTOP | ES_AUTOHSCROLL | WS_DISABLED, 0, 0,
                                 large ? 62 : 54, charHeight + 6, m_handle,
                                 reinterpret_cast<HMENU>(UINT_PTR(kMotionSpeedBoxId)), instance, nullptr);
     symbolFont = CreateFontA(large ? -14 : -12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 18, "Symbol");
@@ -266,6 +268,9 @@ void MotionControllerBar::UpdateControl(int32_t index) {
     default: {
         CWnd* control = index == 5 ? static_cast<CWnd*>(speedBox) : index == 6 ? static_cast<CWnd*>(&targetButton)
                                                                                : &spin;
+        // The target button going disabled with the keyboard would hold it and take no key.
+        if (index == 6 && !enabled && targetButton.m_handle && ::GetFocus() == targetButton.m_handle)
+            FocusMainWindow();
         if (control && control->m_handle) control->EnableWindow(enabled);
         // A change of the selection since the typing began ends the edit: the engine's
         // text is right again.
@@ -387,12 +392,29 @@ void MotionControllerBar::OnSpeedKillFocus() {
             speedEdited = false;
         }
     }
-    if (!PrimaryButtonDown()) FocusMainWindow();
+    // Tab takes the keyboard on to the target button: it stays in the bar.
+    const HWND next = ::GetFocus();
+    const bool keptInBar = next && speedBox && next != speedBox->m_handle && ::IsChild(m_handle, next);
+    if (!PrimaryButtonDown() && !keptInBar) FocusMainWindow();
 }
 
 bool MotionControllerBar::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && speedBox && msg->hwnd == speedBox->m_handle)
         OnSpeedKillFocus();
+    // The keyboard goes round the bar's controls by Tab and Shift+Tab, as in a dialog; Esc
+    // on the target button gives it back to the sketch, as it does from the speed box. The
+    // focused target button opens its menu by the keys every menu button takes.
+    if (msg->message == WM_KEYDOWN && m_handle && ::IsChild(m_handle, msg->hwnd)) {
+        if (msg->wParam == VK_TAB) {
+            const HWND next = ::GetNextDlgTabItem(m_handle, msg->hwnd, ::GetKeyState(VK_SHIFT) < 0);
+            if (next && next != msg->hwnd) ::SetFocus(next);
+            return true;
+        }
+        if (msg->wParam == VK_ESCAPE && msg->hwnd == targetButton.m_handle) {
+            FocusMainWindow();
+            return true;
+        }
+    }
     return CToolBar::PreTranslateMessage(msg);
 }
 
@@ -457,6 +479,9 @@ POINT MotionControllerBar::TargetMenuPlace(POINT mouse) const {
     RECT r{};
     targetButton.GetWindowRect(&r);
     POINT at{ r.left, r.top };
+    // Opened from the keyboard, the menu comes up at the button, not by a pointer that may
+    // be anywhere.
+    if (!::PtInRect(&r, mouse)) return at;
     if (mouse.x > r.left + kMenuLeftOfMouse) at.x = mouse.x - kMenuLeftOfMouse;
     return at;
 }

@@ -46,7 +46,8 @@ public:
     CSize CalcDynamicLayout(int length, DWORD mode) override;
     // The target button's caption for the current state and selection.
     void RefreshTargetCaption();
-    // The screen point where the target menu opens for a mouse at `mouse`.
+    // The screen point where the target menu opens for a mouse at `mouse` (pressing the
+    // button, or elsewhere when the keys opened it).
     POINT TargetMenuPlace(POINT mouse) const;
 
     PopupMenuButton targetButton;

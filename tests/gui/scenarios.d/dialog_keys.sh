@@ -146,17 +146,39 @@ scenario_color_buttons_keys() {
     done
 }
 
-# An arrow key on the focused radio: the focus and the check move to control $2.
+# Whether control $1 shows the dotted focus frame on the screen: a row of its rectangle
+# holds a line of dark and light pixels by turns at least 20 pixels long, which the frame
+# makes along the text and the text itself never does.
+dk_focus_frame() {
+    local l t r b
+    read -r l t r b <<<"$(pref_control "$1" | cut -d'|' -f4)"
+    [ -n "$b" ] || fail "no control $1 shown: $(ask dialog)"
+    shot focus-frame
+    convert "$work/focus-frame.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage -colorspace gray -threshold 50% txt:- |
+        awk 'NR > 1 {
+                 split($1, at, /[,:]/)
+                 dark = $0 ~ /#000000/
+                 run = (at[2] == row && at[1] == x + 1 && dark != was) ? run + 1 : 1
+                 if (run > longest) longest = run
+                 row = at[2]; x = at[1]; was = dark
+             }
+             END { exit !(longest >= 20) }'
+}
+# An arrow key on the focused radio $3: the focus and the check move to control $2, which
+# shows the focus frame as after Tab, and $3 no longer does.
 dk_arrow_checks() {
     xdotool key "$1"
     wait_for 10 "$1 to move the focus to control $2" dk_has_focus "$2"
     wait_for 10 "$1 to check control $2" dk_checked "$2"
+    wait_for 10 "the focus frame on control $2 after $1" dk_focus_frame "$2"
+    ! dk_focus_frame "$3" || fail "control $3 still shows a focus frame after $1"
 }
 
 # The arrow keys in Plot Points' and Translate's radio groups check the radio they move to,
-# and the dialog follows at once as after a click: Plot Points' closing text, Translate's
-# parts for the chosen form. Right from Translate's last enabled mode comes round to the
-# first.
+# which shows the focus frame as after Tab, and the dialog follows at once as after a click:
+# Plot Points' closing text, Translate's parts for the chosen form. Right from Translate's
+# last enabled mode comes round to the first. A click on an unchecked radio shows the frame
+# too.
 scenario_radio_arrow_keys() {
     for program in figmantle figlate; do
         start_with_segment
@@ -165,12 +187,16 @@ scenario_radio_arrow_keys() {
         wait_for 20 "the Plot Points dialog" dialog_title_is "Plot Points"
         dk_checked 1139 || fail "Plot Points opened polar: $(pref_control 1140)"
         dk_tab_to 1139
-        dk_arrow_checks Down 1140
+        wait_for 10 "the focus frame on Rectangular after Tab" dk_focus_frame 1139
+        dk_arrow_checks Down 1140 1139
         dk_checked 1139 && fail "Rectangular stayed checked beside Polar"
         closing_polar() { pref_control 1143 | cut -d'|' -f3 | LC_ALL=C grep -q '. )$'; }
         wait_for 10 "the polar closing text: $(pref_control 1143)" closing_polar
-        dk_arrow_checks Up 1139
+        dk_arrow_checks Up 1139 1140
         wait_for 10 "the rectangular closing text" dk_text_is 1143 ")"
+        pref_click 1140
+        wait_for 10 "the click to check Polar" dk_checked 1140
+        wait_for 10 "the focus frame on Polar after the click" dk_focus_frame 1140
         xdotool key Escape
         wait_for 10 "Plot Points closed by Escape" no_dialog
 
@@ -180,10 +206,11 @@ scenario_radio_arrow_keys() {
         wait_for 20 "the Translate dialog" dialog_title_is Translate
         dk_checked 1016 || fail "Translate opened in another form: $(ask dialog | grep '^101[678]|')"
         dk_tab_to 1016
-        dk_arrow_checks Right 1017
+        wait_for 10 "the focus frame on Polar after Tab" dk_focus_frame 1016
+        dk_arrow_checks Right 1017 1016
         wait_for 10 "the vertical part shown" dk_shown 1030
         dk_shown 1032 && fail "the angle part stays in the rectangular form"
-        dk_arrow_checks Right 1016
+        dk_arrow_checks Right 1016 1017
         wait_for 10 "the angle part shown" dk_shown 1032
         xdotool key Escape
         wait_for 10 "Translate closed by Escape" no_dialog

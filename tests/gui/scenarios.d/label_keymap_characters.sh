@@ -89,7 +89,10 @@ lk_keymap_holds() {
 # it took. An X server resets when its last client leaves, and the reset brings its first
 # keymap back: with nothing else connected yet (the program starts later), setxkbmap's own
 # leaving undid the keymap it had just set. A client of the scenario's own holds the server
-# first (it says the screen's size once it is connected) and stays until the scenario ends.
+# first (it says the screen's size once it is connected) and stays while it waits on a child
+# that ends with the scenario: ended by the exit trap, or by itself within a second of the
+# scenario's shell or the client going (a scenario killed, its trap never run), and in any
+# case after the whole scenario's time limit.
 lk_holder=
 lk_end_holder() {
     [ -n "$lk_holder" ] || return 0
@@ -97,12 +100,22 @@ lk_end_holder() {
     wait "$lk_holder" 2>/dev/null || true
     lk_holder=
 }
+# On the way out each step is taken whatever the one before it did: a failure in the
+# program's end (an exit there, or a failing command under set -e) ends only that step.
+lk_exit_trap() {
+    local status=$?
+    (on_exit "$status") || true
+    lk_end_holder || true
+}
 lk_use_german_keymap() {
     command -v setxkbmap >/dev/null && command -v xkbcomp >/dev/null ||
         skip "setxkbmap or xkbcomp is not installed (x11-xkb-utils comes with xvfb)"
-    xdotool getdisplaygeometry sleep 100000 >"$work/keymap-holder.txt" 2>&1 &
+    # shellcheck disable=SC2016
+    xdotool getdisplaygeometry exec --sync sh -c \
+        'n=0; while [ $n -lt "$1" ] && kill -0 "$0" && kill -0 "$PPID"; do sleep 1; n=$((n + 1)); done 2>/dev/null' \
+        "$$" $((280 * patience / 3)) >"$work/keymap-holder.txt" 2>&1 &
     lk_holder=$!
-    trap 'on_exit; lk_end_holder' EXIT
+    trap lk_exit_trap EXIT
     holder_connected() { [ -s "$work/keymap-holder.txt" ]; }
     wait_for 10 "a client of the scenario's own on the X server" holder_connected
     kill -0 "$lk_holder" 2>/dev/null || fail "the client holding the X server ended: $(cat "$work/keymap-holder.txt")"

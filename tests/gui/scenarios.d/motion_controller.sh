@@ -202,7 +202,8 @@ scenario_motion_controller() {
 not_enabled() { ! motion_enabled "$1"; }
 
 # A text pasted into a number field reads as typing its keys would, whichever way it is
-# pasted: through the edit's own menu, or Shift+Insert, on which the edit pastes by itself.
+# pasted: through the edit's own menu, or Shift+Insert and Ctrl+Shift+Insert, on which the
+# edit pastes by itself.
 # In the speed box "2e3" sets 2000 (the symbol face shows the exponent as "E"), where
 # Shift+Insert filtered it into "23"; a text the box cannot read, or one longer than the 256
 # characters it reads, is refused whole with a beep, the box keeping its text and the speed
@@ -222,12 +223,13 @@ speed_box_menu() {
     xdotool key "$1"
     wait_for 10 "the menu to close" no_popup
 }
-# Puts TEXT on the clipboard, selects the whole speed box with keys and presses Shift+Insert.
+# Puts TEXT on the clipboard, selects the whole speed box with keys and presses Shift+Insert
+# (or the keys given second).
 shift_insert_speed() {
     clip put-text "$1" >/dev/null
     # shellcheck disable=SC2046
     click_taken mousemove $(motion_rect 1195 | centre) click 1
-    xdotool key End shift+Home shift+Insert
+    xdotool key End shift+Home "${2:-shift+Insert}"
     settle
 }
 beeps_reach() { [ "$(ask beeps)" -ge "$1" ]; }
@@ -323,7 +325,23 @@ speed_box_paste() {
     speed_text_limit() { motion_text 1195 | grep -Eq '^1[eE]4$'; }
     wait_for 10 "the box to show the limit" speed_text_limit
 
-    step "$program: New Parameter's value takes Shift+Insert the same way"
+    step "$program: Ctrl+Shift+Insert, on which the edit pastes too, takes the same road: \"2e3\" sets 2000, \"2x3\" and the long number are refused whole with a beep"
+    beeps=$(ask beeps)
+    shift_insert_speed 2e3 ctrl+shift+Insert
+    wait_for 10 "the box to read 2e3" pasted
+    wait_for 10 "speed 2000" speed_is 0 2000.0000
+    xdotool key Return
+    wait_for 10 "the box to show the speed" speed_text_reads_2000
+    no_beep_since "$beeps" "pasting 2e3 with Ctrl+Shift+Insert and Enter"
+    for refused in 2x3 "$long_text"; do
+        beeps=$(ask beeps)
+        shift_insert_speed "$refused" ctrl+shift+Insert
+        one_beep_since "$beeps" "${refused:0:8} refused on Ctrl+Shift+Insert"
+        speed_text_reads_2000 || fail "Ctrl+Shift+Insert of ${refused:0:8} changed the box to \"$(motion_text 1195 | cut -c1-40)\""
+        speed_is 0 2000.0000 || fail "Ctrl+Shift+Insert of ${refused:0:8} changed the speed: $(ask motions | tr '\n' ' ')"
+    done
+
+    step "$program: New Parameter's value takes Shift+Insert and Ctrl+Shift+Insert the same way"
     ask command "$(menu_id 108)" >/dev/null
     wait_for 20 "the New Parameter dialog" dialog_title_is "New Parameter"
     local shown
@@ -339,15 +357,24 @@ speed_box_paste() {
     wait_for 10 "2e3 and Enter read as 2000" value_2000
     no_beep_since "$beeps" "pasting 2e3 into the value"
     shown=$(control_field 1252 3)
-    for refused in 2x3 "$long_text"; do
-        beeps=$(ask beeps)
-        clip put-text "$refused" >/dev/null
-        click_control 1252
-        xdotool key End shift+Home shift+Insert
-        one_beep_since "$beeps" "the value's refused ${refused:0:8}"
-        [ "$(control_field 1252 3)" = "$shown" ] ||
-            fail "the refused ${refused:0:8} changed the value to \"$(control_field 1252 3 | cut -c1-40)\""
+    for keys in shift+Insert ctrl+shift+Insert; do
+        for refused in 2x3 "$long_text"; do
+            beeps=$(ask beeps)
+            clip put-text "$refused" >/dev/null
+            click_control 1252
+            xdotool key End shift+Home "$keys"
+            one_beep_since "$beeps" "the value's refused ${refused:0:8} on $keys"
+            [ "$(control_field 1252 3)" = "$shown" ] ||
+                fail "the refused ${refused:0:8} on $keys changed the value to \"$(control_field 1252 3 | cut -c1-40)\""
+        done
     done
+    beeps=$(ask beeps)
+    clip put-text 2e3 >/dev/null
+    ask dialog-set 1252 "" >/dev/null
+    click_control 1252
+    xdotool key ctrl+shift+Insert
+    wait_for 10 "the value 2e3 by Ctrl+Shift+Insert" value_reads 2e3
+    no_beep_since "$beeps" "pasting 2e3 into the value with Ctrl+Shift+Insert"
     local alerts
     alerts=$(alert_count)
     clip put-text 1e400 >/dev/null
@@ -369,4 +396,80 @@ scenario_speed_box_paste_figlate() {
     program=figlate
     use_screen_resolution 120
     speed_box_paste
+}
+
+# The target menu from the keyboard, in both programs: from the speed box Shift+Tab takes
+# the keyboard to the target button and Tab brings it back; Space, F4, Alt+Down and Enter
+# on the focused button open the menu over the button wherever the pointer is, Escape
+# closes it with the keyboard still on the button; the arrows highlight a moving object and
+# Enter makes it the target; Escape on the button gives the keyboard back to the sketch.
+motion_focused() { [ "$(motion_control "$1" | cut -d'|' -f7)" = 1 ]; }
+motion_opens_by() {
+    xdotool key "$1"
+    wait_for 10 "$1 to open the target menu" popup_open
+    ask popup-menu | grep -q "Set Target:" || fail "$1 opened another menu: $(ask popup-menu)"
+}
+scenario_motion_target_keys() {
+    local l t left top first
+    for program in figmantle figlate; do
+        start_program
+        wait_for 30 "the first document" has_docs 1
+        step "$program: two parameters animated; nothing selected, the target is every motion"
+        [ "$(ask build-parameter 1)" = ok ] && [ "$(ask build-parameter 2)" = ok ] || fail "no parameters"
+        wait_for 10 "the parameters" object_count_is -eq 2
+        ask select 0 1 >/dev/null
+        display_menu 26
+        wait_for 10 "the Motion Controller" motion_bar_shown
+        wait_for 10 "two motions" motion_count_is 2
+        ask select >/dev/null
+        wait_for 10 "the target is every motion" target_text_is "Target: All motions"
+
+        step "$program: from the speed box, Shift+Tab to the target button and Tab back"
+        # shellcheck disable=SC2046
+        click_taken mousemove $(motion_rect 1195 | centre) click 1
+        wait_for 10 "the speed box focused" motion_focused 1195
+        xdotool key shift+Tab
+        wait_for 10 "Shift+Tab to focus the target button" motion_focused 1196
+        xdotool key Tab
+        wait_for 10 "Tab to focus the speed box again" motion_focused 1195
+        xdotool key Tab
+        wait_for 10 "Tab round to the target button" motion_focused 1196
+
+        step "$program: Space, F4, Alt+Down and Enter open the menu over the button, the pointer away; Escape closes it"
+        xdotool mousemove 1000 740
+        read -r l t _ _ <<<"$(motion_rect 1196)"
+        for keys in space F4 alt+Down Return; do
+            motion_opens_by "$keys"
+            read -r left top _ _ <<<"$(ask popup-rect 0)"
+            [ $((left - l)) -ge -8 ] && [ $((left - l)) -le 8 ] && [ $((top - t)) -ge -8 ] && [ $((top - t)) -le 8 ] ||
+                fail "$keys opened the menu at $left $top, the button at $l $t"
+            xdotool key Escape
+            wait_for 10 "the menu closed by Escape" no_popup
+            settle
+            motion_focused 1196 || fail "the target button lost the keyboard after its menu: $(motion_control 1196)"
+        done
+
+        step "$program: Down highlights a moving object, Enter makes it the target"
+        motion_opens_by space
+        local n=0
+        until hot_is_one_of "0 1" || [ $n -ge 4 ]; do
+            xdotool key Down
+            settle
+            n=$((n + 1))
+        done
+        hot_is_one_of "0 1" || fail "Down highlighted no moving object: $(ask hot)"
+        first=$(ask hot)
+        xdotool key Return
+        wait_for 10 "the menu closed" no_popup
+        wait_for 10 "the chosen object selected" selection_is "$first "
+        wait_for 10 "the target naming it" eval '! target_text_is "Target: All motions"'
+        wait_for 10 "the highlight gone" hot_is none
+
+        step "$program: Escape on the button gives the keyboard back to the sketch"
+        xdotool key Escape
+        wait_for 10 "the target button to let the keyboard go" eval '! motion_focused 1196'
+        [ "$(ask active-focus | cut -d'|' -f3)" != Button ] || fail "the keyboard stayed on a button: $(ask active-focus)"
+        end_program
+        wait "$program_pid" 2>/dev/null || true
+    done
 }

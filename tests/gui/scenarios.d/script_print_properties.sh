@@ -1,7 +1,8 @@
 # A long custom tool's script printed from its Script View (twice to the default queue, once
-# to a file, once cancelled), then a step's Properties asked for by a double click while
-# the tool is in use in the sketch: the program lives on, the sheet shows that step, and
-# the sketch and the tool keep every object. Sourced by tests/gui/scenarios; the tool and
+# to a file, once cancelled; the main window waiting under each dialog), then a step's
+# Properties asked for by a double click while the tool is in use in the sketch: the
+# program lives on, the sheet shows that step, and the sketch and the tool keep every
+# object. Sourced by tests/gui/scenarios; the tool and
 # Script View helpers are custom_tools.sh's and script_view.sh's, the print server
 # printing.sh's, sketch_has_keys bars_keep_keys.sh's.
 
@@ -30,6 +31,18 @@ click_dialog_control() {
     [ -n "$rect" ] || fail "no control $1 in the dialog: $(ask dialog)"
     # shellcheck disable=SC2046
     click_taken mousemove $(echo "$rect" | centre) click 1
+}
+
+# While a dialog of the script's print is up the main window takes no input: a click on
+# its menu bar opens no menu.
+main_window_waits() {
+    # shellcheck disable=SC2046
+    click_taken mousemove $(ask menurect 0 | centre) click 1
+    settle
+    if ! no_popup; then
+        xdotool key Escape Escape
+        fail "the main window took a click on its menu bar under the $1"
+    fi
 }
 
 # Right-click row N > Print...: the print dialog.
@@ -137,6 +150,7 @@ script_printed_then_properties() {
     step "Print from step 8's menu, OK, twice: two jobs in the default queue"
     for i in 1 2; do
         print_from_row $step_row
+        main_window_waits "print dialog"
         click_dialog_control 1
         wait_for 60 "job $i in the default queue" queue_has_jobs FigA "$i"
         wait_for 30 "the print's end" no_dialog
@@ -157,6 +171,7 @@ script_printed_then_properties() {
     click_dialog_control 1
     file_dialog_open() { ask dialog | head -n1 | grep -q '^Print to File'; }
     wait_for 30 "the file dialog" file_dialog_open
+    main_window_waits "file dialog"
     # The name is put in its box (typed, a long path loses characters to the keymap's
     # remapping on the way); the dialog's Save is clicked.
     local name_box=1148

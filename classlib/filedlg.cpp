@@ -1,6 +1,7 @@
 #include "classlib/filedlg.h"
 
 #include "classlib/app.h"
+#include "classlib/thread_windows.h"
 
 #include <cstring>
 
@@ -59,7 +60,14 @@ INT_PTR CFileDialog::DoModal() {
     m_options.hwndOwner = CWnd::GetSafeOwner_(parent_ ? parent_->m_handle : nullptr, &top);
     CWinApp* app = CurrentApp();
     if (app) app->EnableModeless(false);
-    BOOL ok = m_isOpenDialog ? ::GetOpenFileNameA(&m_options) : ::GetSaveFileNameA(&m_options);
+    BOOL ok = FALSE;
+    {
+        // The system disables only the owner, which may be a floating bar whose main
+        // window would go on taking input: no other window of the program takes any
+        // while the dialog runs.
+        ThreadWindowsBlocked others(m_options.hwndOwner);
+        ok = m_isOpenDialog ? ::GetOpenFileNameA(&m_options) : ::GetSaveFileNameA(&m_options);
+    }
     if (app) app->EnableModeless(true);
     if (m_handle) UnsubclassWindow();
     hook_ = nullptr;

@@ -8,6 +8,7 @@
 #include "classlib/doc.h"
 #include "classlib/filedlg.h"
 #include "classlib/gdi.h"
+#include "classlib/thread_windows.h"
 #include "classlib/view.h"
 
 #include <algorithm>
@@ -171,7 +172,13 @@ INT_PTR CPrintDialog::DoModal() {
     }
     CWinApp* app = CurrentApp();
     if (app) app->EnableModeless(false);
-    const BOOL ok = ::PrintDlgA(&m_options);
+    BOOL ok = FALSE;
+    {
+        // As with the file dialog: the owner may be a floating bar, whose main window the
+        // system would leave taking input.
+        ThreadWindowsBlocked others(m_options.hwndOwner);
+        ok = ::PrintDlgA(&m_options);
+    }
     if (app) app->EnableModeless(true);
     m_lastError = ok ? 0 : ::CommDlgExtendedError();
     return ok ? IDOK : IDCANCEL;
@@ -373,8 +380,10 @@ void CView::OnFilePrint() {
     OnBeginPrinting(&dc, &info);
 
     CWnd* main = CurrentMainWindow();
-    const bool mainWasEnabled = main && main->m_handle && main->IsWindowEnabled();
-    if (mainWasEnabled) main->EnableWindow(false);
+    // While the pages go out, the status window's Cancel is all that takes input: the
+    // main window waits, and so do the windows it owns (a floating bar), which disabling
+    // it would leave taking input.
+    ThreadWindowsBlocked others;
     CPrintingDialog::userAbort = false;
     CString appName = app && app->m_appName ? CString(app->m_appName) : CString("Printing");
     auto* status = new CPrintingDialog(main, appName, title);
@@ -410,7 +419,9 @@ void CView::OnFilePrint() {
     }
 
     OnEndPrinting(&dc, &info);
-    if (mainWasEnabled) main->EnableWindow(true);
+    // The windows take input again before the status window goes, so that the activation
+    // passes back to the main window.
+    others.Release();
     CPrintingDialog::current = nullptr;
     if (status->m_handle) status->DestroyWindow();
     delete status;

@@ -532,6 +532,10 @@ HWND CWnd::GetSafeOwner_(HWND parent, HWND* topLevel) {
     }
     // Pop-up windows cannot be owned by child windows.
     while (owner && (::GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = ::GetParent(owner);
+    // Nor, usefully, by a window that never shows (a view kept hidden for printing): the
+    // dialog would stand in no relation to the windows on the screen, and a window
+    // manager stacks it below them.
+    while (owner && !::IsWindowVisible(owner) && ::GetWindow(owner, GW_OWNER)) owner = ::GetWindow(owner, GW_OWNER);
     HWND top = owner;
     for (HWND up = owner; up; up = ::GetParent(up)) top = up;
     if (!parent && owner) owner = ::GetLastActivePopup(owner);

@@ -45,6 +45,9 @@ void InvalidateSelectionGroups() {
         CmdStateInvalidate(group);
 }
 
+// The innermost scope open, the others through their outer links.
+CurrentSketchScope* gInnermostScope = nullptr;
+
 // The front sketch goes away, or no sketch is current to become the front one.
 void ClearFrontSketch() {
     gEngine.frontSketch = nullptr;
@@ -206,6 +209,8 @@ void FreeSketch(Sketch* sketch) {
     // No sketch is current here, so the front cannot pass to one: it becomes none.
     if (gEngine.frontSketch == sketch) ClearFrontSketch();
     if (previous && previous != sketch) SetCurrentSketch(previous, nullptr);
+    for (CurrentSketchScope* scope = gInnermostScope; scope; scope = scope->outer)
+        if (scope->previous == sketch) scope->previous = nullptr;
     NotifySketchFreed();
     FreeMemory(sketch);
 }
@@ -224,6 +229,16 @@ ResultCode SetSketchTitle(Sketch* sketch, const char* text) {
     UpdateToolSketchName(sketch);
     ShowToolStatus(sketch, nullptr);
     return kResultOK;
+}
+
+CurrentSketchScope::CurrentSketchScope(Sketch* sketch) : outer(gInnermostScope) {
+    SetCurrentSketch(sketch, &previous);
+    gInnermostScope = this;
+}
+
+CurrentSketchScope::~CurrentSketchScope() {
+    gInnermostScope = outer;
+    SetCurrentSketch(previous, nullptr);
 }
 
 void SetCurrentSketch(Sketch* sketch, Sketch** previous) {

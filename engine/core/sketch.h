@@ -194,11 +194,14 @@ ResultCode SetSketchTitle(Sketch* sketch, const char* text);
 void       SetCurrentSketch(Sketch* sketch, Sketch** previous);
 void       MakeCurrentSketchFront();
 
-// Makes a sketch current for a scope; the one current before comes back at its end.
+// Makes a sketch current for a scope; the one current before comes back at its end,
+// unless it was freed meanwhile (a document closed from a modal loop run inside the
+// scope): FreeSketch makes the open scopes forget it, and none is current then.
 struct CurrentSketchScope {
     Sketch* previous = nullptr;
-    explicit CurrentSketchScope(Sketch* sketch) { SetCurrentSketch(sketch, &previous); }
-    ~CurrentSketchScope() { SetCurrentSketch(previous, nullptr); }
+    CurrentSketchScope* outer = nullptr;  // the scope open around this one
+    explicit CurrentSketchScope(Sketch* sketch);
+    ~CurrentSketchScope();
     CurrentSketchScope(const CurrentSketchScope&) = delete;
     CurrentSketchScope& operator=(const CurrentSketchScope&) = delete;
 };

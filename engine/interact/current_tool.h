@@ -73,6 +73,9 @@ void    ToolIdle();
 void    ToolEnd(bool failed, bool resetMouse, bool chooseTool);
 // Ends a run in progress as failed (Escape, a command, another tool).
 void    EndToolInProgress();
+// Ends a run in progress in that page, or of that custom tool, as failed: before the
+// sketch goes.
+void    EndToolRunUsing(const Sketch* sketch);
 
 // The sketch object matched to a tool object when the sketch is the running tool's.
 SketchObject* GetToolMatch(const Sketch* toolSketch, int32_t index);

@@ -459,6 +459,7 @@ void ShowToolInScriptView(Sketch* tool, EngineDocument* owner) {
 
 void DetachToolSketch(Sketch* sketch) {
     if (!sketch) return;
+    EndToolRunUsing(sketch);
     if (sketch == gPlay.target) FinishPlayback(false, false);
     if (sketch == gPlay.tool) ShowToolInScriptView(nullptr, nullptr);
 }

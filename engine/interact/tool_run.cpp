@@ -1018,6 +1018,9 @@ void ToolClick(ScreenPoint point, bool keepSelection, bool constrain) {
 
 void ToolEnd(bool failed, bool resetMouse, bool chooseTool) {
     if (!gRun.active) return;
+    // A run lives in the page it started in, and ends there whoever ends it: a request
+    // of the Script View or a command can come with no sketch current, or another one.
+    CurrentSketchScope scope(gRun.sketch);
     Sketch* sketch = CurrentSketch();
     if (failed) {
         SetHighlight(nullptr);
@@ -1097,6 +1100,10 @@ void ToolEnd(bool failed, bool resetMouse, bool chooseTool) {
 
 void EndToolInProgress() {
     if (gRun.active) ToolEnd(true, true, false);
+}
+
+void EndToolRunUsing(const Sketch* sketch) {
+    if (gRun.active && sketch && (gRun.sketch == sketch || gRun.toolSketch == sketch)) ToolEnd(true, true, false);
 }
 
 SketchObject* GetToolMatch(const Sketch* toolSketch, int32_t index) {

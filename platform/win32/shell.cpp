@@ -82,13 +82,12 @@ private:
 // Makes the front sketch current for a scope and puts the previous current sketch back.
 class FrontSketchScope {
 public:
-    FrontSketchScope() { SetCurrentSketch(gEngine.frontSketch, &previous_); }
-    ~FrontSketchScope() { SetCurrentSketch(previous_, nullptr); }
+    FrontSketchScope() : scope_(gEngine.frontSketch) {}
     FrontSketchScope(const FrontSketchScope&) = delete;
     FrontSketchScope& operator=(const FrontSketchScope&) = delete;
 
 private:
-    Sketch* previous_ = nullptr;
+    CurrentSketchScope scope_;
 };
 
 bool KeyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }

@@ -79,6 +79,51 @@ TEST(FileDialog, NamesAreCheckedByTheHookAndARefusedNameKeepsItOpen) {
     EXPECT_EQ(dialog.GetDialogWindow(), nullptr);   // let go of when the dialog ended
 }
 
+// A dialog asked for by a hidden window of the program (a view that is never shown,
+// printing to a file): it is owned by the window that owns the hidden one, and the main
+// window and a window it owns (a floating bar) take no input until it ends.
+struct Modality {
+    HWND main = nullptr;
+    HWND bar = nullptr;
+    HWND owner = nullptr;  // the dialog's
+    int seen = -1;         // windows seen taking input while the dialog was up
+    int ticks = 0;
+};
+Modality modality;
+
+void CALLBACK LookAndCancel(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dialog = FindDialog();
+    if (++modality.ticks > 400 && dialog) ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);  // about 20 s
+    if (!dialog || modality.seen >= 0) return;
+    modality.owner = ::GetWindow(dialog, GW_OWNER);
+    modality.seen = (::IsWindowEnabled(modality.main) ? 1 : 0) + (::IsWindowEnabled(modality.bar) ? 1 : 0);
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST(FileDialog, AHiddenWindowsDialogKeepsTheWholeProgramWaiting) {
+    HINSTANCE module = ::GetModuleHandleA(nullptr);
+    modality = Modality{};
+    modality.main = ::CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                      nullptr, module, nullptr);
+    modality.bar = ::CreateWindowExA(0, "STATIC", "bar", WS_POPUP | WS_VISIBLE, 320, 0, 100, 100, modality.main,
+                                     nullptr, module, nullptr);
+    HWND hidden = ::CreateWindowExA(0, "STATIC", "hidden", WS_OVERLAPPEDWINDOW, 100, 100, 300, 300, modality.main,
+                                    nullptr, module, nullptr);
+    ASSERT_TRUE(modality.main && modality.bar && hidden);
+    CWnd owner;
+    owner.Attach(hidden);
+    CFileDialog dialog(false, "prn", "output.prn", OFN_HIDEREADONLY, "Printer Files (*.prn)|*.prn||", &owner);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, LookAndCancel);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ::KillTimer(nullptr, timer);
+    owner.Detach();
+    EXPECT_EQ(modality.owner, modality.main);
+    EXPECT_EQ(modality.seen, 0);
+    EXPECT_TRUE(::IsWindowEnabled(modality.main));
+    EXPECT_TRUE(::IsWindowEnabled(modality.bar));
+    for (HWND w : { hidden, modality.bar, modality.main }) ::DestroyWindow(w);
+}
+
 TEST(FileDialog, SeveralChosenFilesComeAsFullPaths) {
     CFileDialog dialog(true, nullptr, nullptr, OFN_ALLOWMULTISELECT);
     const char several[] = "C:\\dir\0a.yrn\0b.yr4\0";

@@ -154,7 +154,8 @@
 //   units                       the front sketch's distance unit, then new sketches'
 //   dialog-runs                 each command dialog run so far: kind|ok or cancel|the
 //                               values of its fields as it opened ("sheet" instead of ok or
-//                               cancel: an unscripted Properties sheet the user answered)
+//                               cancel: an unscripted Properties sheet the user answered;
+//                               the sheet's object as "tool:N" when it is the shown tool's)
 //   edited-text                 the layout text of the caption being edited, or "none"
 //   edit-frame                  the frame around the caption being edited (sketch pixels):
 //                               left top right bottom, or "none"
@@ -372,14 +373,21 @@ void SetFieldNumber(DialogField* f, double v) {
     else f->value.integer = static_cast<int32_t>(v);
 }
 
-// What the Properties sheet opened with: the object's place in the sketch, the start
-// page, the object's hidden state and whether it is selected alone.
+int ToolObjectIndex(const SketchObject* object);
+
+// What the Properties sheet opened with: the object's place in the sketch ("tool:N" for
+// the object at place N of the tool the Script View shows), the start page, the object's
+// hidden state and whether it is selected alone.
 std::string PropertiesOpened(const PropertiesPages* pages) {
     const DialogField* object = pages->pages[kPageObject];
     if (!object) return "no pages";
     auto* o = static_cast<SketchObject*>(object[0].value.pointer);
     int index = 0;
-    for (SketchObject* s = gEngine.frontSketch ? gEngine.frontSketch->firstObject : nullptr; s && s != o; s = s->nextInSketch) ++index;
+    SketchObject* s = gEngine.frontSketch ? gEngine.frontSketch->firstObject : nullptr;
+    for (; s && s != o; s = s->nextInSketch) ++index;
+    const int inTool = s ? -1 : ToolObjectIndex(o);
+    if (inTool >= 0) return "tool:" + std::to_string(inTool) + " " + std::to_string(pages->startPage) + " " +
+                            std::to_string(o->hidden) + " not-alone";
     const bool alone = gEngine.frontSketch && gEngine.frontSketch->selectionHead == o && o->nextSelected == nullptr;
     return std::to_string(index) + " " + std::to_string(pages->startPage) + " " + std::to_string(o->hidden) + " " +
            (alone ? "alone" : "not-alone");

@@ -8,6 +8,8 @@
 
 #include "classlib/frame.h"
 #include "engine/core/engine_startup.h"
+#include "engine/core/services/later_release.h"
+#include "engine/core/sketch.h"
 #include "ui/frames/script_view_bar.h"
 #include "ui/portable/script_view_rules.h"
 
@@ -126,4 +128,50 @@ TEST_F(ScriptViewBarTest, RowsScrollIntoViewByTheirHeights) {
     EXPECT_EQ(list.GetTopIndex(), 4);
     list.EnsureStepVisible(3);   // above, and every row up to it fits: back to the start
     EXPECT_EQ(list.GetTopIndex(), 0);
+}
+
+namespace {
+
+Sketch* gCurrentAtHover = nullptr;
+int gHovers = 0;
+bool RecordHover(int32_t) {
+    gCurrentAtHover = CurrentSketch();
+    ++gHovers;
+    return false;
+}
+
+}  // namespace
+
+// Between two messages no sketch is current; what the step list asks of the engine (here
+// the pointer over it and leaving it) it asks with the front sketch current, and leaves
+// none current after.
+TEST_F(ScriptViewBarTest, TheListEntersTheEngineWithTheFrontSketchCurrent) {
+    Sketch* front = CreateSketch(0, nullptr);
+    ASSERT_NE(front, nullptr);
+    gEngine.frontSketch = front;
+    SetCurrentSketch(nullptr, nullptr);
+    LaterReleaseForms forms = LaterForms();
+    forms.engine.highlightStepRow = RecordHover;
+    InstallLaterForms(forms);
+    bar.ShowTool(5, "");
+    // The pointer over the list, clear of the splitter's band above it.
+    RECT list{};
+    bar.stepList.GetWindowRect(&list);
+    SetCursorPos((list.left + list.right) / 2, (list.top + list.bottom) / 2);
+
+    for (UINT message : { UINT(WM_SETCURSOR), UINT(WM_MOUSELEAVE) }) {
+        SCOPED_TRACE(message);
+        gCurrentAtHover = nullptr;
+        gHovers = 0;
+        const LPARAM lParam = message == WM_SETCURSOR ? MAKELPARAM(HTCLIENT, WM_MOUSEMOVE) : 0;
+        const HWND self = message == WM_SETCURSOR ? bar.stepList.m_handle : nullptr;
+        bar.stepList.SendMessage(message, reinterpret_cast<WPARAM>(self), lParam);
+        EXPECT_EQ(gHovers, 1);
+        EXPECT_EQ(gCurrentAtHover, front);
+        EXPECT_EQ(CurrentSketch(), nullptr);
+    }
+
+    ResetLaterForms();
+    gEngine.frontSketch = nullptr;
+    FreeSketch(front);
 }

@@ -114,9 +114,6 @@ void OpenHelpMenuLink(int32_t entry) { OpenLinkWithAlert(GroupText(kGroupHelpMen
 
 // ---- Current sketch, documents of sketches ------------------------------------------
 
-SketchScope::SketchScope(Sketch* sketch) { SetCurrentSketch(sketch, &previous_); }
-SketchScope::~SketchScope() { SetCurrentSketch(previous_, nullptr); }
-
 CFernwickDoc* DocumentOfEngine(const EngineDocument* document) {
     if (!document || !document->owner) return nullptr;
     auto* object = static_cast<CObject*>(document->owner);

@@ -6,22 +6,22 @@
 
 #include "classlib/app.h"
 #include "classlib/doctempl.h"
+#include "engine/core/sketch.h"
 
 class CFernwickDoc;
 class CYRNView;
 struct EngineDocument;
-struct Sketch;
 
-// Makes a sketch current for its scope and restores the previous one.
+// Makes a sketch current for its scope and restores the previous one (the engine's
+// scope: a previous sketch freed meanwhile is not restored).
 class SketchScope {
 public:
-    explicit SketchScope(Sketch* sketch);
-    ~SketchScope();
+    explicit SketchScope(Sketch* sketch) : scope_(sketch) {}
     SketchScope(const SketchScope&) = delete;
     SketchScope& operator=(const SketchScope&) = delete;
 
 private:
-    Sketch* previous_ = nullptr;
+    CurrentSketchScope scope_;
 };
 
 // Calls visit(CDocument*) for every open document of every template.

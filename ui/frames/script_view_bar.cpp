@@ -127,6 +127,15 @@ BEGIN_MESSAGE_MAP(CScriptStepListBox, CDragListBox)
     ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
+// Every message of the view that reaches the engine (a double click, a row's menu, a
+// drag, the pointer over a row) does so with the front sketch current: the engine acts
+// on the current sketch, and between two messages none is. A tool in use in the front
+// sketch, which a step's Properties end, ends there.
+LRESULT CScriptStepListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    SketchScope scope(gEngine.frontSketch);
+    return CDragListBox::WindowProc(message, wParam, lParam);
+}
+
 int32_t CScriptStepListBox::RowAt(CPoint client) const {
     const int count = GetCount();
     for (int i = GetTopIndex(); i >= 0 && i < count; ++i) {
@@ -382,7 +391,6 @@ void CScriptStepListBox::OnContextMenu(CWnd*, CPoint point) {
     } else if (chosen == kScriptPropertiesItem) {
         ToolStepProperties(object);
     } else if (chosen == kScriptPageSetupItem) {
-        SketchScope scope(gEngine.frontSketch);
         CommandExecutors[kPageSetupExecutor](0);
     } else if (chosen == kScriptPrintItem) {
         bar->PrintScript();
@@ -462,6 +470,13 @@ LRESULT ScriptViewBar::OnInitDialog(WPARAM, LPARAM) {
     ShowTool(0, "");
     if (ScriptPrint* printer = ScriptPrint::CreatePrinter(this)) printerWindow = printer->m_handle;
     return TRUE;
+}
+
+// The bar's own messages (its buttons, the comment, the rows drawn and measured, hiding)
+// enter the engine as the list's do.
+LRESULT ScriptViewBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    SketchScope scope(gEngine.frontSketch);
+    return CDialogBar::WindowProc(message, wParam, lParam);
 }
 
 ScriptPrint* ScriptViewBar::Printer() const {
@@ -558,7 +573,6 @@ void ScriptViewBar::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
     HWND list = ::GetDlgItem(m_handle, kScriptStepListId);
     HDC dc = ::GetDC(list);
     if (dc) {
-        SketchScope scope(gEngine.frontSketch);
         MeasureRowText(dc, rowFont, row, &ascent, &descent, &width);
         ::ReleaseDC(list, dc);
     }
@@ -575,9 +589,9 @@ void ScriptViewBar::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
         return;
     }
     if (UINT(id) != kScriptStepListId || int(dis->itemID) < 0) return;
-    // The rows are drawn in the front sketch, whose text settings they follow; the bar
-    // keeps no sketch of its own, which could close under it.
-    SketchScope scope(gEngine.frontSketch);
+    // The rows are drawn with the front sketch current (the bar's messages make it so),
+    // whose text settings they follow; the bar keeps no sketch of its own, which could
+    // close under it.
     HDC dc = dis->hDC;
     const RECT& item = dis->rcItem;
     const int32_t row = static_cast<int32_t>(dis->itemID) + 1;
@@ -750,7 +764,6 @@ void ScriptViewBar::OnCaptureChanged(CWnd*) { splitting_ = false; }
 
 void ScriptViewBar::Apply(bool all) {
     if (!gEngine.frontSketch) return;
-    SketchScope scope(gEngine.frontSketch);
     ApplyNextToolStep(all);
     FlushPendingRedraw(1);
 }
@@ -769,7 +782,6 @@ void ScriptViewBar::OnCommentChange() {
 
 void ScriptViewBar::StopPlaybackOnHide() {
     if (!FrameAlive()) return;
-    SketchScope scope(gEngine.frontSketch);
     StopToolPlayback();
 }
 

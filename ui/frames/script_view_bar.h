@@ -53,6 +53,7 @@ public:
     bool dragging = false;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     LRESULT OnMouseLeave(WPARAM, LPARAM);
     void OnLButtonDblClk(UINT flags, CPoint point);
@@ -104,6 +105,7 @@ public:
     CSize minimumSize;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnInitDialog(WPARAM, LPARAM);
     void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
     void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);

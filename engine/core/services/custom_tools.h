@@ -14,7 +14,7 @@ bool InitCustomToolLibrary();
 // Frees the tool-folder list at shutdown.
 void FreeToolFolderList();
 // A sketch is about to be freed: the script view lets go of it when it shows it as a
-// tool, and stepping a tool into it ends.
+// tool, and stepping a tool into it, or a tool in use in it or of it, ends.
 void DetachToolSketch(Sketch* sketch);
 // Refreshes the stored name of the tool sketch shown in the tool list.
 void UpdateToolSketchName(Sketch* toolSketch);

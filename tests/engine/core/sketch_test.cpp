@@ -94,6 +94,34 @@ TEST(SketchLifecycle, FreeingTheFrontWhileNoSketchIsCurrent) {
     while (RunIdleTaskPass()) {}
 }
 
+// A sketch freed inside scopes (a document closed from a modal loop that a scope holds
+// open): the scopes whose sketch to put back it was put back none, the others theirs.
+TEST(SketchLifecycle, ScopesPutBackNoFreedSketch) {
+    Sketch* a = CreateSketch(0, nullptr);
+    Sketch* b = CreateSketch(0, nullptr);
+    Sketch* c = CreateSketch(0, nullptr);
+    ASSERT_TRUE(a && b && c);
+    Sketch* before = nullptr;
+    SetCurrentSketch(c, &before);
+    {
+        CurrentSketchScope outer(a);  // puts c back
+        {
+            CurrentSketchScope middle(b);  // would put a back
+            {
+                CurrentSketchScope inner(c);  // would put b back
+                FreeSketch(a);
+                FreeSketch(b);
+                EXPECT_EQ(gEngine.currentSketch, c);
+            }
+            EXPECT_EQ(gEngine.currentSketch, nullptr);
+        }
+        EXPECT_EQ(gEngine.currentSketch, nullptr);
+    }
+    EXPECT_EQ(gEngine.currentSketch, c);
+    SetCurrentSketch(before, nullptr);
+    FreeSketch(c);
+}
+
 TEST_F(SketchRecord, SelectionChainIsMostRecentFirst) {
     SketchObject* a = FreePoint();
     SketchObject* b = FreePoint();

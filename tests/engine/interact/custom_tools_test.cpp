@@ -22,6 +22,7 @@
 #include "engine/interact/current_tool.h"
 #include "engine/interact/custom_tool_library.h"
 #include "engine/interact/interaction_services.h"
+#include "engine/interact/mouse.h"
 #include "engine/interact/object_commands.h"
 #include "engine/interact/tool_playback.h"
 #include "engine/interact/toolbox.h"
@@ -31,6 +32,7 @@
 #include "tests/support/calculator_double.h"
 #include "tests/support/clock_double.h"
 #include "tests/support/custom_tool_doubles.h"
+#include "tests/support/dialogs_double.h"
 #include "tests/support/document_services_double.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/views_double.h"
@@ -443,6 +445,56 @@ TEST_F(CustomTools, AToolInUseShowsTheGivenToClickNext) {
     EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
 }
 
+// A step's Properties, asked for from the Script View while the tool is in use in the
+// front page, end that use in the page, whichever sketch the request finds current: none
+// (as between two messages of the user interface), another page, or the tool itself.
+TEST_F(CustomTools, AStepsPropertiesEndTheToolInUseInItsOwnPage) {
+    SketchObject* a = PointAt(0, 0);
+    SketchObject* b = PointAt(100, 0);
+    SketchObject* ab = Build(kTypeSegment, { a, b });
+    Select({ a, b, ab, Build(kTypeMidpoint, { ab }) });
+    const size_t objects = SketchOrder().size();
+    EngineDocument* d = NewDocument("d");
+    GiveTool(d, MakeTool("Mid"));
+    ASSERT_EQ(ToolSelectFromLibrary(DocumentToolList(d), 0), 1);
+    Sketch* tool = GetPlaybackTool(nullptr);
+    ToolScriptRow row{};
+    ASSERT_TRUE(DescribeToolScriptRow(ToolScriptHeaderRows() + 1, &row));
+    ASSERT_NE(row.object, nullptr);
+    Sketch* other = CreateSketch(0, nullptr);
+    ASSERT_NE(other, nullptr);
+
+    struct Case { const char* current; Sketch* sketch; };
+    for (const Case& c : { Case{ "none", nullptr }, Case{ "another page", other }, Case{ "the tool", tool } }) {
+        SCOPED_TRACE(c.current);
+        ResetDialogDoubles();
+        SetCurrentSketch(sketch, nullptr);
+        EndToolInProgress();
+        ASSERT_TRUE(StartCurrentTool());
+        ASSERT_TRUE(ToolRunActive());
+        ResetHoverPosition();
+        SketchMouseHover(0, { 0, 0 }, 0);
+        ASSERT_TRUE(a->stateFlags & kObjectHot);  // the point to match the first given
+
+        SetCurrentSketch(c.sketch, nullptr);
+        ToolStepProperties(row.object);
+        EXPECT_EQ(CurrentSketch(), c.sketch);
+        EXPECT_FALSE(ToolRunActive());
+        ASSERT_EQ(RanDialogs().size(), 1u);
+        EXPECT_EQ(RanDialogs()[0].kind, kDialogProperties);
+
+        SetCurrentSketch(sketch, nullptr);
+        EXPECT_FALSE(a->stateFlags & kObjectHot);
+        EXPECT_EQ(SketchOrder().size(), objects);
+        for (SketchObject* o : SketchOrder()) EXPECT_FALSE(IsExcludedFromHits(o));
+        EXPECT_EQ(other->firstObject, nullptr);
+        EXPECT_EQ(other->lastObject, nullptr);
+        EXPECT_EQ(Objects(tool), 4);
+    }
+    SetCurrentSketch(sketch, nullptr);
+    FreeSketch(other);
+}
+
 TEST_F(CustomTools, OneStepIsAppliedAndSelected) {
     Sketch* tool = ShowMidpointTool();
     EXPECT_EQ(ToolScriptRowCount(), Givens(tool) + 3 + 2);
@@ -632,6 +684,32 @@ TEST_F(CustomTools, FreeingThePageBeingSteppedEndsStepping) {
     Front(sketch);
     EXPECT_EQ(GetPlaybackTool(nullptr), tool);
     StopToolPlayback();
+}
+
+// A page closed while a tool is in use in it (its document closed by a key, which keeps
+// the use going) ends the use first: nothing of the run is left to end in a freed page.
+TEST_F(CustomTools, FreeingThePageOfAToolInUseEndsTheUse) {
+    Sketch* page = CreateSketch(0, nullptr);
+    ASSERT_NE(page, nullptr);
+    SetCurrentSketch(page, nullptr);
+    Front(page);
+    SketchObject* a = PointAt(0, 0);
+    SketchObject* b = PointAt(100, 0);
+    Select({ a, b, Build(kTypeSegment, { a, b }) });
+    EngineDocument* d = NewDocument("d");
+    GiveTool(d, MakeTool("Side"));
+    ASSERT_EQ(ToolSelectFromLibrary(DocumentToolList(d), 0), 1);
+    ResetHoverPosition();
+    SketchMouseHover(0, { 100, 0 }, 0);
+    ASSERT_TRUE(ToolRunActive());
+    ASSERT_TRUE(b->stateFlags & kObjectHot);
+
+    SetCurrentSketch(sketch, nullptr);
+    FreeSketch(page);
+    EXPECT_FALSE(ToolRunActive());
+    EXPECT_EQ(CurrentSketch(), sketch);
+    EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
+    Front(sketch);
 }
 
 TEST_F(CustomTools, UndoingAStepStopsStepping) {

@@ -36,10 +36,8 @@ void CFrameWnd::EnableDocking(DWORD dockStyle) {
         if (!(dockStyle & side.align) || GetDlgItem(static_cast<int>(side.id))) continue;
         auto* dockBar = new CDockBar;
         dockBar->m_autoDelete = true;
-        if (!dockBar->Create(this, WS_CHILD | WS_VISIBLE | side.align, side.id)) {
-            delete dockBar;
-            continue;
-        }
+        // One that fails has deleted itself (PostNcDestroy).
+        if (!dockBar->Create(this, WS_CHILD | WS_VISIBLE | side.align, side.id)) continue;
         // Behind the bars made so far, so that RepositionBars gives those (the
         // status bar) their room first.
         ::SetWindowPos(dockBar->m_handle, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -89,10 +87,8 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD style) {
     CMiniDockFrameWnd* frame = FloatingFrameOf(bar);
     if (frame == nullptr) {
         frame = new CMiniDockFrameWnd;
-        if (!frame->Create(this, bar->m_barStyle)) {
-            delete frame;
-            return;
-        }
+        // A frame that fails has deleted itself.
+        if (!frame->Create(this, bar->m_barStyle)) return;
         bool wasDocked = bar->m_dockBar != nullptr;
         bar->SetBarStyle((bar->m_barStyle & ~BAR_ALIGN_ANY) | align);
         frame->m_floatingDockBar.DockControlBar(bar);

@@ -256,7 +256,9 @@ bool CMDIChildWnd::Create(const char* className, const char* title, DWORD style,
     HookWindowCreation(this);
     HWND hwnd = reinterpret_cast<HWND>(::SendMessageA(parent->m_mdiClient, WM_MDICREATE, 0,
                                                       reinterpret_cast<LPARAM>(&mcs)));
-    UnhookWindowCreation();
+    // As CWnd::CreateEx: a child never made ends in PostNcDestroy too.
+    const bool neverReached = UnhookWindowCreation();
+    if (!hwnd && neverReached) PostNcDestroy();
     return hwnd != nullptr;
 }
 

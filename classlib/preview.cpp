@@ -119,9 +119,17 @@ CView::PreviewStart CView::DoPrintPreview(UINT barId, CView* printView, CRuntime
     RECT none{};
     if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, none, frame,
                          AFX_IDW_PANE_FIRST, &context)) {
-        // Create deletes nothing on failure: put the frame back and drop the object.
-        preview->m_printView = nullptr;
-        preview->OnPreviewClose();
+        // The view has deleted itself (a failed Create ends in PostNcDestroy): the frame's
+        // children come back from here, and nothing else had changed yet.
+        bar->DestroyWindow();
+        delete bar;
+        for (HWND child : state->hiddenWindows) {
+            if (::IsWindow(child)) ::ShowWindow(child, SW_SHOWNA);
+        }
+        if (state->mainPane && ::IsWindow(state->mainPane)) {
+            ::SetWindowLongPtrA(state->mainPane, GWLP_ID, AFX_IDW_PANE_FIRST);
+        }
+        delete state;
         return PreviewStart::failed;
     }
     state->closeHandler = PreviewCloseProc;

@@ -35,13 +35,15 @@ void HookWindowCreation(CWnd* wnd) {
     }
 }
 
-void UnhookWindowCreation() {
+bool UnhookWindowCreation() {
     ThreadState* state = CurrentThreadState();
     if (state->createHook) {
         ::UnhookWindowsHookEx(state->createHook);
         state->createHook = nullptr;
     }
+    const bool waiting = state->windowBeingCreated != nullptr;
     state->windowBeingCreated = nullptr;
+    return waiting;
 }
 
 namespace {
@@ -288,9 +290,14 @@ bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
     HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style),
                                   cs.x, cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance,
                                   cs.lpCreateParams);
-    UnhookWindowCreation();
-    // A window refused in WM_CREATE is destroyed again; its object may be gone with
-    // it (frames and views delete themselves), so only the handle is looked at.
+    // Every failed creation ends in PostNcDestroy, so that a caller knows whether the object
+    // is still there: a window refused on the way (in WM_CREATE, or by a child it could not
+    // make) is destroyed again and takes its object with it (frames and views delete
+    // themselves), and one never made at all (no desktop, no display driver, an unknown
+    // class) reached no handler, and ends here. Only the handle is looked at: the object
+    // may be gone.
+    const bool neverReached = UnhookWindowCreation();
+    if (!hwnd && neverReached) PostNcDestroy();
     return hwnd != nullptr;
 }
 

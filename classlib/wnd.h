@@ -288,9 +288,10 @@ const char* ChildWindowClass();        // plain child windows
 const char* FrameWindowClass();      // frames and MDI frames
 const char* ViewWindowClass();       // views: double clicks, redraw on size, window background
 // Attaches wnd to the next window the thread creates (see the creation hook);
-// used around creation calls that do not go through CreateEx.
+// used around creation calls that do not go through CreateEx. The unhook answers whether
+// the object is still waiting: no window was made for it, and no message has reached it.
 void HookWindowCreation(CWnd* wnd);
-void UnhookWindowCreation();
+bool UnhookWindowCreation();
 // Deletes the temporary objects made by FromHandle calls.
 void FreeTemporaryObjects();
 // Messages that do not count as user input for the idle count.

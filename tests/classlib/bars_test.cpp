@@ -82,7 +82,9 @@ class Bars : public ::testing::Test {
 protected:
     void SetUp() override {
         frame = new BarFrame;
-        ASSERT_TRUE(frame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 480)));
+        // A frame whose window could not be made has deleted itself.
+        if (!frame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW, CRect(0, 0, 640, 480))) frame = nullptr;
+        ASSERT_NE(frame, nullptr) << "the frame's window could not be made";
         ASSERT_TRUE(toolBar.Create(frame, WS_CHILD | WS_VISIBLE | BAR_TOP | BAR_FLYBY_PROMPTS | BAR_TOOLTIPS |
                                                             BAR_SIZE_VARIABLE));
         toolBar.SetSizes(CSize(27, 27), CSize(20, 20));

@@ -195,7 +195,11 @@ protected:
         tmpl_ = new TestTemplate;
         app_->AddDocTemplate(tmpl_);
         main_ = new TestMain;
-        ASSERT_TRUE(main_->Create(nullptr, "App", WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | WS_HSCROLL | WS_VSCROLL));
+        // A frame whose window could not be made has deleted itself.
+        if (!main_->Create(nullptr, "App", WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | WS_HSCROLL | WS_VSCROLL)) {
+            main_ = nullptr;
+        }
+        ASSERT_NE(main_, nullptr) << "the frame's window could not be made";
         // Left hidden: hiding a shown top-level window makes the X driver wait for
         // a window manager that Xvfb does not have.
         app_->m_mainWindow = main_;

@@ -51,8 +51,12 @@ protected:
         frame = new SplitFrame;
         CCreateContext context;
         context.m_newViewClass = RUNTIME_CLASS(PaneView);
-        ASSERT_TRUE(frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400), nullptr, nullptr, 0,
-                                  &context));
+        // A frame whose window could not be made has deleted itself.
+        if (!frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400), nullptr, nullptr, 0,
+                           &context)) {
+            frame = nullptr;
+        }
+        ASSERT_NE(frame, nullptr) << "the frame's window could not be made";
     }
     void TearDown() override {
         if (frame && frame->m_handle) frame->DestroyWindow();

@@ -96,16 +96,26 @@ TEST(WindowCreation, HookAttachesBeforeTheFirstMessage) {
     }
 }
 
-TEST(WindowCreation, RefusedCreateEndsInPostNcDestroy) {
-    wndLog.Clear();
-    bool deleted = false;
-    auto* wnd = new HookedWnd;
-    wnd->failCreate = true;
-    wnd->deleteOnDestroy = true;
-    wnd->deleted = &deleted;
-    EXPECT_FALSE(wnd->CreateEx(0, nullptr, "refused", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
-    EXPECT_TRUE(deleted);
-    EXPECT_EQ(wndLog.Joined(), "nccreate:attached create:refused postncdestroy");
+// However far the window got, a failed creation ends in PostNcDestroy: an object that
+// deletes itself there is gone, and its caller must not touch it.
+TEST(WindowCreation, FailedCreateEndsInPostNcDestroy) {
+    struct Case { const char* cls; const char* log; };
+    const Case cases[] = {
+        { nullptr, "nccreate:attached create:refused postncdestroy" },  // refused in WM_CREATE
+        { "NoSuchClassHere", "postncdestroy" },                          // never made
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        wndLog.Clear();
+        bool deleted = false;
+        auto* wnd = new HookedWnd;
+        wnd->failCreate = true;
+        wnd->deleteOnDestroy = true;
+        wnd->deleted = &deleted;
+        EXPECT_FALSE(wnd->CreateEx(0, c.cls, "refused", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(wndLog.Joined(), c.log);
+    }
 }
 
 TEST(WindowCreation, AttachDetachAndSubclass) {

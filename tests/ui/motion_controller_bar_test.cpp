@@ -24,7 +24,9 @@ protected:
     static void TearDownTestSuite() { ShutdownEngine(); }
     void SetUp() override {
         frame = new CFrameWnd;
-        ASSERT_TRUE(frame->Create(nullptr, "Motion", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 200)));
+        // A frame whose window could not be made has deleted itself.
+        if (!frame->Create(nullptr, "Motion", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 200))) frame = nullptr;
+        ASSERT_NE(frame, nullptr) << "the frame's window could not be made";
         ASSERT_TRUE(bar.CreateBar(frame, false));
         bar.LayoutControls();
     }

@@ -89,8 +89,12 @@ protected:
         frame = new TabFrame;
         CCreateContext context;
         context.m_newViewClass = RUNTIME_CLASS(PlainView);
-        ASSERT_TRUE(frame->Create(nullptr, "Tabs", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400), nullptr, nullptr, 0,
-                                  &context));
+        // A frame whose window could not be made has deleted itself.
+        if (!frame->Create(nullptr, "Tabs", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400), nullptr, nullptr, 0,
+                           &context)) {
+            frame = nullptr;
+        }
+        ASSERT_NE(frame, nullptr) << "the frame's window could not be made";
         frame->ShowWindow(SW_SHOWNA);
     }
     void TearDown() override {

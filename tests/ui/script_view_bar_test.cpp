@@ -21,7 +21,9 @@ protected:
     static void TearDownTestSuite() { ShutdownEngine(); }
     void SetUp() override {
         frame = new CFrameWnd;
-        ASSERT_TRUE(frame->Create(nullptr, "Script", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 500)));
+        // A frame whose window could not be made has deleted itself.
+        if (!frame->Create(nullptr, "Script", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 500))) frame = nullptr;
+        ASSERT_NE(frame, nullptr) << "the frame's window could not be made";
         ASSERT_TRUE(bar.CreateBar(frame));
     }
     void TearDown() override {

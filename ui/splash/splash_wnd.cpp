@@ -68,12 +68,15 @@ void SplashWnd::Show(CWnd* parent, bool aboutMode) {
     BITMAP size{};
     ::GetObjectA(picture, sizeof size, &size);
 
-    auto* splash = new SplashWnd(aboutMode, colour, picture);
     const char* cls = RegisterClassFor(0, ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
-    if (!cls || !splash->CreateEx(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, size.bmWidth, size.bmHeight,
-                                  parent ? parent->m_handle : nullptr, nullptr)) {
-        // A window that was never made has no PostNcDestroy to delete the object.
-        delete splash;
+    if (!cls) {
+        ::DeleteObject(picture);
+        return;
+    }
+    auto* splash = new SplashWnd(aboutMode, colour, picture);
+    // One that fails has deleted itself (PostNcDestroy).
+    if (!splash->CreateEx(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, size.bmWidth, size.bmHeight,
+                          parent ? parent->m_handle : nullptr, nullptr)) {
         return;
     }
     splash->UpdateWindow();

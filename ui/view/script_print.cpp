@@ -96,8 +96,8 @@ ScriptPrint::~ScriptPrint() = default;
 ScriptPrint* ScriptPrint::CreatePrinter(CWnd* owner) {
     auto* printer = new ScriptPrint;
     const RECT rect = { 100, 100, 400, 400 };
+    // One that fails has deleted itself (PostNcDestroy).
     if (!printer->CreateEx(0, ViewWindowClass(), "Script Printer", WS_OVERLAPPEDWINDOW, rect, owner, 0, nullptr)) {
-        delete printer;
         return nullptr;
     }
     return printer;

@@ -4,7 +4,7 @@
 # metafiles of chosen bytes, and a clipboard held open. Sourced by tests/gui/scenarios;
 # the menu helpers are program.sh's and first_use.sh's.
 
-clip() { timeout $((20 * patience)) wine "$build/figclip.exe" "$@" 2>/dev/null | tr -d '\r'; }
+clip() { timeout $((20 * patience)) wine "$build/figclip.exe" "$@" 2>>"$wine_errors" | tr -d '\r'; }
 clip_has() { clip list | grep -q " $1\$"; }
 clip_lacks() { ! clip_has "$1"; }
 count_is() { [ "$(ask objects | grep -c .)" = "$1" ]; }
@@ -82,7 +82,7 @@ scenario_clipboard_objects() {
     step "a clipboard held by another program: Copy says so, Cut deletes nothing"
     : >"$work/hold.txt"
     # Held for longer than the steps below may take on a slow machine.
-    timeout $((20 * patience)) wine "$build/figclip.exe" hold $((14 * patience)) >"$work/hold.txt" 2>/dev/null &
+    timeout $((20 * patience)) wine "$build/figclip.exe" hold $((14 * patience)) >"$work/hold.txt" 2>>"$wine_errors" &
     local holder=$!
     holding() { grep -q holding "$work/hold.txt"; }
     wait_for 10 "the helper to hold the clipboard" holding
@@ -226,7 +226,7 @@ wordpad_keys=(Wordpad RichEdit20W)
 start_other() {
     local title=$1 left=$2 top=$3 width=$4 height=$5
     shift 5
-    wine "$@" >/dev/null 2>&1 </dev/null &
+    wine "$@" >/dev/null 2>>"$wine_errors" </dev/null &
     shown() { [ "$(clip window-text "$title")" != none ]; }
     wait_for 60 "$title" shown
     clip place "$title" "$left" "$top" "$width" "$height" >/dev/null
@@ -387,7 +387,7 @@ scenario_other_colour() {
 # The second copy of the program runs in a prefix of its own, with its own wineserver;
 # the two meet only through the X clipboard.
 second_prefix() { echo "$build/wpfx-gui-second"; }
-ask_second() { WINEPREFIX=$(second_prefix) timeout $((20 * patience)) wine "$build/figdriver.exe" "$@" 2>/dev/null | tr -d '\r'; }
+ask_second() { WINEPREFIX=$(second_prefix) timeout $((20 * patience)) wine "$build/figdriver.exe" "$@" 2>>"$wine_errors" | tr -d '\r'; }
 second_answers() { [ "$(ask_second ping)" = pong ]; }
 second_count_is() { [ "$(ask_second objects | grep -c .)" = "$1" ]; }
 
@@ -410,7 +410,8 @@ scenario_clipboard_second_copy() {
     # Detached from the test's output: a server left holding the pipe would keep the test
     # from ending.
     WINEPREFIX=$prefix wineserver -p >/dev/null 2>&1 </dev/null
-    WINEPREFIX=$prefix wine "$build/figmantle_test.exe" >/dev/null 2>&1 </dev/null &
+    hold_desktop_of "$prefix"
+    WINEPREFIX=$prefix wine "$build/figmantle_test.exe" >/dev/null 2>>"$wine_errors" </dev/null &
     second_pid=$!
     stop_second() {
         ask_second command 57665 >/dev/null || true
@@ -442,7 +443,7 @@ scenario_clipboard_second_copy() {
     # Another Wine server's data can be read here only while the program that put it runs
     # (measured: about a second after it ends, reads fail), so the helper stays, as a
     # program copied from does.
-    WINEPREFIX=$prefix FIGCLIP_LINGER=60 wine "$build/figclip.exe" put-dib24 40 20 >"$work/putter.txt" 2>/dev/null </dev/null &
+    WINEPREFIX=$prefix FIGCLIP_LINGER=60 wine "$build/figclip.exe" put-dib24 40 20 >"$work/putter.txt" 2>>"$wine_errors" </dev/null &
     local putter=$!
     wait_for 60 "the helper in the other prefix to put its bitmap" grep -qs '^put' "$work/putter.txt"
     wait_for 10 "the bitmap here" clip_has CF_DIB

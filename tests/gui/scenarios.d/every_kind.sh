@@ -521,7 +521,7 @@ every_kind_copy_and_paste() {
 # scenarios of both may run side by side), made with the fonts of every test prefix; its
 # first document in front. ask_other asks it; stop_other ends it.
 other_prefix() { echo "$build/wpfx-gui-other-$program"; }
-ask_other() { WINEPREFIX=$(other_prefix) timeout $((20 * patience)) wine "$build/figdriver.exe" "$@" 2>/dev/null | tr -d '\r'; }
+ask_other() { WINEPREFIX=$(other_prefix) timeout $((20 * patience)) wine "$build/figdriver.exe" "$@" 2>>"$wine_errors" | tr -d '\r'; }
 start_other_copy() {
     other_pid=
     local prefix
@@ -531,7 +531,8 @@ start_other_copy() {
     # Detached from the test's output: a server left holding the pipe would keep the test
     # from ending.
     WINEPREFIX=$prefix wineserver -p >/dev/null 2>&1 </dev/null
-    WINEPREFIX=$prefix wine "$build/${program}_test.exe" >/dev/null 2>&1 </dev/null &
+    hold_desktop_of "$prefix"
+    WINEPREFIX=$prefix wine "$build/${program}_test.exe" >/dev/null 2>>"$wine_errors" </dev/null &
     other_pid=$!
     stop_other() {
         ask_other command 57665 >/dev/null || true

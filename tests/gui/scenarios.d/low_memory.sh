@@ -5,7 +5,7 @@
 
 scenario_low_memory_warning() {
     step "Wine's Notepad open behind the program"
-    wine notepad >/dev/null 2>&1 </dev/null &
+    wine notepad >/dev/null 2>>"$wine_errors" </dev/null &
     local notepad_pid=$!
     notepad_open() { xdotool search --name "Notepad" >/dev/null 2>&1; }
     wait_for 30 "a Notepad window" notepad_open

@@ -260,7 +260,7 @@ scenario_printing_shell() {
     ask docs | grep -q '^a.yrn|' || fail "a.yrn is not the open document: $(ask docs)"
 
     step "the print verb on the open a.yrn: printed, left open"
-    timeout $((20 * patience)) wine "$build/figdriver.exe" -shell print "$(windows_path "$a")" >/dev/null 2>&1 ||
+    timeout $((20 * patience)) wine "$build/figdriver.exe" -shell print "$(windows_path "$a")" >/dev/null 2>>"$wine_errors" ||
         fail "the shell did not take the print verb"
     wait_for 60 "a second job in FigA" queue_has_jobs FigA 2
     has_docs 1 && ask docs | grep -q '^a.yrn|' || fail "a.yrn was closed: $(ask docs)"
@@ -281,7 +281,7 @@ scenario_printing_shell() {
     end_program
 
     step "/p b.yrn: printed to the default queue, the program ends"
-    timeout $((30 * patience)) wine "$build/figmantle_test.exe" /p "$(windows_path "$b")" >/dev/null 2>&1 ||
+    timeout $((30 * patience)) wine "$build/figmantle_test.exe" /p "$(windows_path "$b")" >/dev/null 2>>"$wine_errors" ||
         fail "the program printing b.yrn did not end well"
     queue_has_jobs FigA 3 || fail "no third job in FigA"
     check_queue_page FigA p-b
@@ -289,7 +289,7 @@ scenario_printing_shell() {
     step "/pt b.yrn FigB: printed to the named queue"
     # The port argument names no device, so Wine also writes the job to a file of that
     # name in the current folder: run it from the scenario's own.
-    (cd "$work" && timeout $((30 * patience)) wine "$build/figmantle_test.exe" /pt "$(windows_path "$b")" FigB winspool FigB >/dev/null 2>&1) ||
+    (cd "$work" && timeout $((30 * patience)) wine "$build/figmantle_test.exe" /pt "$(windows_path "$b")" FigB winspool FigB >/dev/null 2>>"$wine_errors") ||
         fail "the program printing b.yrn to FigB did not end well"
     queue_has_jobs FigB 2 || fail "no second job in FigB"
     check_queue_page FigB pt-b

@@ -11,14 +11,14 @@ scenario_start_and_new() {
     step "a second start brings the first copy to the front"
     ask minimise >/dev/null
     wait_for 10 "the main window to be minimised" front_is other
-    timeout $((20 * patience)) wine "$build/figmantle_test.exe" >/dev/null 2>&1 || fail "the second copy did not end by itself"
+    timeout $((20 * patience)) wine "$build/figmantle_test.exe" >/dev/null 2>>"$wine_errors" || fail "the second copy did not end by itself"
     wait_for 20 "the first copy in front" front_is main
     has_docs 1 || fail "the second start changed the documents: $(ask docs)"
 
     step "the other program started beside it starts a window of its own"
     local other=figlate
     [ "$program" = figlate ] && other=figmantle
-    wine "$build/${other}_test.exe" >/dev/null 2>&1 &
+    wine "$build/${other}_test.exe" >/dev/null 2>>"$wine_errors" &
     local other_pid=$!
     main_window_count() { ask main-windows | grep -c . || true; }
     both_or_ended() { [ "$(main_window_count)" = 2 ] || ! kill -0 "$other_pid" 2>/dev/null; }

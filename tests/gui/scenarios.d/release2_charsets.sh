@@ -4,7 +4,7 @@
 
 scenario_release2_mac_caption() {
     local file="$work/older.yrn"
-    wine "$build/figdriver.exe" -mac-caption "$(windows_path "$file")" >/dev/null 2>&1 ||
+    wine "$build/figdriver.exe" -mac-caption "$(windows_path "$file")" >/dev/null 2>>"$wine_errors" ||
         fail "the older document could not be written"
     for program in figmantle figlate; do
         step "$program: the older Mac document opened"

@@ -67,7 +67,7 @@ scenario_release2_pictures() {
     clip put-text marker >/dev/null
     : >"$work/hold.txt"
     # Held for longer than the steps below may take on a slow machine.
-    timeout $((20 * patience)) wine "$build/figclip.exe" hold $((14 * patience)) >"$work/hold.txt" 2>/dev/null &
+    timeout $((20 * patience)) wine "$build/figclip.exe" hold $((14 * patience)) >"$work/hold.txt" 2>>"$wine_errors" &
     local holder=$!
     holding() { grep -q holding "$work/hold.txt"; }
     wait_for 10 "the helper to hold the clipboard" holding

@@ -8,7 +8,7 @@
 file_box_text() { ask dialog | awk -F'|' '$1 == 1148 || $1 == 1152 { print $3; exit }'; }
 
 # "W H l t r b" of a picture file played at its size.
-played() { timeout $((20 * patience)) wine "$build/figclip.exe" play-file "$(windows_path "$1")" ${2:+"$2"} 2>/dev/null | tr -d '\r'; }
+played() { timeout $((20 * patience)) wine "$build/figclip.exe" play-file "$(windows_path "$1")" ${2:+"$2"} 2>>"$wine_errors" | tr -d '\r'; }
 
 scenario_release2_save_types() {
     program=figlate
@@ -219,7 +219,7 @@ scenario_release2_shell_open() {
         last_app=$app
 
         step "$p running: wine start opens the document in it"
-        wine start /unix "$work/$p-start.yrn" >/dev/null 2>&1
+        wine start /unix "$work/$p-start.yrn" >/dev/null 2>>"$wine_errors"
         wait_for 30 "the document opened by wine start" doc_open "$p-start.yrn"
 
         step "$p running: a DDE client's open command opens the document in it"
@@ -231,7 +231,7 @@ scenario_release2_shell_open() {
         wait_for 20 "the program to end" gone
 
         step "$p not running: wine start starts it and the document opens"
-        wine start /unix "$work/$p-cold.yrn" >/dev/null 2>&1
+        wine start /unix "$work/$p-cold.yrn" >/dev/null 2>>"$wine_errors"
         wait_for 60 "the program started by the shell" answers
         wait_for 30 "the document opened at the start" doc_open "$p-cold.yrn"
         ask command 57665 >/dev/null || true

@@ -131,7 +131,7 @@ scenario_splash_256() {
 # for want of a test.
 scenario_splash_save_question() {
     step "notepad, then figlate given a segment"
-    wine notepad >/dev/null 2>&1 &
+    wine notepad >/dev/null 2>>"$wine_errors" &
     local notepad_pid=$!
     notepad_window() { xdotool search --name '^Untitled - Notepad$' 2>/dev/null | head -n1; }
     notepad_shown() { [ -n "$(notepad_window)" ]; }

@@ -16,11 +16,12 @@ open_tool_menu() {
     xdotool mouseup 1
 }
 
-# Chooses an item of the open custom-tool menu (depth 0) by its text.
+# Chooses an item of the open custom-tool menu (depth 0), or of the pop-up menu named
+# MENU, by its text.
 choose_tool_item() {
     local at
     at=$(tool_menu_position "$1")
-    [ -n "$at" ] || fail "no item \"$1\" in the custom-tool menu: $(tool_menu | tr '\n' ' ')"
+    [ -n "$at" ] || fail "no item \"$1\" in the ${2:-custom-tool} menu: $(tool_menu | tr '\n' ' ')"
     # shellcheck disable=SC2046
     xdotool mousemove $(ask popup-rect "$at" | centre) click 1
 }

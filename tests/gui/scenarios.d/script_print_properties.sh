@@ -48,11 +48,7 @@ main_window_waits() {
 # Right-click row N > Print...: the print dialog.
 print_from_row() {
     row_menu "$1"
-    local at
-    at=$(tool_menu_position "&Print...")
-    [ -n "$at" ] || fail "no Print in the row menu: $(tool_menu | tr '\n' ' ')"
-    # shellcheck disable=SC2046
-    xdotool mousemove $(ask popup-rect "$at" | centre) click 1
+    choose_tool_item "&Print..." row
     wait_for 30 "the print dialog" print_dialog_open
 }
 

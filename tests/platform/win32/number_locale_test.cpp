@@ -33,23 +33,12 @@ constexpr ExpressionToken kNeg = kClassOperator | kOpNegate;
 constexpr ExpressionToken kX = kTokenVariable;
 constexpr ExpressionToken kDegrees = kTokenAngleUnit + kAngleDegrees;
 
-class CommaNumbers : public SketchTest {
+class CommaNumbers : public UnderCommaLocale<SketchTest> {
 protected:
-    void SetUp() override {
-        SketchTest::SetUp();
-        locale_.Enter();
-    }
-    void TearDown() override {
-        locale_.Leave();
-        SketchTest::TearDown();
-    }
     static std::vector<ExpressionToken> Infix(const SketchObject* o) {
         const CalculationData* c = CalculationDataOf(o);
         return { c->infixTokens, c->infixTokens + c->infixCount };
     }
-
-private:
-    CommaLocale locale_;
 };
 
 // A number becomes expression tokens through its text, whose '.' is the point token:

@@ -12,20 +12,7 @@
 
 namespace {
 
-class CommaHelperParameters : public SketchTest {
-protected:
-    void SetUp() override {
-        SketchTest::SetUp();
-        locale_.Enter();
-    }
-    void TearDown() override {
-        locale_.Leave();
-        SketchTest::TearDown();
-    }
-
-private:
-    CommaLocale locale_;
-};
+using CommaHelperParameters = UnderCommaLocale<SketchTest>;
 
 TEST_F(CommaHelperParameters, HoldTheirNumbers) {
     for (double value : { 2.0, 1.5, -0.25, 0.000012, 1234567890.0 }) {

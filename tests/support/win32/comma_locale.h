@@ -34,3 +34,20 @@ struct CommaLocale {
         LearnDecimalSeparator();
     }
 };
+
+// A fixture of Base whose tests run under the comma locale.
+template <class Base>
+class UnderCommaLocale : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        locale_.Enter();
+    }
+    void TearDown() override {
+        locale_.Leave();
+        Base::TearDown();
+    }
+
+private:
+    CommaLocale locale_;
+};

@@ -701,8 +701,8 @@ bool COleServerDoc::ActivateInPlace(IOleClientSite* site, bool uiActivate) {
         m_itemPosition = position;
         m_inPlaceFrame = made;
         if (!made->CreateInPlace(this, tmpl->GetViewClass(), container, position)) {
-            // A frame whose window never came is not deleted by its window's end.
-            if (!made->m_handle) delete made;
+            // The frame has deleted itself: a failed Create ends in PostNcDestroy, whether
+            // its window was refused on the way or never came.
             m_inPlaceFrame = nullptr;
             made = nullptr;
         }

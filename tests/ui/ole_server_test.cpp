@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "ui/doc/document_services.h"
 #include "ui/doc/fernwick_doc.h"
 #include "ui/frames/child_frame.h"
+#include "ui/frames/inplace_frame.h"
 #include "ui/resource_ids.h"
 #include "ui/view/sketch_view.h"
 
@@ -55,6 +58,101 @@ void AddPoint(Sketch* page, double x, double y) {
     RecomputeObject(p, nullptr, true);
     SetPointPosition(p, x, y, 1, nullptr, false);
 }
+
+// The in-place frames that have ended.
+int inPlaceFramesEnded = 0;
+
+// An in-place frame whose storage is kept and cleared when it is deleted, so that whatever
+// looks at a frame that has gone finds nothing there (one at a time).
+class CountedInPlaceFrame : public CInPlaceFrame {
+    DECLARE_DYNCREATE(CountedInPlaceFrame)
+public:
+    ~CountedInPlaceFrame() override { ++inPlaceFramesEnded; }
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* frame);
+};
+alignas(16) unsigned char inPlaceFrameStorage[sizeof(CountedInPlaceFrame)];
+void* CountedInPlaceFrame::operator new(size_t size, const std::nothrow_t&) noexcept {
+    return size <= sizeof inPlaceFrameStorage ? inPlaceFrameStorage : nullptr;
+}
+void CountedInPlaceFrame::operator delete(void* frame) { std::memset(frame, 0, sizeof inPlaceFrameStorage); }
+IMPLEMENT_DYNCREATE(CountedInPlaceFrame, CInPlaceFrame)
+
+// A container whose window has gone by the time the object is activated in it: its site
+// allows activation in place and names that window, and its frame is the same object.
+class GoneContainer : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
+public:
+    GoneContainer() {
+        window_ = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        DestroyWindow(window_);
+    }
+    ULONG refs = 1;
+    bool deactivated = false;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleClientSite)) {
+            *out = static_cast<IOleClientSite*>(this);
+        } else if (IsEqualIID(iid, IID_IOleInPlaceSite) || IsEqualIID(iid, IID_IOleWindow)) {
+            *out = static_cast<IOleInPlaceSite*>(this);
+        } else if (IsEqualIID(iid, IID_IOleInPlaceFrame) || IsEqualIID(iid, IID_IOleInPlaceUIWindow)) {
+            *out = static_cast<IOleInPlaceFrame*>(this);
+        } else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        ++refs;
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    // The site.
+    HRESULT STDMETHODCALLTYPE SaveObject() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer**) override { return E_NOINTERFACE; }
+    HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* out) override {
+        *out = window_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
+                                               LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO) override {
+        *frame = static_cast<IOleInPlaceFrame*>(this);
+        ++refs;
+        *document = nullptr;
+        *position = RECT{ 10, 10, 210, 160 };
+        *clip = *position;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override {
+        deactivated = true;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT) override { return S_OK; }
+    // The frame.
+    HRESULT STDMETHODCALLTYPE GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
+    HRESULT STDMETHODCALLTYPE RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
+    HRESULT STDMETHODCALLTYPE SetBorderSpace(LPCBORDERWIDTHS) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE RemoveMenus(HMENU) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetStatusText(LPCOLESTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
+
+private:
+    HWND window_ = nullptr;
+};
 
 class OleServer : public ::testing::Test {
 protected:
@@ -320,6 +418,40 @@ TEST_F(OleServer, CopyPutsTheEmbeddedItemOnTheClipboard) {
         EXPECT_FALSE(item->CopyToClipboard(true));
         CloseClipboard();
         DestroyWindow(holder);
+        tmpl->RemoveDocument(doc_);
+    }
+    OleUninitialize();
+}
+
+// A container whose window has gone asks for the object in place: no frame can be made
+// there, so the object says it cannot be activated now, the container is told it is not
+// active in place, and the frame that failed has ended once, the container's frame
+// released with it.
+TEST_F(OleServer, AContainerWhoseWindowIsGoneGetsNoInPlaceFrame) {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    const CLSID clsid = { 0x5b1e0c47, 0x2d3a, 0x4c91, { 0x9e, 0x10, 0x6a, 0x44, 0x21, 0x7f, 0x0b, 0xd3 } };
+    auto tmpl = std::make_unique<CYRNDocTemplate>(IDR_DOCUMENT, RUNTIME_CLASS(CFernwickDoc),
+                                                  RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CYRNView));
+    tmpl->SetServerInfo(IDR_SERVER_EMBEDDING, IDR_SERVER_INPLACE, RUNTIME_CLASS(CountedInPlaceFrame));
+    {
+        COleTemplateServer server;
+        server.ConnectTemplate(clsid, tmpl.get(), false);
+        tmpl->AddDocument(doc_);
+        doc_->m_embedded = true;
+        GoneContainer container;
+        IUnknown* object = doc_->GetServerObject();
+        ASSERT_NE(object, nullptr);
+        IOleObject* ole = nullptr;
+        ASSERT_EQ(object->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&ole)), S_OK);
+        inPlaceFramesEnded = 0;
+        EXPECT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &container, 0, nullptr, nullptr),
+                  OLEOBJ_S_CANNOT_DOVERB_NOW);
+        EXPECT_EQ(inPlaceFramesEnded, 1);
+        EXPECT_FALSE(doc_->IsInPlaceActive());
+        EXPECT_TRUE(container.deactivated);
+        EXPECT_EQ(container.refs, 1u);
+        ole->Release();
+        object->Release();
         tmpl->RemoveDocument(doc_);
     }
     OleUninitialize();

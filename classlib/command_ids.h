@@ -80,6 +80,9 @@ inline constexpr unsigned FrameLayoutMessage   = 0x7A01;  // lParam: SizeParentP
 inline constexpr unsigned StatusPromptMessage  = 0x7A02;  // wParam: string id or 0, lParam: text
 inline constexpr unsigned IdleUpdateMessage    = 0x7A03;  // wParam: disable-if-no-handler flag
 inline constexpr unsigned InitialUpdateMessage = 0x7A04;
+// The block of the library's private messages.
+inline constexpr unsigned FirstPrivateMessage = 0x7A00;
+inline constexpr unsigned LastPrivateMessage = 0x7A3F;
 // Messages reflected from a parent back to the child that sent them arrive as this
 // base plus the original message (all of which lie below WM_USER).
 inline constexpr unsigned ReflectedMessageBase = 0x7C00;

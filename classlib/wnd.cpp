@@ -315,7 +315,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (m_ownWindowProc) return ::CallWindowProcA(m_ownWindowProc, m_handle, message, wParam, lParam);
+    if (m_ownWindowProc) {
+        // The library's own messages (the idle update, the initial update) mean nothing to
+        // a control of another class, which would report each one as unknown.
+        if (message >= FirstPrivateMessage && message <= LastPrivateMessage) return 0;
+        return ::CallWindowProcA(m_ownWindowProc, m_handle, message, wParam, lParam);
+    }
     return ::DefWindowProcA(m_handle, message, wParam, lParam);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "classlib/controls.h"
 #include "classlib/frame.h"
 #include "classlib/gdi.h"
@@ -116,6 +118,33 @@ TEST(WindowCreation, FailedCreateEndsInPostNcDestroy) {
         EXPECT_TRUE(deleted);
         EXPECT_EQ(wndLog.Joined(), c.log);
     }
+}
+
+// What a control of a class of its own saw at and above WM_USER.
+std::vector<UINT> controlSaw;
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_USER) controlSaw.push_back(message);
+    return ::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A control of another class that the library subclasses is left out of the library's own
+// messages that its object does not take: the control would report each as unknown. Its
+// own messages still reach it.
+TEST(WindowCreation, ASubclassedControlGetsNoneOfTheLibrarysOwnMessages) {
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = ControlProc;
+    cls.hInstance = ::GetModuleHandleA(nullptr);
+    cls.lpszClassName = "ClassLibTestControl";
+    ::RegisterClassA(&cls);
+    HookedWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, cls.lpszClassName, "control", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    controlSaw.clear();
+    wnd.SendMessage(IdleUpdateMessage, TRUE, 0);
+    wnd.SendMessage(InitialUpdateMessage);
+    wnd.SendMessage(LastPrivateMessage);
+    wnd.SendMessage(WM_USER + 3);
+    EXPECT_EQ(controlSaw, std::vector<UINT>{ WM_USER + 3 });
+    wnd.DestroyWindow();
 }
 
 TEST(WindowCreation, AttachDetachAndSubclass) {

@@ -128,7 +128,8 @@ script_printed_then_properties() {
         xdotool mousemove $(script_rect 1293 | centre) click 4
         settle
     done
-    list_at_top || fail "the list does not come back to its top: $(script_view)"
+    # A turn of the wheel still on its way scrolls only further up.
+    wait_for_or_not 10 list_at_top || fail "the list does not come back to its top: $(script_view)"
     local l t r b list_bottom row_bottom grow
     read -r l t r b <<<"$(frame_rect)"
     read -r _ _ _ list_bottom <<<"$(script_rect 1293)"

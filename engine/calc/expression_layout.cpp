@@ -10,7 +10,6 @@
 #include "engine/core/object_tables.h"
 #include "engine/core/real_format.h"
 #include "engine/core/rounded_constants.h"
-#include "engine/core/services/number_locale.h"
 #include "engine/core/units.h"
 #include "engine/text/layout.h"
 #include "engine/text/layout_builders.h"
@@ -82,7 +81,7 @@ LayoutNode* Number(double value) {
     if (value == kE) return Text("e");
     char text[64];
     FormatReal(text, sizeof text, value, 'g', -1);
-    if (char* point = std::strchr(text, '.')) *point = DecimalSeparator();
+    ShowDecimalSeparator(text);
     return Text(text);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/real_format.h"
 
+#include "engine/core/services/number_locale.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -106,4 +108,8 @@ bool ReadReal(const char* text, double* value, const char** end) {
     *value = negative ? -v : v;
     if (end) *end = read.ptr;
     return true;
+}
+
+void ShowDecimalSeparator(char* text) {
+    if (char* point = std::strchr(text, '.')) *point = DecimalSeparator();
 }

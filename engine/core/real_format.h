@@ -26,3 +26,6 @@ int FormatReal(char* out, size_t size, double value, char conversion, int precis
 // infinity, one nearer zero than the smallest as zero. False when no number starts the
 // text; `end`, when given, is left after what was read (at the text when nothing was).
 bool ReadReal(const char* text, double* value, const char** end = nullptr);
+
+// A number text made here, shown to the user: its '.' becomes the user's decimal separator.
+void ShowDecimalSeparator(char* text);

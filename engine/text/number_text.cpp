@@ -6,7 +6,6 @@
 
 #include "engine/core/real_format.h"
 #include "engine/core/rounded_constants.h"
-#include "engine/core/services/number_locale.h"
 #include "engine/text/string_groups.h"
 
 namespace {
@@ -94,19 +93,15 @@ void FormatNumberText(char* buffer, uint32_t size, double value, bool piGlyph) {
     char text[400];
     FormatReal(text, sizeof text, value, conversion, precision, kRealKeepPoint);
 
-    // Printed with '.'; the shown separator is the platform's.
-    const char separator = DecimalSeparator();
-    char* point = strchr(text, '.');
-    if (point) *point = separator;
-
     DropMinusOfZero(text);
 
-    // Trailing zeros go, keeping one digit after the separator; never in an exponent,
-    // where they are significant ("1.00e+20").
-    if (point && !strchr(text, 'e')) {
+    // Trailing zeros go, keeping one digit after the point; never in an exponent, where
+    // they are significant ("1.00e+20").
+    if (strchr(text, '.') && !strchr(text, 'e')) {
         size_t len = strlen(text);
-        while (len > 3 && text[len - 1] == '0' && text[len - 2] != separator) text[--len] = 0;
-        if (len > 0 && text[len - 1] == separator) text[--len] = 0;
+        while (len > 3 && text[len - 1] == '0' && text[len - 2] != '.') text[--len] = 0;
+        if (len > 0 && text[len - 1] == '.') text[--len] = 0;
     }
+    ShowDecimalSeparator(text);
     AppendToFixedBuffer(buffer, size, text, 0);
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/core/real_format.h"
-#include "engine/core/services/number_locale.h"
 #include "engine/text/number_text.h"
 #include "engine/text/string_groups.h"
 
@@ -28,12 +27,6 @@ void SetText(char* dest, size_t size, const char* text) {
     if (n >= size) n = size - 1;
     std::memcpy(dest, text, n);
     dest[n] = 0;
-}
-
-// Numbers are printed with '.' (FormatReal); the shown separator is the platform's.
-void UsePlatformSeparator(char* text) {
-    char* point = strchr(text, '.');
-    if (point) *point = DecimalSeparator();
 }
 
 // "e-005" gives "-5", "e+006" gives "6", "e+000" gives "0".
@@ -81,7 +74,7 @@ void FormatValueTexts(double value, int32_t precision, int32_t form, ValueTexts*
         else if (precision == 0) FormatReal(text, sizeof text, value, 'g', 0, sign);
         // One significant digit more than the decimals asked for, its zeros shown.
         else FormatReal(text, sizeof text, value, 'g', precision + 1, sign | kRealKeepPoint);
-        UsePlatformSeparator(text);
+        ShowDecimalSeparator(text);
         char* e = strchr(text, 'e');
         if (e) {
             out->selector = kSelectPowerTen;
@@ -109,7 +102,7 @@ void FormatValueTexts(double value, int32_t precision, int32_t form, ValueTexts*
     // A plain value too small for its decimals shows as zero, at every precision, as in
     // plain number text; an equation's signed term keeps its sign ("-0.00").
     if (form == kValueFormPlain) DropMinusOfZero(text);
-    UsePlatformSeparator(text);
+    ShowDecimalSeparator(text);
     SetText(out->mantissa, sizeof out->mantissa, value > 0 ? plus : "");
     size_t used = std::strlen(out->mantissa);
     SetText(out->mantissa + used, sizeof out->mantissa - used, text);

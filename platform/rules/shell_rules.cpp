@@ -41,8 +41,7 @@ int Decimals(double v) {
 // The user's separator in place of the point of a number printed with '.': the speed
 // texts are read by the user, and typed back into the speed box.
 std::string Shown(std::string text) {
-    const size_t point = text.find('.');
-    if (point != std::string::npos) text[point] = DecimalSeparator();
+    ShowDecimalSeparator(text.data());
     return text;
 }
 

@@ -32,7 +32,7 @@ void FormatSizeText(int32_t twentieths, char* out, size_t capacity) {
     }
     // A half point shows the user's separator, as every number the user reads.
     FormatReal(out, capacity, half * 0.5, 'f', 1);
-    if (char* point = std::strchr(out, '.')) *point = DecimalSeparator();
+    ShowDecimalSeparator(out);
 }
 
 int32_t ParseSizeText(const char* text) {

@@ -12,7 +12,6 @@
 #include "engine/core/geometry.h"
 #include "engine/core/services/coord_systems.h"
 #include "engine/core/services/drawing_metrics.h"
-#include "engine/core/services/number_locale.h"
 #include "engine/core/services/object_drawing.h"
 #include "engine/core/straight_objects.h"
 #include "platform/win32/fonts.h"
@@ -34,11 +33,6 @@ int32_t PositiveMod(int64_t value, int32_t interval) {
     if (interval <= 0) return 0;
     const int64_t r = value % interval;
     return int32_t(r < 0 ? r + interval : r);
-}
-
-// Tick numbers are printed with '.'; they show the user's separator.
-void UseDecimalSeparator(char* text) {
-    if (char* point = std::strchr(text, '.')) *point = DecimalSeparator();
 }
 
 // Removes the zeros that end the fraction of a number, and the separator when nothing
@@ -206,7 +200,7 @@ void FormatTickNumber(char* text, char* exponent, double value) {
     if (magnitude >= 9.9e-7 && magnitude <= 9999999) {
         FormatReal(text, 32, value, 'f', -1);
         TrimFraction(text);
-        UseDecimalSeparator(text);
+        ShowDecimalSeparator(text);
         return;
     }
     if (!std::isfinite(value)) {
@@ -223,7 +217,7 @@ void FormatTickNumber(char* text, char* exponent, double value) {
     const char* power = e ? e + 1 : "";
     if (e) *e = '\0';
     TrimFraction(full);
-    UseDecimalSeparator(full);
+    ShowDecimalSeparator(full);
     std::snprintf(text, 32, "%s%s", full, kTimesTen);
     char* out = exponent;
     if (*power == '-') *out++ = *power++;

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The first start of a new Wine prefix, ended as a user ends it (Ctrl+C, a closed terminal,
+# TERM to its process group) at moments of the prefix's making, and the start after it:
+#  A. while wineboot makes the prefix, before any window (TERM);
+#  B. while Wine's window saying that the configuration is being updated shows (INT);
+#  C. just after the prefix's registry file appears (HUP);
+#  D. while the prefix's desktop starts, once the prefix is made (TERM).
+# Each time the interrupted command ends all it started, and the next command runs a
+# program that makes a window; where the prefix was left unfinished that command says, in
+# one line, that it makes it again. After B the unfinished prefix is also shown to a
+# command as an earlier version of the scripts left it, without their mark: that command
+# says what to do and stops at once, and changes nothing.
+#
+#   tests/scripts/wine_env_first_start.sh BUILD_DIR
+#
+# Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing; in CI, with CI set
+# and not "false", that fails instead).
+set -uo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+build=$(cd "$1" && pwd)
+
+. "$top/tests/scripts/skip.sh"
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
+done
+. "$top/scripts/process-tree"
+
+# Each limit is what an idle machine needs, times the patience of the GUI scenarios.
+if [ -n "${GUI_PATIENCE:-}" ]; then
+    patience=$GUI_PATIENCE
+elif [ "$("$top/scripts/with-i386" --road)" = native ]; then
+    patience=3
+else
+    patience=9
+fi
+. "$top/scripts/private-xvfb"
+start_private_xvfb 170
+export DISPLAY=":$xvfb_display"
+new_run_mark
+export WINEPREFIX="$build/wpfx-first-start"
+users=$(prefix_users_dir "$WINEPREFIX")
+making="$WINEPREFIX/.fig-prefix-making"
+work=$(mktemp -d)
+first=
+# A program that makes one window and ends.
+window_program=(wine "$build/classlib_tests.exe" --gtest_filter=WindowCreation.AttachDetachAndSubclass
+                --gtest_brief=1)
+
+finish() {
+    local status=$1 left
+    trap - EXIT
+    [ -z "$first" ] || kill -TERM -- "-$first" 2>/dev/null || true
+    [ -z "$first" ] || wait "$first" 2>/dev/null || true
+    unset "$run_mark"
+    left=$(end_processes_with "$run_mark=1") || true
+    if [ -n "$left" ]; then
+        echo "FAIL: left running at the end (ended now):"
+        echo "$left"
+        status=1
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work" "$WINEPREFIX"
+    [ "$status" = 0 ] && echo "first starts ended at every moment: each next start ran its program"
+    exit "$status"
+}
+trap 'finish 1' EXIT
+trap 'exit 1' INT TERM HUP
+fail() {
+    local f
+    echo "FAIL: $*"
+    for f in "$work"/*.txt; do
+        [ -s "$f" ] && tr -d '\r' <"$f" | tail -n 30 | sed "s/^/   $(basename "$f" .txt): /"
+    done
+    echo "   the prefix holds: $(cd "$WINEPREFIX" 2>/dev/null && ls -A | tr '\n' ' ')"
+    finish 1
+}
+step() { echo "-- $*"; }
+wait_for() {
+    local limit=$1 what=$2 started=$SECONDS
+    shift 2
+    until "$@"; do
+        [ $((SECONDS - started)) -lt $((limit * patience)) ] ||
+            fail "timed out after $((SECONDS - started)) s waiting for: $what"
+        sleep 0.1
+    done
+}
+ended() { ! kill -0 "$1" 2>/dev/null; }
+# Nothing that the test started runs (its X server came before its mark), and no user of
+# the prefix is recorded.
+all_gone() {
+    [ -z "$(processes_with "$run_mark=1")" ] && [ "$(cd "$users" && ls -A)" = lock ]
+}
+
+# The first command, in a session and process group of its own as a terminal runs it, with
+# INT and QUIT back at their defaults (a shell leaves them ignored in what it starts in the
+# background, where a terminal's Ctrl+C does end its command).
+start_first() {
+    setsid env --default-signal=INT,QUIT "$top/scripts/wine-env" "${window_program[@]}" \
+        >"$work/first.txt" 2>&1 </dev/null &
+    first=$!
+}
+# interrupt SIGNAL WHAT CONDITION...: once CONDITION holds, SIGNAL to the first command's
+# process group; then it has to end, and to leave nothing running.
+interrupt() {
+    local signal=$1 what=$2
+    shift 2
+    until "$@"; do
+        ended "$first" && fail "the first command ended before $what"
+        sleep 0.05
+    done
+    kill -"$signal" -- "-$first"
+    wait_for 60 "the interrupted command to return" ended "$first"
+    wait "$first"
+    first=
+    wait_for 60 "nothing of the interrupted command left" all_gone
+}
+# next_start UNFINISHED: the next command runs the window program; UNFINISHED (yes or no)
+# tells whether it must say that it makes the prefix again.
+next_start() {
+    local status=0
+    timeout $((300 * patience)) "$top/scripts/wine-env" "${window_program[@]}" \
+        >"$work/next.txt" 2>&1 </dev/null || status=$?
+    [ "$status" = 0 ] || fail "the next command's program ended with status $status"
+    local said
+    said=$(grep -c '^wine-env: the Wine prefix .* was left unfinished' "$work/next.txt")
+    case $1 in
+    yes) [ "$said" = 1 ] || fail "the next command did not say once that it makes the prefix again" ;;
+    no) [ "$said" = 0 ] || fail "the next command made a made prefix again" ;;
+    esac
+    [ ! -e "$making" ] || fail "the prefix is still marked as being made"
+    wait_for 60 "nothing of the next command left" all_gone
+}
+update_window() { xdotool search --name '^Wine$' >/dev/null 2>&1; }
+being_made() {
+    [ -d "$WINEPREFIX/drive_c" ] && [ -e "$making" ] && [ ! -f "$WINEPREFIX/system.reg" ] && ! update_window
+}
+registry_written() { [ -f "$WINEPREFIX/system.reg" ]; }
+# Whether the desktop could already take windows when the signal came is noted.
+desktop_started() {
+    [ -f "$users/desktop" ] || return 1
+    ! grep -q '^ready' "$users/desktop.out" 2>/dev/null || ready_already=1
+}
+
+step "A: TERM while wineboot makes the prefix"
+rm -rf "$WINEPREFIX"
+start_first
+interrupt TERM "wineboot began the prefix" being_made
+[ -e "$making" ] || fail "an unfinished prefix without the mark"
+next_start yes
+
+step "B: Ctrl+C (INT) while Wine's update window shows"
+rm -rf "$WINEPREFIX"
+start_first
+interrupt INT "Wine's update window showed" update_window
+[ -e "$making" ] || fail "an unfinished prefix without the mark"
+# As an earlier version of the scripts left it, without their mark, and as the first
+# programs found it, without kernel32.dll: the command stops at once, says what to do,
+# and empties nothing.
+[ -f "$WINEPREFIX/system.reg" ] || fail "the interrupted start left no registry"
+mv "$making" "$work/mark"
+rm -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll"
+listing() { (cd "$WINEPREFIX" && find . -path ./.fig-users -prune -o -print | sort | md5sum); }
+before=$(listing)
+status=0
+timeout $((60 * patience)) "$top/scripts/wine-env" "${window_program[@]}" >"$work/unmarked.txt" 2>&1 </dev/null ||
+    status=$?
+[ "$status" = 1 ] || fail "on an unmarked unfinished prefix the command ended with status $status"
+grep -q "^wine-env: Wine cannot start in the prefix $WINEPREFIX: .*Remove it (rm -rf '$WINEPREFIX')" \
+    "$work/unmarked.txt" || fail "the command did not say what to do with the unfinished prefix"
+[ "$(listing)" = "$before" ] || fail "the unmarked prefix was changed"
+wait_for 60 "nothing of that command left" all_gone
+mv "$work/mark" "$making"
+next_start yes
+
+step "C: a closed terminal (HUP) just after the registry appears"
+rm -rf "$WINEPREFIX"
+start_first
+interrupt HUP "the registry appeared" registry_written
+# The mark goes as soon as the server has ended: the signal may come before or after that.
+if [ -e "$making" ]; then next_start yes; else next_start no; fi
+
+step "D: TERM while the desktop starts, the prefix made"
+ready_already=
+start_first
+interrupt TERM "the desktop's holder started" desktop_started
+[ -z "$ready_already" ] || echo "   (the desktop could take windows already when the signal came)"
+next_start no
+finish 0

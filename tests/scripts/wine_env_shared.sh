@@ -12,6 +12,10 @@
 #     and leaves both running.
 #  3. A Ctrl-C (INT to its process group) while a command's end waits for the prefix's lock.
 #  4. Two commands that end at the same moment.
+#  5. Two commands with a display, each in a process group of its own as a terminal runs it:
+#     a Ctrl-C (INT), and then a closed terminal (HUP), to the group of the command that
+#     started the prefix's desktop holder. The holder, and the desktop process it keeps, run
+#     on for the other command, whose next program finds them; both go with that command.
 # The output of a killed command holds no report of bash's on the killed job.
 # The programs are the test builds, asked through figdriver as the GUI scenarios ask them.
 #
@@ -118,13 +122,15 @@ own_road() {
     fi
 }
 # start_command NAME [setsid] COMMAND...: scripts/wine-env with COMMAND, in the background
-# (its output in NAME.txt), its process id in started; with setsid, in a process group of
-# its own, as a terminal runs it.
+# (its output in NAME.txt), its process id in started; with setsid, in a session and
+# process group of its own, as a terminal runs it, INT and QUIT at their defaults (a shell
+# starts what it runs in the background with them ignored, where a terminal's Ctrl-C ends
+# its command).
 start_command() {
-    local name=$1 session=''
+    local name=$1 session=()
     shift
-    [ "$1" != setsid ] || { session=setsid; shift; }
-    own_road "$work/$name.txt" $session "$top/scripts/wine-env" "$@" >/dev/null 2>&1 </dev/null &
+    [ "$1" != setsid ] || { session=(setsid env --default-signal=INT,QUIT); shift; }
+    own_road "$work/$name.txt" "${session[@]}" "$top/scripts/wine-env" "$@" >/dev/null 2>&1 </dev/null &
     started=$!
     commands+=("$started")
 }
@@ -315,4 +321,47 @@ for s in "${scripts[@]}"; do wait_for 60 "the scripts/wine-env $s to end" script
 kill -CONT "${held[@]}"
 held=()
 returned "$sixth" "$seventh"
+
+# The process group of a command started with setsid (that of its scripts/wine-env).
+command_group() { ps -o pgid= -p "$(inner_script "$1")" | tr -d ' '; }
+# The prefix's desktop processes, a line each.
+desktop_processes() {
+    local p
+    for p in $(processes_with "$run_mark=1"); do
+        tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | grep -q 'explorer\.exe /desktop' && echo "$p"
+    done
+    return 0
+}
+for signal in INT HUP; do
+    step "$signal to the group of the command that started the desktop's holder, while another runs"
+    rm -f "$work"/holder-*
+    start_command holder-first setsid bash -c "$(until_file holder-first holder-first.go)"
+    holder_first=$started
+    wait_for 90 "the first command to run" test -e "$work/holder-first.run"
+    read -r holder holder_started 2>/dev/null <"$users/desktop" || fail "no holder of the desktop recorded"
+    same_process "$holder" "$holder_started" || fail "the desktop's holder $holder does not run"
+    desktop=$(desktop_processes)
+    [[ $desktop =~ ^[0-9]+$ ]] || fail "not one desktop process: $desktop"
+    # The second command runs a program with a window once told to, then waits to be ended.
+    start_command holder-second setsid bash -c "touch '$work/holder-second.run'
+        until [ -e '$work/holder-second.go' ]; do sleep 0.2; done
+        wine '$build/classlib_tests.exe' --gtest_filter=WindowCreation.AttachDetachAndSubclass \
+            --gtest_brief=1 >/dev/null 2>&1 </dev/null
+        echo \$? >'$work/holder-second.status'
+        until [ -e '$work/holder-second.end' ]; do sleep 0.2; done"
+    holder_second=$started
+    wait_for 90 "the second command to run" test -e "$work/holder-second.run"
+    kill -"$signal" -- "-$(command_group "$holder_first")"
+    wait_for 60 "the first command to return" ended "$holder_first"
+    wait "$holder_first"
+    same_process "$holder" "$holder_started" || fail "the desktop's holder ended with the first command's group"
+    touch "$work/holder-second.go"
+    wait_for 120 "the second command's program" test -s "$work/holder-second.status"
+    [ "$(cat "$work/holder-second.status")" = 0 ] ||
+        fail "the second command's program made no window (status $(cat "$work/holder-second.status"))"
+    [ "$(desktop_processes)" = "$desktop" ] ||
+        fail "the desktop process $desktop did not serve the second command: $(desktop_processes | tr '\n' ' ')"
+    touch "$work/holder-second.end"
+    returned "$holder_second"
+done
 finish 0

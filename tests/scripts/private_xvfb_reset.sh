@@ -10,7 +10,7 @@
 # not "false", that fails instead).
 set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
-. "$top/tests/scripts/skip.sh"
+. "$top/tests/scripts/common.sh"
 for tool in Xvfb xprop; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done

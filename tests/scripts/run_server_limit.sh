@@ -12,7 +12,7 @@
 set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 
-. "$top/tests/scripts/skip.sh"
+. "$top/tests/scripts/common.sh"
 for tool in Xvfb xauth python3; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup xauth)"
 done

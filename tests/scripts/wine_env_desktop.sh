@@ -15,7 +15,7 @@
 set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 build=$(cd "$1" && pwd)
-. "$top/tests/scripts/skip.sh"
+. "$top/tests/scripts/common.sh"
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/setup installs it)"
 . "$top/scripts/process-tree"
 . "$top/scripts/private-xvfb"
@@ -29,15 +29,11 @@ window_program=("$build/classlib_tests.exe" --gtest_filter=WindowCreation.Attach
 
 # The command: says what it finds, a line each, for the checks below.
 "$top/scripts/wine-env" bash -c '
-    . "$1/scripts/process-tree"
+    top=$1
+    . "$top/scripts/process-tree"
+    . "$top/tests/scripts/common.sh"
     shift
-    desktops() {
-        local p
-        for p in $(processes_with "WINEPREFIX=$WINEPREFIX"); do
-            tr "\0" " " 2>/dev/null <"/proc/$p/cmdline" | grep -q "explorer\.exe /desktop" && echo "$p"
-        done
-        return 0
-    }
+    desktops() { desktop_processes "WINEPREFIX=$WINEPREFIX"; }
     first=$(desktops)
     echo "at the start: ${first:-none}"
     wine "$@" >/dev/null 2>&1 </dev/null

@@ -19,20 +19,14 @@ set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 build=$(cd "$1" && pwd)
 
-. "$top/tests/scripts/skip.sh"
+. "$top/tests/scripts/common.sh"
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
 . "$top/scripts/process-tree"
 
 # Each limit is what an idle machine needs, times the patience of the GUI scenarios.
-if [ -n "${GUI_PATIENCE:-}" ]; then
-    patience=$GUI_PATIENCE
-elif [ "$("$top/scripts/with-i386" --road)" = native ]; then
-    patience=3
-else
-    patience=9
-fi
+patience=$(test_patience)
 . "$top/scripts/private-xvfb"
 start_private_xvfb 170
 export DISPLAY=":$xvfb_display"
@@ -76,21 +70,6 @@ fail() {
     finish 1
 }
 step() { echo "-- $*"; }
-wait_for() {
-    local limit=$1 what=$2 started=$SECONDS
-    shift 2
-    until "$@"; do
-        [ $((SECONDS - started)) -lt $((limit * patience)) ] ||
-            fail "timed out after $((SECONDS - started)) s waiting for: $what"
-        sleep 0.1
-    done
-}
-ended() { ! kill -0 "$1" 2>/dev/null; }
-# Nothing that the test started runs (its X server came before its mark), and no user of
-# the prefix is recorded.
-all_gone() {
-    [ -z "$(processes_with "$run_mark=1")" ] && [ "$(cd "$users" && ls -A)" = lock ]
-}
 
 # The first command, in a session and process group of its own as a terminal runs it, with
 # INT and QUIT back at their defaults (a shell leaves them ignored in what it starts in the

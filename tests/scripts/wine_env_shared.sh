@@ -27,20 +27,14 @@ set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 build=$(cd "$1" && pwd)
 
-. "$top/tests/scripts/skip.sh"
+. "$top/tests/scripts/common.sh"
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
 done
 . "$top/scripts/process-tree"
 
 # Each limit is what an idle machine needs, times the patience of the GUI scenarios.
-if [ -n "${GUI_PATIENCE:-}" ]; then
-    patience=$GUI_PATIENCE
-elif [ "$("$top/scripts/with-i386" --road)" = native ]; then
-    patience=3
-else
-    patience=9
-fi
+patience=$(test_patience)
 # An X server of the test's own, started before the mark that everything after it carries.
 . "$top/scripts/private-xvfb"
 start_private_xvfb 150
@@ -91,15 +85,6 @@ fail() {
     finish 1
 }
 step() { echo "-- $*"; }
-wait_for() {
-    local limit=$1 what=$2 started=$SECONDS
-    shift 2
-    until "$@"; do
-        [ $((SECONDS - started)) -lt $((limit * patience)) ] ||
-            fail "timed out after $((SECONDS - started)) s waiting for: $what"
-        sleep 0.5
-    done
-}
 
 # Each command takes a road of its own into Wine, as commands typed in several terminals do:
 # where Wine runs emulated in a private namespace (scripts/with-i386), a namespace of its
@@ -176,12 +161,6 @@ no_job_report() { ! grep -qE '^[^ ]*: line [0-9]+: +[0-9]+ Killed ' "$work/$1.tx
 # A program's main window (its class) as main-windows gives it: left top right bottom.
 main_window() { ask main-windows | awk -F'|' -v class="$1" '$1 == class { print $3; exit }'; }
 shown() { [ -n "$(main_window "$1")" ]; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
-# Nothing that the test started runs (its X server came before its mark), and no user of
-# the prefix is recorded.
-all_gone() {
-    [ -z "$(processes_with "$run_mark=1")" ] && [ "$(cd "$users" && ls -A)" = lock ]
-}
 returned() {
     local p
     for p in "$@"; do
@@ -324,14 +303,6 @@ returned "$sixth" "$seventh"
 
 # The process group of a command started with setsid (that of its scripts/wine-env).
 command_group() { ps -o pgid= -p "$(inner_script "$1")" | tr -d ' '; }
-# The prefix's desktop processes, a line each.
-desktop_processes() {
-    local p
-    for p in $(processes_with "$run_mark=1"); do
-        tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | grep -q 'explorer\.exe /desktop' && echo "$p"
-    done
-    return 0
-}
 for signal in INT HUP; do
     step "$signal to the group of the command that started the desktop's holder, while another runs"
     rm -f "$work"/holder-*
@@ -340,7 +311,7 @@ for signal in INT HUP; do
     wait_for 90 "the first command to run" test -e "$work/holder-first.run"
     read -r holder holder_started 2>/dev/null <"$users/desktop" || fail "no holder of the desktop recorded"
     same_process "$holder" "$holder_started" || fail "the desktop's holder $holder does not run"
-    desktop=$(desktop_processes)
+    desktop=$(desktop_processes "$run_mark=1")
     [[ $desktop =~ ^[0-9]+$ ]] || fail "not one desktop process: $desktop"
     # The second command runs a program with a window once told to, then waits to be ended.
     start_command holder-second setsid bash -c "touch '$work/holder-second.run'
@@ -359,8 +330,8 @@ for signal in INT HUP; do
     wait_for 120 "the second command's program" test -s "$work/holder-second.status"
     [ "$(cat "$work/holder-second.status")" = 0 ] ||
         fail "the second command's program made no window (status $(cat "$work/holder-second.status"))"
-    [ "$(desktop_processes)" = "$desktop" ] ||
-        fail "the desktop process $desktop did not serve the second command: $(desktop_processes | tr '\n' ' ')"
+    [ "$(desktop_processes "$run_mark=1")" = "$desktop" ] ||
+        fail "the desktop process $desktop did not serve the second command: $(desktop_processes "$run_mark=1" | tr '\n' ' ')"
     touch "$work/holder-second.end"
     returned "$holder_second"
 done

@@ -12,7 +12,7 @@
 set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 
-. "$top/tests/scripts/skip.sh"
+. "$top/tests/scripts/common.sh"
 
 if [ "${1:-}" != --inside ]; then
     [ -x /usr/lib/wine/wine ] || skip "Wine's 32-bit loader is not installed (scripts/setup)"

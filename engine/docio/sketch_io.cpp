@@ -235,6 +235,7 @@ ResultCode ToolGivens(void* model, void* const* givens, uint32_t count, const Fo
     for (uint32_t i = 0; i < count; ++i)
         if (!PtrListAppend(&s->givenList, givens[i])) return kResultOutOfMemory;
     SortToolGivens(s);
+    NumberToolGivens(s);
     if (f.formatVersion <= 4 && !f.copiedObjects) {
         for (uint32_t i = 0; i < count; ++i)
             if (CalculationData* c = CalculationDataOf(Obj(givens[i]))) c->form = kStoredValueGivenForm;

@@ -24,6 +24,7 @@
 #include "engine/interact/interaction_services.h"
 #include "engine/interact/mouse.h"
 #include "engine/interact/object_commands.h"
+#include "engine/interact/object_properties.h"
 #include "engine/interact/tool_playback.h"
 #include "engine/interact/toolbox.h"
 #include "engine/interact/undo.h"
@@ -601,6 +602,113 @@ TEST_F(CustomTools, ScrollingCountsEachRowsHeight) {
     EXPECT_EQ(WidestToolRow(width, &measured), 60);
     EXPECT_EQ(WidestToolRow(width, &measured), 60);
     EXPECT_EQ(measured, 6);  // measured once for the shown tool
+}
+
+namespace {
+
+// Every row of the shown tool's Script View, as layout text.
+std::vector<std::string> ScriptRows() {
+    std::vector<std::string> rows;
+    for (int32_t row = 1; row <= ToolScriptRowCount(); ++row) {
+        LayoutNode* layout = ToolScriptRowLayout(row);
+        std::string text;
+        if (layout) {
+            text.resize(size_t(SerializeLayout(layout, nullptr, nullptr)) + 1);
+            SerializeLayout(layout, text.data(), nullptr);
+            text.resize(std::strlen(text.c_str()));
+            FreeLayoutNode(layout);
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// A given stands for the kind its steps need, here any path: the Script View names it by
+// that kind, and keeps doing so after the tool is used, with a click or step by step.
+TEST_F(CustomTools, AGivenKeepsItsKindAndNameAfterEachUse) {
+    SketchObject* centre = PointAt(100, 100);
+    SketchObject* rim = PointAt(160, 100);
+    SketchObject* circle = Build(kTypeCircleByPoint, { centre, rim });
+    Select({ circle, Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0)) });
+    EngineDocument* d = NewDocument("d");
+    GiveTool(d, MakeTool("On Circle"));
+    ASSERT_EQ(ToolSelectFromLibrary(DocumentToolList(d), 0), 1);
+    Sketch* tool = GetPlaybackTool(nullptr);
+    const std::vector<std::string> rows = ScriptRows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_NE(rows[1].find("Path Object A"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[4].find("Path Object A"), std::string::npos) << rows[4];  // "point on Path Object A"
+    ASSERT_EQ(KindOfGiven(tool, 0), kKindPathObject);
+
+    // With a click on the circle (left of its centre).
+    const auto pointsOnCircle = [&] {
+        int32_t n = 0;
+        for (SketchObject* o : SketchOrder())
+            n += o->constructionType == kTypePointOnPath && !IsExcludedFromHits(o) && Parents(o)[0] == circle;
+        return n;
+    };
+    ResetHoverPosition();
+    SketchMouseHover(0, { 40, 100 }, 0);
+    SketchMouseDown(0, { 40, 100 });
+    SketchMouseUp(0, { 40, 100 });
+    ASSERT_EQ(pointsOnCircle(), 2);
+    EndToolInProgress();
+    EXPECT_EQ(ScriptRows(), rows);
+    EXPECT_EQ(KindOfGiven(tool, 0), kKindPathObject);
+
+    // Step by step on the selected circle.
+    SetCurrentTool(kToolTranslateArrow);
+    Select({ circle });
+    RefreshGivenMatch();
+    ASSERT_EQ(PlaybackMatchIndex(), 1);
+    ApplyNextToolStep(true);
+    ASSERT_EQ(pointsOnCircle(), 3);
+    EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
+    EXPECT_EQ(ScriptRows(), rows);
+    EXPECT_EQ(KindOfGiven(tool, 0), kKindPathObject);
+}
+
+// A tool opened from a saved document knows its givens as the tool that was saved does:
+// their Properties offer to match sketch objects automatically.
+TEST_F(CustomTools, AToolReadFromADocumentKnowsItsGivens) {
+    SketchObject* a = PointAt(0, 0);
+    SketchObject* b = PointAt(100, 0);
+    Select({ a, b, Build(kTypeSegment, { a, b }) });
+    EngineDocument* saved = NewDocument("saved");
+    GiveTool(saved, MakeTool("Side"));
+    StreamHandle h = 0;
+    ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+    ASSERT_EQ(WriteEngineDocument(h, saved, false), kResultOK);
+    ASSERT_EQ(CloseStream(h), kResultOK);
+    uint32_t size = 0;
+    void* bytes = TakeStreamBytes(h, &size);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(OpenMemoryStreamCopy(bytes, size, &h), kResultOK);
+    FreeMemory(bytes);
+    EngineDocument* read = nullptr;
+    bool copy = false;
+    char* message = nullptr;
+    ASSERT_EQ(ReadEngineDocument(h, &read, &copy, this, &message, false), kResultOK);
+    DiscardStream(h);
+    FreeMemory(message);
+    ASSERT_NE(read, nullptr);
+    documents.push_back(read);
+
+    for (EngineDocument* d : { saved, read }) {
+        SCOPED_TRACE(d == saved ? "saved" : "read");
+        ShowToolInScriptView(ToolListEntries(DocumentToolList(d))[0].sketch, d);
+        for (int32_t row : { 2, 3 }) {
+            bool draggable = false;
+            SketchObject* given = ToolScriptRowIsGiven(row, &draggable);
+            ASSERT_NE(given, nullptr);
+            CurrentSketchScope scope(GetPlaybackTool(nullptr));
+            ASSERT_TRUE(PropertiesPreparePages(given, kPageObject));
+            EXPECT_EQ(PropertiesPageSet.pages[kPageLabel][4].value.integer, 82);  // "Automatically Match Sketch Object"
+            PropertiesFinishPages(false);
+        }
+    }
 }
 
 // A damaged tool may hold givens and nothing else: there is no step to apply.

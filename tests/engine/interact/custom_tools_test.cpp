@@ -18,6 +18,7 @@
 #include "engine/core/tool_list.h"
 #include "engine/docio/document_file.h"
 #include "engine/docio/engine_document.h"
+#include "engine/docio/sketch_io.h"
 #include "engine/docio/sketch_records.h"
 #include "engine/docio/streams.h"
 #include "engine/docio/transfer_context.h"
@@ -31,6 +32,8 @@
 #include "engine/interact/toolbox.h"
 #include "engine/interact/undo.h"
 #include "engine/text/layout.h"
+#include "tests/engine/docio/seed_files.h"
+#include "tests/engine/docio/stream_bytes.h"
 #include "tests/support/alerts_double.h"
 #include "tests/support/calculator_double.h"
 #include "tests/support/clock_double.h"
@@ -751,6 +754,17 @@ TEST_F(CustomTools, ToolsWhoseGivensStandForOtherKindsOpenAgain) {
         GiveTool(saved, tool);
     }
     const std::vector<uint8_t> file = SaveDocument(saved);
+    SaveFuzzSeed("document_read_fuzz", "given_kinds", file);
+    SaveFuzzSeed("tool_folder_fuzz", "given_kinds", file);
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) {
+        StreamHandle h = 0;
+        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        ASSERT_EQ(WriteToolSketch(h, ToolOf(saved, i)), kResultOK);
+        ASSERT_EQ(CloseStream(h), kResultOK);
+        const std::vector<uint8_t> body = TakeStreamVector(h);
+        SaveFuzzSeed("tool_playback_fuzz", "given_kinds_" + std::to_string(i), body);
+        SaveFuzzSeed("sketch_body_fuzz", "given_kinds_" + std::to_string(i), body);
+    }
     ResultCode rc = kResultOK;
     EngineDocument* read = OpenDocument(file, &rc);
     ASSERT_EQ(rc, kResultOK);

@@ -1,14 +1,12 @@
 # figlate's custom tools as the user meets them: the status line numbering the given to
 # match, the object a step made lit while the pointer is over its row of the Script View,
 # and a given that stands for any path named so by the prompt and the Script View once the
-# tool has been used. Sourced by tests/gui/scenarios; the tool and Script View helpers
-# are custom_tools.sh's and script_view.sh's.
+# tool has been used, and once its document has been saved and opened again. Sourced by
+# tests/gui/scenarios; the tool and Script View helpers are custom_tools.sh's and
+# script_view.sh's.
 
 lit_is() { [ "$(ask lit)" = "$1" ]; }
 status_matches() { ask status | grep -q "$1"; }
-# The Script View's rows of givens and of steps, their texts a line each.
-given_row_texts() { script_rows | awk -F'|' '$5 >= 0 { print $10 }'; }
-step_row_texts() { script_rows | awk -F'|' '$5 < 0 && $6 >= 0 { print $10 }'; }
 # Points put on paths in the front sketch (kept, not the run's provisional ones).
 points_on_paths() { ask objects | awk '$1 == 1 && $3 == 15 && $4 == 1' | grep -c . || true; }
 points_on_paths_are() { [ "$(points_on_paths)" = "$1" ]; }
@@ -54,21 +52,7 @@ scenario_release2_tool_playback() {
     step "a tool whose given stands for any path names it so, before its first use and after"
     ask command 57600 >/dev/null
     wait_for 20 "a second document" has_docs 2
-    # shellcheck disable=SC2046
-    click_taken mousemove $(ask toolbutton 32775) click 1
-    wait_for 10 "the compass tool" tool_now 5
-    # shellcheck disable=SC2046
-    xdotool mousemove $(screen_point 200 150) mousedown 1 sleep 0.2 mousemove $(screen_point 240 150) sleep 0.1 \
-            mousemove $(screen_point 280 150) sleep 0.2 mouseup 1
-    wait_for 20 "a circle" objects_are 3
-    ask select 2 >/dev/null
-    xdotool key alt+c
-    wait_for 10 "the Construct menu" popup_open
-    xdotool key p
-    wait_for 20 "a point on the circle" points_on_paths_are 1
-    ask select 2 3 >/dev/null
-    create_tool_from_menu "Tool #1"
-    wait_for 10 "the circle's tool current" tool_now 13
+    make_path_tool 200 150 80 "Tool #1"
     wait_for 10 "the tool's rows" test "$(given_row_texts | grep -c . || true)" = 1
     local given steps
     given=$(given_row_texts)
@@ -92,4 +76,17 @@ scenario_release2_tool_playback() {
     xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 8)) $((y + 8))
     wait_for 10 "the prompt of the next use" status_matches '^1\. Match Path Object .*\.\.\.$'
     shot path-tool
+
+    step "saved, closed and opened again, the tool's given still stands for any path"
+    xdotool key Escape
+    # shellcheck disable=SC2046
+    click_taken mousemove $(ask toolbutton 32782) click 1
+    wait_for 10 "the arrow" tool_now 1
+    focus_view
+    save_as_and_reopen "$work/path tool.yrn"
+    choose_tool_showing "Tool #1" "$given" "$steps"
+    read -r x y <<<"$(screen_point 360 60)"
+    xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 8)) $((y + 8))
+    wait_for 10 "the prompt after reopening" status_matches '^1\. Match Path Object .*\.\.\.$'
+    shot reopened
 }

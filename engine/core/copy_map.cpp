@@ -226,6 +226,9 @@ void FreeCopyMap(CopyMap* map, bool destroyExtras) {
     if (map->sources) {
         for (int32_t i = 0; i < map->objectCount; ++i)
             if (map->sources[i]) map->sources[i]->givenIndex = -1;
+        // A tool's givens stay marked as givens when the tool has been used: its name in
+        // the Script View, its Properties and its kind table look for that mark.
+        NumberToolGivens(map->source);
     }
     FreeMemory(map->sources);
     FreeMemory(map->entries);

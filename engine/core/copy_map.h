@@ -56,8 +56,8 @@ bool InitCopyMap(CopyMap* map, int32_t givens, int32_t objects, int32_t extra);
 // room for matching, each given that can be built from two points (match groups 0 to 3)
 // gets two extra entries.
 bool SetupCopyMap(CopyMap* map, Sketch* source, bool roomForMatching);
-// Frees the map and forgets the source's numbering; with destroyExtras the extra objects
-// are destroyed too.
+// Frees the map and forgets the source's numbering (a tool's givens keep their given
+// index); with destroyExtras the extra objects are destroyed too.
 void FreeCopyMap(CopyMap* map, bool destroyExtras);
 // Takes an object that is about to be destroyed out of the map's extra list (the
 // target sketch current).

@@ -32,3 +32,18 @@ void SortToolGivens(Sketch* sketch) {
     }
     SetCurrentSketch(previous, nullptr);
 }
+
+void NumberToolGivens(Sketch* sketch) {
+    if (!sketch || !sketch->givenList) return;
+    CurrentSketchScope scope(sketch);  // the list lives in the sketch's arena
+    int32_t count = 0;
+    void** givens = PtrListItems(sketch->givenList, &count);
+    for (int32_t i = 0; i < count; ++i)
+        if (givens[i]) static_cast<SketchObject*>(givens[i])->givenIndex = -1;
+    // Numbered as a copy map numbers them: a given listed twice counts once.
+    int32_t next = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* given = static_cast<SketchObject*>(givens[i]);
+        if (given && given->givenIndex == -1) given->givenIndex = next++;
+    }
+}

@@ -14,6 +14,7 @@
 #include "engine/core/object_tables.h"
 #include "engine/core/polygon_objects.h"
 #include "engine/core/ptr_list.h"
+#include "engine/core/services/custom_tools.h"
 #include "engine/core/services/fonts.h"
 #include "engine/core/services/later_release.h"
 #include "engine/core/services/pictures.h"
@@ -59,6 +60,9 @@ struct SketchIo {
     // Reading: the object whose records are being read, before it joins the sketch.
     SketchObject*  pending = nullptr;
     bool           partial = false;
+    // Reading a tool's body: its free objects are its givens' stand-ins, whose kinds the
+    // given record and the steps tell only after the objects (see CheckParents).
+    bool           toolBody = false;
     FormatInfo     format = kCurrentPageFormat;  // of the sketch being read, from its header
     // The object being read comes from a page in the current format: its stored kind stays.
     bool           currentPage = false;
@@ -133,6 +137,7 @@ ResultCode ReadHeader(void* model, const SketchHeaderFields& h, const FormatInfo
     s->settings.angleUnit = h.angleUnit;
     s->settings.distanceUnit = h.distanceUnit;
     Io(model)->partial = f.sketchKind == 2;
+    Io(model)->toolBody = f.sketchKind == 2 && !f.copiedObjects;
     return kResultOK;
 }
 
@@ -230,16 +235,41 @@ ResultCode OldColor(void* model, uint16_t slot, uint8_t r, uint8_t g, uint8_t b)
     return kResultOK;
 }
 
+// The checks of CheckStoredParentKinds; with givensLater a free parent's kind is left for
+// later (a given of a tool's body, whose kind is not known yet).
+ResultCode CheckParentKinds(int32_t type, SketchObject* const* parents, uint32_t count, bool givensLater);
+
+// The steps of a tool's body whose parents include givens, checked now that the givens'
+// kinds are known: each such parent must be of the kind its place asks for as the given
+// it stands for, as every other parent was when its step was read.
+ResultCode CheckGivensUses(Sketch* s) {
+    for (SketchObject* o = s->firstObject; o; o = o->nextInSketch) {
+        int32_t count = 0;
+        auto* parents = reinterpret_cast<SketchObject* const*>(PtrListItems(o->parents, &count));
+        bool usesGiven = false;
+        for (int32_t i = 0; i < count && !usesGiven; ++i) usesGiven = parents[i]->constructionType == kTypeFree;
+        if (usesGiven && CheckStoredParentKinds(o->constructionType, parents, static_cast<uint32_t>(count)) != kResultOK)
+            return kResultDamaged;
+    }
+    return kResultOK;
+}
+
 ResultCode ToolGivens(void* model, void* const* givens, uint32_t count, const FormatInfo& f) {
-    Sketch* s = Io(model)->sketch;
+    SketchIo* io = Io(model);
+    Sketch* s = io->sketch;
     for (uint32_t i = 0; i < count; ++i)
         if (!PtrListAppend(&s->givenList, givens[i])) return kResultOutOfMemory;
     SortToolGivens(s);
+    NumberToolGivens(s);
     if (f.formatVersion <= 4 && !f.copiedObjects) {
         for (uint32_t i = 0; i < count; ++i)
             if (CalculationData* c = CalculationDataOf(Obj(givens[i]))) c->form = kStoredValueGivenForm;
     }
-    return kResultOK;
+    if (!io->toolBody) return kResultOK;
+    // A given stands for what its steps ask of it (any path, a distance), not for its
+    // stand-in's own kind: those kinds are worked out from the steps, as before each use.
+    if (!RefreshToolGivenKinds(s)) return kResultOutOfMemory;
+    return CheckGivensUses(s);
 }
 
 // Whether an object of the class can be a path of the kind's path class: the path
@@ -360,16 +390,26 @@ bool ClassHasData(int32_t c) { return c >= 0 && c < kClassCount && ObjectClassTa
 bool ClassHasGeometry(int32_t c) { return c >= 0 && c < kClassCount && ObjectClassTable[c].transferGeometry; }
 
 ResultCode CheckParents(void* model, const ObjectHeaderInfo& info, void* const* items, uint32_t count) {
+    SketchIo* io = Io(model);
     const int32_t type = info.constructionType;
     auto* parents = reinterpret_cast<SketchObject* const*>(items);
+    // In a tool's body a free parent is a given's stand-in: a point or a value standing
+    // for whatever kind the tool's steps ask of it, which the given record that follows
+    // the objects lets the reader work out. Its kind is checked then (CheckGivensUses);
+    // the count and the other parents are checked now.
+    bool givenParent = false;
+    for (uint32_t i = 0; io->toolBody && i < count && !givenParent; ++i)
+        givenParent = parents[i]->constructionType == kTypeFree;
     // A tool's given may stand for another kind than its own: it is asked each time.
-    bool keyed = count <= kMaxKeyedParents;
+    bool keyed = count <= kMaxKeyedParents && !givenParent;
     for (uint32_t i = 0; keyed && i < count; ++i) keyed = parents[i]->givenIndex < 0;
     ResultCode rc = kResultOK;
-    if (!keyed) {
+    if (givenParent) {
+        rc = CheckParentKinds(type, parents, count, true);
+    } else if (!keyed) {
         rc = CheckStoredParentKinds(type, parents, count);
     } else {
-        ParentKindAnswer& answer = Io(model)->parentKindAnswers[static_cast<uint32_t>(type) % kParentKindAnswers];
+        ParentKindAnswer& answer = io->parentKindAnswers[static_cast<uint32_t>(type) % kParentKindAnswers];
         bool same = answer.type == type && answer.count == count;
         for (uint32_t i = 0; same && i < count; ++i) same = answer.kinds[i] == parents[i]->objectKind;
         if (!same) {
@@ -821,6 +861,24 @@ const StoredParentRule& StoredParentRuleOf(int32_t type) {
     return rules[static_cast<size_t>(type)];
 }
 
+ResultCode CheckParentKinds(int32_t type, SketchObject* const* parents, uint32_t count, bool givensLater) {
+    if (type < 0 || type >= kConstructionTypeCount) return kResultDamaged;
+    if (type == kTypeFree) return count == 0 ? kResultOK : kResultDamaged;
+    const StoredParentRule& rule = StoredParentRuleOf(type);
+    if (count < rule.minimum) return kResultDamaged;
+    if (rule.kinds) {
+        if (count < rule.plain) return kResultDamaged;
+        const uint32_t checked = rule.ruled ? count : std::min(count, rule.plain);
+        for (uint32_t i = 0; i < checked; ++i) {
+            if (givensLater && parents[i]->constructionType == kTypeFree) continue;
+            int32_t kind = RequiredParentKind(type, static_cast<int32_t>(i), static_cast<int32_t>(count), parents[i]);
+            if (kind > kKindNone && kind < kObjectKindCount && !KindIsA(EffectiveKind(parents[i]), kind))
+                return kResultDamaged;
+        }
+    }
+    return kResultOK;
+}
+
 }  // namespace
 
 ResultCode CheckStoredParents(int32_t type, SketchObject* const* parents, uint32_t count) {
@@ -831,20 +889,7 @@ ResultCode CheckStoredParents(int32_t type, SketchObject* const* parents, uint32
 }
 
 ResultCode CheckStoredParentKinds(int32_t type, SketchObject* const* parents, uint32_t count) {
-    if (type < 0 || type >= kConstructionTypeCount) return kResultDamaged;
-    if (type == kTypeFree) return count == 0 ? kResultOK : kResultDamaged;
-    const StoredParentRule& rule = StoredParentRuleOf(type);
-    if (count < rule.minimum) return kResultDamaged;
-    if (rule.kinds) {
-        if (count < rule.plain) return kResultDamaged;
-        const uint32_t checked = rule.ruled ? count : std::min(count, rule.plain);
-        for (uint32_t i = 0; i < checked; ++i) {
-            int32_t kind = RequiredParentKind(type, static_cast<int32_t>(i), static_cast<int32_t>(count), parents[i]);
-            if (kind > kKindNone && kind < kObjectKindCount && !KindIsA(EffectiveKind(parents[i]), kind))
-                return kResultDamaged;
-        }
-    }
-    return kResultOK;
+    return CheckParentKinds(type, parents, count, false);
 }
 
 ResultCode ReadSketch(StreamHandle stream, Sketch** out, EngineDocument* document, const FormatInfo& format) {

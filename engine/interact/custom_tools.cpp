@@ -143,13 +143,13 @@ void ComputeGivenKinds(ToolEntry* entries, int32_t givens, int32_t steps) {
     }
 }
 
-void RefreshToolGivenKinds(Sketch* tool) {
-    if (!tool) return;
+bool RefreshToolGivenKinds(Sketch* tool) {
+    if (!tool) return true;
     // The tool's lists live in its own arena.
     CurrentSketchScope scope(tool);
     int32_t givens = 0;
     void** givenItems = tool->givenList ? PtrListItems(tool->givenList, &givens) : nullptr;
-    if (givens <= 0) return;
+    if (givens <= 0) return true;
     int32_t total = 0;
     for (SketchObject* o = tool->firstObject; o; o = o->nextInSketch) ++total;
     auto* entries = static_cast<ToolEntry*>(AllocMemory(size_t(total + 1) * sizeof(ToolEntry), kAllocZero));
@@ -162,7 +162,7 @@ void RefreshToolGivenKinds(Sketch* tool) {
     if (!entries || !table) {
         FreeMemory(entries);
         if (table != tool->givenKinds) FreeMemory(table);
-        return;
+        return false;
     }
     for (SketchObject* o = tool->firstObject; o; o = o->nextInSketch) o->traversalStamp = 0;
     int32_t n = 0;
@@ -187,6 +187,7 @@ void RefreshToolGivenKinds(Sketch* tool) {
     }
     tool->givenKindCount = listedGivens;
     FreeMemory(entries);
+    return true;
 }
 
 // ---- A new tool from the selection ----------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "engine/core/result_codes.h"
 #include "engine/core/screen_types.h"
+#include "engine/core/services/custom_tools.h"
 
 struct Sketch;
 struct SketchObject;
@@ -40,9 +41,9 @@ int32_t CombineToolKinds(int32_t a, int32_t b);
 // The required kinds of entries 1..givens+steps from what the steps ask of their parents.
 void ComputeGivenKinds(ToolEntry* entries, int32_t givens, int32_t steps);
 
-// Recomputes the kinds of a tool sketch's givens from its own steps. A tool read from a
-// document is refreshed before it is used: the stored kinds are not trusted.
-void RefreshToolGivenKinds(Sketch* tool);
+// RefreshToolGivenKinds (engine/core/services/custom_tools.h) recomputes the kinds of a
+// tool sketch's givens from its own steps: the reader does so for a tool it reads, and a
+// tool is refreshed again before it is used, its kinds not trusted.
 
 // A new tool from the current sketch's selection, named by the user. 0 with the tool in
 // *out; 200, 100, 104 (the name was cancelled) or the cloning's code with nothing made.

@@ -374,9 +374,11 @@ char* LaterPrompt(bool* later) {
     if (!form) return nullptr;
     const int32_t item = PromptItem();
     const int32_t nounKind = item <= 1 ? gRun.givenKind : gRun.promptKind;
-    const bool custom = IsCustomRun();
-    return form(item, nounKind, custom ? gRun.map.sources : nullptr, custom ? gRun.map.givenCount : 0,
-                custom ? gRun.given : -1);
+    if (!IsCustomRun()) return form(item, nounKind, nullptr, 0, -1);
+    // The givens are the tool's objects: the kind a given stands for is the tool's to tell,
+    // whichever sketch asks for the prompt.
+    CurrentSketchScope scope(gRun.toolSketch);
+    return form(item, nounKind, gRun.map.sources, gRun.map.givenCount, gRun.given);
 }
 
 void PromptProvider(char** text, StatusTextProvider*) {

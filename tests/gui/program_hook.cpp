@@ -178,7 +178,8 @@
 //                               each control "  id|text|l t r b|enabled|visible", then
 //                               "  rows|items|rows|top item|pressed row|extent" and per row
 //                               "  row N|l t r b|highlight|separator|given index|object's
-//                               place in the tool (-1 none)|its colour|line style|traced"
+//                               place in the tool (-1 none)|its colour|line style|traced|
+//                               its text as plain text"
 //   buttons                     the front sketch's action buttons: position|type|caption|
 //                               run state|left top right bottom|link target (a link to
 //                               an address; else empty)
@@ -989,6 +990,19 @@ int ToolObjectIndex(const SketchObject* object) {
     return -1;
 }
 
+// A Script View row's text as the bar draws it, as plain text on one line.
+std::string ScriptRowText(int32_t row) {
+    LayoutNode* layout = ToolScriptRowLayout(row);
+    if (!layout) return "";
+    LayoutWriteContext plain{ nullptr, nullptr, kWritePlainText | kWriteRowsAsOneRow, nullptr };
+    std::string text(size_t(SerializeLayout(layout, nullptr, &plain)), '\0');
+    SerializeLayout(layout, text.data(), &plain);
+    FreeLayoutNode(layout);
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
 // The Script View: its bar line, its floating frame, each control
 // ("  id|text|left top right bottom|enabled|visible"), then the list's rows.
 std::string ScriptViewState() {
@@ -1036,7 +1050,7 @@ std::string ScriptViewState() {
         out << "  row " << (i + 1) << "|" << r.left << " " << r.top << " " << r.right << " " << r.bottom << "|"
             << row.highlight << "|" << row.separator << "|" << row.givenIndex << "|" << ToolObjectIndex(row.object) << "|"
             << (row.object ? row.object->color : 0) << "|" << (row.object ? row.object->lineStyle : -1) << "|"
-            << (row.object ? row.object->traced : 0) << "\n";
+            << (row.object ? row.object->traced : 0) << "|" << ScriptRowText(i + 1) << "\n";
     }
     return out.str();
 }

@@ -106,4 +106,26 @@ TEST_F(LaterPlayback, TheStepUnderThePointerIsHighlightedWhileStepping) {
     }
 }
 
+// A tool's given stands for the kind its steps need, here any path: the prompt to match
+// it names that kind with the given's label in both programs, whatever sketch is current
+// when the status line asks for it.
+TEST_F(LaterPlayback, TheMatchPromptNamesAGivenByTheKindItStandsFor) {
+    SketchObject* circle = Build(kTypeCircleByPoint, { PointAt(100, 100), PointAt(160, 100) });
+    Select({ circle, Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0)) });
+    EngineDocument* d = NewDocument("d");
+    GiveTool(d, MakeTool("On Circle"));
+    for (bool figlate : { false, true }) {
+        SCOPED_TRACE(figlate);
+        std::optional<LaterTextsInstalled> later;
+        if (figlate) later.emplace(AddEngineForms);
+        ASSERT_EQ(ToolSelectFromLibrary(DocumentToolList(d), 0), 1);
+        ResetHoverPosition();
+        SketchMouseHover(0, { 300, 300 }, 0);  // over nothing
+        char text[256];
+        ToolPromptText(text, sizeof text);
+        EXPECT_STREQ(text, "1. Match Path Object A...");
+        EndToolInProgress();
+    }
+}
+
 }  // namespace

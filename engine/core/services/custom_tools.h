@@ -21,6 +21,12 @@ void UpdateToolSketchName(Sketch* toolSketch);
 // Refreshes the tool status display after a tool sketch's title changed.
 void ShowToolStatus(Sketch* sketch, void* unused);
 
+// Recomputes the kinds a tool sketch's givens stand for from what its own steps ask of
+// them, and keeps them as the sketch's given kinds: a tool read from a document knows
+// them no other way (its stand-ins are stored as points and values). False when memory
+// ran out, the kinds then staying as they were.
+bool RefreshToolGivenKinds(Sketch* tool);
+
 // Appends a custom tool to a document's list, which may move. False without memory.
 bool GrowToolList(ToolList** list, const ToolListNewEntry* entry, uint32_t value);
 // A list is being freed: the current custom tool is dropped when it belongs to it.

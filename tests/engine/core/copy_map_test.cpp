@@ -66,7 +66,7 @@ protected:
     CopyMap map{};
 };
 
-TEST_F(CopyMapTest, SetupNumbersGivensFirstAndFreeForgetsTheNumbers) {
+TEST_F(CopyMapTest, SetupNumbersGivensFirstAndFreeForgetsAllButTheGivensNumbers) {
     ASSERT_TRUE(SetupCopyMap(&map, source, true));
     EXPECT_EQ(map.givenCount, 2);
     EXPECT_EQ(map.objectCount, 4);
@@ -76,6 +76,17 @@ TEST_F(CopyMapTest, SetupNumbersGivensFirstAndFreeForgetsTheNumbers) {
     EXPECT_EQ(b->givenIndex, 1);
     EXPECT_EQ(segment->givenIndex, 2);
     EXPECT_EQ(midpoint->givenIndex, 3);
+    FreeCopyMap(&map, false);
+    // The source's givens are still its givens.
+    EXPECT_EQ(a->givenIndex, 0);
+    EXPECT_EQ(b->givenIndex, 1);
+    for (SketchObject* o : { segment, midpoint }) EXPECT_EQ(o->givenIndex, -1);
+
+    // A source without givens (a page copied from) keeps no number at all.
+    SetCurrentSketch(source, nullptr);
+    FreePtrList(&source->givenList);
+    SetCurrentSketch(sketch, nullptr);
+    ASSERT_TRUE(SetupCopyMap(&map, source, false));
     FreeCopyMap(&map, false);
     for (SketchObject* o : { a, b, segment, midpoint }) EXPECT_EQ(o->givenIndex, -1);
 }

@@ -131,6 +131,43 @@ protected:
         RecordedDocumentServices().windowTitles[d] = title;
         return d;
     }
+    // The document as its file holds it.
+    static std::vector<uint8_t> SaveDocument(EngineDocument* d) {
+        StreamHandle h = 0;
+        EXPECT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        EXPECT_EQ(WriteEngineDocument(h, d, false), kResultOK);
+        EXPECT_EQ(CloseStream(h), kResultOK);
+        uint32_t size = 0;
+        auto* bytes = static_cast<uint8_t*>(TakeStreamBytes(h, &size));
+        std::vector<uint8_t> file(bytes, bytes + size);
+        FreeMemory(bytes);
+        return file;
+    }
+    // Opens a document's file: the document (freed with the fixture), or null with the
+    // reader's fatal code in *rc. With failAfter, the reader's failAfter-th request for
+    // memory fails.
+    EngineDocument* OpenDocument(const std::vector<uint8_t>& file, ResultCode* rc, uint32_t failAfter = 0) {
+        StreamHandle h = 0;
+        EXPECT_EQ(OpenMemoryStreamCopy(file.data(), uint32_t(file.size()), &h), kResultOK);
+        EngineDocument* read = nullptr;
+        bool copy = false;
+        char* message = nullptr;
+        SetAllocFailureAfter(failAfter);
+        *rc = ReadEngineDocument(h, &read, &copy, this, &message, false);
+        SetAllocFailureAfter(0);
+        DiscardStream(h);
+        FreeMemory(message);
+        if (read) documents.push_back(read);
+        return read;
+    }
+    Sketch* ToolOf(EngineDocument* d, int32_t i) { return ToolListEntries(DocumentToolList(d))[i].sketch; }
+    // The kinds the tool's givens stand for, in the order of its given list.
+    static std::vector<int32_t> GivenKinds(Sketch* tool) {
+        std::vector<int32_t> kinds;
+        for (int32_t i = 0; i < Givens(tool); ++i) kinds.push_back(KindOfGiven(tool, i));
+        return kinds;
+    }
+
     // Hands a tool over to a document's list.
     void GiveTool(EngineDocument* d, Sketch* tool) {
         for (auto it = tools.begin(); it != tools.end(); ++it)

@@ -18,16 +18,22 @@
 #include "engine/core/tool_list.h"
 #include "engine/docio/document_file.h"
 #include "engine/docio/engine_document.h"
+#include "engine/docio/sketch_io.h"
+#include "engine/docio/sketch_records.h"
 #include "engine/docio/streams.h"
+#include "engine/docio/transfer_context.h"
 #include "engine/interact/current_tool.h"
 #include "engine/interact/custom_tool_library.h"
 #include "engine/interact/interaction_services.h"
 #include "engine/interact/mouse.h"
 #include "engine/interact/object_commands.h"
+#include "engine/interact/object_properties.h"
 #include "engine/interact/tool_playback.h"
 #include "engine/interact/toolbox.h"
 #include "engine/interact/undo.h"
 #include "engine/text/layout.h"
+#include "tests/engine/docio/seed_files.h"
+#include "tests/engine/docio/stream_bytes.h"
 #include "tests/support/alerts_double.h"
 #include "tests/support/calculator_double.h"
 #include "tests/support/clock_double.h"
@@ -601,6 +607,265 @@ TEST_F(CustomTools, ScrollingCountsEachRowsHeight) {
     EXPECT_EQ(WidestToolRow(width, &measured), 60);
     EXPECT_EQ(WidestToolRow(width, &measured), 60);
     EXPECT_EQ(measured, 6);  // measured once for the shown tool
+}
+
+namespace {
+
+// Every row of the shown tool's Script View, as layout text.
+std::vector<std::string> ScriptRows() {
+    std::vector<std::string> rows;
+    for (int32_t row = 1; row <= ToolScriptRowCount(); ++row) {
+        LayoutNode* layout = ToolScriptRowLayout(row);
+        std::string text;
+        if (layout) {
+            text.resize(size_t(SerializeLayout(layout, nullptr, nullptr)) + 1);
+            SerializeLayout(layout, text.data(), nullptr);
+            text.resize(std::strlen(text.c_str()));
+            FreeLayoutNode(layout);
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// A given stands for the kind its steps need, here any path: the Script View names it by
+// that kind, and keeps doing so after the tool is used, with a click or step by step.
+TEST_F(CustomTools, AGivenKeepsItsKindAndNameAfterEachUse) {
+    SketchObject* centre = PointAt(100, 100);
+    SketchObject* rim = PointAt(160, 100);
+    SketchObject* circle = Build(kTypeCircleByPoint, { centre, rim });
+    Select({ circle, Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0)) });
+    EngineDocument* d = NewDocument("d");
+    GiveTool(d, MakeTool("On Circle"));
+    ASSERT_EQ(ToolSelectFromLibrary(DocumentToolList(d), 0), 1);
+    Sketch* tool = GetPlaybackTool(nullptr);
+    const std::vector<std::string> rows = ScriptRows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_NE(rows[1].find("Path Object A"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[4].find("Path Object A"), std::string::npos) << rows[4];  // "point on Path Object A"
+    ASSERT_EQ(KindOfGiven(tool, 0), kKindPathObject);
+
+    // With a click on the circle (left of its centre).
+    const auto pointsOnCircle = [&] {
+        int32_t n = 0;
+        for (SketchObject* o : SketchOrder())
+            n += o->constructionType == kTypePointOnPath && !IsExcludedFromHits(o) && Parents(o)[0] == circle;
+        return n;
+    };
+    ResetHoverPosition();
+    SketchMouseHover(0, { 40, 100 }, 0);
+    SketchMouseDown(0, { 40, 100 });
+    SketchMouseUp(0, { 40, 100 });
+    ASSERT_EQ(pointsOnCircle(), 2);
+    EndToolInProgress();
+    EXPECT_EQ(ScriptRows(), rows);
+    EXPECT_EQ(KindOfGiven(tool, 0), kKindPathObject);
+
+    // Step by step on the selected circle.
+    SetCurrentTool(kToolTranslateArrow);
+    Select({ circle });
+    RefreshGivenMatch();
+    ASSERT_EQ(PlaybackMatchIndex(), 1);
+    ApplyNextToolStep(true);
+    ASSERT_EQ(pointsOnCircle(), 3);
+    EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
+    EXPECT_EQ(ScriptRows(), rows);
+    EXPECT_EQ(KindOfGiven(tool, 0), kKindPathObject);
+}
+
+// A tool opened from a saved document knows its givens as the tool that was saved does:
+// their Properties offer to match sketch objects automatically.
+TEST_F(CustomTools, AToolReadFromADocumentKnowsItsGivens) {
+    SketchObject* a = PointAt(0, 0);
+    SketchObject* b = PointAt(100, 0);
+    Select({ a, b, Build(kTypeSegment, { a, b }) });
+    EngineDocument* saved = NewDocument("saved");
+    GiveTool(saved, MakeTool("Side"));
+    StreamHandle h = 0;
+    ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+    ASSERT_EQ(WriteEngineDocument(h, saved, false), kResultOK);
+    ASSERT_EQ(CloseStream(h), kResultOK);
+    uint32_t size = 0;
+    void* bytes = TakeStreamBytes(h, &size);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(OpenMemoryStreamCopy(bytes, size, &h), kResultOK);
+    FreeMemory(bytes);
+    EngineDocument* read = nullptr;
+    bool copy = false;
+    char* message = nullptr;
+    ASSERT_EQ(ReadEngineDocument(h, &read, &copy, this, &message, false), kResultOK);
+    DiscardStream(h);
+    FreeMemory(message);
+    ASSERT_NE(read, nullptr);
+    documents.push_back(read);
+
+    for (EngineDocument* d : { saved, read }) {
+        SCOPED_TRACE(d == saved ? "saved" : "read");
+        ShowToolInScriptView(ToolListEntries(DocumentToolList(d))[0].sketch, d);
+        for (int32_t row : { 2, 3 }) {
+            bool draggable = false;
+            SketchObject* given = ToolScriptRowIsGiven(row, &draggable);
+            ASSERT_NE(given, nullptr);
+            CurrentSketchScope scope(GetPlaybackTool(nullptr));
+            ASSERT_TRUE(PropertiesPreparePages(given, kPageObject));
+            EXPECT_EQ(PropertiesPageSet.pages[kPageLabel][4].value.integer, 82);  // "Automatically Match Sketch Object"
+            PropertiesFinishPages(false);
+        }
+    }
+}
+
+// A given stands for what the tool's steps ask of it, whatever its stand-in is stored as
+// (a point, or a value): any path for a point put on a circle, a distance for a circle's
+// radius, a straight object for a perpendicular, any object that can be translated. A
+// document holding such tools opens again with each tool, the kinds its givens stand for
+// and its steps.
+TEST_F(CustomTools, ToolsWhoseGivensStandForOtherKindsOpenAgain) {
+    SketchObject* circle = Build(kTypeCircleByPoint, { PointAt(100, 100), PointAt(160, 100) });
+    SketchObject* on = Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0));
+    SketchObject* centre = PointAt(300, 100);
+    SketchObject* distance = Build(kTypeDistance, { PointAt(0, 300), PointAt(50, 300) });
+    SketchObject* byRadius = Build(kTypeCircleByRadius, { centre, distance });
+    SketchObject* line = Build(kTypeLine, { PointAt(0, 400), PointAt(50, 410) });
+    SketchObject* foot = PointAt(30, 480);
+    SketchObject* perpendicular = Build(kTypePerpendicular, { foot, line });
+    SketchObject* from = PointAt(400, 400);
+    SketchObject* to = PointAt(420, 430);
+    SketchObject* translated = Build(kTypeTranslateByVector, { circle, from, to });
+    struct Case {
+        const char* name;
+        std::vector<SketchObject*> selection;  // in the order selected
+        std::vector<int32_t> givenKinds;
+    };
+    const Case cases[] = {
+        { "On Circle", { circle, on }, { kKindPathObject } },
+        { "By Radius", { centre, distance, byRadius }, { kKindPoint, kKindDistanceUnion } },
+        { "Perpendicular", { line, foot, perpendicular }, { kKindStraight, kKindPoint } },
+        { "Translated", { circle, from, to, translated }, { kKindPreImage, kKindPoint, kKindPoint } },
+    };
+    EngineDocument* saved = NewDocument("saved");
+    for (const Case& c : cases) {
+        DeselectAll();
+        for (SketchObject* o : c.selection) SelectSketchObject(o);
+        Sketch* tool = MakeTool(c.name);
+        ASSERT_NE(tool, nullptr) << c.name;
+        ASSERT_EQ(GivenKinds(tool), c.givenKinds) << c.name;
+        GiveTool(saved, tool);
+    }
+    const std::vector<uint8_t> file = SaveDocument(saved);
+    SaveFuzzSeed("document_read_fuzz", "given_kinds", file);
+    SaveFuzzSeed("tool_folder_fuzz", "given_kinds", file);
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) {
+        StreamHandle h = 0;
+        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        ASSERT_EQ(WriteToolSketch(h, ToolOf(saved, i)), kResultOK);
+        ASSERT_EQ(CloseStream(h), kResultOK);
+        const std::vector<uint8_t> body = TakeStreamVector(h);
+        SaveFuzzSeed("tool_playback_fuzz", "given_kinds_" + std::to_string(i), body);
+        SaveFuzzSeed("sketch_body_fuzz", "given_kinds_" + std::to_string(i), body);
+    }
+    ResultCode rc = kResultOK;
+    EngineDocument* read = OpenDocument(file, &rc);
+    ASSERT_EQ(rc, kResultOK);
+    ASSERT_EQ(ToolListCount(DocumentToolList(read)), int32_t(std::size(cases)));
+    const auto steps = [](Sketch* tool) {
+        std::vector<int32_t> types;
+        for (SketchObject* o = tool->firstObject; o; o = o->nextInSketch)
+            if (o->constructionType != kTypeFree) types.push_back(o->constructionType);
+        return types;
+    };
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Sketch* tool = ToolOf(read, i);
+        EXPECT_STREQ(tool->title, cases[i].name);
+        EXPECT_EQ(GivenKinds(tool), cases[i].givenKinds);
+        EXPECT_EQ(steps(tool), steps(ToolOf(saved, i)));
+    }
+    // Opened and saved again it holds the same. (A value given's stand-in takes the
+    // reader's expression form for givens when it is first read, so the bytes are
+    // compared from the first reopening on.)
+    const std::vector<uint8_t> again = SaveDocument(read);
+    EngineDocument* twice = OpenDocument(again, &rc);
+    ASSERT_EQ(rc, kResultOK);
+    EXPECT_TRUE(SaveDocument(twice) == again) << "saved differently";
+}
+
+// The kinds of a tool's givens are known only once its body has been read: the reader
+// checks its steps' parents that are givens then, by the kinds those givens stand for.
+// A given whose steps ask it to be two things at once (a path and a point) is damage, as
+// a step built on a step of the wrong kind is; a given no step uses stands for any object.
+// The body: givens a circle and a point, steps two points on the circle and a segment
+// from the given point to the first of them; the cases change the segment's or the
+// second point's parents in the file.
+TEST_F(CustomTools, AToolBodyIsCheckedByTheKindsItsGivensStandFor) {
+    SketchObject* circle = Build(kTypeCircleByPoint, { PointAt(100, 100), PointAt(160, 100) });
+    SketchObject* point = PointAt(300, 300);
+    SketchObject* first = Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0));
+    SketchObject* second = Build(kTypePointOnPath, { circle }, nullptr, Reals(0, 1));
+    Select({ circle, point, first, second, Build(kTypeSegment, { point, first }) });
+    EngineDocument* saved = NewDocument("saved");
+    GiveTool(saved, MakeTool("Chord"));
+    const std::vector<uint8_t> file = SaveDocument(saved);
+
+    // The parents records of the tool's steps, in order: the points', then the segment's.
+    std::vector<size_t> parentsAt;
+    for (size_t at = 4; at + 8 <= file.size(); at += 8 + GetLE32(file.data() + at))
+        if (GetLE32(file.data() + at + 4) == kTagParents) parentsAt.push_back(at + 8);
+    ASSERT_EQ(parentsAt.size(), 3u);
+    const auto number = [&](size_t record, uint32_t i) { return GetLE32(file.data() + parentsAt[record] + 4 + 4 * i); };
+    const uint32_t givenCircle = number(0, 0), givenPoint = number(2, 0), firstOn = number(2, 1);
+    const uint32_t secondOn = firstOn + 1;
+    struct Case {
+        const char* change;
+        size_t record;
+        std::vector<uint32_t> parents;
+        ResultCode rc;
+        std::vector<int32_t> givenKinds;  // when it opens
+    };
+    const Case cases[] = {
+        { "as saved", 2, { givenPoint, firstOn }, kResultOK, { kKindPathObject, kKindPoint } },
+        { "a segment from the circle", 2, { givenCircle, firstOn }, kResultDamaged, {} },
+        { "a point on a point on the circle", 1, { firstOn }, kResultDamaged, {} },
+        { "the given point unused", 2, { secondOn, firstOn }, kResultOK, { kKindPathObject, kKindObject } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        std::vector<uint8_t> changed = file;
+        for (uint32_t i = 0; i < c.parents.size(); ++i) PutLE32(changed.data() + parentsAt[c.record] + 4 + 4 * i, c.parents[i]);
+        ResultCode rc = kResultOK;
+        EngineDocument* read = OpenDocument(changed, &rc);
+        EXPECT_EQ(rc, c.rc);
+        if (c.rc != kResultOK) {
+            EXPECT_EQ(read, nullptr);
+            continue;
+        }
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(GivenKinds(ToolOf(read, 0)), c.givenKinds);
+    }
+}
+
+// Reading a tool works out the kinds of its givens, which takes memory: wanting it, the
+// document does not open, with the code of memory, never that of damage.
+TEST_F(CustomTools, OpeningAToolWithMemoryFailingEndsInOutOfMemory) {
+    SketchObject* circle = Build(kTypeCircleByPoint, { PointAt(100, 100), PointAt(160, 100) });
+    Select({ circle, Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0)) });
+    EngineDocument* saved = NewDocument("saved");
+    GiveTool(saved, MakeTool("On Circle"));
+    const std::vector<uint8_t> file = SaveDocument(saved);
+    for (uint32_t n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ResultCode rc = kResultOK;
+        EngineDocument* read = OpenDocument(file, &rc, n);
+        if (rc == kResultOK) {
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(GivenKinds(ToolOf(read, 0)), std::vector<int32_t>{ kKindPathObject });
+            break;
+        }
+        ASSERT_EQ(rc, kResultOutOfMemory);
+        EXPECT_EQ(read, nullptr);
+        ASSERT_LT(n, 100000u);
+    }
 }
 
 // A damaged tool may hold givens and nothing else: there is no step to apply.

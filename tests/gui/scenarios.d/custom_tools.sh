@@ -70,6 +70,44 @@ click_two_places() {
     xdotool mousemove $(screen_point "$3" "$4") sleep 0.2 click 1 sleep 0.3
 }
 
+# Draws a circle with the compass about the sketch point (X, Y) with radius R, puts a point
+# on it from the Construct menu and makes a tool of the two through the menu, proposed and
+# named NAME: a tool whose given stands for any path.
+make_path_tool() {  # make_path_tool X Y R NAME
+    # shellcheck disable=SC2046
+    click_taken mousemove $(ask toolbutton 32775) click 1
+    wait_for 10 "the compass tool" tool_now 5
+    local n
+    n=$(count_objects)
+    # shellcheck disable=SC2046
+    xdotool mousemove $(screen_point "$1" "$2") mousedown 1 sleep 0.2 mousemove $(screen_point $(($1 + $3 / 2)) "$2") \
+            sleep 0.1 mousemove $(screen_point $(($1 + $3)) "$2") sleep 0.2 mouseup 1
+    wait_for 20 "a circle" objects_are $((n + 3))
+    ask select $((n + 2)) >/dev/null
+    xdotool key alt+c
+    wait_for 10 "the Construct menu" popup_open
+    xdotool key p
+    wait_for 20 "a point on the circle" objects_are $((n + 4))
+    ask select $((n + 2)) $((n + 3)) >/dev/null
+    create_tool_from_menu "$4"
+    wait_for 10 "the circle's tool current" tool_now 13
+}
+
+# The Script View's rows of givens and of steps, their texts a line each.
+given_row_texts() { script_rows | awk -F'|' '$5 >= 0 { print $10 }'; }
+step_row_texts() { script_rows | awk -F'|' '$5 < 0 && $6 >= 0 { print $10 }'; }
+
+# The custom tool of the menu's item NAME made current, shown in the Script View with the
+# given rows GIVEN and the step rows STEPS.
+choose_tool_showing() {  # choose_tool_showing NAME GIVEN STEPS
+    open_tool_menu
+    choose_tool_item "$1"
+    wait_for 10 "the menu to close" no_popup
+    wait_for 10 "the custom tool current" tool_now 13
+    wait_for 10 "the given rows of $1" test "$(given_row_texts)" = "$2"
+    [ "$(step_row_texts)" = "$3" ] || fail "the step rows of $1 read \"$(step_row_texts)\", not \"$3\": $(script_view)"
+}
+
 scenario_custom_tool_create() {
     start_program
     wait_for 30 "the first document" has_docs 1
@@ -98,16 +136,32 @@ scenario_custom_tool_create() {
     wait_for 10 "the tool's segment again" objects_are 6
     shot used
 
-    step "saved, closed and opened again, the tool is offered by name"
+    step "a tool of a circle and a point on it: its given stands for any path"
+    make_path_tool 380 100 40 "Tool #2"
+    local given steps
+    given=$(given_row_texts)
+    steps=$(step_row_texts)
+    [[ $given == "1. Path Object "* ]] || fail "the given's row reads \"$given\": $(script_view)"
+    [[ $steps == *"point on Path Object "* ]] || fail "the step's row reads \"$steps\": $(script_view)"
+    # shellcheck disable=SC2046
+    click_taken mousemove $(ask toolbutton 32782) click 1
+    wait_for 10 "the arrow" tool_now 1
+
+    step "saved, closed and opened again, the tools are offered by name"
     local file="$work/kite tools.yrn"
     focus_view
     save_as_and_reopen "$file"
     open_tool_menu
     menu=$(tool_menu)
     echo "$menu" | grep -q '^0|Tool #1|' || fail "the tool is not offered after reopening: $(echo "$menu" | tr '\n' ' ')"
+    echo "$menu" | grep -q '^0|Tool #2|' || fail "the path tool is not offered after reopening: $(echo "$menu" | tr '\n' ' ')"
     choose_tool_item "Tool #1"
     wait_for 10 "the menu to close" no_popup
     wait_for 10 "the custom tool current" tool_now 13
+
+    step "the tool of a path keeps its given and its step"
+    choose_tool_showing "Tool #2" "$given" "$steps"
+    shot reopened
 }
 
 # Opens the submenu of the open custom-tool menu with a title by pointing at it, and

@@ -1,10 +1,15 @@
 # figlate's custom tools as the user meets them: the status line numbering the given to
-# match, and the object a step made lit while the pointer is over its row of the Script
-# View. Sourced by tests/gui/scenarios; the tool and Script View helpers are
-# custom_tools.sh's and script_view.sh's.
+# match, the object a step made lit while the pointer is over its row of the Script View,
+# and a given that stands for any path named so by the prompt and the Script View once the
+# tool has been used, and once its document has been saved and opened again. Sourced by
+# tests/gui/scenarios; the tool and Script View helpers are custom_tools.sh's and
+# script_view.sh's.
 
 lit_is() { [ "$(ask lit)" = "$1" ]; }
 status_matches() { ask status | grep -q "$1"; }
+# Points put on paths in the front sketch (kept, not the run's provisional ones).
+points_on_paths() { ask objects | awk '$1 == 1 && $3 == 15 && $4 == 1' | grep -c . || true; }
+points_on_paths_are() { [ "$(points_on_paths)" = "$1" ]; }
 
 scenario_release2_tool_playback() {
     program=figlate
@@ -43,4 +48,45 @@ scenario_release2_tool_playback() {
     shot lit
     xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 5)) $((y + 5))
     wait_for 10 "the light out with the pointer gone" lit_is ""
+
+    step "a tool whose given stands for any path names it so, before its first use and after"
+    ask command 57600 >/dev/null
+    wait_for 20 "a second document" has_docs 2
+    make_path_tool 200 150 80 "Tool #1"
+    wait_for 10 "the tool's rows" test "$(given_row_texts | grep -c . || true)" = 1
+    local given steps
+    given=$(given_row_texts)
+    steps=$(step_row_texts)
+    [[ $given == "1. Path Object "* ]] || fail "the given's row reads \"$given\": $(script_view)"
+    [[ $steps == *"point on Path Object "* ]] || fail "the step's row reads \"$steps\": $(script_view)"
+    read -r x y <<<"$(screen_point 360 60)"
+    xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 8)) $((y + 8))
+    wait_for 10 "the prompt naming the given as a path" status_matches '^1\. Match Path Object .*\.\.\.$'
+    # The circle's top or bottom, whichever is farther from the point put on it at random
+    # (a click on that point would start a segment for the given instead).
+    local on_y
+    on_y=$(ask objects | awk 'NR == 4 { print ($7 > 150 ? 70 : 230) }')
+    # shellcheck disable=SC2046
+    xdotool mousemove $(screen_point 200 $((on_y + 4))) sleep 0.2 mousemove $(screen_point 200 "$on_y")
+    wait_for 10 "the circle lit" lit_is 2
+    click_taken click 1
+    wait_for 10 "the tool's point on the circle" points_on_paths_are 2
+    [ "$(given_row_texts)" = "$given" ] || fail "after a use the given's row reads \"$(given_row_texts)\", not \"$given\""
+    [ "$(step_row_texts)" = "$steps" ] || fail "after a use the step's row reads \"$(step_row_texts)\", not \"$steps\""
+    xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 8)) $((y + 8))
+    wait_for 10 "the prompt of the next use" status_matches '^1\. Match Path Object .*\.\.\.$'
+    shot path-tool
+
+    step "saved, closed and opened again, the tool's given still stands for any path"
+    xdotool key Escape
+    # shellcheck disable=SC2046
+    click_taken mousemove $(ask toolbutton 32782) click 1
+    wait_for 10 "the arrow" tool_now 1
+    focus_view
+    save_as_and_reopen "$work/path tool.yrn"
+    choose_tool_showing "Tool #1" "$given" "$steps"
+    read -r x y <<<"$(screen_point 360 60)"
+    xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 8)) $((y + 8))
+    wait_for 10 "the prompt after reopening" status_matches '^1\. Match Path Object .*\.\.\.$'
+    shot reopened
 }

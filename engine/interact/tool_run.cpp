@@ -576,6 +576,18 @@ int32_t PromptFor(const Target& t) {
     }
 }
 
+// While an offered object is under the pointer a click takes that object, not a point.
+// The point that follows the pointer stays where the pointer left empty space: drawn there,
+// it would vanish with the click just as the tool's objects came, and the click would seem
+// to make nothing. It shows again once it follows the pointer (`MoveProvisionalPoint`);
+// nothing hangs on it before the given's first point is taken.
+void HideProvisionalPoint() {
+    SketchObject* p = gRun.provisional;
+    if (!p || p->exists != 1) return;
+    AddObjectToDirtyRect(p);
+    p->exists = 0;
+}
+
 void MoveProvisionalPoint(RealPoint at) {
     if (!gRun.provisional) return;
     AddObjectToDirtyRect(gRun.provisional);
@@ -960,6 +972,7 @@ void ToolTrack(ScreenPoint point, bool shift) {
                 t = Target{};
             } else {
                 gRun.previewing = true;
+                HideProvisionalPoint();
             }
         }
         if (gRun.state == kStateExisting && t.type != kTargetObject) t = Target{};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -673,6 +674,49 @@ TEST_F(CustomTools, AGivenKeepsItsKindAndNameAfterEachUse) {
     EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
     EXPECT_EQ(ScriptRows(), rows);
     EXPECT_EQ(KindOfGiven(tool, 0), kKindPathObject);
+}
+
+// A tool whose given stands for any path, the pointer coming over empty space onto a
+// circle: while the circle is offered, the point that followed the pointer is not drawn
+// where the pointer left it, so the first click adds the tool's point to what is drawn and
+// takes nothing away. Off the circle the point follows the pointer again.
+TEST_F(CustomTools, AnOfferedPathLeavesNoPointBehindThePointer) {
+    SketchObject* centre = PointAt(100, 100);
+    SketchObject* rim = PointAt(160, 100);
+    SketchObject* circle = Build(kTypeCircleByPoint, { centre, rim });
+    Select({ circle, Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0)) });
+    ASSERT_TRUE(SelectCustomToolSketch(MakeTool("On Circle")));
+    const auto drawnPoints = [&] {
+        std::vector<SketchObject*> out;
+        for (SketchObject* o : SketchOrder())
+            if (o->objectClass == kClassPoint && o->exists == 1 && o->hidden == kShown) out.push_back(o);
+        return out;
+    };
+    const auto hover = [](int x, int y) { SketchMouseHover(0, { int16_t(x), int16_t(y) }, 0); };
+    const std::vector<SketchObject*> before = drawnPoints();
+    ASSERT_EQ(before.size(), 3u);
+
+    hover(300, 200);
+    ASSERT_EQ(drawnPoints().size(), 4u);
+    EXPECT_EQ(PointPosition(drawnPoints().back()).x, 300);
+    hover(40, 100);
+    ASSERT_TRUE(circle->stateFlags & kObjectHot);
+    EXPECT_EQ(drawnPoints(), before);
+    hover(300, 210);
+    ASSERT_FALSE(circle->stateFlags & kObjectHot);
+    ASSERT_EQ(drawnPoints().size(), 4u);
+    EXPECT_EQ(PointPosition(drawnPoints().back()).y, 210);
+    hover(40, 100);
+    EXPECT_EQ(drawnPoints(), before);
+
+    SketchMouseDown(0, { 40, 100 });
+    SketchMouseUp(0, { 40, 100 });
+    const std::vector<SketchObject*> after = drawnPoints();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    EXPECT_EQ(after.back()->constructionType, kTypePointOnPath);
+    EXPECT_EQ(Parents(after.back()), (std::vector<SketchObject*>{ circle }));
+    EXPECT_EQ(UndoDepth(), 1);
 }
 
 // A tool opened from a saved document knows its givens as the tool that was saved does:

@@ -1,7 +1,8 @@
 # Scenarios of custom tools: one made from the selection through the toolbox's
 # custom-tool menu and the New Tool dialog, used with clicks, saved and offered again;
 # tools of another open document; and the tool folder named on the command line.
-# Sourced by tests/gui/scenarios; the menu helpers are program.sh's and first_use.sh's.
+# Sourced by tests/gui/scenarios; the menu helpers are program.sh's and first_use.sh's,
+# white_at is document_windows.sh's.
 
 # The open pop-up menu's rows (depth|text|id|row|grey|checked), and the position among
 # the rows of its depth-0 items of the item with a text.
@@ -93,6 +94,40 @@ make_path_tool() {  # make_path_tool X Y R NAME
     wait_for 10 "the circle's tool current" tool_now 13
 }
 
+# Points put on paths in the front sketch (kept, not the run's provisional ones), and the
+# points drawn: existing and shown, the run's own among them.
+points_on_paths() { ask objects | awk '$1 == 1 && $3 == 15 && $4 == 1' | grep -c . || true; }
+points_on_paths_are() { [ "$(points_on_paths)" = "$1" ]; }
+drawn_points() { ask objects | awk '$1 == 1 && $4 == 1 && $5 == 0' | grep -c . || true; }
+drawn_points_are() { [ "$(drawn_points)" = "$1" ]; }
+drawn_at() { ! white_at "$1" "$2"; }
+
+# Uses the tool of make_path_tool X Y R once, the pointer coming over the empty sketch
+# point (EX, EY) onto the circle: the point that follows the pointer is drawn there, and
+# once the circle is lit it is drawn nowhere, so that the first click on the circle adds
+# the tool's point on it to the points drawn.
+use_path_tool_once() {  # use_path_tool_once X Y R EX EY
+    local circle on_paths on_y ex ey points
+    circle=$(ask objects | awk '$1 == 3 { i = NR - 1 } END { print i }')
+    on_paths=$(points_on_paths)
+    # The circle's top or bottom, whichever is farther from the point put on it at random
+    # (a click on that point would start a segment for the given instead).
+    on_y=$(ask objects | awk -v y="$2" -v r="$3" '$1 == 1 && $3 == 15 && $4 == 1 { p = $7 } END { print (p > y ? y - r : y + r) }')
+    read -r ex ey <<<"$(screen_point "$4" "$5")"
+    xdotool mousemove $((ex - 8)) $((ey - 8)) sleep 0.2 mousemove "$ex" "$ey"
+    wait_for 10 "the point following the pointer drawn under it" drawn_at "$ex" "$ey"
+    points=$(drawn_points)
+    # shellcheck disable=SC2046
+    xdotool mousemove $(screen_point $(($1 + 1)) "$on_y") sleep 0.2 mousemove $(screen_point "$1" "$on_y")
+    wait_for 10 "the circle lit" test "$(ask lit)" = "$circle"
+    wait_for 10 "no point left where the pointer was" white_at "$ex" "$ey"
+    drawn_points_are $((points - 1)) || fail "with the circle lit $(drawn_points) points are drawn, not $((points - 1))"
+    shot circle-lit
+    click_taken click 1
+    wait_for 10 "the tool's point on the circle" points_on_paths_are $((on_paths + 1))
+    drawn_points_are "$points" || fail "after the click $(drawn_points) points are drawn, not $points"
+}
+
 # The Script View's rows of givens and of steps, their texts a line each.
 given_row_texts() { script_rows | awk -F'|' '$5 >= 0 { print $10 }'; }
 step_row_texts() { script_rows | awk -F'|' '$5 < 0 && $6 >= 0 { print $10 }'; }
@@ -143,6 +178,9 @@ scenario_custom_tool_create() {
     steps=$(step_row_texts)
     [[ $given == "1. Path Object "* ]] || fail "the given's row reads \"$given\": $(script_view)"
     [[ $steps == *"point on Path Object "* ]] || fail "the step's row reads \"$steps\": $(script_view)"
+
+    step "the path tool's first click on the circle makes its point"
+    use_path_tool_once 380 100 40 500 40
     # shellcheck disable=SC2046
     click_taken mousemove $(ask toolbutton 32782) click 1
     wait_for 10 "the arrow" tool_now 1

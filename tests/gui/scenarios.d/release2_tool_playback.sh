@@ -7,9 +7,6 @@
 
 lit_is() { [ "$(ask lit)" = "$1" ]; }
 status_matches() { ask status | grep -q "$1"; }
-# Points put on paths in the front sketch (kept, not the run's provisional ones).
-points_on_paths() { ask objects | awk '$1 == 1 && $3 == 15 && $4 == 1' | grep -c . || true; }
-points_on_paths_are() { [ "$(points_on_paths)" = "$1" ]; }
 
 scenario_release2_tool_playback() {
     program=figlate
@@ -62,15 +59,7 @@ scenario_release2_tool_playback() {
     read -r x y <<<"$(screen_point 360 60)"
     xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 8)) $((y + 8))
     wait_for 10 "the prompt naming the given as a path" status_matches '^1\. Match Path Object .*\.\.\.$'
-    # The circle's top or bottom, whichever is farther from the point put on it at random
-    # (a click on that point would start a segment for the given instead).
-    local on_y
-    on_y=$(ask objects | awk 'NR == 4 { print ($7 > 150 ? 70 : 230) }')
-    # shellcheck disable=SC2046
-    xdotool mousemove $(screen_point 200 $((on_y + 4))) sleep 0.2 mousemove $(screen_point 200 "$on_y")
-    wait_for 10 "the circle lit" lit_is 2
-    click_taken click 1
-    wait_for 10 "the tool's point on the circle" points_on_paths_are 2
+    use_path_tool_once 200 150 80 360 60
     [ "$(given_row_texts)" = "$given" ] || fail "after a use the given's row reads \"$(given_row_texts)\", not \"$given\""
     [ "$(step_row_texts)" = "$steps" ] || fail "after a use the step's row reads \"$(step_row_texts)\", not \"$steps\""
     xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 8)) $((y + 8))

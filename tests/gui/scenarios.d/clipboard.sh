@@ -27,9 +27,9 @@ scenario_clipboard_objects() {
     wait_for 10 "the objects on the clipboard" clip_has YRN400ScriptFormat
     local formats
     formats=$(clip list)
-    echo "$formats" | grep -q ' CF_ENHMETAFILE$' || fail "no metafile: $formats"
-    echo "$formats" | grep -q ' CF_METAFILEPICT$' || fail "Wine derived no old-style metafile: $formats"
-    echo "$formats" | grep -q ' CF_TEXT$' && fail "text on the clipboard: $formats"
+    grep -q ' CF_ENHMETAFILE$' <<<"$formats" || fail "no metafile: $formats"
+    grep -q ' CF_METAFILEPICT$' <<<"$formats" || fail "Wine derived no old-style metafile: $formats"
+    grep -q ' CF_TEXT$' <<<"$formats" && fail "text on the clipboard: $formats"
     [ "$(clip block YRN400ScriptFormat)" -gt 12 ] || fail "the objects block is too small"
     [ "$(count_of_class 1)" = 2 ] || fail "Copy changed the sketch"
 

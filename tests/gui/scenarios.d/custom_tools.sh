@@ -49,7 +49,7 @@ create_tool_from_menu() {
     # The first line is cut in the shell: a pipe into head, which stops reading after it,
     # can end the echo of a long answer with SIGPIPE, and pipefail takes that as a failure.
     [ "${dialog%%$'\n'*}" = "New Tool" ] || fail "not the New Tool dialog: $dialog"
-    echo "$dialog" | grep -q "^1059|Edit|$1|" || fail "the proposed name is not $1: $dialog"
+    grep -q "^1059|Edit|$1|" <<<"$dialog" || fail "the proposed name is not $1: $dialog"
     # Placed as the other dialogs are: first centred over the main window a third of the
     # way down, then where the user last left one of them; never over the main window's
     # title and menu bar.
@@ -157,8 +157,8 @@ scenario_custom_tool_create() {
     open_tool_menu
     local menu
     menu=$(tool_menu)
-    echo "$menu" | grep -q '^0|--This Document--|0|-1|1|' || fail "no heading of this document: $(echo "$menu" | tr '\n' ' ')"
-    echo "$menu" | grep -q '^0|Tool #1|[0-9]*|-1|0|1$' || fail "the tool is not listed checked: $(echo "$menu" | tr '\n' ' ')"
+    grep -q '^0|--This Document--|0|-1|1|' <<<"$menu" || fail "no heading of this document: $(echo "$menu" | tr '\n' ' ')"
+    grep -q '^0|Tool #1|[0-9]*|-1|0|1$' <<<"$menu" || fail "the tool is not listed checked: $(echo "$menu" | tr '\n' ' ')"
     close_tool_menu
 
     step "two clicks build a segment with its endpoints, one undo step"
@@ -191,8 +191,8 @@ scenario_custom_tool_create() {
     save_as_and_reopen "$file"
     open_tool_menu
     menu=$(tool_menu)
-    echo "$menu" | grep -q '^0|Tool #1|' || fail "the tool is not offered after reopening: $(echo "$menu" | tr '\n' ' ')"
-    echo "$menu" | grep -q '^0|Tool #2|' || fail "the path tool is not offered after reopening: $(echo "$menu" | tr '\n' ' ')"
+    grep -q '^0|Tool #1|' <<<"$menu" || fail "the tool is not offered after reopening: $(echo "$menu" | tr '\n' ' ')"
+    grep -q '^0|Tool #2|' <<<"$menu" || fail "the path tool is not offered after reopening: $(echo "$menu" | tr '\n' ' ')"
     choose_tool_item "Tool #1"
     wait_for 10 "the menu to close" no_popup
     wait_for 10 "the custom tool current" tool_now 13
@@ -230,10 +230,10 @@ scenario_custom_tool_other_document() {
     open_tool_menu
     local menu
     menu=$(tool_menu)
-    echo "$menu" | grep -q '^0|--This Document--|' && fail "the new document has tools: $(echo "$menu" | tr '\n' ' ')"
-    echo "$menu" | grep -q '^0|--Other Documents--|0|-1|1|' || fail "no heading of other documents: $(echo "$menu" | tr '\n' ' ')"
-    echo "$menu" | grep -q '^0|Untitled 1|0|-1|0|0$' || fail "no submenu of the first document: $(echo "$menu" | tr '\n' ' ')"
-    echo "$menu" | grep -q '^1|Tool #1|' || fail "the tool is not in the submenu: $(echo "$menu" | tr '\n' ' ')"
+    grep -q '^0|--This Document--|' <<<"$menu" && fail "the new document has tools: $(echo "$menu" | tr '\n' ' ')"
+    grep -q '^0|--Other Documents--|0|-1|1|' <<<"$menu" || fail "no heading of other documents: $(echo "$menu" | tr '\n' ' ')"
+    grep -q '^0|Untitled 1|0|-1|0|0$' <<<"$menu" || fail "no submenu of the first document: $(echo "$menu" | tr '\n' ' ')"
+    grep -q '^1|Tool #1|' <<<"$menu" || fail "the tool is not in the submenu: $(echo "$menu" | tr '\n' ' ')"
     choose_first_in_submenu "Untitled 1" "Tool #1"
     wait_for 10 "the other document's tool current" tool_now 13
     click_two_places 60 60 200 60
@@ -252,7 +252,7 @@ scenario_custom_tool_other_document() {
     wait_for 10 "another tool than the closed document's" not_custom
     open_tool_menu
     menu=$(tool_menu)
-    echo "$menu" | grep -q 'Tool #1' && fail "the closed document's tool is still offered: $(echo "$menu" | tr '\n' ' ')"
+    grep -q 'Tool #1' <<<"$menu" && fail "the closed document's tool is still offered: $(echo "$menu" | tr '\n' ' ')"
     close_tool_menu
 }
 
@@ -288,7 +288,7 @@ scenario_custom_tool_folder() {
     menu=$(tool_menu)
     close_tool_menu
     local titles
-    titles=$(echo "$menu" | awk -F'|' '$1 == 0 && $3 == 0 && $4 == -1 && $5 == 0 { print $2 }' | sort | tr '\n' '|')
+    titles=$(awk -F'|' '$1 == 0 && $3 == 0 && $4 == -1 && $5 == 0 { print $2 }' <<<"$menu" | sort | tr '\n' '|')
     [ "$titles" = "An Uncommonly Long Name for a Tool |Kite Tools|" ] ||  # 35 characters
         fail "the folder's submenus: $titles (menu: $(echo "$menu" | tr '\n' ' '))"
     [ "$(alert_count)" = 0 ] || fail "an alert was shown: $(ask alerts)"

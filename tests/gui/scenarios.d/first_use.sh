@@ -181,8 +181,8 @@ scenario_first_text_and_scrolling() {
     step "one pair of scroll bars, the splitter's"
     local bars
     bars=$(ask scrollbars)
-    [ "$(echo "$bars" | grep -c '^control H')" = 1 ] && [ "$(echo "$bars" | grep -c '^control V')" = 1 ] &&
-        ! echo "$bars" | grep -q '^own' || fail "not one pair of scroll bars: $bars"
+    [ "$(grep -c '^control H' <<<"$bars")" = 1 ] && [ "$(grep -c '^control V' <<<"$bars")" = 1 ] &&
+        ! grep -q '^own' <<<"$bars" || fail "not one pair of scroll bars: $bars"
 
     step "the text tool: a double click on empty space makes a caption edited in place"
     # shellcheck disable=SC2086

@@ -33,9 +33,9 @@ scenario_graph_drawing() {
     wait_for 20 "the coordinate system" has_system
     local objects ox oy u
     objects=$(ask objects)
-    ox=$(echo "$objects" | awk '$1 == 1 && $2 == 36 { print int($6 + 0.5); exit }')
-    oy=$(echo "$objects" | awk '$1 == 1 && $2 == 36 { print int($7 + 0.5); exit }')
-    u=$(echo "$objects" | awk -v o="$ox" '$1 == 1 && $3 == 56 { print int($6 - o + 0.5); exit }')
+    ox=$(awk '$1 == 1 && $2 == 36 { print int($6 + 0.5); exit }' <<<"$objects")
+    oy=$(awk '$1 == 1 && $2 == 36 { print int($7 + 0.5); exit }' <<<"$objects")
+    u=$(awk -v o="$ox" '$1 == 1 && $3 == 56 { print int($6 - o + 0.5); exit }' <<<"$objects")
     [ -n "$ox" ] && [ -n "$u" ] || fail "no origin or unit point: $objects"
     # The labelled ticks: every fifth unit along x, every second along y (at this unit).
     numbers_drawn() {

@@ -113,7 +113,7 @@ walk_menu_greys() {
     local objects undo first
     objects=$(ask objects)
     undo=$(ask undo)
-    first=$(echo "$rows" | awk 'NR == 1 { print $1 }')
+    first=$(awk 'NR == 1 { print $1 }' <<<"$rows")
     # shellcheck disable=SC2046
     click_taken mousemove $(ask popup-rect "$first" | centre) click 1
     settle
@@ -230,8 +230,8 @@ scenario_menu_accelerator() {
     local trace
     trace=$(ask trace)
     # WM_INITMENU (0116) sent, as an accelerator does; no menu loop (WM_ENTERMENULOOP, 0211).
-    echo "$trace" | grep -q ' s 0116 ' || fail "Ctrl+Delete did not come through the accelerators: ${trace//$'\n'/; }"
-    echo "$trace" | grep -q ' 0211 ' && fail "a menu loop ran for Ctrl+Delete: ${trace//$'\n'/; }"
+    grep -q ' s 0116 ' <<<"$trace" || fail "Ctrl+Delete did not come through the accelerators: ${trace//$'\n'/; }"
+    grep -q ' 0211 ' <<<"$trace" && fail "a menu loop ran for Ctrl+Delete: ${trace//$'\n'/; }"
     [ "$(ask made-room)" = none ] ||
         fail "no menu is open, yet items hold the room made for their other texts: $(ask made-room | tr '\n' ';')"
 

@@ -39,8 +39,8 @@ scenario_recent_files_and_titles() {
     entries_named() {
         local entries
         entries=$(window_entries)
-        [ "$(echo "$entries" | grep -c .)" = 2 ] && ! echo "$entries" | grep -qv '^&[0-9] .' &&
-            echo "$entries" | grep -qF " $newest"
+        [ "$(echo "$entries" | grep -c .)" = 2 ] && ! grep -qv '^&[0-9] .' <<<"$entries" &&
+            grep -qF " $newest" <<<"$entries"
     }
     wait_for 10 "both window entries with their titles: $(window_entries | tr '\n' ' ')" entries_named
 
@@ -233,7 +233,7 @@ scenario_damaged_files() {
         local controls
         controls=$(ask dialog)
         # Shown buttons: the alert's template holds every button, the unused ones hidden.
-        shown_button() { echo "$controls" | awk -F'|' -v id="$1" '$1 == id && $2 == "Button" && $5 == 1' | grep -q .; }
+        shown_button() { awk -F'|' -v id="$1" '$1 == id && $2 == "Button" && $5 == 1' <<<"$controls" | grep -q .; }
         shown_button "$button" || fail "$(basename "$path"): no button $button: $controls"
         if shown_button "$other"; then
             fail "$(basename "$path"): a button $other as well: $controls"

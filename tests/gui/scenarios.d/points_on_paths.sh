@@ -33,10 +33,10 @@ scenario_point_on_function_plot() {
         wait_for 20 "the plot" plotted
         local objects plot window ox oy u
         objects=$(ask objects)
-        plot=$(echo "$objects" | awk '$1 == 6 && $3 == 76 { print NR - 1; exit }')
-        ox=$(echo "$objects" | awk '$1 == 1 && $2 == 36 { print $6; exit }')
-        oy=$(echo "$objects" | awk '$1 == 1 && $2 == 36 { print $7; exit }')
-        u=$(echo "$objects" | awk -v o="$ox" '$1 == 1 && $3 == 56 { print $6 - o; exit }')
+        plot=$(awk '$1 == 6 && $3 == 76 { print NR - 1; exit }' <<<"$objects")
+        ox=$(awk '$1 == 1 && $2 == 36 { print $6; exit }' <<<"$objects")
+        oy=$(awk '$1 == 1 && $2 == 36 { print $7; exit }' <<<"$objects")
+        u=$(awk -v o="$ox" '$1 == 1 && $3 == 56 { print $6 - o; exit }' <<<"$objects")
         [ -n "$ox" ] && [ -n "$u" ] || fail "no origin or unit point: $objects"
 
         step "$program: the window shows only part of the plot"

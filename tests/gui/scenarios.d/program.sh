@@ -396,7 +396,7 @@ scenario_damaged_and_warning_files() {
     wait_for 30 "a second document" has_docs 2
     local copy
     copy=$(ask docs | grep -v "^$(echo "$docs_before" | cut -d'|' -f1)|" | head -n1)
-    echo "$copy" | grep -qi "copy" || fail "the warning file did not open as a copy: $copy"
+    grep -qi "copy" <<<"$copy" || fail "the warning file did not open as a copy: $copy"
     echo "$copy" | cut -d'|' -f2 | grep -q 'newer.yrn$' && fail "the copy keeps the file's own name: $copy"
     [ "$(file_sum "$newer")" = "$newer_sum" ] || fail "the warning file was changed"
     shot warning-copy
@@ -444,15 +444,15 @@ scenario_menu_bar() {
     # with the font faces.
     codes=$(ask stream-codes)
     [ "$(echo "$codes" | grep -c .)" = 105 ] || fail "the built-in description does not read: $codes"
-    codes=$(echo "$codes" | awk '$2 != 84 { print $2 }' | sort -n)
-    rows=$(echo "$menus" | awk -F'|' '$4 >= 0 { print $4 }' | sort -n)
+    codes=$(awk '$2 != 84 { print $2 }' <<<"$codes" | sort -n)
+    rows=$(awk -F'|' '$4 >= 0 { print $4 }' <<<"$menus" | sort -n)
     [ "$rows" = "$codes" ] ||
         fail "menu codes on the bar differ: $(diff <(echo "$codes") <(echo "$rows") | tr '\n' ' ')"
-    echo "$menus" | grep -q '^1|Te&xt|0|-1|' || fail "no Text pop-up on the Display menu"
+    grep -q '^1|Te&xt|0|-1|' <<<"$menus" || fail "no Text pop-up on the Display menu"
     local ids
-    ids=$(echo "$menus" | awk -F'|' '$4 >= 0 { print $3 }')
+    ids=$(awk -F'|' '$4 >= 0 { print $3 }' <<<"$menus")
     [ -z "$(echo "$ids" | sort | uniq -d)" ] || fail "identifiers used twice: $(echo "$ids" | sort | uniq -d | tr '\n' ' ')"
-    echo "$ids" | awk '$1 < 36864 || $1 > 45055 { bad = 1 } END { exit bad }' || fail "identifiers outside the commands' range"
+    awk '$1 < 36864 || $1 > 45055 { bad = 1 } END { exit bad }' <<<"$ids" || fail "identifiers outside the commands' range"
 
     step "texts and grey states follow the selection"
     [ "$(ask build-segment 100 100 260 180)" = ok ] || fail "the first segment could not be made"
@@ -512,7 +512,7 @@ TABLE
     xdotool mousemove $(screen_point 300 40) click 3
     wait_for 10 "the context menu over empty space" popup_open
     empty=$(ask popup-menu)
-    echo "$empty" | grep -q '^0|&Color|' && fail "the colour pop-up over empty space: $empty"
+    grep -q '^0|&Color|' <<<"$empty" && fail "the colour pop-up over empty space: $empty"
     xdotool key Escape
     wait_for 10 "the menu to close" no_popup
     # shellcheck disable=SC2046
@@ -655,7 +655,7 @@ TABLE
 
     step "choosing the line: the line tool, image 7 on the button"
     popout=$(ask popout)
-    [ "$(echo "$popout" | head -n1 | cut -d' ' -f3)" = 3 ] || fail "the straight group's pop-out: $popout"
+    [ "$(head -n1 <<<"$popout" | cut -d' ' -f3)" = 3 ] || fail "the straight group's pop-out: $popout"
     # shellcheck disable=SC2046
     xdotool mousemove $(echo "$popout" | sed -n 5p)
     wait_for 10 "the line's cell pressed" hot_cell_is 3
@@ -763,9 +763,9 @@ scenario_graph_grid() {
     wait_for 20 "the coordinate system" has_system
     local objects ox oy unit tick
     objects=$(ask objects)
-    ox=$(echo "$objects" | awk '$1 == 1 && $2 == 36 { print int($6 + 0.5); exit }')
-    oy=$(echo "$objects" | awk '$1 == 1 && $2 == 36 { print int($7 + 0.5); exit }')
-    unit=$(echo "$objects" | awk '$1 == 1 && $3 == 56 { print $6; exit }')
+    ox=$(awk '$1 == 1 && $2 == 36 { print int($6 + 0.5); exit }' <<<"$objects")
+    oy=$(awk '$1 == 1 && $2 == 36 { print int($7 + 0.5); exit }' <<<"$objects")
+    unit=$(awk '$1 == 1 && $3 == 56 { print $6; exit }' <<<"$objects")
     [ -n "$ox" ] && [ -n "$unit" ] || fail "no origin or unit point: $objects"
     # The grid's 1-2-5 ladder into 35..87.5 pixels.
     tick=$(awk -v u="$unit" -v o="$ox" 'BEGIN { s = u - o; r = 0

@@ -76,7 +76,7 @@ scenario_release2_caption_width() {
     wait_for 10 "the width fitted on release" eval '[ "$(caption_width_of "$cap")" -le "$mid" ]'
     local dragged
     dragged=$(caption_of "$cap")
-    echo "$dragged" | grep -q '<F1' || fail "no wrap element in the dragged caption: $dragged"
+    grep -q '<F1' <<<"$dragged" || fail "no wrap element in the dragged caption: $dragged"
 
     step "one Undo gives the caption back, Redo the dragged one"
     ask undo | grep -q 'Edit Caption' || fail "the undo item reads: $(ask undo)"

@@ -49,10 +49,10 @@ scenario_release2_plot_table() {
     # coordinates' greyed.
     local menu
     menu=$(ask popup-menu)
-    echo "$menu" | awk -F'|' 'NR == 1 { exit !($2 == "y" && $5 == 1) }' || fail "the menu's title: $menu"
-    echo "$menu" | awk -F'|' '$3 == 2 { found = 1; exit !($5 == 0 && $6 == 1) } END { exit !found }' ||
+    awk -F'|' 'NR == 1 { exit !($2 == "y" && $5 == 1) }' <<<"$menu" || fail "the menu's title: $menu"
+    awk -F'|' '$3 == 2 { found = 1; exit !($5 == 0 && $6 == 1) } END { exit !found }' <<<"$menu" ||
         fail "the parameter's column is not offered and checked: $menu"
-    echo "$menu" | awk -F'|' '$3 == 3 { found = 1; exit !($5 == 1 && $6 == 0) } END { exit !found }' ||
+    awk -F'|' '$3 == 3 { found = 1; exit !($5 == 1 && $6 == 0) } END { exit !found }' <<<"$menu" ||
         fail "the coordinates' column is not greyed: $menu"
     # The greyed heading is drawn in the grey text colour and the chosen one in the menu
     # text colour: the last item's band holds grey ink and no black, the one above black.
@@ -64,10 +64,10 @@ scenario_release2_plot_table() {
     last=$(band_colours "$l" "$t" "$r" "$b")
     read -r l t r b <<<"$(ask popup-rect 2)"
     above=$(band_colours "$l" "$t" "$r" "$b")
-    echo "$last" | awk -F, '$1 == $2 && $2 == $3 && $1 > 64 && $1 < 224 { found = 1 } END { exit !found }' ||
+    awk -F, '$1 == $2 && $2 == $3 && $1 > 64 && $1 < 224 { found = 1 } END { exit !found }' <<<"$last" ||
         fail "no grey heading in the greyed item: $(echo $last)"
-    ! echo "$last" | grep -qx '0,0,0' || fail "black ink in the greyed item"
-    echo "$above" | grep -qx '0,0,0' || fail "no black heading in the chosen item: $(echo $above)"
+    ! grep -qx '0,0,0' <<<"$last" || fail "black ink in the greyed item"
+    grep -qx '0,0,0' <<<"$above" || fail "no black heading in the chosen item: $(echo $above)"
     xdotool key Escape
     wait_for 10 "the menu closed" popup_down
 

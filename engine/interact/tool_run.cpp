@@ -163,6 +163,10 @@ void DeletePreview() {
 
 void DeleteObject(SketchObject* object) {
     CopyMapForgetExtra(&gRun.map, object);
+    // A point the run made can stand in two entries, when it is clicked again as an
+    // existing point: none of them may hold it once it is gone.
+    for (int32_t i = 0; i < gRun.map.capacity; ++i)
+        if (Entry(i).copy == object) Entry(i).copy = nullptr;
     // The preview hangs on the run's points: it goes before any of them.
     if (object != gRun.preview) DeletePreview();
     if (gRun.highlighted == object) gRun.highlighted = nullptr;

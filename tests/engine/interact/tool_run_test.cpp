@@ -61,23 +61,28 @@ TEST_F(ToolRun, SegmentFromEmptySpaceToAnExistingPoint) {
     EXPECT_EQ(SketchOrder(), (std::vector<SketchObject*>{ e }));
 }
 
+// The same point twice: an existing point, and the point that the first click put in empty
+// space, which goes again.
 TEST_F(ToolRun, SamePointTwiceGives202AndBuildsNothing) {
     SketchObject* e = PointAt(100, 100);
     SelectToolboxItem(kSegmentItem, kToolboxNone);
-    Click(100, 100);
-    EXPECT_TRUE(ToolRunActive());
-    Hover(150, 150);
-    Click(100, 100);
-    EXPECT_FALSE(ToolRunActive());
-    EXPECT_EQ(SketchOrder(), (std::vector<SketchObject*>{ e }));
-    EXPECT_EQ(UndoDepth(), 0);
-    EXPECT_EQ(CurrentToolId(), kToolSegment);  // 202 keeps the tool
-    int32_t item = 0, member = 0;
-    GetToolboxSelection(&item, &member);
-    EXPECT_EQ(item, kSegmentItem);
-    // The next move of 7 pixels starts a new run once the button is up.
-    Hover(160, 160);
-    EXPECT_TRUE(ToolRunActive());
+    for (const ScreenPoint at : { ScreenPoint{ 100, 100 }, ScreenPoint{ 300, 200 } }) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        Click(at.x, at.y);
+        EXPECT_TRUE(ToolRunActive());
+        Hover(at.x + 50, at.y + 50);
+        Click(at.x, at.y);
+        EXPECT_FALSE(ToolRunActive());
+        EXPECT_EQ(SketchOrder(), (std::vector<SketchObject*>{ e }));
+        EXPECT_EQ(UndoDepth(), 0);
+        EXPECT_EQ(CurrentToolId(), kToolSegment);  // 202 keeps the tool
+        int32_t item = 0, member = 0;
+        GetToolboxSelection(&item, &member);
+        EXPECT_EQ(item, kSegmentItem);
+        // The next move of 7 pixels starts a new run once the button is up.
+        Hover(at.x + 60, at.y + 60);
+        EXPECT_TRUE(ToolRunActive());
+    }
 }
 
 TEST_F(ToolRun, PressDragReleasePlacesBothPoints) {

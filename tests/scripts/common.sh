@@ -31,6 +31,26 @@ desktop_processes() {
     done
     return 0
 }
+# begin_prefix_test DISPLAY_NUMBER PREFIX: the start of a test of scripts/wine-env's
+# commands: Xvfb and xdotool are needed; an X server of the test's own (display number
+# DISPLAY_NUMBER, scripts/private-xvfb) is started before the mark that everything after it
+# carries (scripts/process-tree's new_run_mark); WINEPREFIX is PREFIX in the build folder
+# and users its folder of users. Sets patience for what follows.
+begin_prefix_test() {
+    local tool
+    for tool in Xvfb xdotool; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
+    done
+    . "$top/scripts/process-tree"
+    # Each limit is what an idle machine needs, times the patience of the GUI scenarios.
+    patience=$(test_patience)
+    . "$top/scripts/private-xvfb"
+    start_private_xvfb "$1"
+    export DISPLAY=":$xvfb_display"
+    new_run_mark
+    export WINEPREFIX="$build/$2"
+    users=$(prefix_users_dir "$WINEPREFIX")
+}
 # The tests of scripts/wine-env's commands set patience, run_mark (scripts/process-tree's
 # new_run_mark), users (the prefix's folder of users) and fail (which ends the test):
 # wait_for LIMIT WHAT COMMAND...: COMMAND answers yes within LIMIT seconds times the

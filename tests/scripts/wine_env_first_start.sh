@@ -20,19 +20,7 @@ top="$(cd "$(dirname "$0")/../.." && pwd)"
 build=$(cd "$1" && pwd)
 
 . "$top/tests/scripts/common.sh"
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
-done
-. "$top/scripts/process-tree"
-
-# Each limit is what an idle machine needs, times the patience of the GUI scenarios.
-patience=$(test_patience)
-. "$top/scripts/private-xvfb"
-start_private_xvfb 170
-export DISPLAY=":$xvfb_display"
-new_run_mark
-export WINEPREFIX="$build/wpfx-first-start"
-users=$(prefix_users_dir "$WINEPREFIX")
+begin_prefix_test 170 wpfx-first-start
 making="$WINEPREFIX/.fig-prefix-making"
 work=$(mktemp -d)
 first=

@@ -28,20 +28,7 @@ top="$(cd "$(dirname "$0")/../.." && pwd)"
 build=$(cd "$1" && pwd)
 
 . "$top/tests/scripts/common.sh"
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
-done
-. "$top/scripts/process-tree"
-
-# Each limit is what an idle machine needs, times the patience of the GUI scenarios.
-patience=$(test_patience)
-# An X server of the test's own, started before the mark that everything after it carries.
-. "$top/scripts/private-xvfb"
-start_private_xvfb 150
-export DISPLAY=":$xvfb_display"
-new_run_mark
-export WINEPREFIX="$build/wpfx-shared"
-users=$(prefix_users_dir "$WINEPREFIX")
+begin_prefix_test 150 wpfx-shared
 work=$(mktemp -d)
 # The commands started (process ids), and processes held stopped.
 commands=()

@@ -35,6 +35,7 @@
 #include "engine/interact/selection_census.h"
 #include "engine/interact/tool_playback.h"
 #include "engine/interact/toolbox.h"
+#include "engine/text/object_labels.h"
 #include "engine/text/string_groups.h"
 
 namespace {
@@ -272,6 +273,22 @@ ResultCode CloneStep(int32_t index, bool provisional) {
     return kResultOK;
 }
 
+// A given's label copied to the object the run made for it is shown as the Display
+// command shows one: measured, placed on the object and drawn now. The object was
+// recomputed before it had the label, so nothing else places it until its geometry next
+// changes; unplaced, it would be drawn at the corner of the object's bounds and take its
+// place on the path from whatever happened to recompute it first. Unlike the command this
+// keeps the copied text and leaves the document unmarked: a provisional match is taken
+// back when the pointer moves on.
+void ShowCopiedLabel(SketchObject* object, bool show) {
+    if (object->label.shown) InvalidateLabelRect(object);
+    object->label.shown = show ? 1 : 0;
+    if (!show) return;
+    RemeasureLabel(object);
+    PlaceObjectLabel(object);
+    InvalidateLabelRect(object);
+}
+
 // Records the given's match and builds the steps that follow it in the chain, up to the
 // next given.
 ResultCode RecordMatch(int32_t index, SketchObject* object, bool byUser, bool shown, bool provisional) {
@@ -286,8 +303,7 @@ ResultCode RecordMatch(int32_t index, SketchObject* object, bool byUser, bool sh
     if (!byUser && text[0]) {
         if (StoreLabelText(object, text, false) == kResultOK) {
             object->label.level = given->label.level;
-            ObjectPredicateFn follows = ObjectClassTable[object->objectClass].labelFollowsGeometry;
-            object->label.shown = text[0] != '.' && follows && follows(object) ? 1 : 0;
+            ShowCopiedLabel(object, text[0] != '.' && LabelFollowsGeometry(object));
         }
         RestoreLabelState(CurrentSketch(), gRun.labels);
     }

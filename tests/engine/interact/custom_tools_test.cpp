@@ -9,8 +9,10 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "engine/core/geometry.h"
 #include "engine/core/marks.h"
 #include "engine/core/services/calculator.h"
 #include "engine/core/services/custom_tools.h"
@@ -23,6 +25,7 @@
 #include "engine/docio/sketch_records.h"
 #include "engine/docio/streams.h"
 #include "engine/docio/transfer_context.h"
+#include "engine/interact/command_executors.h"
 #include "engine/interact/current_tool.h"
 #include "engine/interact/custom_tool_library.h"
 #include "engine/interact/interaction_services.h"
@@ -33,6 +36,7 @@
 #include "engine/interact/toolbox.h"
 #include "engine/interact/undo.h"
 #include "engine/text/layout.h"
+#include "engine/text/object_labels.h"
 #include "tests/engine/docio/seed_files.h"
 #include "tests/engine/docio/stream_bytes.h"
 #include "tests/support/alerts_double.h"
@@ -717,6 +721,71 @@ TEST_F(CustomTools, AnOfferedPathLeavesNoPointBehindThePointer) {
     EXPECT_EQ(after.back()->constructionType, kTypePointOnPath);
     EXPECT_EQ(Parents(after.back()), (std::vector<SketchObject*>{ circle }));
     EXPECT_EQ(UndoDepth(), 1);
+}
+
+// A tool whose given stands for any path, used with two clicks in empty space: the
+// segment built for the given takes the given's label "A" and shows it where the Display
+// command would, drawn with the click that made it, and the label keeps that place while
+// the pointer goes over the segment and its ends with the tool still current, at idle
+// and when the sketch is recomputed. Its place on the path is the one a file keeps.
+TEST_F(CustomTools, AGivensLabelCopiedToABuiltMatchIsPlacedAtOnceAndStays) {
+    SketchObject* centre = PointAt(100, 100);
+    SketchObject* rim = PointAt(160, 100);
+    SketchObject* circle = Build(kTypeCircleByPoint, { centre, rim });
+    Select({ circle, Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0)) });
+    ASSERT_TRUE(SelectCustomToolSketch(MakeTool("On Circle")));
+    const auto hover = [](int x, int y) { SketchMouseHover(0, { int16_t(x), int16_t(y) }, 0); };
+    const auto click = [&](int x, int y) {
+        hover(x, y);
+        SketchMouseDown(0, { int16_t(x), int16_t(y) });
+        SketchMouseUp(0, { int16_t(x), int16_t(y) });
+    };
+    click(500, 150);
+    hover(600, 150);
+    sketch->dirtyRect = kEmptyScreenRect;
+    click(600, 150);
+    SketchObject* segment = nullptr;
+    for (SketchObject* o : SketchOrder())
+        if (o->constructionType == kTypeSegment && o->exists == 1 && !IsExcludedFromHits(o)) segment = o;
+    ASSERT_NE(segment, nullptr);
+    char text[16];
+    GetObjectLabelText(segment, text, sizeof text);
+    ASSERT_STREQ(text, "A");
+    ASSERT_TRUE(segment->label.shown);
+    ScreenRect placed{};
+    ASSERT_TRUE(GetLabelRect(segment, &placed)) << "the label is shown unmeasured";
+    EXPECT_TRUE(ScreenRectContains(placed, sketch->dirtyRect)) << "the label is not drawn with the click";
+    const double parameter = segment->label.pathParameter;
+
+    const ScreenPoint over[] = { { 550, 150 }, { 600, 150 }, { 500, 150 }, { 300, 300 }, { 525, 150 } };
+    for (const ScreenPoint p : over) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        hover(p.x, p.y);
+        ScreenRect now{};
+        ASSERT_TRUE(GetLabelRect(segment, &now));
+        EXPECT_EQ(std::tie(now.left, now.top, now.right, now.bottom),
+                  std::tie(placed.left, placed.top, placed.right, placed.bottom));
+    }
+    ToolIdle();
+    RecomputeSketch(false);
+    ScreenRect after{};
+    ASSERT_TRUE(GetLabelRect(segment, &after));
+    EXPECT_EQ(std::tie(after.left, after.top, after.right, after.bottom),
+              std::tie(placed.left, placed.top, placed.right, placed.bottom));
+    EXPECT_EQ(segment->label.pathParameter, parameter);
+
+    // The same label on a segment between the same places, shown by the Display command.
+    EndToolInProgress();
+    SetCurrentTool(kToolTranslateArrow);
+    SketchObject* shown = Build(kTypeSegment, { PointAt(500, 150), PointAt(600, 150) });
+    ASSERT_EQ(SetObjectLabel(shown, "A", false), 0);
+    Select({ shown });
+    ASSERT_EQ(ShowLabelsCommand(1), kResultOK);
+    ScreenRect expected{};
+    ASSERT_TRUE(GetLabelRect(shown, &expected));
+    EXPECT_EQ(std::tie(placed.left, placed.top, placed.right, placed.bottom),
+              std::tie(expected.left, expected.top, expected.right, expected.bottom));
+    EXPECT_EQ(parameter, shown->label.pathParameter);
 }
 
 // A tool opened from a saved document knows its givens as the tool that was saved does:

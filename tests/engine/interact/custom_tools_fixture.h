@@ -27,6 +27,7 @@
 #include "engine/interact/toolbox.h"
 #include "engine/interact/undo.h"
 #include "engine/text/layout.h"
+#include "tests/engine/interact/sketch_mouse.h"
 #include "tests/support/alerts_double.h"
 #include "tests/support/calculator_double.h"
 #include "tests/support/clock_double.h"
@@ -79,6 +80,14 @@ protected:
     void Select(std::initializer_list<SketchObject*> objects) {
         DeselectAll();
         for (SketchObject* o : objects) SelectSketchObject(o);
+    }
+
+    // A circle about (100, 100) through (160, 100) and a point on it, selected in that
+    // order: the makings of a tool whose one given stands for any path. Gives the circle.
+    SketchObject* SelectCircleAndPointOnIt() {
+        SketchObject* circle = Build(kTypeCircleByPoint, { PointAt(100, 100), PointAt(160, 100) });
+        Select({ circle, Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0)) });
+        return circle;
     }
 
     // A tool's lists are read with the tool current: they live in its own arena.

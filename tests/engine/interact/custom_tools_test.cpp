@@ -638,10 +638,7 @@ std::vector<std::string> ScriptRows() {
 // A given stands for the kind its steps need, here any path: the Script View names it by
 // that kind, and keeps doing so after the tool is used, with a click or step by step.
 TEST_F(CustomTools, AGivenKeepsItsKindAndNameAfterEachUse) {
-    SketchObject* centre = PointAt(100, 100);
-    SketchObject* rim = PointAt(160, 100);
-    SketchObject* circle = Build(kTypeCircleByPoint, { centre, rim });
-    Select({ circle, Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0)) });
+    SketchObject* circle = SelectCircleAndPointOnIt();
     EngineDocument* d = NewDocument("d");
     GiveTool(d, MakeTool("On Circle"));
     ASSERT_EQ(ToolSelectFromLibrary(DocumentToolList(d), 0), 1);
@@ -660,9 +657,7 @@ TEST_F(CustomTools, AGivenKeepsItsKindAndNameAfterEachUse) {
         return n;
     };
     ResetHoverPosition();
-    SketchMouseHover(0, { 40, 100 }, 0);
-    SketchMouseDown(0, { 40, 100 });
-    SketchMouseUp(0, { 40, 100 });
+    Click(40, 100);
     ASSERT_EQ(pointsOnCircle(), 2);
     EndToolInProgress();
     EXPECT_EQ(ScriptRows(), rows);
@@ -685,10 +680,7 @@ TEST_F(CustomTools, AGivenKeepsItsKindAndNameAfterEachUse) {
 // where the pointer left it, so the first click adds the tool's point to what is drawn and
 // takes nothing away. Off the circle the point follows the pointer again.
 TEST_F(CustomTools, AnOfferedPathLeavesNoPointBehindThePointer) {
-    SketchObject* centre = PointAt(100, 100);
-    SketchObject* rim = PointAt(160, 100);
-    SketchObject* circle = Build(kTypeCircleByPoint, { centre, rim });
-    Select({ circle, Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0)) });
+    SketchObject* circle = SelectCircleAndPointOnIt();
     ASSERT_TRUE(SelectCustomToolSketch(MakeTool("On Circle")));
     const auto drawnPoints = [&] {
         std::vector<SketchObject*> out;
@@ -696,25 +688,24 @@ TEST_F(CustomTools, AnOfferedPathLeavesNoPointBehindThePointer) {
             if (o->objectClass == kClassPoint && o->exists == 1 && o->hidden == kShown) out.push_back(o);
         return out;
     };
-    const auto hover = [](int x, int y) { SketchMouseHover(0, { int16_t(x), int16_t(y) }, 0); };
     const std::vector<SketchObject*> before = drawnPoints();
     ASSERT_EQ(before.size(), 3u);
 
-    hover(300, 200);
+    Hover(300, 200);
     ASSERT_EQ(drawnPoints().size(), 4u);
     EXPECT_EQ(PointPosition(drawnPoints().back()).x, 300);
-    hover(40, 100);
+    Hover(40, 100);
     ASSERT_TRUE(circle->stateFlags & kObjectHot);
     EXPECT_EQ(drawnPoints(), before);
-    hover(300, 210);
+    Hover(300, 210);
     ASSERT_FALSE(circle->stateFlags & kObjectHot);
     ASSERT_EQ(drawnPoints().size(), 4u);
     EXPECT_EQ(PointPosition(drawnPoints().back()).y, 210);
-    hover(40, 100);
+    Hover(40, 100);
     EXPECT_EQ(drawnPoints(), before);
 
-    SketchMouseDown(0, { 40, 100 });
-    SketchMouseUp(0, { 40, 100 });
+    Down(40, 100);
+    Up(40, 100);
     const std::vector<SketchObject*> after = drawnPoints();
     ASSERT_EQ(after.size(), before.size() + 1);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
@@ -729,21 +720,12 @@ TEST_F(CustomTools, AnOfferedPathLeavesNoPointBehindThePointer) {
 // the pointer goes over the segment and its ends with the tool still current, at idle
 // and when the sketch is recomputed. Its place on the path is the one a file keeps.
 TEST_F(CustomTools, AGivensLabelCopiedToABuiltMatchIsPlacedAtOnceAndStays) {
-    SketchObject* centre = PointAt(100, 100);
-    SketchObject* rim = PointAt(160, 100);
-    SketchObject* circle = Build(kTypeCircleByPoint, { centre, rim });
-    Select({ circle, Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0)) });
+    SelectCircleAndPointOnIt();
     ASSERT_TRUE(SelectCustomToolSketch(MakeTool("On Circle")));
-    const auto hover = [](int x, int y) { SketchMouseHover(0, { int16_t(x), int16_t(y) }, 0); };
-    const auto click = [&](int x, int y) {
-        hover(x, y);
-        SketchMouseDown(0, { int16_t(x), int16_t(y) });
-        SketchMouseUp(0, { int16_t(x), int16_t(y) });
-    };
-    click(500, 150);
-    hover(600, 150);
+    Click(500, 150);
+    Hover(600, 150);
     sketch->dirtyRect = kEmptyScreenRect;
-    click(600, 150);
+    Click(600, 150);
     SketchObject* segment = nullptr;
     for (SketchObject* o : SketchOrder())
         if (o->constructionType == kTypeSegment && o->exists == 1 && !IsExcludedFromHits(o)) segment = o;
@@ -760,7 +742,7 @@ TEST_F(CustomTools, AGivensLabelCopiedToABuiltMatchIsPlacedAtOnceAndStays) {
     const ScreenPoint over[] = { { 550, 150 }, { 600, 150 }, { 500, 150 }, { 300, 300 }, { 525, 150 } };
     for (const ScreenPoint p : over) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
-        hover(p.x, p.y);
+        Hover(p.x, p.y);
         ScreenRect now{};
         ASSERT_TRUE(GetLabelRect(segment, &now));
         EXPECT_EQ(std::tie(now.left, now.top, now.right, now.bottom),

@@ -16,6 +16,7 @@
 #include "engine/interact/mouse.h"
 #include "engine/interact/toolbox.h"
 #include "engine/interact/undo.h"
+#include "tests/engine/interact/sketch_mouse.h"
 #include "tests/support/clock_double.h"
 
 class ToolRun : public SketchTest {
@@ -43,17 +44,6 @@ protected:
     static void Front(Sketch* s) {
         gEngine.frontSketch = s;
         gEngine.currentIsFront = s != nullptr && s == gEngine.currentSketch;
-    }
-
-    static void Hover(int x, int y, uint32_t flags = 0) {
-        SketchMouseHover(flags, { int16_t(x), int16_t(y) }, 0);
-    }
-    static void Down(int x, int y, uint32_t flags = 0) { SketchMouseDown(flags, { int16_t(x), int16_t(y) }); }
-    static void Up(int x, int y, uint32_t flags = 0) { SketchMouseUp(flags, { int16_t(x), int16_t(y) }); }
-    static void Click(int x, int y, uint32_t flags = 0) {
-        Hover(x, y, flags);
-        Down(x, y, flags);
-        Up(x, y, flags);
     }
 
     // Objects of a class the run made for good or matched (hit tests pass over its

@@ -119,7 +119,7 @@ use_path_tool_once() {  # use_path_tool_once X Y R EX EY
     points=$(drawn_points)
     # shellcheck disable=SC2046
     xdotool mousemove $(screen_point $(($1 + 1)) "$on_y") sleep 0.2 mousemove $(screen_point "$1" "$on_y")
-    wait_for 10 "the circle lit" test "$(ask lit)" = "$circle"
+    wait_for 10 "the circle lit" lit_is "$circle"
     wait_for 10 "no point left where the pointer was" white_at "$ex" "$ey"
     drawn_points_are $((points - 1)) || fail "with the circle lit $(drawn_points) points are drawn, not $((points - 1))"
     shot circle-lit
@@ -131,6 +131,8 @@ use_path_tool_once() {  # use_path_tool_once X Y R EX EY
 # The Script View's rows of givens and of steps, their texts a line each.
 given_row_texts() { script_rows | awk -F'|' '$5 >= 0 { print $10 }'; }
 step_row_texts() { script_rows | awk -F'|' '$5 < 0 && $6 >= 0 { print $10 }'; }
+given_rows_are() { [ "$(given_row_texts)" = "$1" ]; }
+given_row_count_is() { [ "$(given_row_texts | grep -c . || true)" = "$1" ]; }
 
 # The custom tool of the menu's item NAME made current, shown in the Script View with the
 # given rows GIVEN and the step rows STEPS.
@@ -139,7 +141,7 @@ choose_tool_showing() {  # choose_tool_showing NAME GIVEN STEPS
     choose_tool_item "$1"
     wait_for 10 "the menu to close" no_popup
     wait_for 10 "the custom tool current" tool_now 13
-    wait_for 10 "the given rows of $1" test "$(given_row_texts)" = "$2"
+    wait_for 10 "the given rows of $1" given_rows_are "$2"
     [ "$(step_row_texts)" = "$3" ] || fail "the step rows of $1 read \"$(step_row_texts)\", not \"$3\": $(script_view)"
 }
 

@@ -34,7 +34,7 @@ scenario_release2_tool_playback() {
     wait_for 10 "the apply buttons" apply_buttons_shown
     click_script 1346
     wait_for 10 "one segment more" objects_are $((objects + 1))
-    wait_for 10 "a done row" test "$(rows_with_highlight 2)" -ge 1
+    wait_for 10 "a done row" highlighted_rows 2 -ge 1
     lit_is "" || fail "lit before the pointer came: $(ask lit)"
     local done_row
     done_row=$(script_rows | awk -F'|' '$3 == 2 && $5 < 0 && $6 >= 0 { sub("  row ", "", $1); print $1; exit }')
@@ -50,7 +50,7 @@ scenario_release2_tool_playback() {
     ask command 57600 >/dev/null
     wait_for 20 "a second document" has_docs 2
     make_path_tool 200 150 80 "Tool #1"
-    wait_for 10 "the tool's rows" test "$(given_row_texts | grep -c . || true)" = 1
+    wait_for 10 "the tool's rows" given_row_count_is 1
     local given steps
     given=$(given_row_texts)
     steps=$(step_row_texts)

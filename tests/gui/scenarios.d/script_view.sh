@@ -19,6 +19,8 @@ given_order() { script_rows | awk -F'|' '$5 >= 0 { printf "%s ", $6 }'; }
 row_colour() { script_row "$1" | cut -d'|' -f6; }
 row_line_style() { script_row "$1" | cut -d'|' -f7; }
 rows_with_highlight() { script_rows | awk -F'|' -v h="$1" '$3 == h' | grep -c . || true; }
+# highlighted_rows H OP N: the number of rows with highlight H compares so with N (test's OP).
+highlighted_rows() { [ "$(rows_with_highlight "$1")" "$2" "$3" ]; }
 apply_buttons_shown() { script_visible 1346 && script_visible 1356 && ! script_visible 1354; }
 status_shown() { script_visible 1354 && ! script_visible 1346; }
 frame_rect() { script_view | awk -F'|' '$1 == "  frame" { print $3 }'; }
@@ -71,7 +73,7 @@ scenario_script_view_playback() {
     step "Next Step builds one step: the current row's bracket, the done rows' tint"
     click_script 1346
     wait_for 10 "one segment more" objects_are 7
-    wait_for 10 "done rows" test "$(rows_with_highlight 2)" -ge 1
+    wait_for 10 "done rows" highlighted_rows 2 -ge 1
     [ "$(rows_with_highlight 1)" = 1 ] || fail "not one current row: $(script_view)"
     local done_row current_row
     done_row=$(script_rows | awk -F'|' '$3 == 2 { sub("  row ", "", $1); print $1; exit }')
@@ -86,19 +88,19 @@ scenario_script_view_playback() {
     step "All Steps builds the rest"
     click_script 1356
     wait_for 10 "both segments" objects_are 8
-    wait_for 10 "the end of stepping" test "$(rows_with_highlight 2)" = 0
+    wait_for 10 "the end of stepping" highlighted_rows 2 -eq 0
 
     step "hiding the bar while stepping stops the playback"
     ask select 0 4 1 3 >/dev/null
     wait_for 10 "the apply buttons again" apply_buttons_shown
     click_script 1346
     wait_for 10 "a step applied" objects_are 9
-    wait_for 10 "stepping" test "$(rows_with_highlight 2)" -ge 1
+    wait_for 10 "stepping" highlighted_rows 2 -ge 1
     # The floating frame's close box.
     # shellcheck disable=SC2046
     xdotool mousemove $(frame_rect | awk '{ print $3 - 10, $2 + 10 }') click 1
     wait_for 10 "the bar hidden" script_bar_hidden
-    wait_for 10 "the playback stopped" test "$(rows_with_highlight 2)" = 0
+    wait_for 10 "the playback stopped" highlighted_rows 2 -eq 0
     [ "$(rows_with_highlight 1)" = 0 ] || fail "a current row after stopping: $(script_view)"
 }
 

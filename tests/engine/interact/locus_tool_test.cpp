@@ -124,6 +124,22 @@ TEST_F(LocusTools, MakingWithMemoryFailingAnswersMemoryAndLeavesThePageAsItWas) 
     }
 }
 
+// A step the tool's sketch cannot build, with memory to spare (a locus whose range is
+// no number, which only its path could make again, and a given's stand-in is no path):
+// no tool, and the alert says so rather than that memory ran out.
+TEST_F(LocusTools, AStepThatCannotBeBuiltIsNoWantOfMemory) {
+    EngineDocument* front = NewDocument("front");
+    gEngine.frontDocument = front;
+    SketchObject* locus = SelectLocusOver(Circle(200, 200, 100), Reals(1, 0));
+    LocusDataOf(locus)->hi = std::nan("");
+    const uint64_t failed = FailedAllocCount();
+    EXPECT_EQ(CreateNewToolCommand(), kResultNoToolDefined);
+    EXPECT_EQ(FailedAllocCount(), failed);
+    ASSERT_EQ(ShownAlerts().size(), 1u);
+    EXPECT_EQ(ShownAlerts()[0].code, kResultNoToolDefined);
+    EXPECT_EQ(ToolListCount(DocumentToolList(front)), 0);
+}
+
 // Kept in a document and read back, then used step by step on other paths: the locus is
 // traced over the path it is given, with that path's range and ends, whatever the path
 // it was made on: a circle's angles would run a segment far past its ends.

@@ -147,6 +147,17 @@ TEST_F(LocusTools, ASavedToolTracesItsLocusOverEachPathItIsUsedOn) {
     EngineDocument* saved = NewDocument("saved");
     GiveTool(saved, MakeCircleLocusTool());
     const std::vector<uint8_t> file = SaveDocument(saved);
+    SaveFuzzSeed("document_read_fuzz", "locus_over_given_path", file);
+    SaveFuzzSeed("tool_folder_fuzz", "locus_over_given_path", file);
+    {
+        StreamHandle h = 0;
+        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        ASSERT_EQ(WriteToolSketch(h, ToolOf(saved, 0)), kResultOK);
+        ASSERT_EQ(CloseStream(h), kResultOK);
+        const std::vector<uint8_t> body = TakeStreamVector(h);
+        SaveFuzzSeed("tool_playback_fuzz", "locus_over_given_path", body);
+        SaveFuzzSeed("sketch_body_fuzz", "locus_over_given_path", body);
+    }
     ResultCode rc = kResultOK;
     EngineDocument* read = OpenDocument(file, &rc);
     ASSERT_EQ(rc, kResultOK);

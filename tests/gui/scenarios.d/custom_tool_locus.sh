@@ -222,4 +222,27 @@ scenario_custom_tool_locus() {
 scenario_release2_tool_locus() {
     program=figlate
     locus_tool_walk
+    local file="$work/locus tool figlate.yrn"
+    end_program
+    wait "$program_pid" 2>/dev/null || true
+
+    step "figlate's document opened in figmantle with the File menu's keys: its tool traces its locus"
+    program=figmantle
+    start_program
+    wait_for 30 "the first document" has_docs 1
+    xdotool key ctrl+o
+    answer_file_dialog "$(windows_path "$file")"
+    wait_for 30 "figlate's document" has_docs 2
+    [ "$(alert_count)" = 0 ] || fail "opening figlate's document alerted: $(ask alerts)"
+    local objects
+    objects=$(count_objects)
+    drag_circle 470 245 20 $((objects + 3))
+    open_tool_menu
+    choose_tool_item "Tool #1"
+    wait_for 10 "the menu to close" no_popup
+    wait_for 10 "the tool current" tool_now 13
+    click_at 470 225
+    # A new point for the second given, in empty space.
+    click_building 510 35 $((objects + 8)) "the tool's steps on a new circle and a new point"
+    locus_is_circle "$(newest_of 6 39)" 490 140 10 "figmantle-opened"
 }

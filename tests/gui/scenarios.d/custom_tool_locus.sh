@@ -151,6 +151,8 @@ locus_tool_walk() {
     create_tool_from_menu "Tool #1"
     wait_for 10 "the tool current" tool_now 13
     [ "$(alert_count)" = 0 ] || fail "making the tool alerted: $(ask alerts)"
+    two_given_rows() { [ "$(given_row_texts | grep -c . || true)" = 2 ]; }
+    wait_for 10 "the tool's two given rows" two_given_rows
     local given steps
     given=$(given_row_texts)
     steps=$(step_row_texts)

@@ -354,10 +354,13 @@ ResultCode CloneObject(CopyMap* map, SketchObject* source, bool asFree, SketchOb
         return kResultOutOfMemory;
     }
     uint16_t flags = 0;
+    const uint64_t failedBefore = FailedAllocCount();
     SketchObject* made = ConstructObjectEx(&t, classRecord, parents, data, label, &flags,
                                            mode != kCloneToolFromSelection);
     FreeMemory(classRecord);  // initExtra reads it; it stays ours
-    if (!made) return kResultOutOfMemory;
+    // A construction answers only whether it made something; a class's set-up may refuse
+    // what it was handed, which is no want of memory.
+    if (!made) return FailedAllocCount() != failedBefore ? kResultOutOfMemory : kResultDamaged;
     if ((textClass || tableClass) && classRow.transferClassData && flags == kConstructedNew) {
         ResultCode rc = CopyCodecBlock(classRow.transferClassData, source, made);
         // Made empty, the calculation took the kind of an empty one (a parameter's) and,

@@ -79,7 +79,9 @@ struct TraceChain {
     SketchObject* driver;
 };
 
-bool ChainOf(SketchObject* locus, TraceChain* c) {
+// The chain's parts, its path not asked about: in a custom tool's own sketch a path given
+// stands there as a point.
+bool ChainPartsOf(SketchObject* locus, TraceChain* c) {
     int32_t n = 0;
     void** items = PtrListItems(locus->parents, &n);
     if (n < 4 || !items) return false;
@@ -88,7 +90,12 @@ bool ChainOf(SketchObject* locus, TraceChain* c) {
     c->traced = c->parents[0];
     c->path = c->parents[1];
     c->driver = c->parents[2];
-    return c->driver->objectClass == kClassPoint && PathMethodsOf(c->path) != nullptr;
+    return c->driver->objectClass == kClassPoint;
+}
+
+// A chain that can be sampled: its path is one.
+bool ChainOf(SketchObject* locus, TraceChain* c) {
+    return ChainPartsOf(locus, c) && PathMethodsOf(c->path) != nullptr;
 }
 
 void RecomputeChain(const TraceChain& c) {
@@ -324,17 +331,27 @@ ResultCode SetUpLocus(SketchObject* locus, const uint8_t* record, bool allocate)
         tracedKind = kKindFunctionPlot;
     } else {
         TraceChain c;
-        if (!ChainOf(locus, &c)) return kResultDamaged;
+        if (!ChainPartsOf(locus, &c)) return kResultDamaged;
         L->perSampleColour = c.traced->constructionType == kTypeParametricColor ? 1 : 0;
         L->tracedClass = c.traced->objectClass;
         tracedKind = c.traced->objectKind;
         if (FamilyOfClass(L->tracedClass) >= kShapeFamilyCount) return kResultDamaged;
-        if (!rangeGiven) {
-            const PathMethods* row = PathMethodsOf(c.path);
-            if (!record) {
-                L->ends = row->pathFlags(c.path);
-                L->form = kLocusTraceForm;
-            }
+        // A stored range needs nothing of the path: the path of a locus in a tool's own
+        // sketch is a given's stand-in, which is no path.
+        const PathMethods* row = PathMethodsOf(c.path);
+        bool remake = !rangeGiven;
+        if (playback && rangeGiven && row) {
+            // A tool's locus was ranged over the path it was made on. Only a ray's or a
+            // line's range can be worth keeping (one the user dragged), and only on
+            // another path of that kind; every other path has a range of its own kind,
+            // and a circle's angles run far beyond a segment's ends.
+            const int32_t ends = row->pathFlags(c.path);
+            remake = ends != L->ends || (ends != kPathOneEnd && ends != kPathNoEnd);
+        }
+        if (remake) {
+            if (!row) return kResultDamaged;
+            if (!record || playback) L->ends = row->pathFlags(c.path);
+            if (!record) L->form = kLocusTraceForm;
             const bool hasView = sketch && UpdateSketchVisibleRect(sketch) != 0;
             row->parameterRange(c.path, hasView ? &sketch->windowRect : nullptr, &L->lo, &L->hi);
         }

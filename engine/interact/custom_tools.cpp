@@ -344,6 +344,9 @@ ResultCode MakeToolFromSelection(Sketch** out) {
     }
     Sketch* tool = nullptr;
     if (rc == kResultOK) rc = BuildSketchFromObjects(items, false, givens, n, GroupText(kGroupMiscellany, 20), &tool);
+    // A step that could not be built for another reason than memory: the selection
+    // makes no tool, and the user is not sent to free memory.
+    if (rc != kResultOK && rc != kResultOutOfMemory) rc = kResultNoToolDefined;
     FreeMemory(items);
     SetNumberedObjectCount(0);
     if (rc != kResultOK) {

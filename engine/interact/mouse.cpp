@@ -15,6 +15,7 @@
 #include "engine/core/object_creation.h"
 #include "engine/core/object_geometry.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/polygon_objects.h"
 #include "engine/core/alerts.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/services/action_buttons.h"
@@ -132,13 +133,21 @@ bool ObjectIsUsable(const SketchObject* o) {
     return o->exists == 1 && o->hidden == kShown && !IsExcludedFromHits(o);
 }
 
+// A polygon interior is picked by its boundary as well as inside: its interior test
+// counts the right and bottom edges' own pixels as outside (the half-open crossing rule),
+// yet its outline is drawn on them.
+bool AcceptsPoint(SketchObject* o, ScreenPoint p) {
+    HitTestFn hit = ObjectClassTable[o->objectClass].hitTest;
+    if (hit && hit(p, o)) return true;
+    return o->objectClass == kClassPolygonInterior && Polygon::HitTestEdges(p, o);
+}
+
 bool Qualifies(SketchObject* o, const ScreenRect& box, ScreenPoint p, bool all) {
     if (!ObjectIsUsable(o)) return false;
     if ((o->markFlags & 0x4) && !HasMarkCategory(26, o)) return false;
     if (!ScreenRectsOverlap(o->bounds, box)) return false;
     if (!all && !o->selectable) return false;
-    HitTestFn hit = ObjectClassTable[o->objectClass].hitTest;
-    return hit && hit(p, o);
+    return AcceptsPoint(o, p);
 }
 
 bool IsStraightLike(const SketchObject* o) {
@@ -962,8 +971,7 @@ void SketchDoubleClick(uint32_t flags, ScreenPoint point) {
         bool onObject = false;
         if (o && memory.selectionStamp == sketch->selectionChangeCount && IsLinkedIntoSketch(o) &&
             ObjectIsUsable(o)) {
-            HitTestFn hit = ObjectClassTable[o->objectClass].hitTest;
-            onObject = (ScreenRectsOverlap(o->bounds, HitBox(point)) && hit && hit(point, o)) ||
+            onObject = (ScreenRectsOverlap(o->bounds, HitBox(point)) && AcceptsPoint(o, point)) ||
                        (memory.onLabel && LabelHitTest(point, o));
         }
         if (onObject) {

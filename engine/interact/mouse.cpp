@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/calc/tables.h"
+#include "engine/core/arc_objects.h"
 #include "engine/core/drag_analysis.h"
 #include "engine/core/drawing_pass.h"
 #include "engine/core/geometry.h"
@@ -133,13 +134,15 @@ bool ObjectIsUsable(const SketchObject* o) {
     return o->exists == 1 && o->hidden == kShown && !IsExcludedFromHits(o);
 }
 
-// A polygon interior is picked by its boundary as well as inside: its interior test
-// counts the right and bottom edges' own pixels as outside (the half-open crossing rule),
-// yet its outline is drawn on them.
+// Polygon and arc interiors are picked by their boundary as well as inside: their interior
+// tests leave out pixels their outlines are drawn on (a polygon's right and bottom edges by
+// the half-open crossing rule, an arc segment's chord by its strict side test).
 bool AcceptsPoint(SketchObject* o, ScreenPoint p) {
     HitTestFn hit = ObjectClassTable[o->objectClass].hitTest;
     if (hit && hit(p, o)) return true;
-    return o->objectClass == kClassPolygonInterior && Polygon::HitTestEdges(p, o);
+    if (o->objectClass == kClassPolygonInterior) return Polygon::HitTestEdges(p, o);
+    if (o->objectClass == kClassArcInterior) return ArcInterior::HitTestBoundary(p, o);
+    return false;
 }
 
 bool Qualifies(SketchObject* o, const ScreenRect& box, ScreenPoint p, bool all) {

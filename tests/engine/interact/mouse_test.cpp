@@ -92,6 +92,25 @@ TEST_F(MouseTest, APolygonInteriorIsHitOnEveryEdge) {
     EXPECT_TRUE(Selection().empty());
 }
 
+// So is an arc segment on the chord its fill is drawn up to, which its interior test,
+// strictly on the arc's side, leaves outside.
+TEST_F(MouseTest, AnArcSegmentIsHitOnItsChord) {
+    // A quarter about (50, 50) from (50, 90) to (90, 50), radius 40; its points hidden.
+    SketchObject* centre = P(50, 50);
+    SketchObject* from = P(50, 90);
+    SketchObject* to = P(90, 50);
+    SketchObject* arc = Build(kTypeArcByCentre, { centre, from, to });
+    SketchObject* segment = Selectable(Build(kTypeArcSegment, { arc }));
+    for (SketchObject* o : { centre, from, to, arc }) o->hidden = kHiddenByUser;
+    ASSERT_EQ(segment->exists, 1);
+    struct Case { int x, y; bool hit; };
+    const Case cases[] = { { 70, 70, true }, { 76, 74, true }, { 72, 72, true }, { 60, 60, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(HitTestSketch(At(c.x, c.y), nullptr, false, nullptr), c.hit ? segment : nullptr);
+    }
+}
+
 TEST_F(MouseTest, ClicksSelectDeselectAndClearTheSelection) {
     SketchObject* a = P(100, 100);
     SketchObject* b = P(200, 100);

@@ -1,6 +1,7 @@
-# Scenarios of a filled polygon's edges: each edge the program draws takes a click, with
-# the arrow and with the point tool, in both programs. Sourced by tests/gui/scenarios,
-# which holds the shared helpers (and the menu helpers of program.sh).
+# Scenarios of the edges of filled interiors: each edge of a polygon the program draws takes
+# a click, with the arrow and with the point tool, and so does an arc segment's chord, in
+# both programs. Sourced by tests/gui/scenarios, which holds the shared helpers (and the
+# menu helpers of program.sh).
 
 # Whether the screen pixel of sketch point (x, y) is drawn (not white).
 sketch_point_drawn() {
@@ -11,7 +12,7 @@ sketch_point_drawn() {
 }
 last_object_matches() { [[ "$(ask objects | tail -n1)" == $1 ]]; }
 
-polygon_edges() {
+interior_edges() {
     start_program
     wait_for 30 "the first document" has_docs 1
 
@@ -51,12 +52,38 @@ polygon_edges() {
         wait_for 10 "a point made on the $edge edge" object_count_is -eq "$count"
         last_object_matches "1 * 15 1 0 $x.0 $y.0" || fail "not a point on the polygon at ($x, $y): $(ask objects | tail -n1)"
     done
+
+    step "$program: an arc segment, its chord along its bottom edge, selected by a click on the chord"
+    # shellcheck disable=SC2046
+    click_taken mousemove $(ask toolbutton 32782) click 1
+    # Points 9 (250, 250), 10 (350, 150), 12 (450, 250): the arc 15 over the top of the
+    # circle about (350, 250); its chord runs along y 250 from x 250 to 450.
+    [ "$(ask build-segment 250 250 350 150)" = ok ] || fail "the arc's first points could not be made"
+    [ "$(ask build-segment 450 250 480 200)" = ok ] || fail "the arc's last point could not be made"
+    run_on_selection 102 16 "the arc" 9 10 12
+    ask objects | sed -n 16p | grep -q '^12 ' || fail "not an arc: $(ask objects | sed -n 16p)"
+    [ "$(ask select 15)" = ok ] || fail "could not select the arc"
+    wait_for 10 "Interior shown as the arc-interior pop-up" arc_popup_shown
+    xdotool key alt+c
+    wait_for 10 "the Construct menu" popup_open
+    xdotool key n
+    wait_for 10 "the arc-interior pop-up open" arc_submenu_open
+    xdotool key m
+    wait_for 10 "the menus to close" no_popup
+    wait_for 20 "the arc segment" object_count_is -eq 17
+    ask objects | sed -n 17p | grep -q '^13 27 ' || fail "not an arc segment: $(ask objects | sed -n 17p)"
+    ask select >/dev/null
+    wait_for 10 "the chord drawn" sketch_point_drawn 380 250
+    at=$(screen_point 380 250)
+    # shellcheck disable=SC2086
+    click_taken mousemove $at click 1
+    wait_for 10 "the arc segment selected by its chord" selection_is "16 "
     end_program
     wait "$program_pid" 2>/dev/null || true
 }
 
-scenario_polygon_edges() { polygon_edges; }
-scenario_polygon_edges_figlate() {
+scenario_interior_edges() { interior_edges; }
+scenario_interior_edges_figlate() {
     program=figlate
-    polygon_edges
+    interior_edges
 }

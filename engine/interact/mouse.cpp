@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/calc/tables.h"
+#include "engine/core/arc_objects.h"
 #include "engine/core/drag_analysis.h"
 #include "engine/core/drawing_pass.h"
 #include "engine/core/geometry.h"
@@ -15,6 +16,7 @@
 #include "engine/core/object_creation.h"
 #include "engine/core/object_geometry.h"
 #include "engine/core/object_tables.h"
+#include "engine/core/polygon_objects.h"
 #include "engine/core/alerts.h"
 #include "engine/core/services/clock.h"
 #include "engine/core/services/action_buttons.h"
@@ -132,13 +134,23 @@ bool ObjectIsUsable(const SketchObject* o) {
     return o->exists == 1 && o->hidden == kShown && !IsExcludedFromHits(o);
 }
 
+// Polygon and arc interiors are picked by their boundary as well as inside: their interior
+// tests leave out pixels their outlines are drawn on (a polygon's right and bottom edges by
+// the half-open crossing rule, an arc segment's chord by its strict side test).
+bool AcceptsPoint(SketchObject* o, ScreenPoint p) {
+    HitTestFn hit = ObjectClassTable[o->objectClass].hitTest;
+    if (hit && hit(p, o)) return true;
+    if (o->objectClass == kClassPolygonInterior) return Polygon::HitTestEdges(p, o);
+    if (o->objectClass == kClassArcInterior) return ArcInterior::HitTestBoundary(p, o);
+    return false;
+}
+
 bool Qualifies(SketchObject* o, const ScreenRect& box, ScreenPoint p, bool all) {
     if (!ObjectIsUsable(o)) return false;
     if ((o->markFlags & 0x4) && !HasMarkCategory(26, o)) return false;
     if (!ScreenRectsOverlap(o->bounds, box)) return false;
     if (!all && !o->selectable) return false;
-    HitTestFn hit = ObjectClassTable[o->objectClass].hitTest;
-    return hit && hit(p, o);
+    return AcceptsPoint(o, p);
 }
 
 bool IsStraightLike(const SketchObject* o) {
@@ -962,8 +974,7 @@ void SketchDoubleClick(uint32_t flags, ScreenPoint point) {
         bool onObject = false;
         if (o && memory.selectionStamp == sketch->selectionChangeCount && IsLinkedIntoSketch(o) &&
             ObjectIsUsable(o)) {
-            HitTestFn hit = ObjectClassTable[o->objectClass].hitTest;
-            onObject = (ScreenRectsOverlap(o->bounds, HitBox(point)) && hit && hit(point, o)) ||
+            onObject = (ScreenRectsOverlap(o->bounds, HitBox(point)) && AcceptsPoint(o, point)) ||
                        (memory.onLabel && LabelHitTest(point, o));
         }
         if (onObject) {

@@ -68,6 +68,49 @@ TEST_F(MouseTest, HitTestFindsPointsAboveSegmentsAndTheSelectedObjectUnder) {
     EXPECT_EQ(HitTestSketch(At(100, 100), nullptr, true, nullptr), a);
 }
 
+// A polygon interior is drawn with its outline on its own vertices' rows and columns, the
+// right and bottom ones too, which its interior test leaves outside: each edge is picked,
+// and so is a band of 2 pixels beyond it, as a segment's is.
+TEST_F(MouseTest, APolygonInteriorIsHitOnEveryEdge) {
+    SketchObject* polygon = Selectable(Build(kTypePolygonInterior, { P(100, 100), P(200, 100), P(200, 180), P(100, 180) }));
+    ASSERT_EQ(polygon->exists, 1);
+    struct Case { int x, y; bool hit; };
+    const Case cases[] = {
+        { 100, 140, true }, { 150, 100, true }, { 200, 140, true }, { 150, 180, true },  // left, top, right, bottom
+        { 150, 140, true }, { 202, 140, true }, { 150, 182, true }, { 98, 140, true },
+        { 205, 140, false }, { 150, 185, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        uint32_t parts = 0;
+        EXPECT_EQ(HitTestSketch(At(c.x, c.y), nullptr, false, &parts), c.hit ? polygon : nullptr);
+        EXPECT_EQ(parts, c.hit ? kHitOutline : 0u);
+    }
+    Click(At(200, 140));
+    EXPECT_EQ(Selection(), std::vector<SketchObject*>{ polygon });
+    Click(At(150, 180));  // a click on a selected object deselects it
+    EXPECT_TRUE(Selection().empty());
+}
+
+// So is an arc segment on the chord its fill is drawn up to, which its interior test,
+// strictly on the arc's side, leaves outside.
+TEST_F(MouseTest, AnArcSegmentIsHitOnItsChord) {
+    // A quarter about (50, 50) from (50, 90) to (90, 50), radius 40; its points hidden.
+    SketchObject* centre = P(50, 50);
+    SketchObject* from = P(50, 90);
+    SketchObject* to = P(90, 50);
+    SketchObject* arc = Build(kTypeArcByCentre, { centre, from, to });
+    SketchObject* segment = Selectable(Build(kTypeArcSegment, { arc }));
+    for (SketchObject* o : { centre, from, to, arc }) o->hidden = kHiddenByUser;
+    ASSERT_EQ(segment->exists, 1);
+    struct Case { int x, y; bool hit; };
+    const Case cases[] = { { 70, 70, true }, { 76, 74, true }, { 72, 72, true }, { 60, 60, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(HitTestSketch(At(c.x, c.y), nullptr, false, nullptr), c.hit ? segment : nullptr);
+    }
+}
+
 TEST_F(MouseTest, ClicksSelectDeselectAndClearTheSelection) {
     SketchObject* a = P(100, 100);
     SketchObject* b = P(200, 100);

@@ -210,6 +210,28 @@ TEST_F(ToolRun, PointSnapsToTheGridWithin14Pixels) {
     EXPECT_EQ(UndoText(), "&Undo Construct Point");
 }
 
+// The point tool on any edge of a polygon interior, the right and bottom ones too, puts a
+// point on the polygon there.
+TEST_F(ToolRun, PointToolOnEveryEdgeOfAPolygonPutsAPointOnIt) {
+    SketchObject* polygon = Build(kTypePolygonInterior, { PointAt(100, 100), PointAt(200, 100), PointAt(200, 180), PointAt(100, 180) });
+    ASSERT_EQ(polygon->exists, 1);
+    SelectToolboxItem(kPointItem, kToolboxNone);
+    struct Case { int x, y; };
+    const Case cases[] = { { 100, 140 }, { 150, 100 }, { 200, 140 }, { 150, 180 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        Click(c.x, c.y);
+        Hover(c.x + 300, c.y + 300);  // away, so the next run starts
+        SketchObject* p = sketch->lastObject;
+        while (p && (p->objectClass != kClassPoint || IsExcludedFromHits(p))) p = p->prevInSketch;
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->constructionType, kTypePointOnPath);
+        EXPECT_EQ(Parents(p), std::vector<SketchObject*>{ polygon });
+        EXPECT_EQ(PointPosition(p).x, c.x);
+        EXPECT_EQ(PointPosition(p).y, c.y);
+    }
+}
+
 TEST_F(ToolRun, HoveringAndEscapeLeaveTheSeed) {
     MakePointOnSideTool();
     SetRandomSeed(77);

@@ -9,7 +9,7 @@
 # program that makes a window; where the prefix was left unfinished that command says, in
 # one line, that it makes it again. After B the unfinished prefix is also shown to a
 # command as an earlier version of the scripts left it, without their mark: that command
-# says what to do and stops at once, and changes nothing.
+# says what to do and stops at once, and removes nothing.
 #
 #   tests/scripts/wine_env_first_start.sh BUILD_DIR
 #
@@ -123,19 +123,22 @@ interrupt INT "Wine's update window showed" update_window
 [ -e "$making" ] || fail "an unfinished prefix without the mark"
 # As an earlier version of the scripts left it, without their mark, and as the first
 # programs found it, without kernel32.dll: the command stops at once, says what to do,
-# and empties nothing.
+# and removes nothing. (Wine itself adds to the prefix as its loader starts: the user's
+# profile folders, the serial ports' links.)
 [ -f "$WINEPREFIX/system.reg" ] || fail "the interrupted start left no registry"
 mv "$making" "$work/mark"
 rm -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll"
-listing() { (cd "$WINEPREFIX" && find . -path ./.fig-users -prune -o -print | sort | md5sum); }
+listing() { (cd "$WINEPREFIX" && find . -path ./.fig-users -prune -o -print | LC_ALL=C sort); }
 before=$(listing)
 status=0
 timeout $((60 * patience)) "$top/scripts/wine-env" "${window_program[@]}" >"$work/unmarked.txt" 2>&1 </dev/null ||
     status=$?
 [ "$status" = 1 ] || fail "on an unmarked unfinished prefix the command ended with status $status"
-grep -q "^wine-env: Wine cannot start in the prefix $WINEPREFIX: .*Remove it (rm -rf '$WINEPREFIX')" \
+prefix=$(realpath "$WINEPREFIX")
+grep -q "^wine-env: Wine cannot start in the prefix $prefix: .*Remove it (rm -rf '$prefix')" \
     "$work/unmarked.txt" || fail "the command did not say what to do with the unfinished prefix"
-[ "$(listing)" = "$before" ] || fail "the unmarked prefix was changed"
+gone=$(LC_ALL=C comm -23 <(echo "$before") <(listing) | head -n 5)
+[ -z "$gone" ] || fail "from the unmarked prefix were removed: $gone"
 wait_for 60 "nothing of that command left" all_gone
 mv "$work/mark" "$making"
 next_start yes

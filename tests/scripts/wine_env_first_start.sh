@@ -4,12 +4,16 @@
 #  A. while wineboot makes the prefix, before any window (TERM);
 #  B. while Wine's window saying that the configuration is being updated shows (INT);
 #  C. just after the prefix's registry file appears (HUP);
-#  D. while the prefix's desktop starts, once the prefix is made (TERM).
-# Each time the interrupted command ends all it started, and the next command runs a
-# program that makes a window; where the prefix was left unfinished that command says, in
-# one line, that it makes it again. After B the unfinished prefix is also shown to a
-# command as an earlier version of the scripts left it, without their mark: that command
-# says what to do and stops at once, and removes nothing.
+#  D. while the prefix's desktop starts, once the prefix is made (TERM);
+#  E. two first starts, the second waiting for the first, which makes the prefix: a Ctrl+C
+#     (INT) to the first while wineboot makes it.
+# Each time the interrupted command gives its prompt back within a few seconds, quietly (it
+# was asked to end what it started), and ends all it started; and the next command runs a
+# program that makes a window; where the
+# prefix was left unfinished that command says, in one line, that it makes it again. After B
+# the unfinished prefix is also shown to a command as an earlier version of the scripts left
+# it, without their mark: that command says what to do and stops at once, and removes
+# nothing.
 #
 #   tests/scripts/wine_env_first_start.sh BUILD_DIR
 #
@@ -24,6 +28,7 @@ begin_prefix_test 170 wpfx-first-start
 making="$WINEPREFIX/.fig-prefix-making"
 work=$(mktemp -d)
 first=
+second=
 # A program that makes one window and ends.
 window_program=(wine "$build/classlib_tests.exe" --gtest_filter=WindowCreation.AttachDetachAndSubclass
                 --gtest_brief=1)
@@ -33,6 +38,8 @@ finish() {
     trap - EXIT
     [ -z "$first" ] || kill -TERM -- "-$first" 2>/dev/null || true
     [ -z "$first" ] || wait "$first" 2>/dev/null || true
+    [ -z "$second" ] || kill -TERM "$second" 2>/dev/null || true
+    [ -z "$second" ] || wait "$second" 2>/dev/null || true
     unset "$run_mark"
     left=$(end_processes_with "$run_mark=1") || true
     if [ -n "$left" ]; then
@@ -61,25 +68,36 @@ step() { echo "-- $*"; }
 
 # The first command, in a session and process group of its own as a terminal runs it, with
 # INT and QUIT back at their defaults (a shell leaves them ignored in what it starts in the
-# background, where a terminal's Ctrl+C does end its command).
+# background, where a terminal's Ctrl+C does end its command), on a road of its own.
 start_first() {
-    setsid env --default-signal=INT,QUIT "$top/scripts/wine-env" "${window_program[@]}" \
-        >"$work/first.txt" 2>&1 </dev/null &
+    setsid env --default-signal=INT,QUIT bash -c '. "$1/tests/scripts/common.sh"; shift; own_road "$@"' \
+        bash "$top" "$work/first.txt" "$top/scripts/wine-env" "${window_program[@]}" >/dev/null 2>&1 </dev/null &
     first=$!
 }
 # interrupt SIGNAL WHAT CONDITION...: once CONDITION holds, SIGNAL to the first command's
-# process group; then it has to end, and to leave nothing running.
+# process group; then it has to end within a few seconds, saying nothing of what it ended,
+# and, unless another command of the prefix runs (second), to leave nothing running.
 interrupt() {
-    local signal=$1 what=$2
+    local signal=$1 what=$2 from
     shift 2
     until "$@"; do
         ended "$first" && fail "the first command ended before $what"
         sleep 0.05
     done
     kill -"$signal" -- "-$first"
-    wait_for 60 "the interrupted command to return" ended "$first"
+    from=$SECONDS
+    until ended "$first"; do
+        [ $((SECONDS - from)) -le "$(prompt_limit)" ] ||
+            fail "the interrupted command did not return within $(prompt_limit) s"
+        sleep 0.05
+    done
     wait "$first"
     first=
+    ! grep -q "ended what the command left running" "$work/first.txt" ||
+        fail "the interrupted command named what it ended, as left behind"
+    [ -n "$second" ] || after_interrupted
+}
+after_interrupted() {
     wait_for 60 "nothing of the interrupted command left" all_gone
 }
 # next_start UNFINISHED: the next command runs the window program; UNFINISHED (yes or no)
@@ -156,4 +174,21 @@ start_first
 interrupt TERM "the desktop's holder started" desktop_started
 [ -z "$ready_already" ] || echo "   (the desktop could take windows already when the signal came)"
 next_start no
+
+step "E: two first starts; Ctrl+C (INT) to the one making the prefix, the other waiting"
+rm -rf "$WINEPREFIX"
+start_first
+registered() { compgen -G "$users/[0-9]*" >/dev/null; }
+wait_for 60 "the first command to register" registered
+own_road "$work/second.txt" "$top/scripts/wine-env" "${window_program[@]}" &
+second=$!
+wait_for 60 "the second command to wait for the first" waiting_at_lock 1
+interrupt INT "wineboot began the prefix" being_made
+status=0
+wait "$second" || status=$?
+second=
+[ "$status" = 0 ] || fail "the second command's program ended with status $status"
+[ "$(grep -c '^wine-env: the Wine prefix .* was left unfinished' "$work/second.txt")" = 1 ] ||
+    fail "the second command did not say once that it makes the prefix again"
+after_interrupted
 finish 0

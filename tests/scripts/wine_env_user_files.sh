@@ -119,6 +119,7 @@ wait_for 60 "the cut start to return" ended "$first"
 wait "$first"
 first=
 wait_for 60 "nothing of the cut start left" all_gone "$folder"
+! said cut "ended what" || fail "the cut start named what it ended, as left behind: $(cat "$work/cut.txt")"
 keeps_files "$folder" "$files" "the start through the link, cut short"
 [ ! -e "$folder/.fig-prefix-making" ] || fail "a folder of the user's files was marked to be emptied"
 for path in "$folder" "$folder/"; do

@@ -8,12 +8,13 @@
 #  E. two first starts, the second waiting for the first, which makes the prefix: a Ctrl+C
 #     (INT) to the first while wineboot makes it.
 # Each time the interrupted command gives its prompt back within a few seconds, quietly (it
-# was asked to end what it started), and ends all it started; and the next command runs a
-# program that makes a window; where the
+# was asked to end what it started), and ends all it started, leaving no file of its own in
+# the temporary folder; and the next command runs a program that makes a window; where the
 # prefix was left unfinished that command says, in one line, that it makes it again. After B
 # the unfinished prefix is also shown to a command as an earlier version of the scripts left
 # it, without their mark: that command says what to do and stops at once, and removes
-# nothing.
+# nothing. After D a font whose copy was cut short (the settings step ended before its end)
+# is copied whole by the next start.
 #
 #   tests/scripts/wine_env_first_start.sh BUILD_DIR
 #
@@ -27,6 +28,9 @@ build=$(cd "$1" && pwd)
 begin_prefix_test 170 wpfx-first-start
 making="$WINEPREFIX/.fig-prefix-making"
 work=$(mktemp -d)
+# The commands' temporary folder, where Wine keeps its server's folder too.
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
 first=
 second=
 # A program that makes one window and ends.
@@ -74,9 +78,12 @@ start_first() {
         bash "$top" "$work/first.txt" "$top/scripts/wine-env" "${window_program[@]}" >/dev/null 2>&1 </dev/null &
     first=$!
 }
+# Files left in the temporary folder, but Wine's server's folders.
+temporary_left() { find "$TMPDIR" -mindepth 1 -maxdepth 1 ! -name 'wine-*' -printf '%f '; }
 # interrupt SIGNAL WHAT CONDITION...: once CONDITION holds, SIGNAL to the first command's
 # process group; then it has to end within a few seconds, saying nothing of what it ended,
-# and, unless another command of the prefix runs (second), to leave nothing running.
+# and, unless another command of the prefix runs (second), to leave nothing running and no
+# file in the temporary folder.
 interrupt() {
     local signal=$1 what=$2 from
     shift 2
@@ -99,6 +106,7 @@ interrupt() {
 }
 after_interrupted() {
     wait_for 60 "nothing of the interrupted command left" all_gone
+    [ -z "$(temporary_left)" ] || fail "left in the temporary folder: $(temporary_left)"
 }
 # next_start UNFINISHED: the next command runs the window program; UNFINISHED (yes or no)
 # tells whether it must say that it makes the prefix again.
@@ -115,6 +123,7 @@ next_start() {
     esac
     [ ! -e "$making" ] || fail "the prefix is still marked as being made"
     wait_for 60 "nothing of the next command left" all_gone
+    [ -z "$(temporary_left)" ] || fail "left in the temporary folder: $(temporary_left)"
 }
 update_window() { xdotool search --name '^Wine$' >/dev/null 2>&1; }
 being_made() {
@@ -174,6 +183,15 @@ start_first
 interrupt TERM "the desktop's holder started" desktop_started
 [ -z "$ready_already" ] || echo "   (the desktop could take windows already when the signal came)"
 next_start no
+
+step "   a font copy cut short in the settings step: the next start copies it whole"
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+font=$(find /usr/share/wine/fonts -name '*.ttf' -size +4k -print -quit)
+[ -n "$font" ] || fail "no font of Wine's to copy"
+head -c 1000 "$font" >"$fonts/${font##*/}"
+rm -f "$WINEPREFIX/.fig-prefix-settings-2"
+next_start no
+cmp -s "$font" "$fonts/${font##*/}" || fail "the font cut short was not copied again"
 
 step "E: two first starts; Ctrl+C (INT) to the one making the prefix, the other waiting"
 rm -rf "$WINEPREFIX"

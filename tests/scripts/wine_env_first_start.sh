@@ -98,6 +98,7 @@ interrupt() {
             fail "the interrupted command did not return within $(prompt_limit) s"
         sleep 0.05
     done
+    echo "   returned $((SECONDS - from)) s after the signal"
     wait "$first"
     first=
     ! grep -q "ended what the command left running" "$work/first.txt" ||

@@ -244,6 +244,7 @@ for moment in "as its end waits for" "as it runs, another holding"; do
             fail "the interrupted command did not return within $(prompt_limit) s, the lock held"
         sleep 0.05
     done
+    echo "   returned $((SECONDS - from)) s after the signal"
     wait "$fifth"
     # What it leaves ends once the lock is free.
     exec {held_lock}>&-

@@ -71,3 +71,33 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 all_gone() {
     [ -z "$(processes_with "$run_mark=1")" ] && [ "$(cd "$users" && ls -A)" = lock ]
 }
+# waiting_at_lock N: at least N processes wait for the prefix's lock (flock requests
+# blocked on its file).
+waiting_at_lock() {
+    local inode
+    inode=$(stat -c %i "$users/lock") || return 1
+    [ "$(grep -c -- "-> FLOCK .*:$inode " /proc/locks)" -ge "$1" ]
+}
+# The limit within which an interrupted command gives its prompt back, in seconds: a few,
+# times the patience over that of a machine that runs 32-bit programs itself.
+prompt_limit() { echo $((5 * patience / 3)); }
+# own_road OUTPUT COMMAND...: the command on a road of its own into Wine, as commands typed
+# in several terminals take: where Wine runs emulated in a private namespace
+# (scripts/with-i386), a namespace of its own. Run inside a command that took that road
+# (scripts/wine-ctest, scripts/test), a command would stay in its namespace; in a user and
+# mount namespace with an empty binfmt_misc of its own, scripts/with-i386 chooses afresh.
+# (Where Wine runs natively, or through the machine's own binfmt_misc, commands share the
+# machine's namespace.) The command's output and errors go to OUTPUT, the shell's own
+# elsewhere: where Wine runs natively the shell that runs the command reports its killing
+# ("line N: PID Killed"), which is not the command's output.
+own_road() {
+    local out=$1
+    shift
+    if [ "${FIG_I386_ROAD:-}" = private ] && unshare --user --map-root-user --mount true 2>/dev/null; then
+        env -u FIG_I386_ROAD unshare --user --map-root-user --mount sh -c \
+            'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; exec "$@"' sh "$@" \
+            >"$out" 2>&1 </dev/null
+    else
+        "$@" >"$out" 2>&1 </dev/null
+    fi
+}

@@ -10,7 +10,9 @@
 #  2. A command killed while Wine's notepad runs: once notepad has gone, so has the server.
 #     Then a server started by hand, with notepad started by hand: a command runs and ends,
 #     and leaves both running.
-#  3. A Ctrl-C (INT to its process group) while a command's end waits for the prefix's lock.
+#  3. A Ctrl-C (INT to its process group) while a command's end waits for the prefix's lock,
+#     and one while a command runs and the lock is held: the command gives its prompt back
+#     within a few seconds, and nothing of it is left once the lock is free.
 #  4. Two commands that end at the same moment.
 #  5. Two commands with a display, each in a process group of its own as a terminal runs it:
 #     a Ctrl-C (INT), and then a closed terminal (HUP), to the group of the command that
@@ -73,26 +75,6 @@ fail() {
 }
 step() { echo "-- $*"; }
 
-# Each command takes a road of its own into Wine, as commands typed in several terminals do:
-# where Wine runs emulated in a private namespace (scripts/with-i386), a namespace of its
-# own. Run inside a command that took that road (scripts/wine-ctest, scripts/test), a
-# command would stay in its namespace; in a user and mount namespace with an empty
-# binfmt_misc of its own, scripts/with-i386 chooses afresh. (Where Wine runs natively, or
-# through the machine's own binfmt_misc, commands share the machine's namespace.)
-# own_road OUTPUT COMMAND...: the command's output and errors go to OUTPUT, the shell's own
-# elsewhere: where Wine runs natively the shell that runs the command reports its killing
-# ("line N: PID Killed"), which is not the command's output.
-own_road() {
-    local out=$1
-    shift
-    if [ "${FIG_I386_ROAD:-}" = private ] && unshare --user --map-root-user --mount true 2>/dev/null; then
-        env -u FIG_I386_ROAD unshare --user --map-root-user --mount sh -c \
-            'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null; exec "$@"' sh "$@" \
-            >"$out" 2>&1 </dev/null
-    else
-        "$@" >"$out" 2>&1 </dev/null
-    fi
-}
 # start_command NAME [setsid] COMMAND...: scripts/wine-env with COMMAND, in the background
 # (its output in NAME.txt), its process id in started; with setsid, in a session and
 # process group of its own, as a terminal runs it, INT and QUIT at their defaults (a shell
@@ -156,13 +138,6 @@ returned() {
     done
     wait_for 60 "nothing of the commands left" all_gone
 }
-# The commands waiting for the prefix's lock (flock requests blocked on its file).
-lock_waiters() {
-    local inode
-    inode=$(stat -c %i "$users/lock") || return 1
-    grep -c -- "-> FLOCK .*:$inode " /proc/locks
-}
-waiting_at_lock() { [ "$(lock_waiters)" -ge "$1" ]; }
 # until_file NAME GO: a command that says it runs (the file NAME.run in the test's
 # folder), then ends when the file GO appears there.
 until_file() { echo "touch '$work/$1.run'; until [ -e '$work/$2' ]; do sleep 0.2; done"; }
@@ -248,19 +223,33 @@ wait_for 60 "notepad to end with its server" ended "$by_hand"
 wait "$by_hand"
 wait_for 60 "nothing of the server started by hand left" all_gone
 
-step "a Ctrl-C while a command's end waits for the prefix's lock"
-start_command fifth setsid bash -c "$(until_file fifth fifth.go)"
-fifth=$started
-wait_for 90 "the command to run" test -e "$work/fifth.run"
-script=$(inner_script "$fifth")
-[ -n "$script" ] || fail "no scripts/wine-env below the command"
-exec {held_lock}>>"$users/lock"
-flock "$held_lock"
-touch "$work/fifth.go"
-wait_for 30 "the command's end to wait for the lock" waiting_at_lock 1
-kill -INT -- "-$(ps -o pgid= -p "$script" | tr -d ' ')"
-exec {held_lock}>&-
-returned "$fifth"
+for moment in "as its end waits for" "as it runs, another holding"; do
+    step "a Ctrl-C to a command $moment the prefix's lock: its prompt comes back at once"
+    rm -f "$work"/fifth.*
+    start_command fifth setsid bash -c "$(until_file fifth fifth.go)"
+    fifth=$started
+    wait_for 90 "the command to run" test -e "$work/fifth.run"
+    script=$(inner_script "$fifth")
+    [ -n "$script" ] || fail "no scripts/wine-env below the command"
+    exec {held_lock}>>"$users/lock"
+    flock "$held_lock"
+    if [ "$moment" = "as its end waits for" ]; then
+        touch "$work/fifth.go"
+        wait_for 30 "the command's end to wait for the lock" waiting_at_lock 1
+    fi
+    kill -INT -- "-$(ps -o pgid= -p "$script" | tr -d ' ')"
+    from=$SECONDS
+    until ended "$fifth"; do
+        [ $((SECONDS - from)) -le "$(prompt_limit)" ] ||
+            fail "the interrupted command did not return within $(prompt_limit) s, the lock held"
+        sleep 0.05
+    done
+    echo "   returned $((SECONDS - from)) s after the signal"
+    wait "$fifth"
+    # What it leaves ends once the lock is free.
+    exec {held_lock}>&-
+    returned "$fifth"
+done
 
 step "two commands that end at the same moment"
 start_command sixth bash -c "$(until_file sixth both.go)"

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# scripts/run ends with the program's status, and with a failure whenever the program could
+# not be started: in a prefix that scripts/wine-env refuses (a folder of another user's,
+# which Wine does not take), and when the program is not there. The program is a small one
+# built here that ends with status 3; the run starts it as built (FIG_RUN_BUILT), on this
+# test's X server.
+#
+#   tests/scripts/run_status.sh BUILD_DIR
+#
+# Exit status: 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or MinGW-w64 missing; in CI,
+# with CI set and not "false", that fails instead).
+set -uo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+build=$(cd "$1" && pwd)
+
+. "$top/tests/scripts/common.sh"
+command -v i686-w64-mingw32-gcc >/dev/null || skip "MinGW-w64 is not installed (scripts/setup installs it)"
+begin_prefix_test 190 wpfx-run-status
+work=$(mktemp -d)
+refused="$work/another user's"
+
+finish() {
+    local status=$1 left
+    trap - EXIT
+    unset "$run_mark"
+    left=$(end_processes_with "$run_mark=1") || true
+    if [ -n "$left" ]; then
+        echo "FAIL: left running at the end (ended now):"
+        echo "$left"
+        status=1
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+    [ "$status" = 0 ] && echo "scripts/run ended with the program's status, and failed where none was started"
+    exit "$status"
+}
+trap 'finish 1' EXIT
+trap 'exit 1' INT TERM HUP
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+mkdir -p "$work/built" "$work/none" "$refused"
+printf 'int main(void) { return 3; }\n' >"$work/three.c"
+i686-w64-mingw32-gcc -o "$work/built/figmantle.exe" "$work/three.c" || { fail "the program could not be built"; finish 1; }
+chown nobody "$refused" || { fail "the folder cannot be given to another user here"; finish 1; }
+
+# what|the prefix|the folder of the program|the status wanted (a failure: any but 0)|what the run says
+while IFS='|' read -r what prefix built want says; do
+    status=0
+    out=$(WINEPREFIX=$prefix FIG_RUN_BUILT=$built timeout $((300 * patience)) "$top/scripts/run" 2>&1 </dev/null) ||
+        status=$?
+    case $want in
+    failure) [ "$status" != 0 ] && [ "$status" != 124 ] || fail "$what: scripts/run ended $status: $out" ;;
+    *) [ "$status" = "$want" ] || fail "$what: scripts/run ended $status, not $want: $out" ;;
+    esac
+    [ -z "$says" ] || grep -q "$says" <<<"$out" || fail "$what: scripts/run did not say \"$says\": $out"
+done <<CASES
+a prefix refused|$refused|$work/built|failure|^wine-env: could not make the Wine prefix
+the program ending with status 3|$WINEPREFIX|$work/built|3|
+no program|$WINEPREFIX|$work/none|failure|
+CASES
+[ "$failures" = 0 ] || finish 1
+finish 0

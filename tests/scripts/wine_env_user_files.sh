@@ -93,7 +93,11 @@ said() { grep -q "$2" "$work/$1.txt"; }
 entries() { (cd "$1" && LC_ALL=C ls -A | tr '\n' ' '); }
 # The command that a message of scripts/wine-env says to run: what stands in its last
 # brackets before " and start again".
-advice() { sed -n 's/.* (\(.*\)) and start again: it is then made anew.*/\1/p' "$work/$1.txt"; }
+# What the start said to run: the command on a line of its own, or the one in parentheses.
+advice() {
+    sed -n -e 's/^  \((cd .*)\)$/\1/p' -e 's/.* (\(rm -rf .*\)) and start again: it is then made anew.*/\1/p' \
+        "$work/$1.txt"
+}
 # A start made of Wine's part only: the message that names nothing else.
 no_unfinished_claim() {
     ! said "$1" "ended while Wine made it" || fail "$1: a start named a making cut short: $(cat "$work/$1.txt")"
@@ -148,7 +152,7 @@ files=$(user_files "$folder")
 rm -f "$folder/drive_c/windows/system32/kernel32.dll"
 start unfinished "$folder"
 [ "$started" = 1 ] || fail "on the unfinished prefix the command ended with status $started"
-said unfinished "^wine-env: Wine cannot start in the prefix $folder: .* It also holds what Wine did not make: 'my project' 'settings.ini' 'thesis.txt'\. Remove only Wine's part of it (.*) and start again" &&
+said unfinished "^wine-env: Wine cannot start in the prefix $folder: .* It also holds what Wine did not make: 'my project' 'settings.ini' 'thesis.txt'\. Remove only Wine's part of it, with\$" && said unfinished "^and start again: it is then made anew" &&
     [ "$(advice unfinished)" = "(cd '$quoted' && rm -rf .fig-prefix-settings-2 .update-timestamp dosdevices drive_c system.reg user.reg userdef.reg wineserver)" ] ||
     fail "the start did not say to remove Wine's part only"
 no_unfinished_claim unfinished

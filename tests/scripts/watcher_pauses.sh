@@ -129,9 +129,18 @@ program_gone() { ! same_process "$program" "$program_start"; }
 wait_until 20 "the watcher pausing" pausing
 { kill -KILL "$script"; wait "$script"; } 2>/dev/null
 # Once it has seen that the script went, it looks for the command's programs each second,
-# with processes of its own; until then it starts none.
-has_children() { [ -n "$(ps -o pid= --ppid "$watcher")" ]; }
-wait_until 20 "the watcher carrying on for its script" has_children &&
+# with processes of its own; until then it starts none. Each lives for milliseconds, which a
+# look may miss for seconds on a busy machine, but the faults of the processes it has
+# waited for are counted in its own record (cminflt, the eleventh field of its stat).
+has_had_children() {
+    local stat
+    read -r stat 2>/dev/null <"/proc/$watcher/stat" || return 1
+    stat=${stat##*) }
+    # shellcheck disable=SC2086
+    set -- $stat
+    [ "${9:-0}" -gt 0 ] || [ -n "$(ps -o pid= --ppid "$watcher")" ]
+}
+wait_until 20 "the watcher carrying on for its script" has_had_children &&
     no_children "its script gone, the program running" sleep
 [ -f "$users/$script" ] || fail "the user ended while its program ran"
 kill -TERM "$watcher"

@@ -51,6 +51,38 @@ begin_prefix_test() {
     export WINEPREFIX="$build/$2"
     users=$(prefix_users_dir "$WINEPREFIX")
 }
+# end_prefix_test STATUS PASSED PATH...: the end of a test of scripts/wine-env's commands,
+# once what it started itself has been ended: anything that carries its mark and still runs
+# is ended, named, and fails it; its X server (when it started one) stops, the PATHs go, and
+# PASSED is said when it passed. Exits with the test's status.
+end_prefix_test() {
+    local status=$1 passed=$2 left
+    shift 2
+    trap - EXIT
+    unset "$run_mark"
+    left=$(end_processes_with "$run_mark=1") || true
+    if [ -n "$left" ]; then
+        echo "FAIL: left running at the end (ended now):"
+        echo "$left"
+        status=1
+    fi
+    if [ -n "${xvfb_pid:-}" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$@"
+    [ "$status" != 0 ] || echo "$passed"
+    exit "$status"
+}
+# show_outputs: the last lines of each command's output that the test kept in the folder
+# work (a file NAME.txt each), for a failure.
+show_outputs() {
+    local f
+    for f in "$work"/*.txt; do
+        [ -s "$f" ] && tr -d '\r' <"$f" | tail -n 30 | sed "s/^/   $(basename "$f" .txt): /"
+    done
+    return 0
+}
 # The tests of scripts/wine-env's commands set patience, run_mark (scripts/process-tree's
 # new_run_mark), users (the prefix's folder of users) and fail (which ends the test):
 # wait_for LIMIT WHAT COMMAND...: COMMAND answers yes within LIMIT seconds times the

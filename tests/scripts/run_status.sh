@@ -20,20 +20,7 @@ work=$(mktemp -d)
 refused="$work/another user's"
 
 finish() {
-    local status=$1 left
-    trap - EXIT
-    unset "$run_mark"
-    left=$(end_processes_with "$run_mark=1") || true
-    if [ -n "$left" ]; then
-        echo "FAIL: left running at the end (ended now):"
-        echo "$left"
-        status=1
-    fi
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-    [ "$status" = 0 ] && echo "scripts/run ended with the program's status, and failed where none was started"
-    exit "$status"
+    end_prefix_test "$1" "scripts/run ended with the program's status, and failed where none was started" "$work"
 }
 trap 'finish 1' EXIT
 trap 'exit 1' INT TERM HUP

@@ -38,33 +38,19 @@ window_program=(wine "$build/classlib_tests.exe" --gtest_filter=WindowCreation.A
                 --gtest_brief=1)
 
 finish() {
-    local status=$1 left
     trap - EXIT
     [ -z "$first" ] || kill -TERM -- "-$first" 2>/dev/null || true
     [ -z "$first" ] || wait "$first" 2>/dev/null || true
     [ -z "$second" ] || kill -TERM "$second" 2>/dev/null || true
     [ -z "$second" ] || wait "$second" 2>/dev/null || true
-    unset "$run_mark"
-    left=$(end_processes_with "$run_mark=1") || true
-    if [ -n "$left" ]; then
-        echo "FAIL: left running at the end (ended now):"
-        echo "$left"
-        status=1
-    fi
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work" "$WINEPREFIX"
-    [ "$status" = 0 ] && echo "first starts ended at every moment: each next start ran its program"
-    exit "$status"
+    end_prefix_test "$1" "first starts ended at every moment: each next start ran its program" \
+        "$work" "$WINEPREFIX"
 }
 trap 'finish 1' EXIT
 trap 'exit 1' INT TERM HUP
 fail() {
-    local f
     echo "FAIL: $*"
-    for f in "$work"/*.txt; do
-        [ -s "$f" ] && tr -d '\r' <"$f" | tail -n 30 | sed "s/^/   $(basename "$f" .txt): /"
-    done
+    show_outputs
     echo "   the prefix holds: $(cd "$WINEPREFIX" 2>/dev/null && ls -A | tr '\n' ' ')"
     finish 1
 }

@@ -39,23 +39,13 @@ held=()
 # Whatever way the test ends: the commands (each ends what it started), then anything of
 # the test still running, which fails it.
 finish() {
-    local status=$1 left p
+    local p
     trap - EXIT
     [ ${#held[@]} -eq 0 ] || kill -CONT "${held[@]}" 2>/dev/null
     for p in "${commands[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
     for p in "${commands[@]}"; do wait "$p" 2>/dev/null || true; done
-    unset "$run_mark"
-    left=$(end_processes_with "$run_mark=1") || true
-    if [ -n "$left" ]; then
-        echo "FAIL: left running after the commands returned (ended now):"
-        echo "$left"
-        status=1
-    fi
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-    [ "$status" = 0 ] && echo "commands of one prefix: each program outlived the others' ends, and nothing was left"
-    exit "$status"
+    end_prefix_test "$1" \
+        "commands of one prefix: each program outlived the others' ends, and nothing was left" "$work"
 }
 trap 'finish 1' EXIT
 trap 'exit 1' INT TERM HUP

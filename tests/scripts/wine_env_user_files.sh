@@ -37,29 +37,16 @@ work=$(mktemp -d)
 first=
 
 finish() {
-    local status=$1 left
     trap - EXIT
     [ -z "$first" ] || kill -TERM -- "-$first" 2>/dev/null || true
     [ -z "$first" ] || wait "$first" 2>/dev/null || true
-    unset "$run_mark"
-    left=$(end_processes_with "$run_mark=1") || true
-    if [ -n "$left" ]; then
-        echo "FAIL: left running at the end (ended now):"
-        echo "$left"
-        status=1
-    fi
-    rm -rf "$work" "$base"
-    [ "$status" = 0 ] && echo "the user's files stayed in every prefix, and every message was true"
-    exit "$status"
+    end_prefix_test "$1" "the user's files stayed in every prefix, and every message was true" "$work" "$base"
 }
 trap 'finish 1' EXIT
 trap 'exit 1' INT TERM HUP
 fail() {
-    local f
     echo "FAIL: $*"
-    for f in "$work"/*.txt; do
-        [ -s "$f" ] && tr -d '\r' <"$f" | tail -n 30 | sed "s/^/   $(basename "$f" .txt): /"
-    done
+    show_outputs
     finish 1
 }
 step() { echo "-- $*"; }

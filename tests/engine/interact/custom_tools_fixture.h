@@ -117,6 +117,25 @@ protected:
         return tool;
     }
 
+    // A tool made from the current selection with the n-th request for memory failing:
+    // the result, the tool (or null), and whether that request came at all.
+    struct Making {
+        ResultCode rc;
+        Sketch* tool;
+        bool failed;
+    };
+    Making MakeToolFailingAt(uint32_t n) {
+        ScriptNewToolNames({ "T" });
+        const uint64_t before = AllocRequestCount();
+        SetAllocFailureAfter(n);
+        Sketch* tool = nullptr;
+        const ResultCode rc = MakeToolFromSelection(&tool);
+        const bool failed = AllocRequestCount() - before >= n;
+        SetAllocFailureAfter(0);
+        if (tool) tools.push_back(tool);
+        return { rc, tool, failed };
+    }
+
     // The tool "Mid" (given two points; steps their segment and its midpoint), shown in
     // the Script View.
     Sketch* ShowMidpointTool() {

@@ -164,14 +164,8 @@ TEST_F(CustomTools, MakingSurvivesAllocationFailureAtEveryStep) {
     for (uint32_t n = 1; n < 200; ++n) {
         SCOPED_TRACE(n);
         Select({ a, b, ab });
-        ScriptNewToolNames({ "T" });
-        const uint64_t before = AllocRequestCount();
-        SetAllocFailureAfter(n);
-        Sketch* tool = nullptr;
-        const ResultCode rc = MakeToolFromSelection(&tool);
-        const bool failed = AllocRequestCount() - before >= n;
-        SetAllocFailureAfter(0);
-        if (tool) tools.push_back(tool);
+        const auto [rc, tool, failed] = MakeToolFailingAt(n);
+        (void)tool;
         for (SketchObject* o : SketchOrder()) EXPECT_EQ(o->traversalStamp, 0u);
         if (!failed) {
             EXPECT_EQ(rc, kResultOK);

@@ -99,14 +99,7 @@ TEST_F(LocusTools, MakingWithMemoryFailingAnswersMemoryAndLeavesThePageAsItWas) 
         SCOPED_TRACE(n);
         ASSERT_LT(n, 1000u);
         Select({ path, free, locus });
-        ScriptNewToolNames({ "T" });
-        const uint64_t before = AllocRequestCount();
-        SetAllocFailureAfter(n);
-        Sketch* tool = nullptr;
-        const ResultCode rc = MakeToolFromSelection(&tool);
-        const bool failed = AllocRequestCount() - before >= n;
-        SetAllocFailureAfter(0);
-        if (tool) tools.push_back(tool);
+        const auto [rc, tool, failed] = MakeToolFailingAt(n);
         EXPECT_EQ(SketchOrder(), page);
         for (SketchObject* o : page) EXPECT_EQ(o->traversalStamp, 0u);
         // A request whose failure is borne (a label's news for dependents that are not

@@ -74,6 +74,13 @@ protected:
         return nullptr;
     }
 
+    // The newest point that is no provisional one.
+    SketchObject* NewestPoint() const {
+        SketchObject* p = sketch->lastObject;
+        while (p && (p->objectClass != kClassPoint || IsExcludedFromHits(p))) p = p->prevInSketch;
+        return p;
+    }
+
     static void Label(SketchObject* o, const char* text, bool assumed) {
         std::memset(o->label.text.inlineText, 0, 4);
         std::memcpy(o->label.text.inlineText, text, std::strlen(text));

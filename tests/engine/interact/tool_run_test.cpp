@@ -201,8 +201,7 @@ TEST_F(ToolRun, PointSnapsToTheGridWithin14Pixels) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         Click(c.x, c.y);
         Hover(c.x + 300, c.y + 300);  // away, so the next run starts
-        SketchObject* p = sketch->lastObject;
-        while (p && (p->objectClass != kClassPoint || IsExcludedFromHits(p))) p = p->prevInSketch;
+        SketchObject* p = NewestPoint();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(PointPosition(p).x, c.wantX);
         EXPECT_EQ(PointPosition(p).y, c.wantY);
@@ -222,8 +221,7 @@ TEST_F(ToolRun, PointToolOnEveryEdgeOfAPolygonPutsAPointOnIt) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         Click(c.x, c.y);
         Hover(c.x + 300, c.y + 300);  // away, so the next run starts
-        SketchObject* p = sketch->lastObject;
-        while (p && (p->objectClass != kClassPoint || IsExcludedFromHits(p))) p = p->prevInSketch;
+        SketchObject* p = NewestPoint();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->constructionType, kTypePointOnPath);
         EXPECT_EQ(Parents(p), std::vector<SketchObject*>{ polygon });

@@ -98,10 +98,11 @@ wait_for() {
 }
 # ended PID: the process has gone.
 ended() { ! kill -0 "$1" 2>/dev/null; }
-# all_gone: nothing that the test started runs (what it started before its mark, as its X
-# server, aside), and no user of the prefix is recorded.
+# all_gone [USERS]: nothing that the test started runs (what it started before its mark, as
+# its X server, aside), and no user of the prefix is recorded in its folder of users (USERS,
+# or users).
 all_gone() {
-    [ -z "$(processes_with "$run_mark=1")" ] && [ "$(cd "$users" && ls -A)" = lock ]
+    [ -z "$(processes_with "$run_mark=1")" ] && [ "$(cd "${1:-$users}" && ls -A)" = lock ]
 }
 # waiting_at_lock N: at least N processes wait for the prefix's lock (flock requests
 # blocked on its file).
@@ -113,6 +114,17 @@ waiting_at_lock() {
 # The limit within which an interrupted command gives its prompt back, in seconds: a few,
 # times the patience over that of a machine that runs 32-bit programs itself.
 prompt_limit() { echo $((5 * patience / 3)); }
+# returns_promptly PID [WHILE]: the command PID, just sent a signal, ends within the
+# prompt_limit, which fails the test (saying WHILE what) otherwise; says how soon it ended.
+returns_promptly() {
+    local from=$SECONDS
+    until ended "$1"; do
+        [ $((SECONDS - from)) -le "$(prompt_limit)" ] ||
+            fail "the interrupted command did not return within $(prompt_limit) s${2:+, $2}"
+        sleep 0.05
+    done
+    echo "   returned $((SECONDS - from)) s after the signal"
+}
 # own_road OUTPUT COMMAND...: the command on a road of its own into Wine, as commands typed
 # in several terminals take: where Wine runs emulated in a private namespace
 # (scripts/with-i386), a namespace of its own. Run inside a command that took that road

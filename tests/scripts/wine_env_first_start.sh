@@ -71,20 +71,14 @@ temporary_left() { find "$TMPDIR" -mindepth 1 -maxdepth 1 ! -name 'wine-*' -prin
 # and, unless another command of the prefix runs (second), to leave nothing running and no
 # file in the temporary folder.
 interrupt() {
-    local signal=$1 what=$2 from
+    local signal=$1 what=$2
     shift 2
     until "$@"; do
         ended "$first" && fail "the first command ended before $what"
         sleep 0.05
     done
     kill -"$signal" -- "-$first"
-    from=$SECONDS
-    until ended "$first"; do
-        [ $((SECONDS - from)) -le "$(prompt_limit)" ] ||
-            fail "the interrupted command did not return within $(prompt_limit) s"
-        sleep 0.05
-    done
-    echo "   returned $((SECONDS - from)) s after the signal"
+    returns_promptly "$first"
     wait "$first"
     first=
     ! grep -q "ended what the command left running" "$work/first.txt" ||

@@ -228,13 +228,7 @@ for moment in "as its end waits for" "as it runs, another holding"; do
         wait_for 30 "the command's end to wait for the lock" waiting_at_lock 1
     fi
     kill -INT -- "-$(ps -o pgid= -p "$script" | tr -d ' ')"
-    from=$SECONDS
-    until ended "$fifth"; do
-        [ $((SECONDS - from)) -le "$(prompt_limit)" ] ||
-            fail "the interrupted command did not return within $(prompt_limit) s, the lock held"
-        sleep 0.05
-    done
-    echo "   returned $((SECONDS - from)) s after the signal"
+    returns_promptly "$fifth" "the lock held"
     wait "$fifth"
     # What it leaves ends once the lock is free.
     exec {held_lock}>&-

@@ -62,24 +62,18 @@ keeps_files() {
     [ "$(user_files "$1")" = "$2" ] ||
         fail "$3: the user's files are not as they were: $(user_files "$1" | tr '\n' ' ')"
 }
-# Nothing of this test runs, and the prefix's folder of users holds only its lock.
-all_gone() {
-    [ -z "$(processes_with "$run_mark=1")" ] && [ "$(cd "$1/.fig-users" && ls -A)" = lock ]
-}
 # start NAME PREFIX: a command with a console program, its output in NAME.txt and its
 # status in started.
 start() {
     started=0
     WINEPREFIX=$2 timeout $((300 * patience)) "$top/scripts/wine-env" wine cmd /c echo ran \
         >"$work/$1.txt" 2>&1 </dev/null || started=$?
-    wait_for 60 "nothing of the command left ($1)" all_gone "$(realpath -m "$2")"
+    wait_for 60 "nothing of the command left ($1)" all_gone "$(prefix_users_dir "$(realpath -m "$2")")"
 }
 ran() { tr -d '\r' <"$work/$1.txt" | grep -qx ran; }
 said() { grep -q "$2" "$work/$1.txt"; }
 # The entries of a folder, in one line.
 entries() { (cd "$1" && LC_ALL=C ls -A | tr '\n' ' '); }
-# The command that a message of scripts/wine-env says to run: what stands in its last
-# brackets before " and start again".
 # What the start said to run: the command on a line of its own, or the one in parentheses.
 advice() {
     sed -n -e 's/^  \((cd .*)\)$/\1/p' -e 's/.* (\(rm -rf .*\)) and start again: it is then made anew.*/\1/p' \
@@ -109,7 +103,7 @@ kill -TERM -- "-$first"
 wait_for 60 "the cut start to return" ended "$first"
 wait "$first"
 first=
-wait_for 60 "nothing of the cut start left" all_gone "$folder"
+wait_for 60 "nothing of the cut start left" all_gone "$(prefix_users_dir "$folder")"
 ! said cut "ended what" || fail "the cut start named what it ended, as left behind: $(cat "$work/cut.txt")"
 keeps_files "$folder" "$files" "the start through the link, cut short"
 [ ! -e "$folder/.fig-prefix-making" ] || fail "a folder of the user's files was marked to be emptied"
@@ -140,7 +134,7 @@ rm -f "$folder/drive_c/windows/system32/kernel32.dll"
 start unfinished "$folder"
 [ "$started" = 1 ] || fail "on the unfinished prefix the command ended with status $started"
 said unfinished "^wine-env: Wine cannot start in the prefix $folder: .* It also holds what Wine did not make: 'my project' 'settings.ini' 'thesis.txt'\. Remove only Wine's part of it, with\$" && said unfinished "^and start again: it is then made anew" &&
-    [ "$(advice unfinished)" = "(cd '$quoted' && rm -rf .fig-prefix-settings-2 .update-timestamp dosdevices drive_c system.reg user.reg userdef.reg wineserver)" ] ||
+    [ "$(advice unfinished)" = "(cd '$quoted' && rm -rf '.fig-prefix-settings-2' '.update-timestamp' 'dosdevices' 'drive_c' 'system.reg' 'user.reg' 'userdef.reg' 'wineserver')" ] ||
     fail "the start did not say to remove Wine's part only"
 no_unfinished_claim unfinished
 keeps_files "$folder" "$files" "the start on the unfinished prefix"

@@ -164,8 +164,7 @@ TEST_F(CustomTools, MakingSurvivesAllocationFailureAtEveryStep) {
     for (uint32_t n = 1; n < 200; ++n) {
         SCOPED_TRACE(n);
         Select({ a, b, ab });
-        const auto [rc, tool, failed] = MakeToolFailingAt(n);
-        (void)tool;
+        [[maybe_unused]] const auto [rc, tool, failed] = MakeToolFailingAt(n);
         for (SketchObject* o : SketchOrder()) EXPECT_EQ(o->traversalStamp, 0u);
         if (!failed) {
             EXPECT_EQ(rc, kResultOK);

@@ -149,6 +149,26 @@ wait "$program" 2>/dev/null
 ended_clean "TERM while the watcher carries on for its script"
 [ ! -e "$users/$script" ] || fail "the user's record is left: $(cat "$users/$script")"
 
+# The end of an interrupted user, left to a process of its own, takes only the record of its
+# script's start: a record of the same number and another start is a later process's, given
+# that number once the script had gone, and neither it nor what carries its mark is ended.
+later_mark=FIG_WATCHER_PAUSES_LATER_$$
+env "$later_mark=1" sleep 600 &
+later=$!
+later_start=$(process_started "$later")
+printf '%s %s %s %s\n' "$later_start" "$later_mark" "" "" >"$users/$later"
+TMPDIR=$naps timeout -s KILL 20 bash -c '. "$1"; shift; end_prefix_user_later "$@"' bash "$top/scripts/process-tree" \
+    "$users" "$later" $((later_start - 1)) </dev/null >/dev/null 2>>"$dir/watcher-errors" ||
+    fail "the end of an earlier process of the same number waited on the later one's record"
+exec {lock}>>"$users/lock"
+leave_prefix "$users" "$later" "$lock" quiet $((later_start - 1))
+exec {lock}>&-
+same_process "$later" "$later_start" && [ -f "$users/$later" ] ||
+    fail "the end of an earlier process of the same number ended the later one"
+kill "$later" 2>/dev/null
+wait "$later" 2>/dev/null
+rm -f "$users/$later"
+
 left=$(ls -A "$naps")
 [ -z "$left" ] || fail "the watchers left in their temporary folder: $(echo $left)"
 [ ! -s "$dir/watcher-errors" ] || { echo "the watcher said:"; cat "$dir/watcher-errors"; }

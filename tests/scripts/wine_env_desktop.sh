@@ -21,7 +21,10 @@ command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/setup install
 . "$top/scripts/private-xvfb"
 start_private_xvfb 160
 export DISPLAY=":$xvfb_display"
-export WINEPREFIX="$build/wpfx-desktop"
+# By its own path, as scripts/wine-env names it to what it starts: a build folder reached
+# through a link finds the processes of the prefix too.
+WINEPREFIX=$(realpath -m "$build/wpfx-desktop")
+export WINEPREFIX
 work=$(mktemp -d)
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 # A program that makes one window and ends.

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # The first start of a new Wine prefix, ended as a user ends it (Ctrl+C, a closed terminal,
-# TERM to its process group) at moments of the prefix's making, and the start after it:
+# TERM to its process group) at moments of the prefix's making, and the start after it. A
+# new prefix is made in the scripts' folder beside it and moved into place once made:
 #  A. while wineboot makes the prefix, before any window (TERM);
 #  B. while Wine's window saying that the configuration is being updated shows (INT);
 #  C. just after the prefix's registry file appears (HUP);
-#  D. while the prefix's desktop starts, once the prefix is made (TERM);
-#  E. two first starts, the second waiting for the first, which makes the prefix: a Ctrl+C
+#  D. while the prefix is given its settings, once Wine has made it (TERM);
+#  E. a move into place cut short (as left by a start ended between two of its renames, into
+#     a folder of the user's);
+#  F. while the prefix's desktop starts, once the prefix is in place (TERM);
+#  G. two first starts, the second waiting for the first, which makes the prefix: a Ctrl+C
 #     (INT) to the first while wineboot makes it.
 # Each time the interrupted command gives its prompt back within a few seconds, quietly (it
 # was asked to end what it started), and ends all it started, leaving no file of its own in
-# the temporary folder; and the next command runs a program that makes a window; where the
-# prefix was left unfinished that command says, in one line, that it makes it again. After B
-# the unfinished prefix is also shown to a command as an earlier version of the scripts left
-# it, without their mark: that command says what to do and stops at once, and removes
-# nothing. After D a font whose copy was cut short (the settings step ended before its end)
-# is copied whole by the next start.
+# the temporary folder and nothing at the prefix's path (the user's folder as it was); the
+# next command runs a program that makes a window, and where a making was cut short says so
+# in one line. After F a font whose copy was cut short (the settings step ended before its
+# end) is copied whole by the next start.
 #
 #   tests/scripts/wine_env_first_start.sh BUILD_DIR
 #
@@ -22,11 +24,11 @@
 # and not "false", that fails instead).
 set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
-build=$(cd "$1" && pwd)
+build=$(cd "$1" && pwd -P)
 
 . "$top/tests/scripts/common.sh"
 begin_prefix_test 170 wpfx-first-start
-making="$WINEPREFIX/.fig-prefix-making"
+making="$(prefix_scripts_dir "$WINEPREFIX")/making"
 work=$(mktemp -d)
 # The commands' temporary folder, where Wine keeps its server's folder too.
 export TMPDIR="$work/tmp"
@@ -90,27 +92,29 @@ after_interrupted() {
     [ -z "$(temporary_left)" ] || fail "left in the temporary folder: $(temporary_left)"
 }
 # next_start UNFINISHED: the next command runs the window program; UNFINISHED (yes or no)
-# tells whether it must say that it makes the prefix again.
+# tells whether it must say that it makes the prefix anew.
 next_start() {
     local status=0
     timeout $((300 * patience)) "$top/scripts/wine-env" "${window_program[@]}" \
         >"$work/next.txt" 2>&1 </dev/null || status=$?
     [ "$status" = 0 ] || fail "the next command's program ended with status $status"
     local said
-    said=$(grep -c '^wine-env: the Wine prefix .* was left unfinished' "$work/next.txt")
+    said=$(grep -c "^wine-env: an earlier first start of the Wine prefix $WINEPREFIX was cut short while Wine made it: making it anew\$" "$work/next.txt")
     case $1 in
-    yes) [ "$said" = 1 ] || fail "the next command did not say once that it makes the prefix again" ;;
+    yes) [ "$said" = 1 ] || fail "the next command did not say once that it makes the prefix anew" ;;
     no) [ "$said" = 0 ] || fail "the next command made a made prefix again" ;;
     esac
-    [ ! -e "$making" ] || fail "the prefix is still marked as being made"
+    [ ! -e "$making" ] || fail "the scripts' folder still holds a making"
+    [ -f "$WINEPREFIX/system.reg" ] || fail "no prefix at $WINEPREFIX"
     wait_for 60 "nothing of the next command left" all_gone
     [ -z "$(temporary_left)" ] || fail "left in the temporary folder: $(temporary_left)"
 }
+# Nothing is at the prefix's path while it is made aside.
+nothing_in_place() { [ ! -e "$WINEPREFIX" ] || fail "a start cut short left at $WINEPREFIX: $(cd "$WINEPREFIX" && ls -A | tr '\n' ' ')"; }
 update_window() { xdotool search --name '^Wine$' >/dev/null 2>&1; }
-being_made() {
-    [ -d "$WINEPREFIX/drive_c" ] && [ -e "$making" ] && [ ! -f "$WINEPREFIX/system.reg" ] && ! update_window
-}
-registry_written() { [ -f "$WINEPREFIX/system.reg" ]; }
+being_made() { [ -d "$making/drive_c" ] && [ ! -f "$making/system.reg" ] && ! update_window; }
+registry_written() { [ -f "$making/system.reg" ]; }
+being_set() { compgen -G "$making/drive_c/windows/Fonts/*.tt[f]" >/dev/null; }
 # Whether the desktop could already take windows when the signal came is noted.
 desktop_started() {
     [ -f "$users/desktop" ] || return 1
@@ -121,44 +125,45 @@ step "A: TERM while wineboot makes the prefix"
 rm -rf "$WINEPREFIX"
 start_first
 interrupt TERM "wineboot began the prefix" being_made
-[ -e "$making" ] || fail "an unfinished prefix without the mark"
+nothing_in_place
 next_start yes
+# A made prefix, kept for E (without its server's name: a copy is another prefix).
+cp -a "$WINEPREFIX" "$work/made"
+rm -f "$work/made/wineserver"
 
 step "B: Ctrl+C (INT) while Wine's update window shows"
 rm -rf "$WINEPREFIX"
 start_first
 interrupt INT "Wine's update window showed" update_window
-[ -e "$making" ] || fail "an unfinished prefix without the mark"
-# As an earlier version of the scripts left it, without their mark, and as the first
-# programs found it, without kernel32.dll: the command stops at once, says what to do,
-# and removes nothing. (Wine itself adds to the prefix as its loader starts: the user's
-# profile folders, the serial ports' links.)
-[ -f "$WINEPREFIX/system.reg" ] || fail "the interrupted start left no registry"
-mv "$making" "$work/mark"
-rm -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll"
-listing() { (cd "$WINEPREFIX" && find . -path ./.fig-users -prune -o -print | LC_ALL=C sort); }
-before=$(listing)
-status=0
-timeout $((60 * patience)) "$top/scripts/wine-env" "${window_program[@]}" >"$work/unmarked.txt" 2>&1 </dev/null ||
-    status=$?
-[ "$status" = 1 ] || fail "on an unmarked unfinished prefix the command ended with status $status"
-prefix=$(realpath "$WINEPREFIX")
-grep -q "^wine-env: Wine cannot start in the prefix $prefix: .*Remove it (rm -rf '$prefix')" \
-    "$work/unmarked.txt" || fail "the command did not say what to do with the unfinished prefix"
-gone=$(LC_ALL=C comm -23 <(echo "$before") <(listing) | head -n 5)
-[ -z "$gone" ] || fail "from the unmarked prefix were removed: $gone"
-wait_for 60 "nothing of that command left" all_gone
-mv "$work/mark" "$making"
+nothing_in_place
 next_start yes
 
 step "C: a closed terminal (HUP) just after the registry appears"
 rm -rf "$WINEPREFIX"
 start_first
 interrupt HUP "the registry appeared" registry_written
-# The mark goes as soon as the server has ended: the signal may come before or after that.
-if [ -e "$making" ]; then next_start yes; else next_start no; fi
+nothing_in_place
+next_start yes
 
-step "D: TERM while the desktop starts, the prefix made"
+step "D: TERM while the prefix is given its settings"
+rm -rf "$WINEPREFIX"
+start_first
+interrupt TERM "the settings step began" being_set
+# The prefix is moved into place only once made whole: the signal may come after that.
+if [ -e "$WINEPREFIX" ]; then next_start no; else next_start yes; fi
+
+step "E: a move into a folder of the user's cut short between two renames"
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+echo "mine" >"$WINEPREFIX/notes.txt"
+mv "$work/made" "$making"
+: >"$(prefix_scripts_dir "$WINEPREFIX")/made"
+mv "$making/drive_c" "$making/dosdevices" "$WINEPREFIX/"
+next_start no
+[ "$(cat "$WINEPREFIX/notes.txt")" = mine ] || fail "the user's file in the folder is gone"
+[ ! -e "$(prefix_scripts_dir "$WINEPREFIX")/made" ] || fail "the making is still marked as made"
+
+step "F: TERM while the desktop starts, the prefix made"
 ready_already=
 start_first
 interrupt TERM "the desktop's holder started" desktop_started
@@ -169,12 +174,14 @@ step "   a font copy cut short in the settings step: the next start copies it wh
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 font=$(find /usr/share/wine/fonts -name '*.ttf' -size +4k -print -quit)
 [ -n "$font" ] || fail "no font of Wine's to copy"
-head -c 1000 "$font" >"$fonts/${font##*/}"
+rm -f "$fonts/${font##*/}"
+head -c 1000 "$font" >"$fonts/.${font##*/}.fig-copy"
 rm -f "$WINEPREFIX/.fig-prefix-settings-2"
 next_start no
 cmp -s "$font" "$fonts/${font##*/}" || fail "the font cut short was not copied again"
+[ -z "$(find "$fonts" -name '.*.fig-copy')" ] || fail "a copy cut short was left among the fonts"
 
-step "E: two first starts; Ctrl+C (INT) to the one making the prefix, the other waiting"
+step "G: two first starts; Ctrl+C (INT) to the one making the prefix, the other waiting"
 rm -rf "$WINEPREFIX"
 start_first
 registered() { compgen -G "$users/[0-9]*" >/dev/null; }
@@ -187,7 +194,7 @@ status=0
 wait "$second" || status=$?
 second=
 [ "$status" = 0 ] || fail "the second command's program ended with status $status"
-[ "$(grep -c '^wine-env: the Wine prefix .* was left unfinished' "$work/second.txt")" = 1 ] ||
-    fail "the second command did not say once that it makes the prefix again"
+[ "$(grep -c '^wine-env: an earlier first start of the Wine prefix .* was cut short while Wine made it: making it anew$' "$work/second.txt")" = 1 ] ||
+    fail "the second command did not say once that it makes the prefix anew"
 after_interrupted
 finish 0

@@ -206,6 +206,39 @@ if [ "$(FIG_I386_EMULATE=1 "$with_i386" --road 2>/dev/null)" = private ]; then
         fail "a command killed on the private road: ended $status, said: $out"
 fi
 
+# A command on the private road whose terminal is closed (HUP, and every write to it fails
+# from then on): with-i386 still ends what the command left in its namespace, and leaves no
+# file of its own in the temporary folder.
+if [ "$(FIG_I386_EMULATE=1 "$with_i386" --road 2>/dev/null)" = private ]; then
+    . "$top/scripts/process-tree"
+    new_run_mark
+    mkdir "$work/tmp"
+    closed_terminal='
+import os, pty, sys
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(sys.argv[1], [sys.argv[1], "sh", "-c",
+             "sleep 300 >/dev/null 2>&1 </dev/null & echo started; sleep 300"])
+said = b""
+while b"started" not in said:
+    said += os.read(fd, 100)
+os.close(fd)
+os.waitpid(pid, 0)'
+    TMPDIR="$work/tmp" FIG_I386_EMULATE=1 python3 -c "$closed_terminal" "$with_i386" ||
+        fail "a command whose terminal was closed could not be run"
+    # Its end runs on in the background for a moment.
+    for _ in $(seq 100); do
+        [ -n "$(processes_with "$run_mark=1")" ] || [ -n "$(ls -A "$work/tmp")" ] || break
+        sleep 0.1
+    done
+    left=$(processes_with "$run_mark=1")
+    [ -z "$left" ] && [ -z "$(ls -A "$work/tmp")" ] ||
+        fail "a closed terminal: left running '$left', in the temporary folder: $(ls -A "$work/tmp")"
+    # shellcheck disable=SC2086
+    [ -z "$left" ] || kill $left
+    unset "$run_mark"
+fi
+
 # scripts/setup reads apt's sources, not the comments in them, nor files apt does not read.
 mkdir -p "$work/apt/sources.list.d"
 mount --bind "$work/apt" /etc/apt || exit 1

@@ -54,6 +54,10 @@ public:
     // Shell DDE: the application and topic atoms answered in WM_DDE_INITIATE.
     ATOM m_appAtom = 0;
     ATOM m_systemTopicAtom = 0;
+    // Set by a start-up that ends (InitInstance answers false) having done what it was
+    // asked: another copy took over, the shell's print or unregister is done. Any other
+    // start-up that answers false failed, and the program ends with kStartFailedExitCode.
+    bool m_startEndedAsAsked = false;
 
     bool InitInstance() override;
     int ExitInstance() override;
@@ -151,8 +155,11 @@ CWinThread* CurrentUiThread();
 CWnd* CurrentMainWindow();
 int ShowAppMessage(const char* text, UINT type = MB_OK, UINT helpId = 0);
 int ShowAppMessage(UINT promptId, UINT type = MB_OK, UINT helpId = UINT(-1));
-// The body of a program's WinMain.
+// The body of a program's WinMain: start-up, then the message loop. The result is the
+// program's exit code: ExitInstance's, or kStartFailedExitCode when start-up failed
+// (ExitInstance runs then too).
 int RunLibraryMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+constexpr int kStartFailedExitCode = 1;
 
 // Shows the wait cursor for the life of the object (nesting).
 class CWaitCursor {

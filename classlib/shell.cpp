@@ -19,12 +19,13 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
         return OpenDocumentFile(info.m_fileName) != nullptr;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-        // A program started to print ends when the page is out: false ends start-up.
+        // A program started to print ends when the page is out: false ends start-up, as
+        // asked unless the document could not be opened.
         if (info.m_shellCommand == CCommandLineInfo::FilePrint) {
-            PrintDocumentForShell(info.m_fileName, "", "", "");
+            m_startEndedAsAsked = PrintDocumentForShell(info.m_fileName, "", "", "");
         } else {
-            PrintDocumentForShell(info.m_fileName, info.m_printerName, info.m_driverName,
-                                  info.m_portName);
+            m_startEndedAsAsked = PrintDocumentForShell(info.m_fileName, info.m_printerName,
+                                                        info.m_driverName, info.m_portName);
         }
         return false;
     case CCommandLineInfo::FileDDE:
@@ -34,6 +35,7 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     case CCommandLineInfo::AppUnregister:
         UnregisterShellFileTypes();
         COleTemplateServer::UnregisterAll();
+        m_startEndedAsAsked = true;
         return false;
     default:
         return true;

@@ -12,7 +12,10 @@ int RunLibraryMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         if (CWnd* main = app->m_mainWindow) {
             if (main->m_handle) main->DestroyWindow();
         }
-        return app->ExitInstance();
+        // No message loop ran, so ExitInstance answers 0 (the last message's wParam): that
+        // is the program's status only for a start that ended as asked.
+        const int exitCode = app->ExitInstance();
+        return app->m_startEndedAsAsked ? exitCode : kStartFailedExitCode;
     }
     return app->Run();
 }

@@ -175,6 +175,38 @@ TEST(WaitCursor, Nests) {
     EXPECT_EQ(::GetCursor(), arrow);
 }
 
+// Its start-up answers as told; notes its ends.
+class StartingApp : public CWinApp {
+public:
+    StartingApp() : CWinApp("ClassLibStartingApp") {}
+    bool endedAsAsked = false;
+    int exits = 0;
+    bool InitInstance() override {
+        m_startEndedAsAsked = endedAsAsked;
+        return false;
+    }
+    int ExitInstance() override {
+        ++exits;
+        CWinApp::ExitInstance();
+        return 7;
+    }
+};
+
+// A start-up that fails ends the program with a failure; one that ended as asked (another
+// copy took over, a print is done) with ExitInstance's code. ExitInstance runs either way.
+TEST(StartUp, FailedStartEndsWithAFailureAndEveryStartRunsExitInstance) {
+    struct Case { bool endedAsAsked; int status; };
+    const Case cases[] = { { false, kStartFailedExitCode }, { true, 7 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endedAsAsked);
+        StartingApp app;
+        app.endedAsAsked = c.endedAsAsked;
+        char commandLine[] = "";
+        EXPECT_EQ(RunLibraryMain(::GetModuleHandleA(nullptr), nullptr, commandLine, SW_HIDE), c.status);
+        EXPECT_EQ(app.exits, 1);
+    }
+}
+
 TEST(CommandLine, SwitchesAndNames) {
     struct Case {
         std::vector<const char*> args;

@@ -311,6 +311,38 @@ TEST_F(Documents, FailedOpenLeavesNoFrameAndNoDocument) {
     EXPECT_EQ(liveDocs, 1);
 }
 
+// A shell command that ends start-up says whether it did what it was asked: print and
+// unregister did, a document that could not be opened did not.
+TEST_F(Documents, ShellCommandsEndingStartUpSayWhetherTheyDidWhatWasAsked) {
+    struct Case {
+        std::vector<const char*> args;
+        bool goesOn;
+        bool endedAsAsked;
+    };
+    const Case cases[] = {
+        { {}, true, false },
+        { { "C:\\good.yrn" }, true, false },
+        { { "C:\\bad.yrn" }, false, false },
+        { { "/p", "C:\\good.yrn" }, false, true },
+        { { "/p", "C:\\bad.yrn" }, false, false },
+        { { "/pt", "C:\\bad.yrn", "Printer", "Driver", "Port" }, false, false },
+        { { "/Unregserver" }, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "" : c.args.back());
+        CCommandLineInfo info;
+        for (size_t i = 0; i < c.args.size(); ++i) {
+            const char* a = c.args[i];
+            const bool isSwitch = a[0] == '/';
+            info.ParseParam(isSwitch ? a + 1 : a, isSwitch, i + 1 == c.args.size());
+        }
+        app_->m_startEndedAsAsked = false;
+        EXPECT_EQ(app_->ProcessShellCommand(info), c.goesOn);
+        EXPECT_EQ(app_->m_startEndedAsAsked, c.endedAsAsked);
+        app_->CloseAllDocuments(false);
+    }
+}
+
 TEST_F(Documents, MatchDocTypeConfidences) {
     CDocument* doc = app_->OpenDocumentFile("C:\\open.yrn");
     ASSERT_NE(doc, nullptr);

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# scripts/check-waits refuses the waits whose condition is worked out once and lets
-# through those that ask at each look; the scenarios themselves pass it.
+# scripts/check-waits refuses the waits whose condition is worked out once, naming each by
+# its line and the expansion made once, and lets through those that ask at each look; the
+# scenarios themselves pass it.
 set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 
+# A wait on each line, or on lines joined by a backslash; each line's own expansion made
+# once is named in the second table, in the same order.
 cat >"$work/once.sh" <<'CASES'
 wait_for 10 "the circle lit" test "$(ask lit)" = "$circle"
 wait_for 10 "done rows" [ "$(rows_with_highlight 2)" -ge 1 ]
@@ -14,20 +17,58 @@ wait_for_or_not 5 test "$count" = 3 || fail "three"
 wait_for 10 "the sheet" eval "[ $(ask sheet) != none ]"
 wait_for 10 "a row; a step" \
     test "`ask rows`" -ge 1
+wait_for 10 "the faded picture gone" is_white "$(colour_at "$x" "$y")"
+wait_for 10 "the sheet" eval [ $(ask sheet) != none ]
+wait_for 10 "the sheet" bash -c "[ $(ask sheet) != none ]"
+wait_for_or_not 10 sh -ec "test \$(ask count) = $count"
+wait_for 30 "the newest file" test -f "$(newest_file)"
+wait_for 10 "three" eval "[ \"\$(ask count)\" = $count ]"
+wait_for 10 "a new alert" has_alerts $(($(alert_count) + 1))
+wait_for 10 "the handle" dark_at `corner_point "$cap"`
+wait_for 10 "Undo" item_text_is "$(menu_id "$(ask row)")" "&Undo"
+wait_for 10 "the page" eval '[ "$(ask page)" = '"$page"' ]'
 CASES
+cat >"$work/once-named.txt" <<'NAMED'
+a test that asks no file
+a test that asks no file
+a test that asks no file
+$(ask sheet) is made once
+a test that asks no file
+$(colour_at "$x" "$y") is made once
+$(ask sheet) is made once
+$(ask sheet) is made once
+$count is made once
+$(newest_file) is made once
+$count is made once
+$(alert_count) is made once
+`corner_point "$cap"` is made once
+$(ask row) is made once
+$page is made once
+NAMED
 cat >"$work/each.sh" <<'CASES'
 wait_for 10 "the circle lit" lit_is "$circle"
 wait_for 10 "the sheet" eval '[ "$(ask sheet)" != none ]'
 wait_for 10 "the sheet" eval "[ \$(ask sheet) != none ]"
-wait_for 30 "the file on disk" test -s "$work/$(basename "$file")"
-wait_for 10 "Undo All" item_text_is "$(menu_id 23)" "&Undo All"
+wait_for 30 "the file on disk" test -s "$work/kite.yrn"
+wait_for 30 "the file on disk" [ -s "$file" ]
+wait_for 10 "Undo All" item_text_is "$(menu_id 23)" "&Undo All"$'\t'"Shift+Ctrl+Z"
 wait_for_or_not 10 rim_shown $((x + 1)) $((y + 1)) 255,0,0 || fail "no rim"
+wait_for 10 "the faded picture gone" at_sketch_point white_at "$x" "$y"
+wait_for 30 "the program to end" bash -c "! kill -0 $program_pid 2>/dev/null"
+wait_for 10 "the desktop of $1" grep -q '^ready' "$said"
+wait_for 10 "the handle: $(ask bounds "$cap")" handle_dark || fail "no handle: $(ask bounds "$cap")"
 CASES
 
 out=$("$top/scripts/check-waits" "$work/once.sh") && { echo "worked-out-once waits passed"; status=1; }
-for line in 1 2 3 4 5; do
-    grep -q "once.sh:$line: " <<<"$out" || { echo "line $line of the worked-out-once waits not named: $out"; status=1; }
-done
+line=0
+while IFS= read -r named; do
+    line=$((line + 1))
+    [ "$line" = 6 ] && line=7   # the fifth wait takes two lines
+    grep -qF "once.sh:$line: $named: " <<<"$out" ||
+        { echo "line $line of the worked-out-once waits not named with \"$named\": $out"; status=1; }
+done <"$work/once-named.txt"
+[ "$(grep -c 'once.sh:' <<<"$out")" = "$(grep -c . "$work/once-named.txt")" ] ||
+    { echo "other lines named: $out"; status=1; }
 out=$("$top/scripts/check-waits" "$work/each.sh") || { echo "waits that ask at each look refused: $out"; status=1; }
 out=$("$top/scripts/check-waits") || { echo "$out"; status=1; }
 exit $status

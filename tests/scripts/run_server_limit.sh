@@ -2,8 +2,9 @@
 # scripts/run without a display, when its VNC server or its web bridge starts but never
 # listens: the run stops within its limit, says which server on which port, and leaves
 # none of its processes. The servers are stand-ins on PATH: one that listens on the port
-# it is given (as the real one would) and one that lives without ever listening. The run
-# stops before Wine is reached, so no program needs to be built.
+# it is given (as the real one would) and one that lives without ever listening. And when
+# a tool of that road is not installed: the run names it and what installs it, before it
+# starts anything. The run stops before Wine is reached, so no program needs to be built.
 #
 #   tests/scripts/run_server_limit.sh
 #
@@ -79,5 +80,28 @@ x11vnc websockify x11vnc
 websockify x11vnc websockify
 CASES
 
+# A tool out of reach: PATH holds every command of its folders but that one.
+for tool in Xvfb x11vnc websockify xauth; do
+    mark=$RANDOM$RANDOM
+    bin="$work/without-$tool"
+    mkdir -p "$bin"
+    IFS=: read -ra folders <<<"$PATH"
+    for folder in "${folders[@]}"; do
+        [ -d "$folder" ] && ln -s "$folder"/* "$bin"/ 2>/dev/null
+    done
+    rm -f "$bin/$tool"
+    status=0
+    out=$(env -u DISPLAY -u XAUTHORITY PATH="$bin" FIG_RUN_BUILT="$work" NOVNC_PORT="$(free_port)" \
+              FIG_RUN_TEST_MARK=$mark timeout 60 "$top/scripts/run" 2>&1 </dev/null) || status=$?
+    [ "$status" = 1 ] || fail "$tool missing: scripts/run ended $status: $out"
+    grep -qF "run: $tool is missing" <<<"$out" && grep -qE "scripts/setup [a-z0-9]+ installs it" <<<"$out" ||
+        fail "$tool missing: scripts/run said: $out"
+    left=$(marked "$mark")
+    if [ -n "$left" ]; then
+        fail "$tool missing: processes left: $(for p in $left; do tr '\0' ' ' <"/proc/$p/cmdline"; echo; done)"
+        kill $left 2>/dev/null
+    fi
+done
+
 [ "$failures" = 0 ] || exit 1
-echo "scripts/run with a server that never listens: all cases passed"
+echo "scripts/run with a server that never listens, or a tool missing: all cases passed"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # scripts/run ends with the program's status, and with a failure whenever the program could
 # not be started: in a prefix that scripts/wine-env refuses (a folder of another user's,
-# which Wine does not take), and when the program is not there. The program is a small one
-# built here that ends with status 3; the run starts it as built (FIG_RUN_BUILT), on this
-# test's X server.
+# which Wine does not take), when the program is not there, and when it cannot start (on a
+# display that no X server holds, where no window can be made: figmantle and figlate as
+# built in BUILD_DIR end with their start-up's failure, which the run names). The other
+# program is a small one built here that ends with status 3. The run starts each as built
+# (FIG_RUN_BUILT), on this test's X server unless the case names another display.
 #
 #   tests/scripts/run_status.sh BUILD_DIR
 #
@@ -32,20 +34,31 @@ printf 'int main(void) { return 3; }\n' >"$work/three.c"
 i686-w64-mingw32-gcc -o "$work/built/figmantle.exe" "$work/three.c" || { fail "the program could not be built"; finish 1; }
 chown nobody "$refused" || { fail "the folder cannot be given to another user here"; finish 1; }
 
-# what|the prefix|the folder of the program|the status wanted (a failure: any but 0)|what the run says
-while IFS='|' read -r what prefix built want says; do
+# A display number that no X server of this machine holds (as scripts/private-xvfb looks).
+n=700
+while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] ||
+      grep -q "@/tmp/.X11-unix/X${n}\$" /proc/net/unix 2>/dev/null; do
+    n=$((n + 1))
+done
+unheld=":$n"
+
+# what|the program|the display (the test's when empty)|the prefix|the folder of the program|
+# the status wanted (a failure: any but 0)|what the run says
+while IFS='|' read -r what program display prefix built want says; do
     status=0
-    out=$(WINEPREFIX=$prefix FIG_RUN_BUILT=$built timeout $((300 * patience)) "$top/scripts/run" 2>&1 </dev/null) ||
-        status=$?
+    out=$(DISPLAY=${display:-$DISPLAY} PROGRAM=$program WINEPREFIX=$prefix FIG_RUN_BUILT=$built \
+              timeout $((300 * patience)) "$top/scripts/run" 2>&1 </dev/null) || status=$?
     case $want in
     failure) [ "$status" != 0 ] && [ "$status" != 124 ] || fail "$what: scripts/run ended $status: $out" ;;
     *) [ "$status" = "$want" ] || fail "$what: scripts/run ended $status, not $want: $out" ;;
     esac
     [ -z "$says" ] || grep -q "$says" <<<"$out" || fail "$what: scripts/run did not say \"$says\": $out"
 done <<CASES
-a prefix refused|$refused|$work/built|failure|^wine-env: could not make the Wine prefix
-the program ending with status 3|$WINEPREFIX|$work/built|3|
-no program|$WINEPREFIX|$work/none|failure|
+a prefix refused|figmantle||$refused|$work/built|failure|^wine-env: could not make the Wine prefix
+the program ending with status 3|figmantle||$WINEPREFIX|$work/built|3|^run: figmantle failed (status 3)
+no program|figmantle||$WINEPREFIX|$work/none|failure|
+figmantle on a display that no X server holds|figmantle|$unheld|$WINEPREFIX|$build|1|^run: figmantle failed (status 1)
+figlate on a display that no X server holds|figlate|$unheld|$WINEPREFIX|$build|1|^run: figlate failed (status 1)
 CASES
 [ "$failures" = 0 ] || finish 1
 finish 0

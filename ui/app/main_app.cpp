@@ -145,7 +145,11 @@ bool CMainApp::InitInstance() {
     SetPreferencesPath(gPreferencesPath);
 
     bool found = false;
-    if (!CheckSingleInstance(&found)) return false;
+    if (!CheckSingleInstance(&found)) {
+        // The running copy took over, or the user chose not to start a second one.
+        m_startEndedAsAsked = true;
+        return false;
+    }
     // Window classes belong to the process that registers them: a second copy the user
     // asked for registers its own, or its main window could not be made (the first copy's
     // registration is no use to it). Either copy unregisters only its own at the end.

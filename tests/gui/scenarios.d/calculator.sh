@@ -384,6 +384,10 @@ dark_near_point() {
 
 # Whether the screen rectangle L T R B (a picture button) shows a greyed symbol, as a
 # disabled control shows it: some grey pixels other than its face, but no grey block.
+# Whether the front dialog's control (a key) shows its symbol greyed, where the key lies
+# at this look.
+# shellcheck disable=SC2086
+key_shows_greyed_symbol() { local rect; rect=$(calc_control_rect "$1"); [ -n "$rect" ] && shows_greyed_symbol $rect; }
 shows_greyed_symbol() {
     local l=$(($1 + 3)) t=$(($2 + 3)) r=$(($3 - 3)) b=$(($4 - 3))
     import -window root "$work/button.png"
@@ -433,8 +437,7 @@ scenario_calculator_pictures() {
 
         step "$program: the disabled times key shows its symbol greyed"
         ! calc_control_enabled 1095 || fail "the * key is enabled in an empty expression"
-        # shellcheck disable=SC2046
-        wait_for_or_not 10 shows_greyed_symbol $(calc_control_rect 1095) || fail "the disabled * key shows no greyed symbol"
+        wait_for_or_not 10 key_shows_greyed_symbol 1095 || fail "the disabled * key shows no greyed symbol"
         shot "$program-keys"
 
         step "$program: the Functions and Units menus"

@@ -159,7 +159,7 @@ scenario_clipboard_pictures() {
     [ "$(colour_at $((x - 28)) "$y")" != "0,160,0" ] || fail "no frame around the selected picture"
     ask command "$(menu_id_of_text '&Hide Picture')" >/dev/null
     wait_for 10 "the picture hidden" hidden_count_is 1
-    wait_for 10 "the faded picture gone" is_white "$(colour_at "$x" "$y")"
+    wait_for 10 "the faded picture gone" at_sketch_point white_at "$x" "$y"
 
     step "the bottom right grip stretches the 24-bit picture to 80 x 20"
     # Only across: grown down it would reach the run-length picture below it.
@@ -370,8 +370,7 @@ scenario_other_colour() {
     step "Display > Color > Other...: a colour typed in the dialog paints the selected point"
     paint_selection 0 160 0
     ask select >/dev/null
-    # shellcheck disable=SC2046
-    wait_for 10 "the point painted" green_near $(screen_point 100 100)
+    wait_for 10 "the point painted" at_sketch_point green_near 100 100
 
     step "without Shift, the next point takes the colour"
     # shellcheck disable=SC2086
@@ -380,8 +379,7 @@ scenario_other_colour() {
     xdotool mousemove $(screen_point 300 60) click 1
     wait_for 10 "the new point" class_count_is 1 3
     ask select >/dev/null
-    # shellcheck disable=SC2046
-    wait_for 10 "the new point painted" green_near $(screen_point 300 60)
+    wait_for 10 "the new point painted" at_sketch_point green_near 300 60
 }
 
 # The second copy of the program runs in a prefix of its own, with its own wineserver;

@@ -1,8 +1,7 @@
 # Scenarios of custom tools: one made from the selection through the toolbox's
 # custom-tool menu and the New Tool dialog, used with clicks, saved and offered again;
 # tools of another open document; and the tool folder named on the command line.
-# Sourced by tests/gui/scenarios; the menu helpers are program.sh's and first_use.sh's,
-# white_at is document_windows.sh's.
+# Sourced by tests/gui/scenarios; the menu helpers are program.sh's and first_use.sh's.
 
 # The open pop-up menu's rows (depth|text|id|row|grey|checked), and the position among
 # the rows of its depth-0 items of the item with a text.

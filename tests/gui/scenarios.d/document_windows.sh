@@ -49,7 +49,6 @@ draw_circle() {
         mousemove $(screen_point $(($1 + 5)) "$2") sleep 0.1 mousemove $(screen_point "$3" "$4") sleep 0.2 mouseup 1
     wait_for 10 "the circle's undo step" undo_is "&Undo Construct Circle"
 }
-white_at() { is_white "$(pixel "$1" "$2")"; }
 circles_in_front() { ask objects | awk '$1 == 3' | grep -c . || true; }
 
 scenario_reopened_window_then_new_sketch() {
@@ -60,7 +59,8 @@ scenario_reopened_window_then_new_sketch() {
 
     step "the first window maximised by a double click on its caption, then saved"
     double_click_caption "$(titled_docs | head -n1)"
-    wait_for 10 "the first window maximised: $(mdi_said)" is_maximised "$(titled_docs | head -n1)"
+    first_maximised() { is_maximised "$(titled_docs | head -n1)"; }
+    wait_for 10 "the first window maximised: $(mdi_said)" first_maximised
     [ "$(ask build-segment 100 100 260 180)" = ok ] || fail "the segment could not be made"
     ask command 57604 >/dev/null
     answer_file_dialog "$(windows_path "$file")"
@@ -113,8 +113,7 @@ scenario_reopened_window_then_new_sketch() {
     [ "$(circles_in_front)" = 1 ] || fail "the front sketch holds $(circles_in_front) circles: $(ask objects)"
     front_window_is "$new" || fail "the circle was drawn with another window in front: $(mdi_said)"
     # The top of the circle, in the new window's view.
-    # shellcheck disable=SC2046
-    wait_for 10 "the circle drawn on the screen" dark_in_column $(screen_point 200 110)
+    wait_for 10 "the circle drawn on the screen" at_sketch_point dark_in_column 200 110
     shot drawn
 
     step "opened from the command line, its window fits the frame"
@@ -274,8 +273,9 @@ windows_in_a_smaller_frame() {
         wait_for 10 "$title back at ${given[$title]}: $(mdi_said)" place_is "$title" "${given[$title]}"
     done
     # The document stored the size its user gave the window, not the one it showed.
-    wait_for 10 "$saved at the size of $front, $(echo "${given[$front]}" | cut -d' ' -f3-): $(mdi_said)" \
-        size_is "$saved" "$(echo "${given[$front]}" | cut -d' ' -f3-)"
+    local front_size
+    front_size=$(echo "${given[$front]}" | cut -d' ' -f3-)
+    wait_for 10 "$saved at the size of $front, $front_size: $(mdi_said)" size_is "$saved" "$front_size"
     shot grown
 
     step "the window sized past the bottom edge by its corner and dragged past the right one by its caption stays so"

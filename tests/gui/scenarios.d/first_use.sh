@@ -136,7 +136,7 @@ scenario_first_construct() {
     xdotool click 1 sleep 0.2 mousemove $(screen_point 150 130) sleep 0.1 mousemove $b
     wait_for 10 "a provisional segment" class_count_is 2 1
     # shellcheck disable=SC2086
-    wait_for 10 "the provisional segment drawn" dark_at $(screen_point 160 130)
+    wait_for 10 "the provisional segment drawn" at_sketch_point dark_at 160 130
     shot segment-preview
     xdotool click 1
     wait_for 10 "the segment's undo step" undo_is "&Undo Construct Segment"
@@ -154,7 +154,7 @@ scenario_first_construct() {
             mousemove $(screen_point 260 160)
     wait_for 10 "a provisional circle" class_count_is 3 1
     # shellcheck disable=SC2086
-    wait_for 10 "the provisional circle drawn" dark_at $(screen_point 180 160)
+    wait_for 10 "the provisional circle drawn" at_sketch_point dark_at 180 160
     xdotool mouseup 1
     wait_for 10 "the circle's undo step" undo_is "&Undo Construct Circle"
     [ "$(count_of_class 3)" = 1 ] || fail "not one circle: $(ask objects)"

@@ -77,7 +77,8 @@ help_under_sheet() {
     step "$program: the sheet's Help; no help folder, so the folder browser asks for it"
     ps_click 9
     wait_for 20 "the folder browser" folder_browser_open
-    wait_for 10 "the folder browser active" active_window_is "$(ask dialog | head -n1)"
+    browser_active() { local title; title=$(ask dialog | head -n1); [ -n "$title" ] && active_window_is "$title"; }
+    wait_for 10 "the folder browser active" browser_active
     local browser
     browser=$(ask dialog | head -n1)
     main_state=$(main_window_state)

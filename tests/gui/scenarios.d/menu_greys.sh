@@ -168,7 +168,7 @@ scenario_wm_menu_greys() {
 
     step "P' selected, then Ctrl+U: only P is selected, and the status line names it at once"
     ask select $((p + 1)) >/dev/null
-    wait_for 10 "the main window active" x_active_is "$(ask titles | head -n1)"
+    wait_for 10 "the main window active" x_main_active
     # The pointer rests on empty space, where the status line shows the selection.
     # shellcheck disable=SC2046
     xdotool mousemove $(screen_point 5 5)

@@ -182,13 +182,11 @@ scenario_keys_commands_and_scrolling() {
     # left it, so the line is looked for in the pixel column through the middle, at the
     # row the line passes and one either side (a one-pixel line at a rounded point may
     # miss that point).
-    # shellcheck disable=SC2046
-    wait_for 10 "B drawn where it moved" dark_at $(screen_point 260 180)
+    wait_for 10 "B drawn where it moved" at_sketch_point dark_at 260 180
     local row
     row=$(ask objects | sed -n 1,2p | awk -v mx="$mx" '{ x[NR] = $6; y[NR] = $7 }
         END { printf "%.0f\n", y[1] + (y[2] - y[1]) * (mx - x[1]) / (x[2] - x[1]) }')
-    # shellcheck disable=SC2046
-    wait_for 10 "the segment drawn where it moved" dark_in_column $(screen_point "$mx" "$row")
+    wait_for 10 "the segment drawn where it moved" at_sketch_point dark_in_column "$mx" "$row"
     shot scrolled
 }
 # Whether any of the pixels (X, Y - 1), (X, Y), (X, Y + 1) is dark, from one screenshot.

@@ -27,7 +27,8 @@ scenario_registration() {
     end_program
 
     step "/Unregserver removes it and ends"
-    timeout $((20 * patience)) wine "$build/figmantle_test.exe" /Unregserver >/dev/null 2>>"$wine_errors" || true
+    timeout $((20 * patience)) wine "$build/figmantle_test.exe" /Unregserver >/dev/null 2>>"$wine_errors" ||
+        fail "the program unregistering did not end well (status $?)"
     wait_for 10 "the class to go" class_unregistered
     wine reg query "HKCR\\Velmora.Document\\CLSID" >/dev/null 2>&1 && fail "the ProgID still names the class"
     return 0

@@ -242,17 +242,17 @@ check_queue_page() {
 scenario_printing_shell() {
     start_print_server
     start_with_segment
-    local a="$work/a.yrn" b="$work/b.yrn"
+    local file="$work/a.yrn" copy="$work/b.yrn"
     step "the sketch saved as a.yrn, copied to b.yrn"
     focus_view
     xdotool key alt+f
     xdotool key a
-    answer_file_dialog "$(windows_path "$a")"
-    wait_for 30 "the file on disk" test -s "$a"
-    cp "$a" "$b"
+    answer_file_dialog "$(windows_path "$file")"
+    wait_for 30 "the file on disk" test -s "$file"
+    cp "$file" "$copy"
 
     step "the shell's print verb on the closed b.yrn: printed to FigA by DDE, closed again"
-    timeout $((20 * patience)) wine "$build/figdriver.exe" -shell print "$(windows_path "$b")" >"$work/shell.txt" 2>&1 ||
+    timeout $((20 * patience)) wine "$build/figdriver.exe" -shell print "$(windows_path "$copy")" >"$work/shell.txt" 2>&1 ||
         fail "the shell did not take the print verb"
     wait_for 60 "a job in FigA" queue_has_jobs FigA 1
     check_queue_page FigA shell-b
@@ -260,7 +260,7 @@ scenario_printing_shell() {
     ask docs | grep -q '^a.yrn|' || fail "a.yrn is not the open document: $(ask docs)"
 
     step "the print verb on the open a.yrn: printed, left open"
-    timeout $((20 * patience)) wine "$build/figdriver.exe" -shell print "$(windows_path "$a")" >/dev/null 2>>"$wine_errors" ||
+    timeout $((20 * patience)) wine "$build/figdriver.exe" -shell print "$(windows_path "$file")" >/dev/null 2>>"$wine_errors" ||
         fail "the shell did not take the print verb"
     wait_for 60 "a second job in FigA" queue_has_jobs FigA 2
     has_docs 1 && ask docs | grep -q '^a.yrn|' || fail "a.yrn was closed: $(ask docs)"
@@ -281,7 +281,7 @@ scenario_printing_shell() {
     end_program
 
     step "/p b.yrn: printed to the default queue, the program ends"
-    timeout $((30 * patience)) wine "$build/figmantle_test.exe" /p "$(windows_path "$b")" >/dev/null 2>>"$wine_errors" ||
+    timeout $((30 * patience)) wine "$build/figmantle_test.exe" /p "$(windows_path "$copy")" >/dev/null 2>>"$wine_errors" ||
         fail "the program printing b.yrn did not end well"
     queue_has_jobs FigA 3 || fail "no third job in FigA"
     check_queue_page FigA p-b
@@ -289,7 +289,7 @@ scenario_printing_shell() {
     step "/pt b.yrn FigB: printed to the named queue"
     # The port argument names no device, so Wine also writes the job to a file of that
     # name in the current folder: run it from the scenario's own.
-    (cd "$work" && timeout $((30 * patience)) wine "$build/figmantle_test.exe" /pt "$(windows_path "$b")" FigB winspool FigB >/dev/null 2>>"$wine_errors") ||
+    (cd "$work" && timeout $((30 * patience)) wine "$build/figmantle_test.exe" /pt "$(windows_path "$copy")" FigB winspool FigB >/dev/null 2>>"$wine_errors") ||
         fail "the program printing b.yrn to FigB did not end well"
     queue_has_jobs FigB 2 || fail "no second job in FigB"
     check_queue_page FigB pt-b
@@ -349,8 +349,9 @@ scenario_printing_preview() {
 
     step "one page: Next Page disabled, its arrow shown greyed"
     ask preview-control 58114 | grep -q ' 0 [0-9]|' || fail "Next Page is enabled: $(ask preview-control 58114)"
-    # shellcheck disable=SC2046
-    wait_for_or_not 10 shows_greyed_symbol $(ask preview-control 58114 | cut -d' ' -f1-4) ||
+    # shellcheck disable=SC2086
+    next_page_greyed() { local rect; rect=$(ask preview-control 58114 | cut -d' ' -f1-4); [ -n "$rect" ] && shows_greyed_symbol $rect; }
+    wait_for_or_not 10 next_page_greyed ||
         fail "the disabled Next Page shows no greyed arrow"
 
     step "the scale box: 0 becomes 100, 6000 becomes 5000"

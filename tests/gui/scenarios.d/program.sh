@@ -157,7 +157,7 @@ scenario_construct_with_toolbox() {
             mousemove $b sleep 0.2 mouseup 1
     wait_for 20 "a segment" object_count_is -eq 3
     # shellcheck disable=SC2086
-    wait_for 10 "the segment drawn" dark_at $(screen_point 160 130)
+    wait_for 10 "the segment drawn" at_sketch_point dark_at 160 130
 
     step "the compass tool: a drag from the second point makes a circle through a new point"
     # shellcheck disable=SC2086
@@ -170,7 +170,7 @@ scenario_construct_with_toolbox() {
     wait_for 20 "a circle" object_count_is -eq 5
     ask objects | grep -q '^3 ' || fail "no circle: $(ask objects)"
     # shellcheck disable=SC2086
-    wait_for 10 "the circle drawn" dark_at $(screen_point 220 100)
+    wait_for 10 "the circle drawn" at_sketch_point dark_at 220 100
     shot constructed
 
     step "Ctrl+S offers to save the changed sketch"

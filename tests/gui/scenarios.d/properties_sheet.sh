@@ -386,7 +386,8 @@ scenario_animate_other_speed() {
         ask command "$(menu_id 50)" >/dev/null
         wait_for 20 "the Properties sheet" ps_sheet_open
         ps_tabs | grep -q "Animate$" || fail "no Animate page: $(ps_sheet)"
-        wait_for 10 "the Animate page" ps_active_is "$(($(ask sheet | sed 1d | grep -c .) - 1))"
+        last_page_active() { local pages; pages=$(ask sheet | sed 1d | grep -c .); ps_active_is $((pages - 1)); }
+        wait_for 10 "the Animate page" last_page_active
         [ "$(ps_control 1323 | cut -d'|' -f6)" = 0 ] || fail "the speed box is alive at a preset speed: $(ps_control 1323)"
 
         step "$program: Speed > other..., then 3 typed"

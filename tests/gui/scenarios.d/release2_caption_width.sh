@@ -41,7 +41,8 @@ scenario_release2_caption_width() {
     ask select "$cap" >/dev/null
     wait_for 10 "the caption selected" eval '[ "$(ask selection)" = "$cap " ]'
     # shellcheck disable=SC2046
-    wait_for 10 "the handle drawn in the text's colour" dark_at $(corner_point "$cap" right bottom -3 -3)
+    handle_dark() { dark_at $(corner_point "$cap" right bottom -3 -3); }
+    wait_for 10 "the handle drawn in the text's colour" handle_dark
     # Beside the handle, inside the box: the selection's light fill.
     # shellcheck disable=SC2046
     is_dark "$(pixel $(corner_point "$cap" right bottom -9 -2))" && fail "the handle is wider than 5 pixels"

@@ -395,7 +395,7 @@ scenario_text_style_dialog() {
     local state
     for state in 0 1 2; do
         click_control 1123
-        wait_for 10 "Bold in state $state" eval '[ "$(control_field 1123 7)" = '"$state"' ]'
+        wait_for 10 "Bold in state $state" eval '[ "$(control_field 1123 7)" = "$state" ]'
     done
     shot text-style-dialog
 

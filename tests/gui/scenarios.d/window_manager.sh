@@ -73,7 +73,7 @@ scenario_wm_dialog_picks() {
     wait_for 20 "the calculation" object_count_is -eq 5
     calc_near "$(value_of 4)" "$(awk -v v="$(value_of 3)" 'BEGIN { printf "%.17g\n", 2 * v }')" ||
         fail "the calculation is $(value_of 4), not twice $(value_of 3)"
-    wait_for 10 "the main window active again" x_active_is "$(main_title)"
+    wait_for 10 "the main window active again" x_main_active
 
     step "A translated to A', then Transform > Iterate... on A: a click on A' maps it"
     ask select 0 >/dev/null
@@ -174,7 +174,7 @@ scenario_wm_properties_sheet() {
     step "Cancel closes the sheet and nothing follows; then the close button asks to save"
     click_control 2
     wait_for 10 "the sheet closed" no_dialog
-    wait_for 10 "the main window active" x_active_is "$(main_title)"
+    wait_for 10 "the main window active" x_main_active
     let_program_run 2
     no_dialog || fail "the close button's click came through after the sheet: $(ask dialog | head -n1)"
     has_docs 1 || fail "the document went: $(ask docs)"
@@ -204,7 +204,7 @@ scenario_wm_alert_menus_windows() {
     xdotool mousemove $(((l + r) / 2)) $((t + 8)) click 1
     first_active() { [ -n "$(active_child)" ] && [ "$(active_child)" != "$second" ]; }
     wait_for 10 "the first window active" first_active
-    x_active_is "$(main_title)" || fail "the manager shows another window active"
+    x_main_active || fail "the manager shows another window active"
 
     step "Graph > New Function...: a click on a length puts it into the function"
     ask select 2 >/dev/null
@@ -249,7 +249,7 @@ scenario_wm_alert_menus_windows() {
     shot alert
     xdotool key Return
     wait_for 10 "the alert closed" no_dialog
-    wait_for 10 "the main window active" x_active_is "$(main_title)"
+    wait_for 10 "the main window active" x_main_active
 
     step "the Edit menu opens with a click and closes with Escape"
     open_menu_by_click 1

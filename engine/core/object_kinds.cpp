@@ -248,3 +248,15 @@ int32_t ResolveImageKind(int32_t parentKind) {
     while (ObjectKindTable[kind].imageUsesParentKind) kind = ObjectKindTable[kind].parentKind;
     return kind;
 }
+
+bool KindFollowsFirstParent(int32_t type) {
+    if (type <= kTypeFree || type >= kConstructionTypeCount) return false;
+    const int32_t kind = ConstructionTypeTable[type].objectKind;
+    return kind == kKindOfImage || kind == kKindOfLocus;
+}
+
+int32_t KindFromFirstParent(int32_t typeKind, int32_t parentKind, bool parentIsPoint) {
+    if (typeKind == kKindOfImage) return ResolveImageKind(parentKind);
+    if (typeKind == kKindOfLocus) return parentIsPoint ? kKindPointLocus : kKindOtherLocus;
+    return typeKind;
+}

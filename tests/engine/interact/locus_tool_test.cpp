@@ -1,5 +1,6 @@
 // Custom tools whose steps trace a locus over a path given: made from a selection, kept in
-// a document, and used on other paths step by step and with clicks.
+// a document, and used on other paths step by step and with clicks; damaged ones refused
+// when read or at a use.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "engine/core/paths.h"
 #include "engine/core/services/preferences.h"
 #include "engine/docio/sketch_io.h"
+#include "engine/docio/sketch_records.h"
+#include "engine/docio/transfer_context.h"
 #include "tests/engine/docio/seed_files.h"
 #include "tests/engine/docio/stream_bytes.h"
 #include "custom_tools_fixture.h"
@@ -43,6 +46,50 @@ protected:
     Sketch* MakeCircleLocusTool() {
         SelectLocusOver(Circle(200, 200, 100), Reals(1, 0));
         return MakeTool("Half Way");
+    }
+
+    // The same tool with a point on the locus as its last step: the locus is a path there.
+    Sketch* MakePointOnLocusTool() {
+        SketchObject* locus = SelectLocusOver(Circle(200, 200, 100), Reals(1, 0));
+        SketchObject* on = Build(kTypePointOnPath, { locus }, nullptr, Reals(0.25, 0));
+        Select({ Parents(locus)[1], free, locus, on });
+        return MakeTool("On Half Way");
+    }
+
+    // The page as a file, and whether that file opens again.
+    std::vector<uint8_t> SavePage() {
+        StreamHandle h = 0;
+        EXPECT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        EXPECT_EQ(WriteSketch(h, sketch, true, false), kResultOK);
+        EXPECT_EQ(CloseStream(h), kResultOK);
+        return TakeStreamVector(h);
+    }
+    static ResultCode Reopen(const std::vector<uint8_t>& page) {
+        StreamHandle h = 0;
+        EXPECT_EQ(OpenMemoryStreamCopy(page.data(), uint32_t(page.size()), &h), kResultOK);
+        Sketch* back = nullptr;
+        const ResultCode rc = ReadSketch(h, &back, nullptr, kCurrentPageFormat);
+        DiscardStream(h);
+        if (back) FreeSketch(back);
+        return rc;
+    }
+
+    // Uses the tool shown in the Script View step by step on a new circle and a point.
+    void UseOnANewCircle() {
+        SketchObject* circle = Circle(450, 150, 60);
+        SketchObject* q = PointAt(600, 300);
+        Select({ circle, q });
+        RefreshGivenMatch();
+        ASSERT_EQ(PlaybackMatchIndex(), 2);
+        ApplyNextToolStep(true);
+    }
+
+    // Every point on a path stands on a path.
+    void ExpectPointsOnPathsOnPaths() {
+        for (SketchObject* o : SketchOrder()) {
+            if (o->constructionType != kTypePointOnPath) continue;
+            EXPECT_NE(PathMethodsOf(Parents(o)[0]), nullptr);
+        }
     }
 
     static SketchObject* NewestLocus(Sketch* s) {
@@ -223,6 +270,79 @@ TEST_F(LocusTools, ClicksOnACircleAndAPointTraceTheLocusThere) {
     EXPECT_GE(stray, 0);
     EXPECT_LE(stray, 1.5);
     EXPECT_TRUE(IsSelected(locus));
+}
+
+// The tool of a point on a midpoint's locus, its body changed so that the locus traces
+// what its driver's chain does not end in: the path given, or the segment step. Used, the
+// locus would trace the object matched to it (a circle, a segment): a locus that is no
+// path, with the tool's point put on it, and the page, saved, would not open again. The
+// reader works the locus's kind out as a use does and refuses the body, for the step
+// that puts a point on what is then no path; the tool as saved opens, and a page it is
+// used on opens again.
+TEST_F(LocusTools, AToolWhosePointOnItsLocusWouldStandOnNoPathIsRefusedWhenRead) {
+    EngineDocument* saved = NewDocument("saved");
+    GiveTool(saved, MakePointOnLocusTool());
+    const std::vector<uint8_t> file = SaveDocument(saved);
+    std::vector<uint8_t> body;
+    {
+        StreamHandle h = 0;
+        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        ASSERT_EQ(WriteToolSketch(h, ToolOf(saved, 0)), kResultOK);
+        ASSERT_EQ(CloseStream(h), kResultOK);
+        body = TakeStreamVector(h);
+    }
+    // The parents records of the steps, in order: the driver's, the segment's, the
+    // midpoint's, the locus's (traced object first) and the point's on it. A document's
+    // records follow its 4-byte mark.
+    const auto parentsRecords = [](const std::vector<uint8_t>& bytes, size_t start) {
+        std::vector<size_t> at;
+        for (size_t p = start; p + 8 <= bytes.size(); p += 8 + GetLE32(bytes.data() + p))
+            if (GetLE32(bytes.data() + p + 4) == kTagParents) at.push_back(p + 8);
+        return at;
+    };
+    const auto traced = [&](std::vector<uint8_t> bytes, size_t start, uint32_t object) {
+        const std::vector<size_t> at = parentsRecords(bytes, start);
+        EXPECT_EQ(at.size(), 5u);
+        if (at.size() == 5) PutLE32(bytes.data() + at[3] + 4, object);
+        return bytes;
+    };
+    const std::vector<size_t> at = parentsRecords(file, 4);
+    ASSERT_EQ(at.size(), 5u);
+    const auto number = [&](size_t record, uint32_t i) { return GetLE32(file.data() + at[record] + 4 + 4 * i); };
+    ASSERT_EQ(number(3, 0), number(2, 0) + 1);  // the midpoint, after the segment
+    struct Case {
+        const char* change;
+        uint32_t traced;
+        ResultCode rc;
+        const char* seed;
+    };
+    const Case cases[] = {
+        { "as saved", number(3, 0), kResultOK, nullptr },
+        { "the path given traced", number(0, 0), kResultDamaged, "locus_traces_given_path" },
+        { "the segment traced", number(2, 0), kResultDamaged, "locus_traces_segment_step" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::vector<uint8_t> changed = traced(file, 4, c.traced);
+        if (c.seed) {
+            SaveFuzzSeed("document_read_fuzz", c.seed, changed);
+            SaveFuzzSeed("tool_folder_fuzz", c.seed, changed);
+            const std::vector<uint8_t> changedBody = traced(body, 0, c.traced);
+            SaveFuzzSeed("tool_playback_fuzz", c.seed, changedBody);
+            SaveFuzzSeed("sketch_body_fuzz", c.seed, changedBody);
+        }
+        ResetAlertDoubles();
+        ResultCode rc = kResultOK;
+        EngineDocument* read = OpenDocument(changed, &rc);
+        EXPECT_EQ(rc, c.rc);
+        if (!read) continue;
+        ShowToolInScriptView(ToolOf(read, 0), read);
+        UseOnANewCircle();
+        ShowToolInScriptView(nullptr, nullptr);
+        EXPECT_TRUE(ShownAlerts().empty());
+        ExpectPointsOnPathsOnPaths();
+        EXPECT_EQ(Reopen(SavePage()), kResultOK);
+    }
 }
 
 // A tool made on a ray keeps the range its locus was given (here dragged out to three

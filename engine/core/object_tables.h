@@ -337,6 +337,9 @@ int32_t ResolveImageKind(int32_t parentKind);
 // only the locus of a point is a path). Other kinds pass unchanged.
 bool    KindFollowsFirstParent(int32_t type);
 int32_t KindFromFirstParent(int32_t typeKind, int32_t parentKind, bool parentIsPoint);
+// Whether each parent has the kind its place asks for (RequiredParentKind), by the kinds
+// the parents have now.
+bool    ParentsHaveTheirKinds(int32_t type, SketchObject* const* parents, int32_t count);
 
 // ---- Default class routines ----------------------------------------------------------
 

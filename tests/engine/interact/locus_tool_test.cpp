@@ -345,6 +345,54 @@ TEST_F(LocusTools, AToolWhosePointOnItsLocusWouldStandOnNoPathIsRefusedWhenRead)
     }
 }
 
+// The same damage done to a tool in memory, past the reader: a use, step by step or with
+// clicks, builds the locus and refuses the point on it, which would stand on no path, with
+// the damage alert; the page opens again.
+TEST_F(LocusTools, AUseRefusesAPointOnALocusThatIsNoPath) {
+    struct Case {
+        const char* change;
+        int32_t traced;  // the locus's parent that it traces instead of the midpoint
+        bool clicks;
+    };
+    const Case cases[] = {
+        { "the path given traced, step by step", 1, false },
+        { "the segment traced, step by step", 3, false },
+        { "the path given traced, with clicks", 1, true },
+        { "the segment traced, with clicks", 3, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Sketch* tool = MakePointOnLocusTool();
+        ASSERT_NE(tool, nullptr);
+        {
+            CurrentSketchScope scope(tool);
+            int32_t n = 0;
+            void** parents = PtrListItems(NewestLocus(tool)->parents, &n);
+            ASSERT_EQ(n, 5);
+            parents[0] = parents[c.traced];
+        }
+        ResetAlertDoubles();
+        if (c.clicks) {
+            ASSERT_TRUE(SelectCustomToolSketch(tool));
+            Circle(450, 150, 60);
+            PointAt(600, 300);
+            Click(390, 150);  // on the circle, left of its centre
+            Click(600, 300);
+            EndToolInProgress();
+        } else {
+            ShowToolInScriptView(tool, nullptr);
+            UseOnANewCircle();
+            ShowToolInScriptView(nullptr, nullptr);
+        }
+        EXPECT_EQ(ShownAlerts().size(), 1u);
+        if (!ShownAlerts().empty()) {
+            EXPECT_EQ(ShownAlerts()[0].code, kResultDamaged);
+        }
+        ExpectPointsOnPathsOnPaths();
+        EXPECT_EQ(Reopen(SavePage()), kResultOK);
+    }
+}
+
 // A tool made on a ray keeps the range its locus was given (here dragged out to three
 // times the ray's defining length) on another ray, and takes a segment's range on a segment.
 TEST_F(LocusTools, ARaysRangeIsKeptOnlyOnARay) {

@@ -393,44 +393,58 @@ TEST_F(LocusTools, AUseRefusesAPointOnALocusThatIsNoPath) {
     }
 }
 
-// A tool made on a ray keeps the range its locus was given (here dragged out to three
-// times the ray's defining length) on another ray, and takes a segment's range on a segment.
-TEST_F(LocusTools, ARaysRangeIsKeptOnlyOnARay) {
-    SketchObject* ray = Build(kTypeRay, { PointAt(100, 100), PointAt(150, 100) });
-    SketchObject* locus = SelectLocusOver(ray, Reals(0.5, 0));
-    LocusDataOf(locus)->lo = 0;
-    LocusDataOf(locus)->hi = 3;
-    ShowToolInScriptView(MakeTool("Ray"), nullptr);
+// A tool made on a ray or a line keeps the range its locus was given (one the user may
+// have dragged) on another path of that kind, within that path's own: a ray's parameter
+// runs from its start, 0, so a range reaching behind the start is cut there, and one
+// wholly behind it gives way to the ray's own range; a line has no ends, so every range
+// lies on it whole. On a segment the locus takes the segment's range.
+TEST_F(LocusTools, ARaysOrALinesRangeIsKeptWithinTheNewPath) {
     // Defined by points 300 apart: the visible part, where a step puts its driver, is
     // within the first two lengths.
-    SketchObject* other = Build(kTypeRay, { PointAt(20, 300), PointAt(320, 300) });
+    SketchObject* ray = Build(kTypeRay, { PointAt(20, 300), PointAt(320, 300) });
+    SketchObject* line = Build(kTypeLine, { PointAt(20, 200), PointAt(320, 200) });
     SketchObject* segment = Build(kTypeSegment, { PointAt(20, 450), PointAt(320, 450) });
+    double rayLo = 0, rayHi = 0;  // the ray's own range
+    PathMethodsOf(ray)->parameterRange(ray, &sketch->windowRect, &rayLo, &rayHi);
     struct Case {
-        const char* path;
-        SketchObject* object;
+        const char* tool;
+        int32_t madeOn;  // the type of the path the tool is made on
+        double lo, hi;   // its locus's range there
+        SketchObject* usedOn;
         int32_t ends;
-        double hi;
+        double wantLo, wantHi;
     };
     const Case cases[] = {
-        { "another ray", other, kPathOneEnd, 3 },
-        { "a segment", segment, kPathTwoEnds, 1 },
+        { "a ray's range, on a ray", kTypeRay, 0, 3, ray, kPathOneEnd, 0, 3 },
+        { "a range behind a ray's start, on a ray", kTypeRay, -1.5, 3, ray, kPathOneEnd, 0, 3 },
+        { "a range wholly behind a ray's start, on a ray", kTypeRay, -3, -1, ray, kPathOneEnd, rayLo, rayHi },
+        { "a ray's range, on a segment", kTypeRay, 0, 3, segment, kPathTwoEnds, 0, 1 },
+        { "a line's range, on a line", kTypeLine, -2, 3, line, kPathNoEnd, -2, 3 },
     };
     SketchObject* q = PointAt(600, 60);
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.path);
-        Select({ k.object, q });
+        SCOPED_TRACE(k.tool);
+        SketchObject* locus = SelectLocusOver(Build(k.madeOn, { PointAt(100, 100), PointAt(150, 100) }), Reals(0.5, 0));
+        ASSERT_NE(locus, nullptr);
+        LocusDataOf(locus)->lo = k.lo;
+        LocusDataOf(locus)->hi = k.hi;
+        ShowToolInScriptView(MakeTool("Ranged"), nullptr);
+        Select({ k.usedOn, q });
         RefreshGivenMatch();
         ASSERT_EQ(PlaybackMatchIndex(), 2);
         ApplyNextToolStep(true);
         SketchObject* made = NewestLocus(sketch);
         ASSERT_NE(made, nullptr);
-        ASSERT_EQ(Parents(made)[1], k.object);
+        ASSERT_EQ(Parents(made)[1], k.usedOn);
         const LocusData* L = LocusDataOf(made);
         EXPECT_EQ(L->ends, k.ends);
-        EXPECT_EQ(L->lo, 0);
-        EXPECT_EQ(L->hi, k.hi);
-        EXPECT_LE(Stray(made, k.object, PointPosition(q)), 1.5);
+        EXPECT_EQ(L->lo, k.wantLo);
+        EXPECT_EQ(L->hi, k.wantHi);
+        const double stray = Stray(made, k.usedOn, PointPosition(q));
+        EXPECT_GE(stray, 0);
+        EXPECT_LE(stray, 1.5);
     }
+    EXPECT_TRUE(ShownAlerts().empty());
 }
 
 }  // namespace

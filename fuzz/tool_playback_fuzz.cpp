@@ -1,10 +1,11 @@
 // Feeds outside bytes to custom-tool playback as a tool's body: the tool is matched to a
 // fixed selection of a page, applied step by step and then all at once, and run by
-// clicks with the mouse. Whatever the tool holds, the page keeps only whole objects and
-// every step taken can be undone.
+// clicks with the mouse. Whatever the tool holds, the page keeps only whole objects, saves
+// and opens again, and every step taken can be undone.
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/memory.h"
 #include "engine/core/object_creation.h"
 #include "engine/core/object_tables.h"
 #include "engine/core/point_objects.h"
@@ -50,6 +51,29 @@ int32_t CountObjects(const Sketch* sketch) {
     int32_t n = 0;
     for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) ++n;
     return n;
+}
+
+// Whatever a use built, the page saves and opens again: a page that saves but is refused
+// when read is a page lost.
+void CheckPageOpensAgain(Sketch* page) {
+    StreamHandle out = 0;
+    if (OpenMemoryStream(0, &out) != kResultOK) return;
+    const ResultCode written = WriteSketch(out, page, true, false);
+    uint32_t size = 0;
+    void* bytes = CloseStream(out) == kResultOK ? TakeStreamBytes(out, &size) : nullptr;
+    if (written != kResultOK || !bytes) {
+        FreeMemory(bytes);
+        return;
+    }
+    StreamHandle in = 0;
+    if (OpenMemoryStreamCopy(bytes, size, &in) == kResultOK) {
+        Sketch* back = nullptr;
+        const ResultCode read = ReadSketch(in, &back, nullptr, kCurrentPageFormat);
+        DiscardStream(in);
+        if (IsFatalResult(read) && read != kResultOutOfMemory) __builtin_trap();
+        if (back) FreeSketch(back);
+    }
+    FreeMemory(bytes);
 }
 
 void UndoAll(Sketch* page) {
@@ -125,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ApplyNextToolStep(true);
         }
         StopToolPlayback();
+        CheckPageOpensAgain(page);
         UndoAll(page);
         if (CountObjects(page) != before) __builtin_trap();
     }
@@ -137,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             SketchMouseUp(0, p);
         }
         EndToolInProgress();
+        CheckPageOpensAgain(page);
         UndoAll(page);
         if (CountObjects(page) != before) __builtin_trap();
     }

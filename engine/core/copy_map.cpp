@@ -306,6 +306,12 @@ ResultCode CloneObject(CopyMap* map, SketchObject* source, bool asFree, SketchOb
             t.constructionType = type == 11 ? 12 : 11;
         }
         if (!CheckParentsDistinct(t.constructionType, mapped, count)) return kResultParentsNotDistinct;
+        // A use builds on the objects matched and built for the tool's, whose kinds may
+        // differ from those the tool was read with (a locus is a path only when what it
+        // traces is a point): a step whose parent is not of a kind it takes would be an
+        // object no document reads back, a point on what is no path.
+        if (mode == kClonePlayback && !ParentsHaveTheirKinds(t.constructionType, mapped, count))
+            return kResultDamaged;
         bool ok = CopyList(reinterpret_cast<void**>(mapped), count, &parents);
         if (ok && type == kTypePointOnPath && (mode == kCloneToolFromSelection || mode == kClonePlayback)) {
             // A tool's body keeps no position on the path; playback computes a new one

@@ -347,6 +347,14 @@ ResultCode SetUpLocus(SketchObject* locus, const uint8_t* record, bool allocate)
             // and a circle's angles run far beyond a segment's ends.
             const int32_t ends = row->pathFlags(c.path);
             remake = ends != L->ends || (ends != kPathOneEnd && ends != kPathNoEnd);
+            // Kept, the range is clipped to the new path's own parameters: a ray's run
+            // from its start, 0, and sampled below it the locus would be traced behind
+            // the ray. A line has no end: any range lies on it whole. Of a range wholly
+            // behind the ray's start nothing is left, and the ray's own range is taken.
+            if (!remake && ends == kPathOneEnd) {
+                L->lo = std::max(L->lo, 0.0);
+                remake = L->hi <= L->lo;
+            }
         }
         if (remake) {
             if (!row) return kResultDamaged;

@@ -214,10 +214,9 @@ SketchObject* ConstructObjectWithTemplate(const ConstructRequest* r) {
         kind = ConstructionTypeTable[type].objectKind;
         if (object->parents == 0) object->constructionType = kTypeFree;
     }
-    if (kind == kKindOfImage) {
-        kind = first ? ResolveImageKind(first->objectKind) : kKindObject;
-    } else if (kind == kKindOfLocus) {
-        kind = (first && first->objectClass == kClassPoint) ? kKindPointLocus : kKindOtherLocus;
+    if (kind == kKindOfImage || kind == kKindOfLocus) {
+        kind = first ? KindFromFirstParent(kind, first->objectKind, first->objectClass == kClassPoint)
+                     : kind == kKindOfImage ? kKindObject : kKindOtherLocus;
     }
     object->objectKind = kind;
 

@@ -1,5 +1,6 @@
 // The kind lattice, parent-kind requirements, parent distinctness and the maps between
 // table rows and the codes stored in documents.
+#include <algorithm>
 #include <array>
 
 #include "engine/core/locus.h"
@@ -247,4 +248,38 @@ int32_t ResolveImageKind(int32_t parentKind) {
     int32_t kind = parentKind;
     while (ObjectKindTable[kind].imageUsesParentKind) kind = ObjectKindTable[kind].parentKind;
     return kind;
+}
+
+bool KindFollowsFirstParent(int32_t type) {
+    if (type <= kTypeFree || type >= kConstructionTypeCount) return false;
+    const int32_t kind = ConstructionTypeTable[type].objectKind;
+    return kind == kKindOfImage || kind == kKindOfLocus;
+}
+
+int32_t KindFromFirstParent(int32_t typeKind, int32_t parentKind, bool parentIsPoint) {
+    if (typeKind == kKindOfImage) return ResolveImageKind(parentKind);
+    if (typeKind == kKindOfLocus) return parentIsPoint ? kKindPointLocus : kKindOtherLocus;
+    return typeKind;
+}
+
+bool ParentsHaveTheirKinds(int32_t type, SketchObject* const* parents, int32_t count) {
+    if (type < 0 || type >= kConstructionTypeCount) return false;
+    // A list of plain kinds speaks for as many parents as it names (a locus's list names
+    // the traced object, the path and the driver, not the chain after them); a list with
+    // a rule, for every parent.
+    const uint32_t start = ConstructionTypeTable[type].parentKindsIndex;
+    const uint32_t end = std::min(ParentKindListEnd(type), ParentKindProgramSize);
+    int32_t named = 0;
+    bool ruled = false;
+    for (uint32_t w = start; w < end && !ruled; ++w) {
+        ruled = ParentKindProgram[w] == kParentKindRestAre || ParentKindProgram[w] == kParentKindToolRule81;
+        if (ParentKindProgram[w] == kParentKindToolRule83) w += 2;
+        ++named;
+    }
+    if (!ruled) count = std::min(count, named);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t kind = RequiredParentKind(type, i, count, parents[i]);
+        if (kind > kKindNone && kind < kObjectKindCount && !KindIsA(parents[i]->objectKind, kind)) return false;
+    }
+    return true;
 }

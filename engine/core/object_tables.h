@@ -332,6 +332,14 @@ int32_t ObjectClassFromCode(uint32_t code);
 // (null when there is none).
 int32_t ResolveObjectClass(int32_t type, const SketchObject* firstParent);
 int32_t ResolveImageKind(int32_t parentKind);
+// Whether a construction type's objects take their kind from their first parent (an
+// image, a locus), and that kind from the first parent's kind (and whether it is a point:
+// only the locus of a point is a path). Other kinds pass unchanged.
+bool    KindFollowsFirstParent(int32_t type);
+int32_t KindFromFirstParent(int32_t typeKind, int32_t parentKind, bool parentIsPoint);
+// Whether each parent has the kind its place asks for (RequiredParentKind), by the kinds
+// the parents have now.
+bool    ParentsHaveTheirKinds(int32_t type, SketchObject* const* parents, int32_t count);
 
 // ---- Default class routines ----------------------------------------------------------
 

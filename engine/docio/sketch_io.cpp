@@ -235,23 +235,56 @@ ResultCode OldColor(void* model, uint16_t slot, uint8_t r, uint8_t g, uint8_t b)
     return kResultOK;
 }
 
-// The checks of CheckStoredParentKinds; with givensLater a free parent's kind is left for
-// later (a given of a tool's body, whose kind is not known yet).
-ResultCode CheckParentKinds(int32_t type, SketchObject* const* parents, uint32_t count, bool givensLater);
+// How the parent checks take a parent's kind: Stored, the kind it has (a given's, the kind
+// it stands for); GivensLater, the same, passing over a parent of a tool's body whose kind
+// waits for the givens'; AtUse, the kind it has at a use, once that is known.
+enum class ParentKinds { Stored, GivensLater, AtUse };
 
-// The steps of a tool's body whose parents include givens, checked now that the givens'
-// kinds are known: each such parent must be of the kind its place asks for as the given
-// it stands for, as every other parent was when its step was read.
+// The checks of CheckStoredParentKinds, each parent taken by its kind as `kinds` says.
+ResultCode CheckParentKinds(int32_t type, SketchObject* const* parents, uint32_t count, ParentKinds kinds);
+
+SketchObject* FirstParent(const SketchObject* o) { return static_cast<SketchObject*>(PtrListItem(o->parents, 0)); }
+
+// In a tool's body, whether an object's kind at a use follows from what a given stands
+// for: a given's stand-in, or an object that takes its kind from its first parent, back
+// to a given. Its kind is known only once the given record has been read.
+bool KindWaitsForGivens(const SketchObject* o) {
+    while (o && KindFollowsFirstParent(o->constructionType)) o = FirstParent(o);
+    return o && o->constructionType == kTypeFree;
+}
+
+// While a tool's body is checked each object's traversal stamp holds its kind at a use.
+int32_t KindAtUse(const SketchObject* o) { return static_cast<int32_t>(o->traversalStamp); }
+
+// The steps of a tool's body with a parent whose kind waited for the givens', checked now
+// that the givens' kinds are known: each such parent must be, as a use makes it, of the
+// kind its place asks for, as every other parent was when its step was read. A given is
+// the kind it stands for; an image or a locus built on one takes its kind from that, as
+// a use builds it on the given's match (a locus is a path only when the given stands for
+// a point, which only a point matches).
 ResultCode CheckGivensUses(Sketch* s) {
     for (SketchObject* o = s->firstObject; o; o = o->nextInSketch) {
+        int32_t kind = o->objectKind;
+        if (o->constructionType == kTypeFree) {
+            kind = EffectiveKind(o);
+        } else if (KindFollowsFirstParent(o->constructionType) && KindWaitsForGivens(o)) {
+            const int32_t from = KindAtUse(FirstParent(o));
+            kind = KindFromFirstParent(ConstructionTypeTable[o->constructionType].objectKind, from,
+                                       KindIsA(from, kKindPoint));
+        }
+        o->traversalStamp = static_cast<uint32_t>(kind);
+    }
+    ResultCode rc = kResultOK;
+    for (SketchObject* o = s->firstObject; o && rc == kResultOK; o = o->nextInSketch) {
         int32_t count = 0;
         auto* parents = reinterpret_cast<SketchObject* const*>(PtrListItems(o->parents, &count));
-        bool usesGiven = false;
-        for (int32_t i = 0; i < count && !usesGiven; ++i) usesGiven = parents[i]->constructionType == kTypeFree;
-        if (usesGiven && CheckStoredParentKinds(o->constructionType, parents, static_cast<uint32_t>(count)) != kResultOK)
-            return kResultDamaged;
+        bool waited = false;
+        for (int32_t i = 0; i < count && !waited; ++i) waited = KindWaitsForGivens(parents[i]);
+        if (waited && CheckParentKinds(o->constructionType, parents, static_cast<uint32_t>(count), ParentKinds::AtUse) != kResultOK)
+            rc = kResultDamaged;
     }
-    return kResultOK;
+    for (SketchObject* o = s->firstObject; o; o = o->nextInSketch) o->traversalStamp = 0;
+    return rc;
 }
 
 ResultCode ToolGivens(void* model, void* const* givens, uint32_t count, const FormatInfo& f) {
@@ -395,17 +428,18 @@ ResultCode CheckParents(void* model, const ObjectHeaderInfo& info, void* const* 
     auto* parents = reinterpret_cast<SketchObject* const*>(items);
     // In a tool's body a free parent is a given's stand-in: a point or a value standing
     // for whatever kind the tool's steps ask of it, which the given record that follows
-    // the objects lets the reader work out. Its kind is checked then (CheckGivensUses);
+    // the objects lets the reader work out. So does an image or a locus of a given, whose
+    // kind a use takes from the given's. Their kinds are checked then (CheckGivensUses);
     // the count and the other parents are checked now.
     bool givenParent = false;
     for (uint32_t i = 0; io->toolBody && i < count && !givenParent; ++i)
-        givenParent = parents[i]->constructionType == kTypeFree;
+        givenParent = KindWaitsForGivens(parents[i]);
     // A tool's given may stand for another kind than its own: it is asked each time.
     bool keyed = count <= kMaxKeyedParents && !givenParent;
     for (uint32_t i = 0; keyed && i < count; ++i) keyed = parents[i]->givenIndex < 0;
     ResultCode rc = kResultOK;
     if (givenParent) {
-        rc = CheckParentKinds(type, parents, count, true);
+        rc = CheckParentKinds(type, parents, count, ParentKinds::GivensLater);
     } else if (!keyed) {
         rc = CheckStoredParentKinds(type, parents, count);
     } else {
@@ -460,6 +494,16 @@ ResultCode CreateObject(void* model, void* const* parents, uint32_t count, void*
         for (uint32_t i = 0; i < count; ++i) items[i] = parents[i];
     }
     if (!SetObjectParents(o, list)) return kResultOutOfMemory;
+    // An image or a locus has the kind its construction gives it from its first parent,
+    // whatever kind was stored: a locus is a path only when it traces a point, and a use
+    // of a tool builds it so. In a tool's body a parent that waits for the givens' kinds
+    // gives it its kind only then (CheckGivensUses).
+    if (KindFollowsFirstParent(o->constructionType) && count) {
+        const SketchObject* first = static_cast<const SketchObject*>(parents[0]);
+        if (!(io->toolBody && KindWaitsForGivens(first)))
+            o->objectKind = KindFromFirstParent(ConstructionTypeTable[o->constructionType].objectKind,
+                                                first->objectKind, first->objectClass == kClassPoint);
+    }
     if (const CalculationData* c = CalculationDataOf(o)) {
         // A value given of a tool body stands for what the user picks: it has no expression.
         if (c->infixTokens) {
@@ -861,7 +905,7 @@ const StoredParentRule& StoredParentRuleOf(int32_t type) {
     return rules[static_cast<size_t>(type)];
 }
 
-ResultCode CheckParentKinds(int32_t type, SketchObject* const* parents, uint32_t count, bool givensLater) {
+ResultCode CheckParentKinds(int32_t type, SketchObject* const* parents, uint32_t count, ParentKinds kinds) {
     if (type < 0 || type >= kConstructionTypeCount) return kResultDamaged;
     if (type == kTypeFree) return count == 0 ? kResultOK : kResultDamaged;
     const StoredParentRule& rule = StoredParentRuleOf(type);
@@ -870,9 +914,10 @@ ResultCode CheckParentKinds(int32_t type, SketchObject* const* parents, uint32_t
         if (count < rule.plain) return kResultDamaged;
         const uint32_t checked = rule.ruled ? count : std::min(count, rule.plain);
         for (uint32_t i = 0; i < checked; ++i) {
-            if (givensLater && parents[i]->constructionType == kTypeFree) continue;
+            if (kinds == ParentKinds::GivensLater && KindWaitsForGivens(parents[i])) continue;
+            const int32_t has = kinds == ParentKinds::AtUse ? KindAtUse(parents[i]) : EffectiveKind(parents[i]);
             int32_t kind = RequiredParentKind(type, static_cast<int32_t>(i), static_cast<int32_t>(count), parents[i]);
-            if (kind > kKindNone && kind < kObjectKindCount && !KindIsA(EffectiveKind(parents[i]), kind))
+            if (kind > kKindNone && kind < kObjectKindCount && !KindIsA(has, kind))
                 return kResultDamaged;
         }
     }
@@ -889,7 +934,7 @@ ResultCode CheckStoredParents(int32_t type, SketchObject* const* parents, uint32
 }
 
 ResultCode CheckStoredParentKinds(int32_t type, SketchObject* const* parents, uint32_t count) {
-    return CheckParentKinds(type, parents, count, false);
+    return CheckParentKinds(type, parents, count, ParentKinds::Stored);
 }
 
 ResultCode ReadSketch(StreamHandle stream, Sketch** out, EngineDocument* document, const FormatInfo& format) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/core/alerts.h"
 #include "engine/core/copy_map.h"
 #include "engine/core/marks.h"
 #include "engine/core/memory.h"
@@ -1049,6 +1050,9 @@ void ToolClick(ScreenPoint point, bool keepSelection, bool constrain) {
     }
     if (rc != kResultOK)
         ToolEnd(rc != kResultToolDone, true, rc != kResultParentsNotDistinct && rc != kResultToolDone);
+    // A step that cannot be built on what the user gave the tool (a damaged tool: its
+    // parents are not of kinds it takes) is told, as stepping in the Script View tells it.
+    if (rc == kResultDamaged) ShowAlertByCode(rc, 0);
 }
 
 void ToolEnd(bool failed, bool resetMouse, bool chooseTool) {

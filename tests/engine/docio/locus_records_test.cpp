@@ -153,6 +153,30 @@ TEST_F(LocusRecordsTest, DamagedAndOddRecords) {
     FreeSketch(back);
 }
 
+// A locus is a path only when it traces a point, whatever kind its header stores: a page
+// whose midpoint's locus, with a point on it, is changed to trace the segment is damaged,
+// as the point would stand on no path.
+TEST_F(LocusRecordsTest, APointOnALocusOfSegmentsIsDamage) {
+    const MidpointLocusParts m = MidpointLocus();
+    ASSERT_NE(Build(kTypePointOnPath, { m.locus }, nullptr, Reals(0.25, 0)), nullptr);
+    std::vector<uint8_t> bytes = Write(sketch);
+    // The parents records: the circle's, the driver's, the segment's, the midpoint's, the
+    // locus's (the traced object first) and the point's on the locus.
+    std::vector<size_t> parents;
+    for (size_t at = 0; at + 8 <= bytes.size(); at += 8 + GetLE32(bytes.data() + at))
+        if (GetLE32(bytes.data() + at + 4) == kTagParents) parents.push_back(at + 8);
+    ASSERT_EQ(parents.size(), 6u);
+    Sketch* back = nullptr;
+    ASSERT_EQ(Read(bytes, &back), kResultOK);
+    FreeSketch(back);
+    back = nullptr;
+    const uint32_t segment = GetLE32(bytes.data() + parents[3] + 4);  // the midpoint's parent
+    PutLE32(bytes.data() + parents[4] + 4, segment);
+    SaveFuzzSeed("sketch_body_fuzz", "point_on_locus_of_segments", bytes);
+    EXPECT_EQ(Read(bytes, &back), kResultDamaged);
+    EXPECT_EQ(back, nullptr);
+}
+
 TEST_F(LocusRecordsTest, ARecordReadIntoALiveLocusRefitsItsSamples) {
     const MidpointLocusParts m = MidpointLocus();
     uint8_t record[kLocusRecordBytes] = {};

@@ -806,9 +806,10 @@ TEST_F(CustomTools, AToolReadFromADocumentKnowsItsGivens) {
 
 // A given stands for what the tool's steps ask of it, whatever its stand-in is stored as
 // (a point, or a value): any path for a point put on a circle, a distance for a circle's
-// radius, a straight object for a perpendicular, any object that can be translated. A
-// document holding such tools opens again with each tool, the kinds its givens stand for
-// and its steps.
+// radius, a straight object for a perpendicular, any object that can be translated, a
+// path that can be translated for a point put on its image (an image whose kind, as the
+// given's, is known only from the steps). A document holding such tools opens again with
+// each tool, the kinds its givens stand for and its steps.
 TEST_F(CustomTools, ToolsWhoseGivensStandForOtherKindsOpenAgain) {
     SketchObject* circle = Build(kTypeCircleByPoint, { PointAt(100, 100), PointAt(160, 100) });
     SketchObject* on = Build(kTypePointOnPath, { circle }, nullptr, Reals(1, 0));
@@ -821,6 +822,7 @@ TEST_F(CustomTools, ToolsWhoseGivensStandForOtherKindsOpenAgain) {
     SketchObject* from = PointAt(400, 400);
     SketchObject* to = PointAt(420, 430);
     SketchObject* translated = Build(kTypeTranslateByVector, { circle, from, to });
+    SketchObject* onTranslated = Build(kTypePointOnPath, { translated }, nullptr, Reals(1, 0));
     struct Case {
         const char* name;
         std::vector<SketchObject*> selection;  // in the order selected
@@ -831,6 +833,8 @@ TEST_F(CustomTools, ToolsWhoseGivensStandForOtherKindsOpenAgain) {
         { "By Radius", { centre, distance, byRadius }, { kKindPoint, kKindDistanceUnion } },
         { "Perpendicular", { line, foot, perpendicular }, { kKindStraight, kKindPoint } },
         { "Translated", { circle, from, to, translated }, { kKindPreImage, kKindPoint, kKindPoint } },
+        { "On Translated", { circle, from, to, translated, onTranslated },
+          { CombineToolKinds(kKindPathObject, kKindPreImage), kKindPoint, kKindPoint } },
     };
     EngineDocument* saved = NewDocument("saved");
     for (const Case& c : cases) {

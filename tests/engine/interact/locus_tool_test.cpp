@@ -1,5 +1,6 @@
 // Custom tools whose steps trace a locus over a path given: made from a selection, kept in
-// a document, and used on other paths step by step and with clicks.
+// a document, and used on other paths step by step and with clicks; damaged ones refused
+// when read or at a use.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "engine/core/paths.h"
 #include "engine/core/services/preferences.h"
 #include "engine/docio/sketch_io.h"
+#include "engine/docio/sketch_records.h"
+#include "engine/docio/transfer_context.h"
 #include "tests/engine/docio/seed_files.h"
 #include "tests/engine/docio/stream_bytes.h"
 #include "custom_tools_fixture.h"
@@ -43,6 +46,50 @@ protected:
     Sketch* MakeCircleLocusTool() {
         SelectLocusOver(Circle(200, 200, 100), Reals(1, 0));
         return MakeTool("Half Way");
+    }
+
+    // The same tool with a point on the locus as its last step: the locus is a path there.
+    Sketch* MakePointOnLocusTool() {
+        SketchObject* locus = SelectLocusOver(Circle(200, 200, 100), Reals(1, 0));
+        SketchObject* on = Build(kTypePointOnPath, { locus }, nullptr, Reals(0.25, 0));
+        Select({ Parents(locus)[1], free, locus, on });
+        return MakeTool("On Half Way");
+    }
+
+    // The page as a file, and whether that file opens again.
+    std::vector<uint8_t> SavePage() {
+        StreamHandle h = 0;
+        EXPECT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        EXPECT_EQ(WriteSketch(h, sketch, true, false), kResultOK);
+        EXPECT_EQ(CloseStream(h), kResultOK);
+        return TakeStreamVector(h);
+    }
+    static ResultCode Reopen(const std::vector<uint8_t>& page) {
+        StreamHandle h = 0;
+        EXPECT_EQ(OpenMemoryStreamCopy(page.data(), uint32_t(page.size()), &h), kResultOK);
+        Sketch* back = nullptr;
+        const ResultCode rc = ReadSketch(h, &back, nullptr, kCurrentPageFormat);
+        DiscardStream(h);
+        if (back) FreeSketch(back);
+        return rc;
+    }
+
+    // Uses the tool shown in the Script View step by step on a new circle and a point.
+    void UseOnANewCircle() {
+        SketchObject* circle = Circle(450, 150, 60);
+        SketchObject* q = PointAt(600, 300);
+        Select({ circle, q });
+        RefreshGivenMatch();
+        ASSERT_EQ(PlaybackMatchIndex(), 2);
+        ApplyNextToolStep(true);
+    }
+
+    // Every point on a path stands on a path.
+    void ExpectPointsOnPathsOnPaths() {
+        for (SketchObject* o : SketchOrder()) {
+            if (o->constructionType != kTypePointOnPath) continue;
+            EXPECT_NE(PathMethodsOf(Parents(o)[0]), nullptr);
+        }
     }
 
     static SketchObject* NewestLocus(Sketch* s) {
@@ -225,44 +272,179 @@ TEST_F(LocusTools, ClicksOnACircleAndAPointTraceTheLocusThere) {
     EXPECT_TRUE(IsSelected(locus));
 }
 
-// A tool made on a ray keeps the range its locus was given (here dragged out to three
-// times the ray's defining length) on another ray, and takes a segment's range on a segment.
-TEST_F(LocusTools, ARaysRangeIsKeptOnlyOnARay) {
-    SketchObject* ray = Build(kTypeRay, { PointAt(100, 100), PointAt(150, 100) });
-    SketchObject* locus = SelectLocusOver(ray, Reals(0.5, 0));
-    LocusDataOf(locus)->lo = 0;
-    LocusDataOf(locus)->hi = 3;
-    ShowToolInScriptView(MakeTool("Ray"), nullptr);
-    // Defined by points 300 apart: the visible part, where a step puts its driver, is
-    // within the first two lengths.
-    SketchObject* other = Build(kTypeRay, { PointAt(20, 300), PointAt(320, 300) });
-    SketchObject* segment = Build(kTypeSegment, { PointAt(20, 450), PointAt(320, 450) });
+// The tool of a point on a midpoint's locus, its body changed so that the locus traces
+// what its driver's chain does not end in: the path given, or the segment step. Used, the
+// locus would trace the object matched to it (a circle, a segment): a locus that is no
+// path, with the tool's point put on it, and the page, saved, would not open again. The
+// reader works the locus's kind out as a use does and refuses the body, for the step
+// that puts a point on what is then no path; the tool as saved opens, and a page it is
+// used on opens again.
+TEST_F(LocusTools, AToolWhosePointOnItsLocusWouldStandOnNoPathIsRefusedWhenRead) {
+    EngineDocument* saved = NewDocument("saved");
+    GiveTool(saved, MakePointOnLocusTool());
+    const std::vector<uint8_t> file = SaveDocument(saved);
+    std::vector<uint8_t> body;
+    {
+        StreamHandle h = 0;
+        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        ASSERT_EQ(WriteToolSketch(h, ToolOf(saved, 0)), kResultOK);
+        ASSERT_EQ(CloseStream(h), kResultOK);
+        body = TakeStreamVector(h);
+    }
+    // The parents records of the steps, in order: the driver's, the segment's, the
+    // midpoint's, the locus's (traced object first) and the point's on it. A document's
+    // records follow its 4-byte mark.
+    const auto parentsRecords = [](const std::vector<uint8_t>& bytes, size_t start) {
+        std::vector<size_t> at;
+        for (size_t p = start; p + 8 <= bytes.size(); p += 8 + GetLE32(bytes.data() + p))
+            if (GetLE32(bytes.data() + p + 4) == kTagParents) at.push_back(p + 8);
+        return at;
+    };
+    const auto traced = [&](std::vector<uint8_t> bytes, size_t start, uint32_t object) {
+        const std::vector<size_t> at = parentsRecords(bytes, start);
+        EXPECT_EQ(at.size(), 5u);
+        if (at.size() == 5) PutLE32(bytes.data() + at[3] + 4, object);
+        return bytes;
+    };
+    const std::vector<size_t> at = parentsRecords(file, 4);
+    ASSERT_EQ(at.size(), 5u);
+    const auto number = [&](size_t record, uint32_t i) { return GetLE32(file.data() + at[record] + 4 + 4 * i); };
+    ASSERT_EQ(number(3, 0), number(2, 0) + 1);  // the midpoint, after the segment
     struct Case {
-        const char* path;
-        SketchObject* object;
-        int32_t ends;
-        double hi;
+        const char* change;
+        uint32_t traced;
+        ResultCode rc;
+        const char* seed;
     };
     const Case cases[] = {
-        { "another ray", other, kPathOneEnd, 3 },
-        { "a segment", segment, kPathTwoEnds, 1 },
+        { "as saved", number(3, 0), kResultOK, nullptr },
+        { "the path given traced", number(0, 0), kResultDamaged, "locus_traces_given_path" },
+        { "the segment traced", number(2, 0), kResultDamaged, "locus_traces_segment_step" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::vector<uint8_t> changed = traced(file, 4, c.traced);
+        if (c.seed) {
+            SaveFuzzSeed("document_read_fuzz", c.seed, changed);
+            SaveFuzzSeed("tool_folder_fuzz", c.seed, changed);
+            const std::vector<uint8_t> changedBody = traced(body, 0, c.traced);
+            SaveFuzzSeed("tool_playback_fuzz", c.seed, changedBody);
+            SaveFuzzSeed("sketch_body_fuzz", c.seed, changedBody);
+        }
+        ResetAlertDoubles();
+        ResultCode rc = kResultOK;
+        EngineDocument* read = OpenDocument(changed, &rc);
+        EXPECT_EQ(rc, c.rc);
+        if (!read) continue;
+        ShowToolInScriptView(ToolOf(read, 0), read);
+        UseOnANewCircle();
+        ShowToolInScriptView(nullptr, nullptr);
+        EXPECT_TRUE(ShownAlerts().empty());
+        ExpectPointsOnPathsOnPaths();
+        EXPECT_EQ(Reopen(SavePage()), kResultOK);
+    }
+}
+
+// The same damage done to a tool in memory, past the reader: a use, step by step or with
+// clicks, builds the locus and refuses the point on it, which would stand on no path, with
+// the damage alert; the page opens again.
+TEST_F(LocusTools, AUseRefusesAPointOnALocusThatIsNoPath) {
+    struct Case {
+        const char* change;
+        int32_t traced;  // the locus's parent that it traces instead of the midpoint
+        bool clicks;
+    };
+    const Case cases[] = {
+        { "the path given traced, step by step", 1, false },
+        { "the segment traced, step by step", 3, false },
+        { "the path given traced, with clicks", 1, true },
+        { "the segment traced, with clicks", 3, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Sketch* tool = MakePointOnLocusTool();
+        ASSERT_NE(tool, nullptr);
+        {
+            CurrentSketchScope scope(tool);
+            int32_t n = 0;
+            void** parents = PtrListItems(NewestLocus(tool)->parents, &n);
+            ASSERT_EQ(n, 5);
+            parents[0] = parents[c.traced];
+        }
+        ResetAlertDoubles();
+        if (c.clicks) {
+            ASSERT_TRUE(SelectCustomToolSketch(tool));
+            Circle(450, 150, 60);
+            PointAt(600, 300);
+            Click(390, 150);  // on the circle, left of its centre
+            Click(600, 300);
+            EndToolInProgress();
+        } else {
+            ShowToolInScriptView(tool, nullptr);
+            UseOnANewCircle();
+            ShowToolInScriptView(nullptr, nullptr);
+        }
+        EXPECT_EQ(ShownAlerts().size(), 1u);
+        if (!ShownAlerts().empty()) {
+            EXPECT_EQ(ShownAlerts()[0].code, kResultDamaged);
+        }
+        ExpectPointsOnPathsOnPaths();
+        EXPECT_EQ(Reopen(SavePage()), kResultOK);
+    }
+}
+
+// A tool made on a ray or a line keeps the range its locus was given (one the user may
+// have dragged) on another path of that kind, within that path's own: a ray's parameter
+// runs from its start, 0, so a range reaching behind the start is cut there, and one
+// wholly behind it gives way to the ray's own range; a line has no ends, so every range
+// lies on it whole. On a segment the locus takes the segment's range.
+TEST_F(LocusTools, ARaysOrALinesRangeIsKeptWithinTheNewPath) {
+    // Defined by points 300 apart: the visible part, where a step puts its driver, is
+    // within the first two lengths.
+    SketchObject* ray = Build(kTypeRay, { PointAt(20, 300), PointAt(320, 300) });
+    SketchObject* line = Build(kTypeLine, { PointAt(20, 200), PointAt(320, 200) });
+    SketchObject* segment = Build(kTypeSegment, { PointAt(20, 450), PointAt(320, 450) });
+    double rayLo = 0, rayHi = 0;  // the ray's own range
+    PathMethodsOf(ray)->parameterRange(ray, &sketch->windowRect, &rayLo, &rayHi);
+    struct Case {
+        const char* tool;
+        int32_t madeOn;  // the type of the path the tool is made on
+        double lo, hi;   // its locus's range there
+        SketchObject* usedOn;
+        int32_t ends;
+        double wantLo, wantHi;
+    };
+    const Case cases[] = {
+        { "a ray's range, on a ray", kTypeRay, 0, 3, ray, kPathOneEnd, 0, 3 },
+        { "a range behind a ray's start, on a ray", kTypeRay, -1.5, 3, ray, kPathOneEnd, 0, 3 },
+        { "a range wholly behind a ray's start, on a ray", kTypeRay, -3, -1, ray, kPathOneEnd, rayLo, rayHi },
+        { "a ray's range, on a segment", kTypeRay, 0, 3, segment, kPathTwoEnds, 0, 1 },
+        { "a line's range, on a line", kTypeLine, -2, 3, line, kPathNoEnd, -2, 3 },
     };
     SketchObject* q = PointAt(600, 60);
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.path);
-        Select({ k.object, q });
+        SCOPED_TRACE(k.tool);
+        SketchObject* locus = SelectLocusOver(Build(k.madeOn, { PointAt(100, 100), PointAt(150, 100) }), Reals(0.5, 0));
+        ASSERT_NE(locus, nullptr);
+        LocusDataOf(locus)->lo = k.lo;
+        LocusDataOf(locus)->hi = k.hi;
+        ShowToolInScriptView(MakeTool("Ranged"), nullptr);
+        Select({ k.usedOn, q });
         RefreshGivenMatch();
         ASSERT_EQ(PlaybackMatchIndex(), 2);
         ApplyNextToolStep(true);
         SketchObject* made = NewestLocus(sketch);
         ASSERT_NE(made, nullptr);
-        ASSERT_EQ(Parents(made)[1], k.object);
+        ASSERT_EQ(Parents(made)[1], k.usedOn);
         const LocusData* L = LocusDataOf(made);
         EXPECT_EQ(L->ends, k.ends);
-        EXPECT_EQ(L->lo, 0);
-        EXPECT_EQ(L->hi, k.hi);
-        EXPECT_LE(Stray(made, k.object, PointPosition(q)), 1.5);
+        EXPECT_EQ(L->lo, k.wantLo);
+        EXPECT_EQ(L->hi, k.wantHi);
+        const double stray = Stray(made, k.usedOn, PointPosition(q));
+        EXPECT_GE(stray, 0);
+        EXPECT_LE(stray, 1.5);
     }
+    EXPECT_TRUE(ShownAlerts().empty());
 }
 
 }  // namespace

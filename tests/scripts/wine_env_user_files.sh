@@ -148,40 +148,41 @@ made="$base/made"
 cp -a "$folder" "$made"
 rm -rf "$made/my project" "$made/settings.ini" "$made/wineserver"
 
+# refused_then_moved NAME FOLDER SAID: a start on FOLDER stops (status 1) with a line that
+# matches SAID and changes nothing there; what it says to run, run as printed, moves the
+# folder aside whole with the user's files (aside), and the next start makes a prefix in its
+# place and runs the program.
+refused_then_moved() {
+    local files before
+    files=$(user_files "$2")
+    before=$(everything "$2")
+    start "$1" "$2"
+    [ "$started" = 1 ] || fail "$1: the command ended with status $started"
+    said "$1" "$3" || fail "$1: the start did not say why it stopped"
+    [ "$(everything "$2")" = "$before" ] || fail "$1: the start changed the folder (its registry?)"
+    follow "$1" "$2"
+    [ "$(user_files "$aside")" = "$files" ] || fail "$1: the folder moved aside does not hold the user's files"
+    start "$1-anew" "$2"
+    runs "$1-anew" "$1: the prefix made anew"
+    [ "$(user_files "$2")" = "" ] || fail "$1: the new prefix holds: $(user_files "$2")"
+}
+
 step "2. the prefix left unfinished without a mark, beside the user's files"
 echo "chapter 1" >"$folder/thesis.txt"
 rm -f "$folder/drive_c/windows/system32/kernel32.dll"
-files=$(user_files "$folder")
-before=$(everything "$folder")
-start unfinished "$folder"
-[ "$started" = 1 ] || fail "on the unfinished prefix the command ended with status $started"
-said unfinished "^wine-env: Wine cannot start in the prefix $folder: it lacks libraries that every Wine program loads .*Nothing in it was changed\. Move it aside, whole, with\$" ||
-    fail "the start did not say that Wine cannot start there"
-[ "$(advice unfinished)" = "mv -T -- $quoted_folder '$(sed "s/'/'\\\\''/g" <<<"$folder").unfinished'" ] ||
+unfinished_advice="mv -T -- $quoted_folder '$(sed "s/'/'\\\\''/g" <<<"$folder").unfinished'"
+refused_then_moved unfinished "$folder" \
+    "^wine-env: Wine cannot start in the prefix $folder: it lacks libraries that every Wine program loads .*Nothing in it was changed\. Move it aside, whole, with\$"
+[ "$(advice unfinished)" = "$unfinished_advice" ] ||
     fail "the start did not say to move the folder aside, quoted: $(advice unfinished)"
-[ "$(everything "$folder")" = "$before" ] || fail "the start on the unfinished prefix changed it (its registry?)"
-follow unfinished "$folder"
-[ "$(user_files "$aside")" = "$files" ] || fail "the folder moved aside does not hold the user's files"
-start remade "$folder"
-runs remade "the prefix made anew"
-[ "$(user_files "$folder")" = "" ] || fail "the new prefix holds: $(user_files "$folder")"
 
 step "3. a folder of the user's with a drive_c of its own"
 scans="$base/my scans"
 mkdir -p "$scans/drive_c/My Scans"
 echo "signed" >"$scans/drive_c/My Scans/contract.txt"
 echo "chapter 2" >"$scans/thesis.txt"
-files=$(user_files "$scans")
-before=$(everything "$scans")
-start scans "$scans"
-[ "$started" = 1 ] || fail "on the folder with a drive_c the command ended with status $started"
-said scans "^wine-env: the folder $scans holds no Wine prefix, but it holds what Wine makes in one: 'drive_c'\. Nothing was made there\. .*Move it aside, whole, with\$" ||
-    fail "the start did not say why it made nothing"
-[ "$(everything "$scans")" = "$before" ] || fail "the start changed the folder with a drive_c"
-follow scans "$scans"
-[ "$(user_files "$aside")" = "$files" ] || fail "the folder moved aside does not hold the contract and the thesis"
-start scans-made "$scans"
-runs scans-made "the prefix made where the folder with a drive_c was"
+refused_then_moved scans "$scans" \
+    "^wine-env: the folder $scans holds no Wine prefix, but it holds what Wine makes in one: 'drive_c'\. Nothing was made there\. .*Move it aside, whole, with\$"
 
 step "4. a whole prefix marked as being made, with documents saved since"
 marked="$base/marked"

@@ -10,6 +10,13 @@ skip() {
     echo "SKIP: $*"
     exit 77
 }
+# need_tools TOOL...: skips (as skip does) where one of the tools is not on PATH.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
+    done
+}
 # test_patience: what each limit of a test is multiplied by, that of the GUI scenarios:
 # GUI_PATIENCE when set, else 3, or 9 where Wine runs emulated. A limit is what an idle
 # machine needs.
@@ -37,10 +44,7 @@ desktop_processes() {
 # carries (scripts/process-tree's new_run_mark); WINEPREFIX is PREFIX in the build folder
 # and users its folder of users. Sets patience for what follows.
 begin_prefix_test() {
-    local tool
-    for tool in Xvfb xdotool; do
-        command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
-    done
+    need_tools Xvfb xdotool
     . "$top/scripts/process-tree"
     # Each limit is what an idle machine needs, times the patience of the GUI scenarios.
     patience=$(test_patience)

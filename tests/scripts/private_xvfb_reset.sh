@@ -11,9 +11,7 @@
 set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$top/tests/scripts/common.sh"
-for tool in Xvfb xprop; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup installs it)"
-done
+need_tools Xvfb xprop
 . "$top/scripts/private-xvfb"
 start_private_xvfb 170
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT

@@ -14,9 +14,7 @@ set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 
 . "$top/tests/scripts/common.sh"
-for tool in Xvfb xauth python3; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup xauth)"
-done
+need_tools Xvfb xauth python3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -19,9 +19,7 @@ set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 
 . "$top/tests/scripts/common.sh"
-for tool in flock setsid; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
+need_tools flock setsid
 . "$top/scripts/process-tree"
 patience=$(test_patience)
 

@@ -20,9 +20,11 @@ users=$dir/.fig-users
 naps=$dir/tmp
 mkdir -p "$users" "$naps"
 script=
+script_start=
 # Only this shell's own end clears up, not that of a child that a TERM reaches before it
-# runs the watcher.
-trap '[ "$BASHPID" != $$ ] || { kill -KILL $script 2>/dev/null; rm -rf "$dir"; }' EXIT
+# runs the watcher. The script is ended there only while it runs: once it has gone, its
+# number may be another process's.
+trap '[ "$BASHPID" != $$ ] || { ! same_process "$script" "$script_start" || kill -KILL "$script" 2>/dev/null; rm -rf "$dir"; }' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # wait_until SECONDS WHAT COMMAND...: COMMAND answers yes within the limit.
@@ -90,6 +92,7 @@ program_mark=FIG_WATCHER_PAUSES_PROGRAM_$$
 # The user's script runs: TERM at moments from the watcher's start to well into its pauses.
 env -u "$run_mark" sleep 600 &
 script=$!
+script_start=$(process_started "$script")
 for delay in 0 0.001 0.003 0.01 0.03 0.1 0.3 1 1.5; do
     start_watcher
     sleep "$delay"
@@ -168,6 +171,24 @@ same_process "$later" "$later_start" && [ -f "$users/$later" ] ||
 kill "$later" 2>/dev/null
 wait "$later" 2>/dev/null
 rm -f "$users/$later"
+
+# end_tree ends a child of this script's with what it started, and leaves a number that is no
+# child of its own (a child gone and waited for, its number since taken by another process).
+sh -c 'sleep 600' &
+child=$!
+other=$( (sleep 600 >/dev/null 2>&1 & echo $!) )
+other_start=$(process_started "$other")
+wait_until 20 "the child's sleep" eval '[ -n "$(ps -o pid= --ppid "$child")" ]'
+below=$(ps -o pid= --ppid "$child")
+below=${below//[^0-9]/}
+below_start=$(process_started "$below")
+end_tree "$child" "$other"
+wait "$child" 2>/dev/null
+below_gone() { ! same_process "$below" "$below_start"; }
+wait_until 20 "what end_tree's child started ended with it" below_gone
+sleep 0.5
+same_process "$other" "$other_start" || fail "end_tree ended a process that is no child of the script's"
+kill "$other" "$below" 2>/dev/null
 
 left=$(ls -A "$naps")
 [ -z "$left" ] || fail "the watchers left in their temporary folder: $(echo $left)"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check-waits refuses the waits whose condition is worked out once, naming each by
 # its line and the expansion made once, and lets through those that ask at each look; the
-# scenarios themselves pass it.
+# scenarios themselves pass it, and a file it cannot read fails it.
 set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 work=$(mktemp -d)
@@ -27,6 +27,16 @@ wait_for 10 "a new alert" has_alerts $(($(alert_count) + 1))
 wait_for 10 "the handle" dark_at `corner_point "$cap"`
 wait_for 10 "Undo" item_text_is "$(menu_id "$(ask row)")" "&Undo"
 wait_for 10 "the page" eval '[ "$(ask page)" = '"$page"' ]'
+wait_for 10 "the page" eval $'[ "$(ask page)" != \'\' ] && [ "$(ask page)" = '"$page"' ]'
+wait_for 10 "three" eval '[ "$count" = 3 ]'
+wait_for_or_not 10 bash -c '[ "$1" = 3 ]' _ "$count"
+count=$(ask count) wait_for 10 "three" count_is_three
+wait_for 10 "three" command test "$count" = 3
+wait_for 10 "three" /usr/bin/[ "$count" = 3 ]
+wait_for 10 "three" timeout 5 bash -c 'test "$1" -eq "$((3))"' _ "$count"
+wait_for 30 "the saved file" test "$file" = -s
+wait_for 30 "the backup" test -s "${file%$ext}.bak"
+wait_for 10 "the circle lit" lit_is "${circle:-$(ask circle)}"
 CASES
 cat >"$work/once-named.txt" <<'NAMED'
 a test that asks no file
@@ -44,6 +54,16 @@ $(alert_count) is made once
 `corner_point "$cap"` is made once
 $(ask row) is made once
 $page is made once
+$page is made once
+words evaluated at each look that ask nothing (no answer, file test or command)
+words evaluated at each look that ask nothing (no answer, file test or command)
+$(ask count) is made once
+a test that asks no file
+a test that asks no file
+words evaluated at each look that ask nothing (no answer, file test or command)
+a test that asks no file
+$ext is made once
+$(ask circle) is made once
 NAMED
 cat >"$work/each.sh" <<'CASES'
 wait_for 10 "the circle lit" lit_is "$circle"
@@ -57,9 +77,15 @@ wait_for 10 "the faded picture gone" at_sketch_point white_at "$x" "$y"
 wait_for 30 "the program to end" bash -c "! kill -0 $program_pid 2>/dev/null"
 wait_for 10 "the desktop of $1" grep -q '^ready' "$said"
 wait_for 10 "the handle: $(ask bounds "$cap")" handle_dark || fail "no handle: $(ask bounds "$cap")"
+wait_for 10 "the sheet" eval $'[ \'none\' != "$(ask sheet)" ]'
+wait_for 10 "three" eval '[ "$(ask count)" = "$count" ]'
+wait_for 30 "the program to end" bash -c '! kill -0 "$1" 2>/dev/null' _ "$program_pid"
+wait_for 30 "the file on disk" test -a "$file"
+wait_for 30 "the backup on disk" [ -s "${saved%.yrn}.bak" -a ! -e "$work/lock" ]
 CASES
 
-out=$("$top/scripts/check-waits" "$work/once.sh") && { echo "worked-out-once waits passed"; status=1; }
+# The file is named from where the user stands.
+out=$(cd "$work" && "$top/scripts/check-waits" once.sh) && { echo "worked-out-once waits passed"; status=1; }
 line=0
 while IFS= read -r named; do
     line=$((line + 1))
@@ -70,5 +96,7 @@ done <"$work/once-named.txt"
 [ "$(grep -c 'once.sh:' <<<"$out")" = "$(grep -c . "$work/once-named.txt")" ] ||
     { echo "other lines named: $out"; status=1; }
 out=$("$top/scripts/check-waits" "$work/each.sh") || { echo "waits that ask at each look refused: $out"; status=1; }
+out=$("$top/scripts/check-waits" "$work/none.sh" 2>&1)
+[ $? = 2 ] && grep -qF "cannot read $work/none.sh" <<<"$out" || { echo "a file that is not there: $out"; status=1; }
 out=$("$top/scripts/check-waits") || { echo "$out"; status=1; }
 exit $status

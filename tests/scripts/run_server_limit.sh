@@ -40,6 +40,11 @@ EOF
 printf '#!/bin/sh\nexec sleep 600\n' >"$work/silent"
 chmod +x "$work/listens" "$work/silent"
 
+# The program as built, which scripts/run looks at before anything starts: the headers of a
+# 32-bit Windows program (MZ, the PE header at 64, machine i386, no DLL).
+{ printf 'MZ'; head -c 58 /dev/zero; printf '\100\0\0\0PE\0\0\114\001'; head -c 16 /dev/zero; printf '\002\001'; } \
+    >"$work/figmantle.exe"
+
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
 # The processes whose environment carries the mark.

@@ -9,7 +9,8 @@
 # The scripts run from a copy of the project's scripts in a folder of the test's own, with
 # stand-ins for what lies beyond these steps: CMake (on PATH) notes each step and fails the
 # build, so that no run goes on to Wine; scripts/setup and the checks of scripts/test pass;
-# scripts/wine-env notes what it was given.
+# scripts/wine-env notes what it was given, and the program it is given is a file with a
+# Windows program's headers.
 #
 #   tests/scripts/run_start.sh
 #
@@ -76,6 +77,11 @@ case " $* " in
 esac
 EOF
 chmod +x "$project/scripts/"* "$work/bin/cmake"
+# A program as built, which scripts/run looks at before it starts it: the headers of a
+# 32-bit Windows program (MZ, the PE header at 64, machine i386, no DLL).
+mkdir -p "$work/user/deep/built"
+{ printf 'MZ'; head -c 58 /dev/zero; printf '\100\0\0\0PE\0\0\114\001'; head -c 16 /dev/zero; printf '\002\001'; } \
+    >"$work/user/deep/built/figmantle.exe"
 export FIG_RUN_TEST_MARK=$mark PATH="$work/bin:$PATH" DISPLAY=:none
 log="$work/steps.log"
 export FIG_TEST_LOG=$log

@@ -56,7 +56,7 @@ while IFS='|' read -r what program display prefix built want says; do
 done <<CASES
 a prefix refused|figmantle||$refused|$work/built|failure|^wine-env: could not make the Wine prefix
 the program ending with status 3|figmantle||$WINEPREFIX|$work/built|3|^run: figmantle failed (status 3)
-no program|figmantle||$WINEPREFIX|$work/none|failure|
+no program|figmantle||$WINEPREFIX|$work/none|failure|^run: there is no $work/none/figmantle.exe: figmantle was not started
 figmantle on a display that no X server holds|figmantle|$unheld|$WINEPREFIX|$build|1|^run: figmantle failed (status 1)
 figlate on a display that no X server holds|figlate|$unheld|$WINEPREFIX|$build|1|^run: figlate failed (status 1)
 CASES

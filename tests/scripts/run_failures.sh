@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# What scripts/run says in a line of its own when its program does not run to a good end,
+# and that it ends with a failure then:
+# - a program that is not there, or is no 32-bit Windows program: not started, and Wine is
+#   not asked (it would end with 53, or with its start.exe's 1, the status of a program's
+#   own failed start-up);
+# - scripts/wine-env ending with 125 (it did not start its command, having said why), with
+#   53 (Wine could not load the program) or with the program's own status.
+# The scripts run from a copy of the project's scripts in a folder of the test's own, with
+# a stand-in for scripts/wine-env that ends as the case asks, and a stand-in program: a
+# file with the headers of a 32-bit Windows program.
+#
+#   tests/scripts/run_failures.sh
+#
+# Exit status: 0 passed, 1 failed.
+set -uo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+project="$work/project"
+mkdir -p "$project/scripts" "$work/built" "$work/none" "$work/text" "$work/library"
+cp "$top/scripts/run" "$top/scripts/process-tree" "$top/scripts/private-xvfb" "$project/scripts/"
+# The stand-in notes that it ran, says what it is asked to say, and ends with the status asked.
+cat >"$project/scripts/wine-env" <<'EOF'
+#!/bin/sh
+echo "wine-env $*" >>"$FIG_TEST_LOG"
+[ -z "${FIG_TEST_SAY:-}" ] || echo "$FIG_TEST_SAY" >&2
+exit "$FIG_TEST_END"
+EOF
+chmod +x "$project/scripts/wine-env"
+# The headers of a 32-bit Windows program: MZ, the PE header at 64, machine i386 (14c), and
+# characteristics CHARACTERISTICS (two bytes, octal escapes; 0x0102 a program, 0x2102 a DLL).
+windows_file() {
+    { printf 'MZ'; head -c 58 /dev/zero; printf '\100\0\0\0PE\0\0\114\001'; head -c 16 /dev/zero
+      printf "$2"; } >"$1"
+}
+windows_file "$work/built/figmantle.exe" '\002\001'
+windows_file "$work/library/figmantle.exe" '\002\041'
+echo "not a program" >"$work/text/figmantle.exe"
+log="$work/wine-env.log"
+export FIG_TEST_LOG=$log
+
+# what | the folder of the program | how the stand-in ends | the status wanted | the line
+# of scripts/run's own wanted (the only one)
+while IFS='|' read -r what built end want line; do
+    : >"$log"
+    status=0
+    out=$(env -u FIG_TEST_SAY DISPLAY=:none FIG_RUN_BUILT="$work/$built" FIG_TEST_END="$end" \
+              timeout 60 "$project/scripts/run" 2>&1 </dev/null) || status=$?
+    [ "$status" = "$want" ] || fail "$what: scripts/run ended $status, not $want: $out"
+    [ "$(grep '^run: ' <<<"$out")" = "$line" ] || fail "$what: scripts/run said \"$out\", not \"$line\""
+    case $what in
+    *"not started by run") [ ! -s "$log" ] || fail "$what: scripts/wine-env was called: $(cat "$log")" ;;
+    *) grep -qx "wine-env wine $work/$built/figmantle.exe" "$log" || fail "$what: scripts/wine-env: $(cat "$log")" ;;
+    esac
+done <<CASES
+no program, not started by run|none|0|1|run: there is no $work/none/figmantle.exe: figmantle was not started
+a text file, not started by run|text|0|1|run: $work/text/figmantle.exe is not a 32-bit Windows program (or cannot be read): figmantle was not started
+a library, not started by run|library|0|1|run: $work/library/figmantle.exe is not a 32-bit Windows program (or cannot be read): figmantle was not started
+scripts/wine-env not starting the program|built|125|125|run: figmantle was not started (why is said above)
+Wine not loading the program|built|53|53|run: Wine could not load figmantle (status 53: the program, or a DLL it needs, was not found; Wine's message is above)
+the program ending with status 3|built|3|3|run: figmantle failed (status 3)
+CASES
+# What scripts/wine-env says before it ends with 125 stays, before the run's line.
+out=$(DISPLAY=:none FIG_RUN_BUILT="$work/built" FIG_TEST_END=125 FIG_TEST_SAY="wine-env: refused" \
+          timeout 60 "$project/scripts/run" 2>&1 </dev/null)
+[ "$out" = "wine-env: refused
+run: figmantle was not started (why is said above)" ] || fail "scripts/wine-env's own reason: $out"
+
+[ "$failures" = 0 ] || exit 1
+echo "scripts/run says in a line of its own how its program ended, or why it did not start"

@@ -5,10 +5,12 @@
 #   not asked (it would end with 53, or with its start.exe's 1, the status of a program's
 #   own failed start-up);
 # - scripts/wine-env ending with 125 (it did not start its command, having said why), with
-#   53 (Wine could not load the program) or with the program's own status.
+#   53 (Wine could not load the program) or with the program's own status;
+# - scripts/wine-env killed: said as such, without bash's own report ("line 70: ... Killed");
+#   the same for scripts/test's run and scripts/wine-ctest's command.
 # The scripts run from a copy of the project's scripts in a folder of the test's own, with
-# a stand-in for scripts/wine-env that ends as the case asks, and a stand-in program: a
-# file with the headers of a 32-bit Windows program.
+# a stand-in for scripts/wine-env that ends as the case asks (killing itself for a signal),
+# and a stand-in program: a file with the headers of a 32-bit Windows program.
 #
 #   tests/scripts/run_failures.sh
 #
@@ -22,14 +24,19 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 project="$work/project"
-mkdir -p "$project/scripts" "$work/built" "$work/none" "$work/text" "$work/library"
-cp "$top/scripts/run" "$top/scripts/process-tree" "$top/scripts/private-xvfb" "$project/scripts/"
-# The stand-in notes that it ran, says what it is asked to say, and ends with the status asked.
+mkdir -p "$project/scripts" "$work/bin" "$work/built" "$work/none" "$work/text" "$work/library"
+cp "$top/scripts/run" "$top/scripts/test" "$top/scripts/wine-ctest" "$top/scripts/process-tree" \
+   "$top/scripts/private-xvfb" "$project/scripts/"
+# The stand-in notes that it ran, says what it is asked to say, and ends as asked: with a
+# status, or by a signal to itself.
 cat >"$project/scripts/wine-env" <<'EOF'
 #!/bin/sh
 echo "wine-env $*" >>"$FIG_TEST_LOG"
 [ -z "${FIG_TEST_SAY:-}" ] || echo "$FIG_TEST_SAY" >&2
-exit "$FIG_TEST_END"
+case $FIG_TEST_END in
+[0-9]*) exit "$FIG_TEST_END" ;;
+*) kill -s "$FIG_TEST_END" $$ ;;
+esac
 EOF
 chmod +x "$project/scripts/wine-env"
 # The headers of a 32-bit Windows program: MZ, the PE header at 64, machine i386 (14c), and
@@ -53,6 +60,7 @@ while IFS='|' read -r what built end want line; do
               timeout 60 "$project/scripts/run" 2>&1 </dev/null) || status=$?
     [ "$status" = "$want" ] || fail "$what: scripts/run ended $status, not $want: $out"
     [ "$(grep '^run: ' <<<"$out")" = "$line" ] || fail "$what: scripts/run said \"$out\", not \"$line\""
+    ! grep -q 'Killed' <<<"$out" || fail "$what: bash's own report: $out"
     case $what in
     *"not started by run") [ ! -s "$log" ] || fail "$what: scripts/wine-env was called: $(cat "$log")" ;;
     *) grep -qx "wine-env wine $work/$built/figmantle.exe" "$log" || fail "$what: scripts/wine-env: $(cat "$log")" ;;
@@ -64,6 +72,8 @@ a library, not started by run|library|0|1|run: $work/library/figmantle.exe is no
 scripts/wine-env not starting the program|built|125|125|run: figmantle was not started (why is said above)
 Wine not loading the program|built|53|53|run: Wine could not load figmantle (status 53: the program, or a DLL it needs, was not found; Wine's message is above)
 the program ending with status 3|built|3|3|run: figmantle failed (status 3)
+scripts/wine-env killed|built|KILL|137|run: scripts/wine-env ended on signal KILL (status 137)
+scripts/wine-env ended by SEGV|built|SEGV|139|run: scripts/wine-env ended on signal SEGV (status 139)
 CASES
 # What scripts/wine-env says before it ends with 125 stays, before the run's line.
 out=$(DISPLAY=:none FIG_RUN_BUILT="$work/built" FIG_TEST_END=125 FIG_TEST_SAY="wine-env: refused" \
@@ -71,5 +81,33 @@ out=$(DISPLAY=:none FIG_RUN_BUILT="$work/built" FIG_TEST_END=125 FIG_TEST_SAY="w
 [ "$out" = "wine-env: refused
 run: figmantle was not started (why is said above)" ] || fail "scripts/wine-env's own reason: $out"
 
+# scripts/test's run killed: a stand-in for CMake, its first command after the checks and
+# the setup (stand-ins that pass), kills the run that called it.
+for stand_in in setup check-includes check-names check-waits; do
+    printf '#!/bin/sh\nexit 0\n' >"$project/scripts/$stand_in"
+    chmod +x "$project/scripts/$stand_in"
+done
+printf '#!/bin/sh\nkill -KILL "$PPID"\n' >"$work/bin/cmake"
+chmod +x "$work/bin/cmake"
+status=0
+out=$(PATH="$work/bin:$PATH" timeout 60 "$project/scripts/test" 2>&1 </dev/null) || status=$?
+[ "$status" = 137 ] || fail "scripts/test's run killed: ended $status: $out"
+grep -qx "test: the test run ended on signal KILL (status 137)" <<<"$out" && ! grep -q 'Killed' <<<"$out" ||
+    fail "scripts/test's run killed: said: $out"
+
+# scripts/wine-ctest's scripts/wine-env killed: on its own X server, as it runs its tests.
+if command -v Xvfb >/dev/null; then
+    mkdir -p "$work/tests"
+    : >"$work/tests/CTestTestfile.cmake"
+    status=0
+    out=$(env -u DISPLAY BUILD_DIR="$work/tests" FIG_TEST_END=KILL \
+              timeout 120 "$project/scripts/wine-ctest" 2>&1 </dev/null) || status=$?
+    [ "$status" = 137 ] || fail "scripts/wine-ctest's command killed: ended $status: $out"
+    grep -qx "wine-ctest: scripts/wine-env ended on signal KILL (status 137)" <<<"$out" &&
+        ! grep -q 'Killed' <<<"$out" || fail "scripts/wine-ctest's command killed: said: $out"
+else
+    echo "SKIP: scripts/wine-ctest's command killed: Xvfb is not installed (scripts/setup installs it)"
+fi
+
 [ "$failures" = 0 ] || exit 1
-echo "scripts/run says in a line of its own how its program ended, or why it did not start"
+echo "scripts/run, scripts/test and scripts/wine-ctest say in a line of their own how their command ended"

@@ -226,11 +226,17 @@ void FinishPlayback(bool hide, bool select) {
     if (select) DeselectAll();
     if (hide) {
         HideChain chain{};
+        // Two steps can have one copy: a step whose clone found an equal object in the
+        // sketch took that object, an earlier step's copy among them. Each copy joins the
+        // chain once; entered again, it would be linked to itself.
+        const uint32_t chained = ++target->traversalGeneration;
         for (int32_t i = 0; i < objects; ++i) {
             const CopyMapEntry& e = gPlay.map.entries[i];
             if (!(e.flags & kEntryHideAtEnd) || !e.copy || !HasMarkCategory(kMarkCategoryToolPlayback, e.copy))
                 continue;
             SketchObject* o = e.copy;
+            if (o->traversalStamp == chained) continue;
+            o->traversalStamp = chained;
             o->tempLink = nullptr;
             if (chain.last) chain.last->tempLink = o;
             else chain.first = o;

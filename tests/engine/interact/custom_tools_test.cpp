@@ -1007,6 +1007,181 @@ TEST_F(CustomTools, AHiddenIntermediateIsHiddenAgainByOneUndoableHide) {
     EXPECT_EQ(side->hidden, kShown);
 }
 
+namespace {
+
+// A tool body as the playback fuzz target found it, record by record: givens a segment
+// and a point; steps a hidden midpoint of the segment, a segment from it to the point, a
+// second hidden midpoint of the segment and a locus. The midpoints' hidden words are out
+// of range (read as hidden, with warning 4); the comment, the font and style records and
+// the givens' geometry came with other tags and are passed over.
+struct BodyRecord {
+    uint32_t tag;
+    std::vector<uint8_t> payload;
+};
+const BodyRecord kStepsSharingACopyAsFound[] = {
+    { 1002, { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46, 0x00, 0x00, 0x00, 0x5d, 0x37, 0x01, 0x00, 0x00, 0x4f, 0x00, 0x00,
+              0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 } },
+    { 1811940428, { 0x48, 0x61, 0x00, 0x66, 0x20, 0x57, 0x61, 0x79, 0x00, 0x00 } },
+    { 7472305, { 0x00, 0x41, 0x00, 0x00, 0x69, 0x61, 0x6c, 0x00, 0x00, 0x00 } },
+    { 9001, { 0x00, 0x00, 0x0c, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x09, 0x5e, 0x01, 0x00,
+              0x01, 0x00 } },
+    // 1: the segment given
+    { 2000, { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x04, 0x00, 0x01, 0x00, 0x00, 0x80, 0x00, 0x00 } },
+    { 2005, { 0x00, 0x00, 0x06, 0x00, 0x00, 0x08, 0x85, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x98, 0x6e, 0x12, 0xc1,
+              0x51, 0x5c, 0x61, 0x41, 0x01, 0x00, 0x41, 0x00 } },
+    { 2008, { 0x00, 0x00 } },
+    { 4278192281, { 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 } },
+    { 2007, {} },
+    // 2: the point given
+    { 2000, { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00 } },
+    { 2005, { 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x44, 0x00, 0x00, 0x00, 0x6e, 0x12, 0x98, 0xc1,
+              0x51, 0x5c, 0x61, 0x41, 0x01, 0x00, 0x42, 0x00 } },
+    { 2008, { 0x00, 0x00 } },
+    { 67111065, { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 } },
+    { 2007, {} },
+    // 3: a midpoint of 1, hidden 235
+    { 2000, { 0x01, 0x00, 0xeb, 0x00, 0x00, 0x00, 0x01, 0x00, 0x0a, 0x00, 0x01, 0x00, 0xff, 0x00, 0x00, 0x00 } },
+    { 2002, { 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00 } },
+    { 2007, {} },
+    // 4: a segment from 3 to 2
+    { 2000, { 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x0e, 0x00, 0x01, 0x00, 0x00, 0x00, 0x80, 0x00 } },
+    { 2002, { 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00 } },
+    { 2007, {} },
+    // 5: a midpoint of 1 again, hidden 66
+    { 2000, { 0x01, 0x00, 0x42, 0x00, 0x00, 0x00, 0x01, 0x00, 0x0b, 0x00, 0x01, 0x00, 0xff, 0x00, 0x00, 0x00 } },
+    { 2002, { 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00 } },
+    { 2007, {} },
+    // 6: a locus of 1 over 1, driven by 2 through 4 and 5
+    { 2000, { 0x23, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x21, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x80 } },
+    { 2002, { 0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x04, 0x00,
+              0x00, 0x00, 0x05, 0x00, 0x00, 0x00 } },
+    { 2306, { 0x00, 0x00, 0x00, 0x00, 0x34, 0xd5, 0x07, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x08, 0x85, 0x00, 0x05,
+              0x00, 0x00, 0x00, 0x00, 0x00, 0x98, 0x6e, 0x12, 0xc1, 0x51, 0x5c, 0x61, 0x00, 0x04 } },
+    { 2007, {} },
+    { 1204, { 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00 } },
+    { 1003, {} },
+};
+
+}  // namespace
+
+// Two steps of a tool can have one copy: a step whose clone finds an equal object in the
+// sketch takes that object, here a second hidden midpoint of the segment given taking the
+// first one's copy. Stepped or played at once on a segment and a point, the use ends; the
+// copy, shown while stepping, is hidden again once, by one undoable Hide, and the page
+// opens again. The tool comes as the playback fuzz target found it, and as the program
+// makes it from a page holding two equal midpoints (as a page read from a file may: the
+// reader keeps both), kept in a document that opens again.
+TEST_F(CustomTools, StepsSharingACopyEndAndHideItOnce) {
+    std::vector<uint8_t> found;
+    for (const BodyRecord& r : kStepsSharingACopyAsFound) {
+        uint8_t head[8];
+        PutLE32(head, uint32_t(r.payload.size()));
+        PutLE32(head + 4, r.tag);
+        found.insert(found.end(), head, head + 8);
+        found.insert(found.end(), r.payload.begin(), r.payload.end());
+    }
+    SaveFuzzSeed("tool_playback_fuzz", "steps_sharing_a_copy_found", found);
+    SaveFuzzSeed("sketch_body_fuzz", "steps_sharing_a_copy_found", found);
+    Sketch* fromFuzzer = nullptr;
+    {
+        StreamHandle h = 0;
+        ASSERT_EQ(OpenMemoryStreamCopy(found.data(), uint32_t(found.size()), &h), kResultOK);
+        EXPECT_EQ(ReadSketch(h, &fromFuzzer, nullptr, kCurrentPartialFormat), kResultLongerRecord);
+        DiscardStream(h);
+        ASSERT_NE(fromFuzzer, nullptr);
+        tools.push_back(fromFuzzer);
+    }
+
+    // Givens two points; steps their segment, its midpoint twice, both hidden, and a
+    // segment from the second midpoint to the first given.
+    SketchObject* a = PointAt(0, 0);
+    SketchObject* b = PointAt(100, 0);
+    SketchObject* ab = Build(kTypeSegment, { a, b });
+    SketchObject* first = Build(kTypeMidpoint, { ab });
+    const ObjectTemplate midpoint = ObjectTemplateOf(first);
+    SketchObject* second = ConstructObjectEx(&midpoint, nullptr, List({ ab }), 0, nullptr, nullptr, false);
+    ASSERT_NE(second, nullptr);
+    RecomputeObject(second, nullptr, true);
+    first->hidden = second->hidden = kHiddenByUser;
+    Select({ a, b, ab, first, second, Build(kTypeSegment, { second, a }) });
+    EngineDocument* saved = NewDocument("saved");
+    GiveTool(saved, MakeTool("Twice"));
+    const std::vector<uint8_t> file = SaveDocument(saved);
+    SaveFuzzSeed("document_read_fuzz", "steps_sharing_a_copy", file);
+    SaveFuzzSeed("tool_folder_fuzz", "steps_sharing_a_copy", file);
+    {
+        StreamHandle h = 0;
+        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        ASSERT_EQ(WriteToolSketch(h, ToolOf(saved, 0)), kResultOK);
+        ASSERT_EQ(CloseStream(h), kResultOK);
+        const std::vector<uint8_t> body = TakeStreamVector(h);
+        SaveFuzzSeed("tool_playback_fuzz", "steps_sharing_a_copy", body);
+        SaveFuzzSeed("sketch_body_fuzz", "steps_sharing_a_copy", body);
+    }
+    ResultCode rc = kResultOK;
+    EngineDocument* read = OpenDocument(file, &rc);
+    ASSERT_EQ(rc, kResultOK);
+    ASSERT_NE(read, nullptr);
+
+    struct Case {
+        const char* tool;
+        Sketch* sketch;
+        EngineDocument* owner;
+        bool all;
+    };
+    const Case cases[] = {
+        { "as found, step by step", fromFuzzer, nullptr, false },
+        { "as found, all at once", fromFuzzer, nullptr, true },
+        { "as made, step by step", ToolOf(read, 0), read, false },
+        { "as made, all at once", ToolOf(read, 0), read, true },
+    };
+    // The found tool is used on a segment and a point, the made one on two points (its
+    // first step takes the segment between them, which is there).
+    SketchObject* p = PointAt(200, 300);
+    SketchObject* q = PointAt(400, 300);
+    SketchObject* pq = Build(kTypeSegment, { p, q });
+    SketchObject* point = PointAt(300, 400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        ShowToolInScriptView(c.sketch, c.owner);
+        const size_t before = SketchOrder().size();
+        const UndoRecord* start = sketch->undoPosition;
+        if (c.owner) Select({ p, q });
+        else Select({ pq, point });
+        RefreshGivenMatch();
+        ASSERT_EQ(PlaybackMatchIndex(), 2);
+        for (int32_t steps = 0; steps < 10 && (steps == 0 || PlaybackMode() == kPlaybackStepping); ++steps)
+            ApplyNextToolStep(c.all);
+        EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
+        EXPECT_TRUE(ShownAlerts().empty());
+        // The one midpoint of the use, hidden once.
+        std::vector<SketchObject*> midpoints;
+        for (SketchObject* o : SketchOrder())
+            if (o->constructionType == kTypeMidpoint && Parents(o)[0] == pq) midpoints.push_back(o);
+        ASSERT_EQ(midpoints.size(), 1u);
+        EXPECT_NE(midpoints[0]->hidden, kShown);
+        EXPECT_EQ(UndoRecordNameIndex(sketch->undoPosition), kUndoNameHide);
+        UndoEntry hidden{};
+        ASSERT_TRUE(UndoRecordEntry(sketch->undoPosition, 0, &hidden));
+        EXPECT_EQ(UndoObjectListCount(hidden), 1);
+        EXPECT_EQ(UndoObjectListItem(hidden, 0), midpoints[0]);
+        StreamHandle h = 0;
+        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        ASSERT_EQ(WriteSketch(h, sketch, true, false), kResultOK);
+        ASSERT_EQ(CloseStream(h), kResultOK);
+        const std::vector<uint8_t> page = TakeStreamVector(h);
+        ASSERT_EQ(OpenMemoryStreamCopy(page.data(), uint32_t(page.size()), &h), kResultOK);
+        Sketch* back = nullptr;
+        EXPECT_EQ(ReadSketch(h, &back, nullptr, kCurrentPageFormat), kResultOK);
+        DiscardStream(h);
+        if (back) FreeSketch(back);
+        ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+        EXPECT_EQ(midpoints[0]->hidden, kShown);
+        while (sketch->undoPosition != start) ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+        EXPECT_EQ(SketchOrder().size(), before);
+    }
+}
+
 TEST_F(CustomTools, NoToTheDeleteQuestionKeepsEverything) {
     ShowMidpointTool();
     SketchObject* p = PointAt(200, 200);

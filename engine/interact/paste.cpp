@@ -48,14 +48,18 @@ void TakeBackCopies(const CopyMap& map, int32_t made) {
 }
 
 // One undo step listing the new copies as created and the shown ones as shown, newest
-// first (undo takes children out before their parents); false without memory.
+// first (undo takes children out before their parents); false without memory. A copy
+// can stand in two entries: a later object equal to an earlier one takes its copy, and
+// shows it when it was made hidden. It is listed once, as made: its one link cannot
+// hold its place in two chains.
 bool RecordPaste(const CopyMap& map, int32_t made) {
     SketchObject* created = nullptr;
     SketchObject* shown = nullptr;
     int32_t createdCount = 0, shownCount = 0, kind = 0;
+    const uint32_t listed = ++CurrentSketch()->traversalGeneration;
     for (int32_t i = 0; i < made; ++i) {
         const CopyMapEntry& e = map.entries[i];
-        if (!e.copy) continue;
+        if (!e.copy || e.copy->traversalStamp == listed) continue;
         if (!(e.flags & kCopyReused)) {
             e.copy->tempLink = created;
             created = e.copy;
@@ -67,6 +71,7 @@ bool RecordPaste(const CopyMap& map, int32_t made) {
         } else {
             continue;
         }
+        e.copy->traversalStamp = listed;
         kind = CommonKind(kind, e.copy->objectKind);
     }
     if (createdCount + shownCount == 0) return true;

@@ -181,4 +181,45 @@ TEST_F(PasteTest, APastedButtonMovesWithThePaste) {
     EXPECT_EQ(ActionButtonOf(pasted)->buttonType, kButtonHide);
 }
 
+// A copied object equal to an earlier one takes that one's copy, and shows it when it was
+// made hidden: two midpoints of one segment, the first hidden (as a page read from a file
+// may hold them). The one pasted midpoint is shown, and the paste, one undoable step, is
+// taken back whole and made again.
+TEST_F(PasteTest, AnEqualObjectShowsTheCopyMadeHiddenBeforeIt) {
+    Sketch* source = CreateSketch(0, nullptr);
+    ASSERT_NE(source, nullptr);
+    SetCurrentSketch(source, nullptr);
+    SketchObject* a = PointAt(10, 20);
+    SketchObject* b = PointAt(50, 60);
+    SketchObject* ab = Build(kTypeSegment, { a, b });
+    SketchObject* hidden = Build(kTypeMidpoint, { ab });
+    hidden->hidden = kHiddenByUser;
+    const ObjectTemplate midpoint = ObjectTemplateOf(hidden);
+    SketchObject* shown = ConstructObjectEx(&midpoint, nullptr, List({ ab }), 0, nullptr, nullptr, false);
+    ASSERT_NE(shown, nullptr);
+    shown->hidden = kShown;
+    ASSERT_TRUE(PtrListAppend(&source->givenList, a));
+    ASSERT_TRUE(PtrListAppend(&source->givenList, b));
+    StreamHandle h;
+    ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+    ASSERT_EQ(WriteSketch(h, source, false, false), kResultOK);
+    ASSERT_EQ(CloseStream(h), kResultOK);
+    clip = TakeStreamVector(h);
+    SaveFuzzSeed("paste_fuzz", "equal_objects_hidden_then_shown", clip);
+    FreeSketch(source);
+    SetCurrentSketch(sketch, nullptr);
+
+    ASSERT_EQ(Paste(), kResultOK);
+    const std::vector<SketchObject*> pasted = SketchOrder();
+    ASSERT_EQ(pasted.size(), 4u);
+    EXPECT_EQ(pasted[3]->constructionType, kTypeMidpoint);
+    EXPECT_EQ(pasted[3]->hidden, kShown);
+    EXPECT_EQ(UndoDepth(), 1);
+    ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+    EXPECT_TRUE(SketchOrder().empty());
+    ASSERT_EQ(UndoReplay(0), kResultOK);
+    EXPECT_EQ(SketchOrder(), pasted);
+    EXPECT_EQ(pasted[3]->hidden, kShown);
+}
+
 }  // namespace

@@ -373,7 +373,10 @@ void RefreshWhileStepping(bool single) {
     // Cloning defines derivatives approximately; a single step shows them derived exactly.
     if (single && gPlay.map.extra) RebuildCopiedDerivatives(&gPlay.map);
     UpdateScriptStepList(0, RowOfObject(gPlay.map.sources[gPlay.nextStep]));
-    while (RunIdleTasks()) {}
+    // One pass, as the message loop runs between two clicks: a task that runs on every
+    // pass (the frames of a sketch whose objects move, a caption's caret) stays queued,
+    // so a wait for the list to empty would not end while anything animates.
+    RunIdleTasks();
     FlushPendingRedraw(0);
 }
 

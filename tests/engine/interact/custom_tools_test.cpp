@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/core/idle_tasks.h"
 #include "engine/core/marks.h"
 #include "engine/core/services/calculator.h"
 #include "engine/core/services/custom_tools.h"
@@ -29,6 +30,7 @@
 #include "engine/interact/current_tool.h"
 #include "engine/interact/custom_tool_library.h"
 #include "engine/interact/interaction_services.h"
+#include "engine/interact/motion.h"
 #include "engine/interact/mouse.h"
 #include "engine/interact/object_commands.h"
 #include "engine/interact/object_properties.h"
@@ -1180,6 +1182,31 @@ TEST_F(CustomTools, StepsSharingACopyEndAndHideItOnce) {
         while (sketch->undoPosition != start) ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
         EXPECT_EQ(SketchOrder().size(), before);
     }
+}
+
+// Stepping runs the idle tasks once between steps, as the message loop does between two
+// clicks: a point moving at random keeps its sketch's frames queued for as long as it
+// moves, and the steps go on and end meanwhile.
+TEST_F(CustomTools, SteppingEndsWhileAPointMoves) {
+    ShowMidpointTool();
+    SketchObject* p = PointAt(200, 200);
+    SketchObject* q = PointAt(300, 200);
+    Motion* moving = CreateMotion(PointAt(50, 50), nullptr, kMotionRandomFree, 0, 1, SpeedUnit() * 3);
+    ASSERT_NE(moving, nullptr);
+    ASSERT_EQ(StartMotion(moving, nullptr, nullptr), 0);
+    for (bool all : { false, true }) {
+        SCOPED_TRACE(all ? "all at once" : "step by step");
+        Select({ p, q });
+        ApplyNextToolStep(all);
+        if (!all) {
+            EXPECT_EQ(PlaybackMode(), kPlaybackStepping);
+            ApplyNextToolStep(false);
+        }
+        EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
+        EXPECT_EQ(RunningMotionCount(), 1);
+    }
+    StopMotions(0);
+    RemoveIdleTask(&sketch->ticker.task);
 }
 
 TEST_F(CustomTools, NoToTheDeleteQuestionKeepsEverything) {

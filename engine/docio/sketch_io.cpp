@@ -261,7 +261,8 @@ int32_t KindAtUse(const SketchObject* o) { return static_cast<int32_t>(o->traver
 // kind its place asks for, as every other parent was when its step was read. A given is
 // the kind it stands for; an image or a locus built on one takes its kind from that, as
 // a use builds it on the given's match (a locus is a path only when the given stands for
-// a point, which only a point matches).
+// a point, which only a point matches). Those kinds are held for the check only: the
+// objects keep the kinds stored.
 ResultCode CheckGivensUses(Sketch* s) {
     for (SketchObject* o = s->firstObject; o; o = o->nextInSketch) {
         int32_t kind = o->objectKind;
@@ -496,8 +497,10 @@ ResultCode CreateObject(void* model, void* const* parents, uint32_t count, void*
     if (!SetObjectParents(o, list)) return kResultOutOfMemory;
     // An image or a locus has the kind its construction gives it from its first parent,
     // whatever kind was stored: a locus is a path only when it traces a point, and a use
-    // of a tool builds it so. In a tool's body a parent that waits for the givens' kinds
-    // gives it its kind only then (CheckGivensUses).
+    // of a tool builds it so. In a tool's body one whose first parent is a given, or is
+    // built on one, keeps the kind stored: a use builds its copy with the kind that the
+    // object matched to the given gives it and never reads the stored one, and the steps
+    // on it are checked by the kind it takes at a use (CheckGivensUses).
     if (KindFollowsFirstParent(o->constructionType) && count) {
         const SketchObject* first = static_cast<const SketchObject*>(parents[0]);
         if (!(io->toolBody && KindWaitsForGivens(first)))

@@ -1,7 +1,8 @@
 // Feeds outside bytes to custom-tool playback as a tool's body: the tool is matched to a
 // fixed selection of a page, applied step by step and then all at once, and run by
 // clicks with the mouse. Whatever the tool holds, the page keeps only whole objects, saves
-// and opens again, and every step taken can be undone.
+// and opens again, every step taken can be undone, and the page's own objects, all
+// shown, stay shown: a step may take one of them, but hides only what the use made.
 #include <cstddef>
 #include <cstdint>
 
@@ -35,10 +36,10 @@ SketchObject* Point(double x, double y) {
     return p;
 }
 
-SketchObject* Build(int32_t type, SketchObject* a, SketchObject* b) {
-    if (!a || !b) return nullptr;
+SketchObject* Build(int32_t type, SketchObject* a, SketchObject* b = nullptr) {
+    if (!a) return nullptr;
     PtrList parents = 0;
-    if (!PtrListAppend(&parents, a) || !PtrListAppend(&parents, b)) {
+    if (!PtrListAppend(&parents, a) || (b && !PtrListAppend(&parents, b))) {
         FreePtrList(&parents);
         return nullptr;
     }
@@ -51,6 +52,12 @@ int32_t CountObjects(const Sketch* sketch) {
     int32_t n = 0;
     for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch) ++n;
     return n;
+}
+
+// The page's first objects, its own, made before any use: none of them is hidden.
+void CheckOwnObjectsShown(const Sketch* page, int32_t own) {
+    for (SketchObject* o = page->firstObject; o && own > 0; o = o->nextInSketch, --own)
+        if (o->hidden != kShown) __builtin_trap();
 }
 
 // Whatever a use built, the page saves and opens again: a page that saves but is refused
@@ -112,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SketchObject* c = Point(200, 300);
     SketchObject* ac = Build(kTypeSegment, a, c);
     SketchObject* circle = Build(kTypeCircleByPoint, c, a);
+    Build(kTypeMidpoint, ac);  // there for a step to take, not for a given
     const int32_t before = CountObjects(page);
 
     ShowToolInScriptView(tool, nullptr);
@@ -149,9 +157,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ApplyNextToolStep(true);
         }
         StopToolPlayback();
+        CheckOwnObjectsShown(page, before);
         CheckPageOpensAgain(page);
         UndoAll(page);
         if (CountObjects(page) != before) __builtin_trap();
+        CheckOwnObjectsShown(page, before);
     }
 
     if (SelectCustomToolSketch(tool)) {
@@ -162,9 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             SketchMouseUp(0, p);
         }
         EndToolInProgress();
+        CheckOwnObjectsShown(page, before);
         CheckPageOpensAgain(page);
         UndoAll(page);
         if (CountObjects(page) != before) __builtin_trap();
+        CheckOwnObjectsShown(page, before);
     }
     SetCurrentTool(kToolTranslateArrow);
     ResetMouseState();

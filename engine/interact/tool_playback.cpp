@@ -44,7 +44,7 @@ namespace {
 
 // Map entry flags of stepping, above the cloning's own.
 constexpr uint16_t kEntryGiven      = 0x100;  // matched to a selected object or a system
-constexpr uint16_t kEntryHideAtEnd  = 0x200;  // a hidden intermediate shown while stepping
+constexpr uint16_t kEntryHideAtEnd  = 0x200;  // a hidden intermediate the use made or showed
 
 constexpr int32_t kManyObjects      = 100;    // beyond it "all" selects less and redraws less
 constexpr uint32_t kEndPauseMs      = 300;
@@ -386,8 +386,13 @@ bool ApplyOneStep(bool all) {
     Sketch* target = gPlay.target;
     const int32_t index = gPlay.nextStep;
     if (index > gPlay.map.givenCount) {
+        // A clone that took an equal object already shown (one of the user's, or an
+        // earlier step's copy, whose own entry decides) showed nothing: the object keeps
+        // its state when the use ends.
         CopyMapEntry& previous = gPlay.map.entries[index - 1];
-        if (!(previous.flags & kEntryGiven) && previous.copy && gPlay.map.sources[index - 1]->hidden != kShown) {
+        const bool showedNothing = (previous.flags & kCopyReused) && !(previous.flags & kCopyShown);
+        if (!(previous.flags & kEntryGiven) && previous.copy && !showedNothing &&
+            gPlay.map.sources[index - 1]->hidden != kShown) {
             previous.flags |= kEntryHideAtEnd;
             AddObjectToDirtyRect(previous.copy);
         }

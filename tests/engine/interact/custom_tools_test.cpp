@@ -1184,6 +1184,135 @@ TEST_F(CustomTools, StepsSharingACopyEndAndHideItOnce) {
     }
 }
 
+namespace {
+
+// A tool's body as its document stores it, a seed of the playback and sketch body fuzz
+// targets.
+void SaveToolBodySeed(Sketch* tool, const char* name) {
+    StreamHandle h = 0;
+    ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
+    ASSERT_EQ(WriteToolSketch(h, tool), kResultOK);
+    ASSERT_EQ(CloseStream(h), kResultOK);
+    const std::vector<uint8_t> body = TakeStreamVector(h);
+    SaveFuzzSeed("tool_playback_fuzz", name, body);
+    SaveFuzzSeed("sketch_body_fuzz", name, body);
+}
+
+}  // namespace
+
+// A hidden step of a tool whose clone finds an equal object in the page takes that object.
+// What the use made for the step is hidden when the use ends; an object the page had
+// before keeps the state the user gave it, shown or hidden, however the tool is used, and
+// undo and redo of the use leave it so. The tool: given a segment and its end, a hidden
+// midpoint of the segment and the circle about it through the end.
+TEST_F(CustomTools, AHiddenStepTakingAnObjectOfThePageLeavesItAsItWas) {
+    SketchObject* a = PointAt(0, 0);
+    SketchObject* b = PointAt(100, 0);
+    SketchObject* ab = Build(kTypeSegment, { a, b });
+    SketchObject* mid = Build(kTypeMidpoint, { ab });
+    mid->hidden = kHiddenByUser;
+    Select({ ab, a, Build(kTypeCircleByPoint, { mid, a }) });
+    EngineDocument* d = NewDocument("d");
+    GiveTool(d, MakeTool("About The Middle"));
+    Sketch* tool = ToolOf(d, 0);
+    ASSERT_EQ(GivenKinds(tool), (std::vector<int32_t>{ kKindSegment, kKindPoint }));
+    SaveToolBodySeed(tool, "hidden_step_taking_a_page_object");
+
+    enum Use { kStepByStep, kAllAtOnce, kClicks };
+    enum Page { kNoMidpoint, kShownMidpoint, kHiddenMidpoint };
+    struct Case {
+        const char* name;
+        Page page;
+        Use use;
+    };
+    const Case cases[] = {
+        { "none in the page, step by step", kNoMidpoint, kStepByStep },
+        { "none in the page, all at once", kNoMidpoint, kAllAtOnce },
+        { "none in the page, with clicks", kNoMidpoint, kClicks },
+        { "shown in the page, step by step", kShownMidpoint, kStepByStep },
+        { "shown in the page, all at once", kShownMidpoint, kAllAtOnce },
+        { "shown in the page, with clicks", kShownMidpoint, kClicks },
+        { "hidden in the page, step by step", kHiddenMidpoint, kStepByStep },
+        { "hidden in the page, all at once", kHiddenMidpoint, kAllAtOnce },
+        { "hidden in the page, with clicks", kHiddenMidpoint, kClicks },
+    };
+    int16_t y = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y = int16_t(y + 100);
+        SketchObject* p = PointAt(200, y);
+        SketchObject* pq = Build(kTypeSegment, { p, PointAt(400, y) });
+        SketchObject* own = c.page == kNoMidpoint ? nullptr : Build(kTypeMidpoint, { pq });
+        if (c.page == kHiddenMidpoint) own->hidden = kHiddenByUser;
+        const auto midpoint = [&]() -> SketchObject* {
+            for (SketchObject* o : SketchOrder())
+                if (o->constructionType == kTypeMidpoint && Parents(o)[0] == pq) return o;
+            return nullptr;
+        };
+        const auto circles = [&] {
+            int32_t n = 0;
+            for (SketchObject* o : SketchOrder())
+                n += o->constructionType == kTypeCircleByPoint && Parents(o) == std::vector<SketchObject*>{ midpoint(), p };
+            return n;
+        };
+        const size_t before = SketchOrder().size();
+        const UndoRecord* start = sketch->undoPosition;
+
+        if (c.use == kClicks) {
+            ASSERT_EQ(ToolSelectFromLibrary(DocumentToolList(d), 0), 1);
+            ResetHoverPosition();
+            Click(250, y);  // the segment, away from its midpoint
+            Click(200, y);  // its end
+            EXPECT_FALSE(ToolRunActive());
+            EndToolInProgress();
+            SetCurrentTool(kToolTranslateArrow);
+        } else {
+            ShowToolInScriptView(tool, d);
+            Select({ pq, p });
+            RefreshGivenMatch();
+            ASSERT_EQ(PlaybackMatchIndex(), 2);
+            for (int32_t steps = 0; steps < 10 && (steps == 0 || PlaybackMode() == kPlaybackStepping); ++steps)
+                ApplyNextToolStep(c.use == kAllAtOnce);
+            EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
+        }
+        EXPECT_TRUE(ShownAlerts().empty());
+        SketchObject* used = midpoint();
+        ASSERT_NE(used, nullptr);
+        if (own) {
+            EXPECT_EQ(used, own);  // taken, not made again
+        }
+        const bool shownAfter = c.page == kShownMidpoint;
+        EXPECT_EQ(used->hidden == kShown, shownAfter);
+        EXPECT_EQ(circles(), 1);
+        EXPECT_FALSE(HasMarkCategory(kMarkCategoryToolPlayback, used));
+        // Stepping shows the hidden step and hides it again by one Hide of its own, which
+        // lists the midpoint alone; the page's shown midpoint is hidden by none.
+        if (c.use != kClicks) {
+            const bool hide = UndoRecordNameIndex(sketch->undoPosition) == kUndoNameHide;
+            EXPECT_EQ(hide, !shownAfter);
+            UndoEntry hidden{};
+            if (hide && UndoRecordEntry(sketch->undoPosition, 0, &hidden)) {
+                EXPECT_EQ(UndoObjectListCount(hidden), 1);
+                EXPECT_EQ(UndoObjectListItem(hidden, 0), used);
+            }
+        }
+
+        int32_t undone = 0;
+        while (sketch->undoPosition != start) {
+            ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+            ++undone;
+        }
+        EXPECT_EQ(SketchOrder().size(), before);
+        if (own) {
+            EXPECT_EQ(own->hidden == kShown, c.page == kShownMidpoint);
+        }
+        for (int32_t i = 0; i < undone; ++i) ASSERT_EQ(UndoReplay(kUndoDirectionRedo), kResultOK);
+        ASSERT_NE(midpoint(), nullptr);
+        EXPECT_EQ(midpoint()->hidden == kShown, shownAfter);
+        EXPECT_EQ(circles(), 1);
+    }
+}
+
 // Stepping runs the idle tasks once between steps, as the message loop does between two
 // clicks: a point moving at random keeps its sketch's frames queued for as long as it
 // moves, and the steps go on and end meanwhile.

@@ -227,15 +227,22 @@ void FinishPlayback(bool hide, bool select) {
     if (hide) {
         HideChain chain{};
         // Two steps can have one copy: a step whose clone found an equal object in the
-        // sketch took that object, an earlier step's copy among them. Each copy joins the
-        // chain once; entered again, it would be linked to itself.
+        // sketch took that object, an earlier step's copy among them. A copy that a given
+        // or a shown step (a result) also stands for stays shown. Each other copy joins
+        // the chain once; entered again, it would be linked to itself.
+        const uint32_t kept = ++target->traversalGeneration;
+        for (int32_t i = 0; i < objects; ++i) {
+            const CopyMapEntry& e = gPlay.map.entries[i];
+            if (!e.copy || !HasMarkCategory(kMarkCategoryToolPlayback, e.copy)) continue;
+            if ((e.flags & kEntryGiven) || gPlay.map.sources[i]->hidden == kShown) e.copy->traversalStamp = kept;
+        }
         const uint32_t chained = ++target->traversalGeneration;
         for (int32_t i = 0; i < objects; ++i) {
             const CopyMapEntry& e = gPlay.map.entries[i];
             if (!(e.flags & kEntryHideAtEnd) || !e.copy || !HasMarkCategory(kMarkCategoryToolPlayback, e.copy))
                 continue;
             SketchObject* o = e.copy;
-            if (o->traversalStamp == chained) continue;
+            if (o->traversalStamp == kept || o->traversalStamp == chained) continue;
             o->traversalStamp = chained;
             o->tempLink = nullptr;
             if (chain.last) chain.last->tempLink = o;

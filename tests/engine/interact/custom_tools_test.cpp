@@ -1313,6 +1313,94 @@ TEST_F(CustomTools, AHiddenStepTakingAnObjectOfThePageLeavesItAsItWas) {
     }
 }
 
+// A hidden step and a shown one of a tool can have one copy, as two equal midpoints of a
+// page have when a tool is made from it: the later step's clone takes the earlier one's
+// copy. The shown step is a result and its copy stays shown, whichever of the two comes
+// first and however the tool is used; undo and redo of the use leave it so. The tool:
+// given two points, their segment, the two midpoints and a circle about the hidden one
+// through the first point.
+TEST_F(CustomTools, AHiddenStepSharingItsCopyWithAResultLeavesItShown) {
+    struct Case {
+        const char* name;
+        bool hiddenFirst;
+        bool clicks;
+        bool all;
+    };
+    const Case cases[] = {
+        { "hidden step first, step by step", true, false, false },
+        { "hidden step first, all at once", true, false, true },
+        { "hidden step first, with clicks", true, true, false },
+        { "shown step first, step by step", false, false, false },
+        { "shown step first, all at once", false, false, true },
+        { "shown step first, with clicks", false, true, false },
+    };
+    int16_t y = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y = int16_t(y + 200);
+        SketchObject* a = PointAt(0, y);
+        SketchObject* ab = Build(kTypeSegment, { a, PointAt(100, y) });
+        SketchObject* first = Build(kTypeMidpoint, { ab });
+        const ObjectTemplate midpoint = ObjectTemplateOf(first);
+        SketchObject* second = ConstructObjectEx(&midpoint, nullptr, List({ ab }), 0, nullptr, nullptr, false);
+        ASSERT_NE(second, nullptr);
+        RecomputeObject(second, nullptr, true);
+        SketchObject* hidden = c.hiddenFirst ? first : second;
+        SketchObject* shown = c.hiddenFirst ? second : first;
+        hidden->hidden = kHiddenByUser;
+        Select({ a, Parents(ab)[1], ab, shown, Build(kTypeCircleByPoint, { hidden, a }) });
+        EngineDocument* d = NewDocument("d");
+        GiveTool(d, MakeTool("Middle"));
+        if (!c.clicks && !c.all)
+            SaveToolBodySeed(ToolOf(d, 0), c.hiddenFirst ? "hidden_step_then_result_sharing_a_copy"
+                                                         : "result_then_hidden_step_sharing_a_copy");
+
+        SketchObject* p = PointAt(300, y);
+        SketchObject* q = PointAt(500, y);
+        const auto midpoints = [&] {
+            std::vector<SketchObject*> out;
+            for (SketchObject* o : SketchOrder()) {
+                if (o->constructionType != kTypeMidpoint) continue;
+                const std::vector<SketchObject*> side = Parents(Parents(o)[0]);
+                if ((side[0] == p && side[1] == q) || (side[0] == q && side[1] == p)) out.push_back(o);
+            }
+            return out;
+        };
+        const size_t before = SketchOrder().size();
+        const UndoRecord* start = sketch->undoPosition;
+        if (c.clicks) {
+            ASSERT_EQ(ToolSelectFromLibrary(DocumentToolList(d), 0), 1);
+            ResetHoverPosition();
+            Click(300, y);
+            Click(500, y);
+            EXPECT_FALSE(ToolRunActive());
+            EndToolInProgress();
+            SetCurrentTool(kToolTranslateArrow);
+        } else {
+            ShowToolInScriptView(ToolOf(d, 0), d);
+            Select({ p, q });
+            RefreshGivenMatch();
+            ASSERT_EQ(PlaybackMatchIndex(), 2);
+            for (int32_t steps = 0; steps < 10 && (steps == 0 || PlaybackMode() == kPlaybackStepping); ++steps)
+                ApplyNextToolStep(c.all);
+            EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
+        }
+        EXPECT_TRUE(ShownAlerts().empty());
+        ASSERT_EQ(midpoints().size(), 1u);
+        EXPECT_EQ(midpoints()[0]->hidden, kShown);
+
+        int32_t undone = 0;
+        while (sketch->undoPosition != start) {
+            ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
+            ++undone;
+        }
+        EXPECT_EQ(SketchOrder().size(), before);
+        for (int32_t i = 0; i < undone; ++i) ASSERT_EQ(UndoReplay(kUndoDirectionRedo), kResultOK);
+        ASSERT_EQ(midpoints().size(), 1u);
+        EXPECT_EQ(midpoints()[0]->hidden, kShown);
+    }
+}
+
 // Stepping runs the idle tasks once between steps, as the message loop does between two
 // clicks: a point moving at random keeps its sketch's frames queued for as long as it
 // moves, and the steps go on and end meanwhile.

@@ -17,6 +17,7 @@
 #include "engine/core/tool_list.h"
 #include "engine/docio/document_file.h"
 #include "engine/docio/engine_document.h"
+#include "engine/docio/sketch_io.h"
 #include "engine/docio/streams.h"
 #include "engine/interact/current_tool.h"
 #include "engine/interact/custom_tools.h"
@@ -27,6 +28,8 @@
 #include "engine/interact/toolbox.h"
 #include "engine/interact/undo.h"
 #include "engine/text/layout.h"
+#include "tests/engine/docio/seed_files.h"
+#include "tests/engine/docio/stream_bytes.h"
 #include "tests/engine/interact/sketch_mouse.h"
 #include "tests/support/alerts_double.h"
 #include "tests/support/calculator_double.h"
@@ -194,6 +197,32 @@ protected:
         std::vector<int32_t> kinds;
         for (int32_t i = 0; i < Givens(tool); ++i) kinds.push_back(KindOfGiven(tool, i));
         return kinds;
+    }
+
+    // A tool's body as its document stores it.
+    static std::vector<uint8_t> ToolBody(Sketch* tool) {
+        StreamHandle h = 0;
+        EXPECT_EQ(OpenMemoryStream(0, &h), kResultOK);
+        EXPECT_EQ(WriteToolSketch(h, tool), kResultOK);
+        EXPECT_EQ(CloseStream(h), kResultOK);
+        return TakeStreamVector(h);
+    }
+    // Seeds of the fuzz targets that read tools: a document's file that holds tools is one
+    // of the document and tool folder targets, a tool's body one of the playback and
+    // sketch body targets.
+    static void SaveToolFileSeed(const std::string& name, const std::vector<uint8_t>& file) {
+        SaveFuzzSeed("document_read_fuzz", name, file);
+        SaveFuzzSeed("tool_folder_fuzz", name, file);
+    }
+    static void SaveToolBodySeed(const std::string& name, const std::vector<uint8_t>& body) {
+        SaveFuzzSeed("tool_playback_fuzz", name, body);
+        SaveFuzzSeed("sketch_body_fuzz", name, body);
+    }
+    // A document's file and the body of the tool it holds, as seeds of all four under one
+    // name.
+    static void SaveToolSeeds(const std::string& name, const std::vector<uint8_t>& file, Sketch* tool) {
+        SaveToolFileSeed(name, file);
+        SaveToolBodySeed(name, ToolBody(tool));
     }
 
     // Hands a tool over to a document's list.

@@ -39,7 +39,6 @@
 #include "engine/interact/undo.h"
 #include "engine/text/layout.h"
 #include "engine/text/object_labels.h"
-#include "tests/engine/docio/seed_files.h"
 #include "tests/engine/docio/stream_bytes.h"
 #include "tests/support/alerts_double.h"
 #include "tests/support/calculator_double.h"
@@ -848,17 +847,9 @@ TEST_F(CustomTools, ToolsWhoseGivensStandForOtherKindsOpenAgain) {
         GiveTool(saved, tool);
     }
     const std::vector<uint8_t> file = SaveDocument(saved);
-    SaveFuzzSeed("document_read_fuzz", "given_kinds", file);
-    SaveFuzzSeed("tool_folder_fuzz", "given_kinds", file);
-    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) {
-        StreamHandle h = 0;
-        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
-        ASSERT_EQ(WriteToolSketch(h, ToolOf(saved, i)), kResultOK);
-        ASSERT_EQ(CloseStream(h), kResultOK);
-        const std::vector<uint8_t> body = TakeStreamVector(h);
-        SaveFuzzSeed("tool_playback_fuzz", "given_kinds_" + std::to_string(i), body);
-        SaveFuzzSeed("sketch_body_fuzz", "given_kinds_" + std::to_string(i), body);
-    }
+    SaveToolFileSeed("given_kinds", file);
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i)
+        SaveToolBodySeed("given_kinds_" + std::to_string(i), ToolBody(ToolOf(saved, i)));
     ResultCode rc = kResultOK;
     EngineDocument* read = OpenDocument(file, &rc);
     ASSERT_EQ(rc, kResultOK);
@@ -1064,6 +1055,14 @@ const BodyRecord kStepsSharingACopyAsFound[] = {
     { 1003, {} },
 };
 
+// Plays the matched tool, step by step or all at once, until the use ends. Ten calls at
+// most: a use that never ends fails the test rather than hanging it.
+void PlayMatchedTool(bool all) {
+    for (int32_t steps = 0; steps < 10 && (steps == 0 || PlaybackMode() == kPlaybackStepping); ++steps)
+        ApplyNextToolStep(all);
+    EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
+}
+
 }  // namespace
 
 // Two steps of a tool can have one copy: a step whose clone finds an equal object in the
@@ -1082,8 +1081,7 @@ TEST_F(CustomTools, StepsSharingACopyEndAndHideItOnce) {
         found.insert(found.end(), head, head + 8);
         found.insert(found.end(), r.payload.begin(), r.payload.end());
     }
-    SaveFuzzSeed("tool_playback_fuzz", "steps_sharing_a_copy_found", found);
-    SaveFuzzSeed("sketch_body_fuzz", "steps_sharing_a_copy_found", found);
+    SaveToolBodySeed("steps_sharing_a_copy_found", found);
     Sketch* fromFuzzer = nullptr;
     {
         StreamHandle h = 0;
@@ -1109,17 +1107,7 @@ TEST_F(CustomTools, StepsSharingACopyEndAndHideItOnce) {
     EngineDocument* saved = NewDocument("saved");
     GiveTool(saved, MakeTool("Twice"));
     const std::vector<uint8_t> file = SaveDocument(saved);
-    SaveFuzzSeed("document_read_fuzz", "steps_sharing_a_copy", file);
-    SaveFuzzSeed("tool_folder_fuzz", "steps_sharing_a_copy", file);
-    {
-        StreamHandle h = 0;
-        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
-        ASSERT_EQ(WriteToolSketch(h, ToolOf(saved, 0)), kResultOK);
-        ASSERT_EQ(CloseStream(h), kResultOK);
-        const std::vector<uint8_t> body = TakeStreamVector(h);
-        SaveFuzzSeed("tool_playback_fuzz", "steps_sharing_a_copy", body);
-        SaveFuzzSeed("sketch_body_fuzz", "steps_sharing_a_copy", body);
-    }
+    SaveToolSeeds("steps_sharing_a_copy", file, ToolOf(saved, 0));
     ResultCode rc = kResultOK;
     EngineDocument* read = OpenDocument(file, &rc);
     ASSERT_EQ(rc, kResultOK);
@@ -1152,9 +1140,7 @@ TEST_F(CustomTools, StepsSharingACopyEndAndHideItOnce) {
         else Select({ pq, point });
         RefreshGivenMatch();
         ASSERT_EQ(PlaybackMatchIndex(), 2);
-        for (int32_t steps = 0; steps < 10 && (steps == 0 || PlaybackMode() == kPlaybackStepping); ++steps)
-            ApplyNextToolStep(c.all);
-        EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
+        PlayMatchedTool(c.all);
         EXPECT_TRUE(ShownAlerts().empty());
         // The one midpoint of the use, hidden once.
         std::vector<SketchObject*> midpoints;
@@ -1184,22 +1170,6 @@ TEST_F(CustomTools, StepsSharingACopyEndAndHideItOnce) {
     }
 }
 
-namespace {
-
-// A tool's body as its document stores it, a seed of the playback and sketch body fuzz
-// targets.
-void SaveToolBodySeed(Sketch* tool, const char* name) {
-    StreamHandle h = 0;
-    ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
-    ASSERT_EQ(WriteToolSketch(h, tool), kResultOK);
-    ASSERT_EQ(CloseStream(h), kResultOK);
-    const std::vector<uint8_t> body = TakeStreamVector(h);
-    SaveFuzzSeed("tool_playback_fuzz", name, body);
-    SaveFuzzSeed("sketch_body_fuzz", name, body);
-}
-
-}  // namespace
-
 // A hidden step of a tool whose clone finds an equal object in the page takes that object.
 // What the use made for the step is hidden when the use ends; an object the page had
 // before keeps the state the user gave it, shown or hidden, however the tool is used, and
@@ -1216,7 +1186,7 @@ TEST_F(CustomTools, AHiddenStepTakingAnObjectOfThePageLeavesItAsItWas) {
     GiveTool(d, MakeTool("About The Middle"));
     Sketch* tool = ToolOf(d, 0);
     ASSERT_EQ(GivenKinds(tool), (std::vector<int32_t>{ kKindSegment, kKindPoint }));
-    SaveToolBodySeed(tool, "hidden_step_taking_a_page_object");
+    SaveToolBodySeed("hidden_step_taking_a_page_object", ToolBody(tool));
 
     enum Use { kStepByStep, kAllAtOnce, kClicks };
     enum Page { kNoMidpoint, kShownMidpoint, kHiddenMidpoint };
@@ -1271,9 +1241,7 @@ TEST_F(CustomTools, AHiddenStepTakingAnObjectOfThePageLeavesItAsItWas) {
             Select({ pq, p });
             RefreshGivenMatch();
             ASSERT_EQ(PlaybackMatchIndex(), 2);
-            for (int32_t steps = 0; steps < 10 && (steps == 0 || PlaybackMode() == kPlaybackStepping); ++steps)
-                ApplyNextToolStep(c.use == kAllAtOnce);
-            EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
+            PlayMatchedTool(c.use == kAllAtOnce);
         }
         EXPECT_TRUE(ShownAlerts().empty());
         SketchObject* used = midpoint();
@@ -1352,8 +1320,9 @@ TEST_F(CustomTools, AHiddenStepSharingItsCopyWithAResultLeavesItShown) {
         EngineDocument* d = NewDocument("d");
         GiveTool(d, MakeTool("Middle"));
         if (!c.clicks && !c.all)
-            SaveToolBodySeed(ToolOf(d, 0), c.hiddenFirst ? "hidden_step_then_result_sharing_a_copy"
-                                                         : "result_then_hidden_step_sharing_a_copy");
+            SaveToolBodySeed(c.hiddenFirst ? "hidden_step_then_result_sharing_a_copy"
+                                           : "result_then_hidden_step_sharing_a_copy",
+                             ToolBody(ToolOf(d, 0)));
 
         SketchObject* p = PointAt(300, y);
         SketchObject* q = PointAt(500, y);
@@ -1381,9 +1350,7 @@ TEST_F(CustomTools, AHiddenStepSharingItsCopyWithAResultLeavesItShown) {
             Select({ p, q });
             RefreshGivenMatch();
             ASSERT_EQ(PlaybackMatchIndex(), 2);
-            for (int32_t steps = 0; steps < 10 && (steps == 0 || PlaybackMode() == kPlaybackStepping); ++steps)
-                ApplyNextToolStep(c.all);
-            EXPECT_EQ(PlaybackMode(), kPlaybackMatching);
+            PlayMatchedTool(c.all);
         }
         EXPECT_TRUE(ShownAlerts().empty());
         ASSERT_EQ(midpoints().size(), 1u);

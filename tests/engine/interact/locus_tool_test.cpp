@@ -14,7 +14,6 @@
 #include "engine/docio/sketch_io.h"
 #include "engine/docio/sketch_records.h"
 #include "engine/docio/transfer_context.h"
-#include "tests/engine/docio/seed_files.h"
 #include "tests/engine/docio/stream_bytes.h"
 #include "custom_tools_fixture.h"
 
@@ -187,17 +186,7 @@ TEST_F(LocusTools, ASavedToolTracesItsLocusOverEachPathItIsUsedOn) {
     EngineDocument* saved = NewDocument("saved");
     GiveTool(saved, MakeCircleLocusTool());
     const std::vector<uint8_t> file = SaveDocument(saved);
-    SaveFuzzSeed("document_read_fuzz", "locus_over_given_path", file);
-    SaveFuzzSeed("tool_folder_fuzz", "locus_over_given_path", file);
-    {
-        StreamHandle h = 0;
-        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
-        ASSERT_EQ(WriteToolSketch(h, ToolOf(saved, 0)), kResultOK);
-        ASSERT_EQ(CloseStream(h), kResultOK);
-        const std::vector<uint8_t> body = TakeStreamVector(h);
-        SaveFuzzSeed("tool_playback_fuzz", "locus_over_given_path", body);
-        SaveFuzzSeed("sketch_body_fuzz", "locus_over_given_path", body);
-    }
+    SaveToolSeeds("locus_over_given_path", file, ToolOf(saved, 0));
     ResultCode rc = kResultOK;
     EngineDocument* read = OpenDocument(file, &rc);
     ASSERT_EQ(rc, kResultOK);
@@ -283,14 +272,7 @@ TEST_F(LocusTools, AToolWhosePointOnItsLocusWouldStandOnNoPathIsRefusedWhenRead)
     EngineDocument* saved = NewDocument("saved");
     GiveTool(saved, MakePointOnLocusTool());
     const std::vector<uint8_t> file = SaveDocument(saved);
-    std::vector<uint8_t> body;
-    {
-        StreamHandle h = 0;
-        ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
-        ASSERT_EQ(WriteToolSketch(h, ToolOf(saved, 0)), kResultOK);
-        ASSERT_EQ(CloseStream(h), kResultOK);
-        body = TakeStreamVector(h);
-    }
+    const std::vector<uint8_t> body = ToolBody(ToolOf(saved, 0));
     // The parents records of the steps, in order: the driver's, the segment's, the
     // midpoint's, the locus's (traced object first) and the point's on it. A document's
     // records follow its 4-byte mark.
@@ -325,11 +307,8 @@ TEST_F(LocusTools, AToolWhosePointOnItsLocusWouldStandOnNoPathIsRefusedWhenRead)
         SCOPED_TRACE(c.change);
         const std::vector<uint8_t> changed = traced(file, 4, c.traced);
         if (c.seed) {
-            SaveFuzzSeed("document_read_fuzz", c.seed, changed);
-            SaveFuzzSeed("tool_folder_fuzz", c.seed, changed);
-            const std::vector<uint8_t> changedBody = traced(body, 0, c.traced);
-            SaveFuzzSeed("tool_playback_fuzz", c.seed, changedBody);
-            SaveFuzzSeed("sketch_body_fuzz", c.seed, changedBody);
+            SaveToolFileSeed(c.seed, changed);
+            SaveToolBodySeed(c.seed, traced(body, 0, c.traced));
         }
         ResetAlertDoubles();
         ResultCode rc = kResultOK;

@@ -29,15 +29,21 @@ protected:
         Build(kTypeSegment, { a, b });
         ASSERT_TRUE(PtrListAppend(&source->givenList, a));
         ASSERT_TRUE(PtrListAppend(&source->givenList, b));
+        ASSERT_NO_FATAL_FAILURE(CopyToClip(source));
+        SaveFuzzSeed("paste_fuzz", "segment", clip);
+        sketch->windowRect = { 0, 0, 400, 300 };
+    }
+
+    // Puts the source sketch, its givens listed, on the clipboard as a copy of its objects
+    // would, frees it and makes the page current again.
+    void CopyToClip(Sketch* source) {
         StreamHandle h;
         ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
         ASSERT_EQ(WriteSketch(h, source, false, false), kResultOK);
         ASSERT_EQ(CloseStream(h), kResultOK);
         clip = TakeStreamVector(h);
-        SaveFuzzSeed("paste_fuzz", "segment", clip);
         FreeSketch(source);
         SetCurrentSketch(sketch, nullptr);
-        sketch->windowRect = { 0, 0, 400, 300 };
     }
 
     ResultCode Paste() { return PasteSketchData(clip.data(), uint32_t(clip.size()), &copied); }
@@ -162,13 +168,7 @@ TEST_F(PasteTest, APastedButtonMovesWithThePaste) {
     SketchObject* hide = ConstructObject(kTypeActionButton, &init, List({ a }), 0, true, false, nullptr);
     ASSERT_NE(hide, nullptr);
     ASSERT_TRUE(PtrListAppend(&source->givenList, a));
-    StreamHandle h;
-    ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
-    ASSERT_EQ(WriteSketch(h, source, false, false), kResultOK);
-    ASSERT_EQ(CloseStream(h), kResultOK);
-    clip = TakeStreamVector(h);
-    FreeSketch(source);
-    SetCurrentSketch(sketch, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CopyToClip(source));
     ASSERT_EQ(Paste(), kResultOK);
     const SketchObject* pasted = nullptr;
     for (SketchObject* o = sketch->firstObject; o; o = o->nextInSketch)
@@ -200,14 +200,8 @@ TEST_F(PasteTest, AnEqualObjectShowsTheCopyMadeHiddenBeforeIt) {
     shown->hidden = kShown;
     ASSERT_TRUE(PtrListAppend(&source->givenList, a));
     ASSERT_TRUE(PtrListAppend(&source->givenList, b));
-    StreamHandle h;
-    ASSERT_EQ(OpenMemoryStream(0, &h), kResultOK);
-    ASSERT_EQ(WriteSketch(h, source, false, false), kResultOK);
-    ASSERT_EQ(CloseStream(h), kResultOK);
-    clip = TakeStreamVector(h);
+    ASSERT_NO_FATAL_FAILURE(CopyToClip(source));
     SaveFuzzSeed("paste_fuzz", "equal_objects_hidden_then_shown", clip);
-    FreeSketch(source);
-    SetCurrentSketch(sketch, nullptr);
 
     ASSERT_EQ(Paste(), kResultOK);
     const std::vector<SketchObject*> pasted = SketchOrder();

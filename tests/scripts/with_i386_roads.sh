@@ -30,6 +30,10 @@ trap 'rm -rf "$work"' EXIT
 with_i386="$top/scripts/with-i386"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# not_here CASE WHY: a case that cannot run on this host says so, with the road it could not
+# try; the test passes without it.
+not_here_count=0
+not_here() { echo "SKIP: $1 ($2)"; not_here_count=$((not_here_count + 1)); }
 
 # Interpreters that answer --version as a qemu-i386 of the given version would.
 fake_qemu() {
@@ -98,6 +102,8 @@ got=$("$with_i386" --road 2>/dev/null)
 if [ -x /usr/bin/qemu-i386 ]; then
     [ "$got" = private ] || fail "old registration with namespaces: --road says '$got', expected private"
     expect_check "old registration with namespaces" 0 "not used: .*qemu-old"
+else
+    not_here "an old registration gone around in a private namespace" "no qemu-i386 here: the emulated road"
 fi
 # A recent entry beside an old one is no better: which of them the kernel takes is not ours
 # to know.
@@ -124,7 +130,11 @@ if [ -x /usr/bin/qemu-i386 ] && /usr/bin/qemu-i386 --version | grep -qE 'version
         [ -e "$binfmt/fig-qemu-i386" ] || fail "global road: the entry was not left for later commands"
         expect_check "after the global road" 0 "emulated.*entry fig-qemu-i386" confined
         clear_entries
+    else
+        not_here "the first global registration" "this host runs 32-bit programs itself: the road of a host that runs none"
     fi
+else
+    not_here "the global road" "no qemu-i386 9 or later here: the emulated road"
 fi
 
 # Emulation asked for where the kernel runs the loader itself (no entry here): the private
@@ -191,6 +201,8 @@ VALUES
         expect_check "emulation asked, no qemu-i386" 1 "FIG_I386_EMULATE=1 scripts/setup" \
             env FIG_I386_EMULATE=1
     fi
+else
+    not_here "emulation asked where the kernel runs the loader itself" "this host runs no 32-bit programs: the native road"
 fi
 
 # A command that a signal ends on the private road (asked for, or the road of a host that
@@ -204,6 +216,8 @@ if [ "$(FIG_I386_EMULATE=1 "$with_i386" --road 2>/dev/null)" = private ]; then
       grep -qx 'with-i386: the command ended on signal KILL: sh -c .*' <<<"$out" &&
       [ "$(grep -c . <<<"$out")" = 2 ]; } ||
         fail "a command killed on the private road: ended $status, said: $out"
+else
+    not_here "a command killed on the private road" "no private namespace with qemu-i386 9 or later here: the emulated road"
 fi
 
 # A command on the private road whose terminal is closed (HUP, and every write to it fails
@@ -237,6 +251,8 @@ os.waitpid(pid, 0)'
     # shellcheck disable=SC2086
     [ -z "$left" ] || kill $left
     unset "$run_mark"
+else
+    not_here "a closed terminal on the private road" "no private namespace with qemu-i386 9 or later here: the emulated road"
 fi
 
 # scripts/setup reads apt's sources, not the comments in them, nor files apt does not read.
@@ -285,8 +301,14 @@ if /usr/lib/wine/wine --version >/dev/null 2>&1; then
                 fail "emulated setup: qemu-user not installed: $out"
         fi
     done
+else
+    not_here "emulation asked of scripts/setup where the kernel runs 32-bit programs" "this host runs none: the native road"
 fi
 umount /etc/apt
 
 [ "$failures" = 0 ] || exit 1
-echo "with-i386 roads and apt sources: all cases passed"
+if [ "$not_here_count" = 0 ]; then
+    echo "with-i386 roads and apt sources: all cases passed"
+else
+    echo "with-i386 roads and apt sources: all cases passed but $not_here_count, which could not run here"
+fi

@@ -106,7 +106,8 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 # its X server, aside), and no user of the prefix is recorded in its folder of users (USERS,
 # or users).
 all_gone() {
-    [ -z "$(processes_with "$run_mark=1")" ] && [ "$(cd "${1:-$users}" && ls -A)" = lock ]
+    [ -z "$(processes_with "$run_mark=1")" ] &&
+        { [ ! -e "${1:-$users}" ] || [ "$(cd "${1:-$users}" && ls -A)" = lock ]; }
 }
 # waiting_at_lock N: at least N processes wait for the prefix's lock (flock requests
 # blocked on its file).
@@ -115,6 +116,44 @@ waiting_at_lock() {
     inode=$(stat -c %i "$users/lock") || return 1
     [ "$(grep -c -- "-> FLOCK .*:$inode " /proc/locks)" -ge "$1" ]
 }
+# use_stand_ins: the stand-ins of tests/scripts/held_command.sh for wine, wineboot,
+# wineserver and mv, in the folder work, first in PATH of all the test starts from now on,
+# and the pipes through which a held call and the test speak, open on hold_at_fd and
+# hold_go_fd (a command the test starts closes them: its programs would keep them open).
+use_stand_ins() {
+    local command
+    mkdir -p "$work/stand-ins" "$work/hold"
+    for command in wine wineboot wineserver mv; do
+        ln -sf "$top/tests/scripts/held_command.sh" "$work/stand-ins/$command"
+    done
+    export PATH="$work/stand-ins:$PATH"
+    mkfifo "$work/hold/at" "$work/hold/go"
+    # Opened for reading and writing, neither end waits for the other to open.
+    exec {hold_at_fd}<>"$work/hold/at" {hold_go_fd}<>"$work/hold/go"
+}
+# hold_at WHEN CALL [PREFIX]: the first call of a command started from now on that matches
+# CALL (its name and arguments), where WINEPREFIX matches PREFIX, is held WHEN (before or
+# after it runs) until let_go; wait_held WHAT waits for it to be held (the stand-in's
+# process id in held_pid), failing when the command called first (first) ends before.
+# no_hold: none from now on.
+hold_at() {
+    rm -rf "$work/hold/held"
+    # What an earlier hold left in the pipes is not this one's.
+    while read -r -t 0.01 -u "$hold_at_fd" _; do :; done
+    while read -r -t 0.01 -u "$hold_go_fd" _; do :; done
+    export FIG_HOLD_DIR="$work/hold" FIG_HOLD_WHEN=$1 FIG_HOLD_CALL=$2 FIG_HOLD_PREFIX=${3:-*}
+}
+wait_held() {
+    local started=$SECONDS
+    held_pid=
+    # The moment comes for certain; the limit only ends a test whose command failed on the way.
+    until read -r -t 1 -u "$hold_at_fd" held_pid; do
+        [ -z "${first:-}" ] || ! ended "$first" || fail "the command ended before $1"
+        [ $((SECONDS - started)) -lt $((300 * patience)) ] || fail "timed out waiting for $1"
+    done
+}
+let_go() { echo go >&"$hold_go_fd"; }
+no_hold() { unset FIG_HOLD_DIR FIG_HOLD_WHEN FIG_HOLD_CALL FIG_HOLD_PREFIX; }
 # The limit within which an interrupted command gives its prompt back, in seconds: a few,
 # times the patience over that of a machine that runs 32-bit programs itself.
 prompt_limit() { echo $((5 * patience / 3)); }
@@ -148,4 +187,32 @@ own_road() {
     else
         "$@" >"$out" 2>&1 </dev/null
     fi
+}
+# run_as_user NAME SCRIPT ARGS...: where the test runs as root, who passes every permission
+# check, SCRIPT runs again as the ordinary user NAME (made with useradd when there is none,
+# and removed at the end), and the test ends with that run's status. The user gets a copy of
+# the project's scripts and of its tests of them that it can read (the project may lie in a
+# folder only root reads), a home and a temporary folder of its own in the folder work (and
+# the folder AS_USER_OWNS names, when set), and a road into Wine of its own. Skips where no
+# user can be made.
+run_as_user() {
+    local name=$1 script=$2 copy status=0 made=
+    shift 2
+    if ! id -u "$name" >/dev/null 2>&1; then
+        useradd --no-create-home --home-dir /nonexistent --shell /bin/bash "$name" >/dev/null 2>&1 ||
+            skip "no user can be made here (useradd)"
+        made=1
+    fi
+    copy="$work/as-$name"
+    mkdir -p "$copy/project/tests" "$copy/home" "$copy/tmp"
+    cp -a "$top/scripts" "$copy/project/"
+    cp -a "$top/tests/scripts" "$copy/project/tests/"
+    chown -R "$name:" "$copy/home" "$copy/tmp" ${AS_USER_OWNS:+"$AS_USER_OWNS"}
+    chmod 711 "$work" "$copy"
+    chmod -R a+rX "$copy/project"
+    setpriv --reuid="$name" --regid="$name" --init-groups \
+        env -u FIG_I386_ROAD -u FIG_I386_ENDS HOME="$copy/home" TMPDIR="$copy/tmp" USER="$name" \
+        LOGNAME="$name" bash "$copy/project/tests/scripts/${script##*/}" "$@" </dev/null || status=$?
+    [ -z "$made" ] || userdel "$name" >/dev/null 2>&1 || true
+    return "$status"
 }

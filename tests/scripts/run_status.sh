@@ -54,7 +54,7 @@ while IFS='|' read -r what program display prefix built want says; do
     esac
     [ -z "$says" ] || grep -q "$says" <<<"$out" || fail "$what: scripts/run did not say \"$says\": $out"
 done <<CASES
-a prefix refused|figmantle||$refused|$work/built|failure|^wine-env: could not make the Wine prefix
+a prefix refused|figmantle||$refused|$work/built|125|^run: figmantle was not started
 the program ending with status 3|figmantle||$WINEPREFIX|$work/built|3|^run: figmantle failed (status 3)
 no program|figmantle||$WINEPREFIX|$work/none|failure|^run: there is no $work/none/figmantle.exe: figmantle was not started
 figmantle on a display that no X server holds|figmantle|$unheld|$WINEPREFIX|$build|1|^run: figmantle failed (status 1)

@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# The first start of a new Wine prefix, ended as a user ends it (Ctrl+C, a closed terminal,
-# TERM to its process group) at moments of the prefix's making, and the start after it. A
-# new prefix is made in the scripts' folder beside it and moved into place once made:
-#  A. while wineboot makes the prefix, before any window (TERM);
-#  B. while Wine's window saying that the configuration is being updated shows (INT);
-#  C. just after the prefix's registry file appears (HUP);
-#  D. while the prefix is given its settings, once Wine has made it (TERM);
-#  E. a move into place cut short (as left by a start ended between two of its renames, into
-#     a folder of the user's);
-#  F. while the prefix's desktop starts, once the prefix is in place (TERM);
-#  G. two first starts, the second waiting for the first, which makes the prefix: a Ctrl+C
-#     (INT) to the first while wineboot makes it.
-# Each time the interrupted command gives its prompt back within a few seconds, quietly (it
-# was asked to end what it started), and ends all it started, leaving no file of its own in
-# the temporary folder and nothing at the prefix's path (the user's folder as it was); the
-# next command runs a program that makes a window, and where a making was cut short says so
-# in one line. After F a font whose copy was cut short (the settings step ended before its
-# end) is copied whole by the next start.
+# The first start of a new Wine prefix, ended as a user ends it at moments of the prefix's
+# making, and the start after it. Each moment is made to happen, whatever Wine's speed: a
+# stand-in for the command that the start runs then, first in PATH, holds it there until
+# the test has sent its signal (tests/scripts/held_command.sh). A new prefix is made in the
+# scripts' folder inside the prefix's folder and moved into place once made.
+#  A. Ctrl+C (INT to the process group) just before wineboot begins the prefix;
+#  B. a closed terminal (HUP) once Wine has made it, before its settings;
+#  C. TERM while it is given its settings, in a folder of the user's with a file in it;
+#  D. KILL of the whole command once Wine has made it, and again during its settings: the
+#     next start says in a line that a start was killed then, and makes it anew;
+#  E. KILL while the made prefix is moved into a folder of the user's, between two renames:
+#     the next start finishes the move; and Ctrl+C there: the command finishes it itself;
+#  F. TERM while the prefix's desktop starts, once the prefix is in place;
+#  G. two first starts, the second waiting for the first (it says so): Ctrl+C to the first
+#     while it makes the prefix; the second makes it and runs its program.
+# An interrupted command gives its prompt back within a few seconds, quietly (it was asked
+# to end what it started), ends all it started and leaves no file in the temporary folder:
+# what it made is gone at once, the prefix's folder as it was before (not there, or the
+# user's file alone). Only a killed command leaves its making, which the next start clears.
+# Each next command runs a program that makes a window. Last, a font whose copy was cut
+# short (the settings step ended before its end) is copied whole by the next start.
 #
 #   tests/scripts/wine_env_first_start.sh BUILD_DIR
 #
@@ -28,11 +31,13 @@ build=$(cd "$1" && pwd -P)
 
 . "$top/tests/scripts/common.sh"
 begin_prefix_test 170 wpfx-first-start
-making="$(prefix_scripts_dir "$WINEPREFIX")/making"
+state=$(prefix_scripts_dir "$WINEPREFIX")
+making="$state/making"
 work=$(mktemp -d)
 # The commands' temporary folder, where Wine keeps its server's folder too.
 export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
+use_stand_ins
 first=
 second=
 # A program that makes one window and ends.
@@ -53,7 +58,7 @@ trap 'exit 1' INT TERM HUP
 fail() {
     echo "FAIL: $*"
     show_outputs
-    echo "   the prefix holds: $(cd "$WINEPREFIX" 2>/dev/null && ls -A | tr '\n' ' ')"
+    echo "   the prefix's folder holds: $(cd "$WINEPREFIX" 2>/dev/null && ls -A | tr '\n' ' ')"
     finish 1
 }
 step() { echo "-- $*"; }
@@ -63,112 +68,161 @@ step() { echo "-- $*"; }
 # background, where a terminal's Ctrl+C does end its command), on a road of its own.
 start_first() {
     setsid env --default-signal=INT,QUIT bash -c '. "$1/tests/scripts/common.sh"; shift; own_road "$@"' \
-        bash "$top" "$work/first.txt" "$top/scripts/wine-env" "${window_program[@]}" >/dev/null 2>&1 </dev/null &
+        bash "$top" "$work/first.txt" "$top/scripts/wine-env" "${window_program[@]}" >/dev/null 2>&1 </dev/null \
+        {hold_at_fd}>&- {hold_go_fd}>&- &
     first=$!
 }
 # Files left in the temporary folder, but Wine's server's folders.
 temporary_left() { find "$TMPDIR" -mindepth 1 -maxdepth 1 ! -name 'wine-*' -printf '%f '; }
-# interrupt SIGNAL WHAT CONDITION...: once CONDITION holds, SIGNAL to the first command's
-# process group; then it has to end within a few seconds, saying nothing of what it ended,
-# and, unless another command of the prefix runs (second), to leave nothing running and no
-# file in the temporary folder.
+# The prefix's folder, as it is: its entries with the sums of its files (but the registry's,
+# which Wine's server writes anew as it ends).
+folder_now() {
+    [ -e "$WINEPREFIX" ] || { echo "not there"; return 0; }
+    (cd "$WINEPREFIX" && find . -printf '%p %y\n' | LC_ALL=C sort &&
+        find . -type f ! -name '*.reg' -exec md5sum {} + | LC_ALL=C sort)
+}
+# interrupt SIGNAL [WHAT]: SIGNAL to the first command's process group, held at its moment;
+# then it has to end within a few seconds, saying nothing of what it ended, and, unless
+# another command of the prefix runs (second), to leave nothing running, no file in the
+# temporary folder and the prefix's folder as it was (WHAT, when given, says what else it
+# may say).
 interrupt() {
-    local signal=$1 what=$2
-    shift 2
-    until "$@"; do
-        ended "$first" && fail "the first command ended before $what"
-        sleep 0.05
-    done
-    kill -"$signal" -- "-$first"
+    kill -"$1" -- "-$first"
     returns_promptly "$first"
     wait "$first"
     first=
+    no_hold
     ! grep -q "ended what the command left running" "$work/first.txt" ||
         fail "the interrupted command named what it ended, as left behind"
+    ! grep -v "${2:-^$}" "$work/first.txt" | grep -q 'wine-env:' ||
+        fail "the interrupted command said: $(cat "$work/first.txt")"
     [ -n "$second" ] || after_interrupted
 }
 after_interrupted() {
     wait_for 60 "nothing of the interrupted command left" all_gone
     [ -z "$(temporary_left)" ] || fail "left in the temporary folder: $(temporary_left)"
+    [ "$(folder_now)" = "$folder_before" ] ||
+        fail "the prefix's folder is not as it was: $(cd "$WINEPREFIX" 2>/dev/null && ls -A | tr '\n' ' ')"
 }
-# next_start UNFINISHED: the next command runs the window program; UNFINISHED (yes or no)
-# tells whether it must say that it makes the prefix anew.
+# killed: KILL to the first command's whole process group, held at its moment, as an
+# out-of-memory killer or a kill -9 of the terminal's job ends it.
+killed() {
+    kill -KILL -- "-$first"
+    wait "$first" 2>/dev/null
+    first=
+    no_hold
+    # The killed scripts/with-i386 could not remove its own file: not the next start's.
+    rm -f "$TMPDIR"/with-i386-ends.*
+}
+# next_start SAID: the next command runs the window program; SAID is a pattern (grep -E) of
+# the line it must say once (that it makes the prefix anew), or nothing when it must say none.
 next_start() {
-    local status=0
+    local status=0 said
     timeout $((300 * patience)) "$top/scripts/wine-env" "${window_program[@]}" \
-        >"$work/next.txt" 2>&1 </dev/null || status=$?
+        >"$work/next.txt" 2>&1 </dev/null {hold_at_fd}>&- {hold_go_fd}>&- || status=$?
     [ "$status" = 0 ] || fail "the next command's program ended with status $status"
-    local said
-    said=$(grep -c "^wine-env: an earlier first start of the Wine prefix $WINEPREFIX was cut short while Wine made it: making it anew\$" "$work/next.txt")
-    case $1 in
-    yes) [ "$said" = 1 ] || fail "the next command did not say once that it makes the prefix anew" ;;
-    no) [ "$said" = 0 ] || fail "the next command made a made prefix again" ;;
-    esac
+    said=$(grep -c "^wine-env: " "$work/next.txt")
+    if [ -n "$1" ]; then
+        [ "$said" = 1 ] && grep -qxE -- "$1" "$work/next.txt" ||
+            fail "the next command did not say once: $1"
+    else
+        [ "$said" = 0 ] || fail "the next command said: $(grep '^wine-env: ' "$work/next.txt")"
+    fi
     [ ! -e "$making" ] || fail "the scripts' folder still holds a making"
     [ -f "$WINEPREFIX/system.reg" ] || fail "no prefix at $WINEPREFIX"
     wait_for 60 "nothing of the next command left" all_gone
     [ -z "$(temporary_left)" ] || fail "left in the temporary folder: $(temporary_left)"
 }
-# Nothing is at the prefix's path while it is made aside.
-nothing_in_place() { [ ! -e "$WINEPREFIX" ] || fail "a start cut short left at $WINEPREFIX: $(cd "$WINEPREFIX" && ls -A | tr '\n' ' ')"; }
-update_window() { xdotool search --name '^Wine$' >/dev/null 2>&1; }
-being_made() { [ -d "$making/drive_c" ] && [ ! -f "$making/system.reg" ] && ! update_window; }
-registry_written() { [ -f "$making/system.reg" ]; }
-being_set() { compgen -G "$making/drive_c/windows/Fonts/*.tt[f]" >/dev/null; }
-# Whether the desktop could already take windows when the signal came is noted.
-desktop_started() {
-    [ -f "$users/desktop" ] || return 1
-    ! grep -q '^ready' "$users/desktop.out" 2>/dev/null || ready_already=1
+# What a text says, as a pattern of grep -E.
+literal() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
+anew() { echo "wine-env: an earlier first start of the Wine prefix $WINEPREFIX was killed $1: making it anew"; }
+# A folder of the user's, with a file of theirs, as the prefix's folder.
+users_folder() {
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    echo "mine" >"$WINEPREFIX/notes.txt"
+    folder_before=$(folder_now)
 }
+no_folder() {
+    rm -rf "$WINEPREFIX"
+    folder_before=$(folder_now)
+}
+# The moments, each the first call of a command that matches.
+wineboot_making=("wineboot -i" "*/.fig-scripts/making")
+settings_making=("wine reg add *" "*/.fig-scripts/making")
 
-step "A: TERM while wineboot makes the prefix"
-rm -rf "$WINEPREFIX"
+step "A: Ctrl+C (INT) just before wineboot begins the prefix"
+no_folder
+hold_at before "${wineboot_making[@]}"
 start_first
-interrupt TERM "wineboot began the prefix" being_made
-nothing_in_place
-next_start yes
-# A made prefix, kept for E (without its server's name: a copy is another prefix).
-cp -a "$WINEPREFIX" "$work/made"
-rm -f "$work/made/wineserver"
+wait_held "wineboot to begin the prefix"
+interrupt INT
 
-step "B: Ctrl+C (INT) while Wine's update window shows"
-rm -rf "$WINEPREFIX"
+step "B: a closed terminal (HUP) once Wine has made the prefix"
+hold_at after "${wineboot_making[@]}"
 start_first
-interrupt INT "Wine's update window showed" update_window
-nothing_in_place
-next_start yes
+wait_held "Wine to make the prefix"
+[ -f "$making/drive_c/windows/system32/kernel32.dll" ] ||
+    fail "held after Wine's making, the making has no libraries"
+interrupt HUP
 
-step "C: a closed terminal (HUP) just after the registry appears"
-rm -rf "$WINEPREFIX"
+step "C: TERM while the prefix is given its settings, in a folder of the user's"
+users_folder
+hold_at before "${settings_making[@]}"
 start_first
-interrupt HUP "the registry appeared" registry_written
-nothing_in_place
-next_start yes
+wait_held "the settings step"
+interrupt TERM
 
-step "D: TERM while the prefix is given its settings"
-rm -rf "$WINEPREFIX"
+step "D: KILL once Wine has made the prefix, and while it is given its settings"
+hold_at after "${wineboot_making[@]}"
 start_first
-interrupt TERM "the settings step began" being_set
-# The prefix is moved into place only once made whole: the signal may come after that.
-if [ -e "$WINEPREFIX" ]; then next_start no; else next_start yes; fi
-
-step "E: a move into a folder of the user's cut short between two renames"
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-echo "mine" >"$WINEPREFIX/notes.txt"
-mv "$work/made" "$making"
-: >"$(prefix_scripts_dir "$WINEPREFIX")/made"
-mv "$making/drive_c" "$making/dosdevices" "$WINEPREFIX/"
-next_start no
+wait_held "Wine to make the prefix"
+killed
+[ -d "$making" ] || fail "a killed making was not left for the next start"
+hold_at before "${settings_making[@]}"
+# The next start clears the killed one's making, and is killed in its settings step.
+start_first
+wait_held "the settings step"
+grep -qxF "$(anew "while Wine made it")" "$work/first.txt" ||
+    fail "the start after a killed making did not say it makes the prefix anew: $(cat "$work/first.txt")"
+killed
+next_start "$(literal "$(anew "while its settings were written")")"
 [ "$(cat "$WINEPREFIX/notes.txt")" = mine ] || fail "the user's file in the folder is gone"
-[ ! -e "$(prefix_scripts_dir "$WINEPREFIX")/made" ] || fail "the making is still marked as made"
+
+step "E: KILL between two renames of the move into a folder of the user's"
+users_folder
+moving_registry=("mv -n -T -- */making/system.reg *")
+hold_at before "${moving_registry[@]}"
+start_first
+wait_held "the registry's move"
+killed
+[ -f "$state/made" ] && [ -d "$WINEPREFIX/drive_c" ] && [ ! -e "$WINEPREFIX/system.reg" ] ||
+    fail "the move was not cut short between two renames"
+next_start ""
+[ "$(cat "$WINEPREFIX/notes.txt")" = mine ] || fail "the user's file in the folder is gone"
+[ ! -e "$state/made" ] || fail "the making is still marked as made"
+step "   Ctrl+C there: the command finishes the move, and ends"
+users_folder
+hold_at before "${moving_registry[@]}"
+start_first
+wait_held "the registry's move"
+kill -INT -- "-$first"
+let_go
+returns_promptly "$first"
+wait "$first"
+first=
+no_hold
+[ -f "$WINEPREFIX/system.reg" ] && [ ! -e "$making" ] || fail "the move cut short by Ctrl+C was not finished"
+wait_for 60 "nothing of the interrupted command left" all_gone
+next_start ""
 
 step "F: TERM while the desktop starts, the prefix made"
-ready_already=
+folder_before=$(folder_now)
+hold_at before "wine */.fig-scripts/desktop-holder.exe"
 start_first
-interrupt TERM "the desktop's holder started" desktop_started
-[ -z "$ready_already" ] || echo "   (the desktop could take windows already when the signal came)"
-next_start no
+wait_held "the desktop's holder to start"
+interrupt TERM
+next_start ""
 
 step "   a font copy cut short in the settings step: the next start copies it whole"
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
@@ -177,24 +231,26 @@ font=$(find /usr/share/wine/fonts -name '*.ttf' -size +4k -print -quit)
 rm -f "$fonts/${font##*/}"
 head -c 1000 "$font" >"$fonts/.${font##*/}.fig-copy"
 rm -f "$WINEPREFIX/.fig-prefix-settings-2"
-next_start no
+next_start "$(literal "wine-env: in the Wine prefix $WINEPREFIX, which these scripts did not make,").*: ${font##*/}"
 cmp -s "$font" "$fonts/${font##*/}" || fail "the font cut short was not copied again"
 [ -z "$(find "$fonts" -name '.*.fig-copy')" ] || fail "a copy cut short was left among the fonts"
 
 step "G: two first starts; Ctrl+C (INT) to the one making the prefix, the other waiting"
-rm -rf "$WINEPREFIX"
+no_folder
+hold_at before "${wineboot_making[@]}"
 start_first
-registered() { compgen -G "$users/[0-9]*" >/dev/null; }
-wait_for 60 "the first command to register" registered
-own_road "$work/second.txt" "$top/scripts/wine-env" "${window_program[@]}" &
+wait_held "wineboot to begin the prefix"
+own_road "$work/second.txt" "$top/scripts/wine-env" "${window_program[@]}" {hold_at_fd}>&- {hold_go_fd}>&- &
 second=$!
-wait_for 60 "the second command to wait for the first" waiting_at_lock 1
-interrupt INT "wineboot began the prefix" being_made
+wait_for 60 "the second command to say that it waits for the first" grep -q \
+    "^wine-env: another command of the Wine prefix $WINEPREFIX is making it or starting its desktop: waiting for it\$" \
+    "$work/second.txt"
+interrupt INT
 status=0
 wait "$second" || status=$?
 second=
 [ "$status" = 0 ] || fail "the second command's program ended with status $status"
-[ "$(grep -c '^wine-env: an earlier first start of the Wine prefix .* was cut short while Wine made it: making it anew$' "$work/second.txt")" = 1 ] ||
-    fail "the second command did not say once that it makes the prefix anew"
-after_interrupted
+! grep -q "making it anew" "$work/second.txt" || fail "the second command found a making of the first"
+[ -f "$WINEPREFIX/system.reg" ] || fail "the second command made no prefix"
+wait_for 60 "nothing of the commands left" all_gone
 finish 0

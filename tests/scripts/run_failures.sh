@@ -90,7 +90,7 @@ done
 printf '#!/bin/sh\nkill -KILL "$PPID"\n' >"$work/bin/cmake"
 chmod +x "$work/bin/cmake"
 status=0
-out=$(PATH="$work/bin:$PATH" timeout 60 "$project/scripts/test" 2>&1 </dev/null) || status=$?
+out=$(PATH="$work/bin:$PATH" timeout 60 env -u FIG_TEST_RUN "$project/scripts/test" 2>&1 </dev/null) || status=$?
 [ "$status" = 137 ] || fail "scripts/test's run killed: ended $status: $out"
 grep -qx "test: the test run ended on signal KILL (status 137)" <<<"$out" && ! grep -q 'Killed' <<<"$out" ||
     fail "scripts/test's run killed: said: $out"

@@ -5,7 +5,8 @@
 # - a run waiting for the other's build gives the prompt back at once on Ctrl+C, and a run
 #   interrupted while it builds leaves the folder free for the next;
 # - a relative WINEPREFIX (and FIG_RUN_BUILT) names a folder from where the user stands, not
-#   inside the project; an unset WINEPREFIX stays unset.
+#   inside the project; an unset WINEPREFIX stays unset; one through a link reaches
+#   scripts/wine-env as named, its link not followed here.
 # The scripts run from a copy of the project's scripts in a folder of the test's own, with
 # stand-ins for what lies beyond these steps: CMake (on PATH) notes each step and fails the
 # build, so that no run goes on to Wine; scripts/setup and the checks of scripts/test pass;
@@ -161,8 +162,15 @@ logged "R configure $work/user/deep/prefix" || fail "scripts/run's relative WINE
 logged "U configure unset" || fail "scripts/run's unset WINEPREFIX: $(cat "$log")"
 : >"$log"
 (cd "$work/user/deep" && WINEPREFIX=../prefix FIG_RUN_BUILT=built "$project/scripts/run" >/dev/null 2>&1 </dev/null)
-logged "wine-env $work/user/prefix wine $work/user/deep/built/figmantle.exe" ||
+logged "wine-env $work/user/deep/../prefix wine $work/user/deep/built/figmantle.exe" ||
     fail "scripts/run's relative WINEPREFIX and FIG_RUN_BUILT: $(cat "$log")"
+# A prefix named through a link reaches scripts/wine-env as named: the link is its to follow
+# or refuse (another user's link in a shared folder is not followed).
+: >"$log"
+ln -s "$work/user/prefix" "$work/user/deep/link"
+(cd "$work/user/deep" && WINEPREFIX=link FIG_RUN_BUILT=built "$project/scripts/run" >/dev/null 2>&1 </dev/null)
+logged "wine-env $work/user/deep/link wine $work/user/deep/built/figmantle.exe" ||
+    fail "scripts/run's WINEPREFIX through a link: $(cat "$log")"
 : >"$log"
 # scripts/test started by a relative name, as the user types it from where they stand.
 (cd "$work/user/deep" && WINEPREFIX=prefix FIG_TEST_TAG=T ../../project/scripts/test >"$work/t.txt" 2>&1 </dev/null)

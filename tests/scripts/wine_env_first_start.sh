@@ -11,6 +11,8 @@
 #     next start says in a line that a start was killed then, and makes it anew;
 #  E. KILL while the made prefix is moved into a folder of the user's, between two renames:
 #     the next start finishes the move; and Ctrl+C there: the command finishes it itself;
+#     a registry of the user's put in the folder there is kept, the start refused saying so
+#     (no move writes over a name), and once it is moved aside the next start moves in;
 #  F. TERM while the prefix's desktop starts, once the prefix is in place;
 #  G. two first starts, the second waiting for the first (it says so): Ctrl+C to the first
 #     while it makes the prefix; the second makes it and runs its program.
@@ -215,6 +217,26 @@ no_hold
 [ -f "$WINEPREFIX/system.reg" ] && [ ! -e "$making" ] || fail "the move cut short by Ctrl+C was not finished"
 wait_for 60 "nothing of the interrupted command left" all_gone
 next_start ""
+step "   a registry of the user's put in the folder just before the registry's move: kept"
+users_folder
+hold_at before "${moving_registry[@]}"
+start_first
+wait_held "the registry's move"
+echo "my own" >"$WINEPREFIX/system.reg"
+let_go
+status=0
+wait "$first" || status=$?
+first=
+no_hold
+[ "$status" = 125 ] || fail "the start whose registry's name was taken ended with status $status"
+grep -qxF "wine-env: the folder $WINEPREFIX was given a 'system.reg' of its own while the prefix made for it was moved in: that is kept, and the prefix's other parts wait in $making. Move the 'system.reg' of yours elsewhere and start again." \
+    "$work/first.txt" || fail "the start whose registry's name was taken said: $(cat "$work/first.txt")"
+[ "$(cat "$WINEPREFIX/system.reg")" = "my own" ] || fail "the user's system.reg was written over"
+[ "$(cat "$WINEPREFIX/notes.txt")" = mine ] || fail "the user's file in the folder is gone"
+wait_for 60 "nothing of the refused command left" all_gone
+mv -T -- "$WINEPREFIX/system.reg" "$work/system.reg.mine"
+next_start ""
+[ "$(cat "$work/system.reg.mine")" = "my own" ] || fail "the user's system.reg moved aside changed"
 
 step "F: TERM while the desktop starts, the prefix made"
 folder_before=$(folder_now)

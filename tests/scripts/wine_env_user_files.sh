@@ -27,8 +27,9 @@
 #     the user's Arial, and says in a line what it changed (the window manager's Managed=Y
 #     that it writes, the font the start cut short added).
 #  6. A folder of another user's, a file, a link into a disk that is not mounted, a link
-#     loop, and /: a start refuses, saying why, and makes nothing; a relative WINEPREFIX is
-#     taken from where the user stands.
+#     loop, /, and a path holding a double quote or a newline (where plain Wine makes a
+#     prefix but runs nothing): a start refuses, saying why, and makes nothing; a relative
+#     WINEPREFIX is taken from where the user stands.
 #  7. A small disk: a first start in a folder on it, and on a prefix's folder that is a
 #     mount point, fails saying that the disk has too little room, and leaves the disk as it
 #     was; on a mount point large enough, the prefix is made within its file system.
@@ -324,7 +325,7 @@ grep -q '^"Arial"="DejaVu Sans"' "$own/user.reg" || fail "the user's Arial was r
 start own-again "$own"
 ! said own-again "wine-env:" || fail "the next start said: $(cat "$work/own-again.txt")"
 
-step "6. another user's folder, a file, a link into a missing disk, a loop, /: refused"
+step "6. another user's folder, a file, a link into a missing disk, a loop, /, a quote, a newline: refused"
 # nothing_made NAME PREFIX WHAT SAID: a start on PREFIX refused, saying SAID, and the folder
 # that holds the prefix's path, and the prefix's folder where there is one, as they were.
 nothing_made() {
@@ -365,6 +366,11 @@ ln -s "loop a" "$base/loop b"
 nothing_made loop "$base/loop a" "a link loop" "^wine-env: WINEPREFIX names $base/loop a, and it leads round a loop of symbolic links"
 start root /
 refused root "/" "^wine-env: WINEPREFIX names /, the root of the file system: a Wine prefix needs a folder of its own"
+# Where plain Wine makes a prefix and then runs nothing in it ("could not load kernel32.dll").
+nothing_made quote "$base/say \"hi\"" "a path holding a double quote" \
+    "^wine-env: WINEPREFIX names '$base/say \"hi\"', whose path holds \": Wine starts no program in a prefix whose path holds any of \" \* < > ? | \\\\ or a control character, as no Windows name may\. Nothing was made\$"
+nothing_made newline "$base/two"$'\n'"lines" "a path holding a newline" \
+    "^wine-env: WINEPREFIX names [$]'$base/two\\\\nlines', whose path holds a newline: Wine starts no program"
 step "   a relative WINEPREFIX is taken from where the user stands"
 cd "$base" || fail "no folder $base"
 start relative made/

@@ -368,7 +368,7 @@ start root /
 refused root "/" "^wine-env: WINEPREFIX names /, the root of the file system: a Wine prefix needs a folder of its own"
 # Where plain Wine makes a prefix and then runs nothing in it ("could not load kernel32.dll").
 nothing_made quote "$base/say \"hi\"" "a path holding a double quote" \
-    "^wine-env: WINEPREFIX names '$base/say \"hi\"', whose path holds \": Wine starts no program in a prefix whose path holds any of \" \* < > ? | \\\\ or a control character, as no Windows name may\. Nothing was made\$"
+    "^wine-env: WINEPREFIX names '$base/say \"hi\"', whose path holds '\"': Wine starts no program in a prefix whose path holds any of \" \* < > ? | \\\\ or a control character, as no Windows name may\. Nothing was made\$"
 nothing_made newline "$base/two"$'\n'"lines" "a path holding a newline" \
     "^wine-env: WINEPREFIX names [$]'$base/two\\\\nlines', whose path holds a newline: Wine starts no program"
 step "   a relative WINEPREFIX is taken from where the user stands"

@@ -40,11 +40,40 @@
 
 void SetNumberedObjectCount(int32_t count);
 
-namespace {
+// ---- The copies a use's end hides ---------------------------------------------------------
 
-// Map entry flags of stepping, above the cloning's own.
-constexpr uint16_t kEntryGiven      = 0x100;  // matched to a selected object or a system
-constexpr uint16_t kEntryHideAtEnd  = 0x200;  // a hidden intermediate the use made or showed
+HideChain ChainCopiesToHide(Sketch* target, const CopyMap* map) {
+    HideChain chain{};
+    const int32_t objects = map->objectCount;
+    // Two steps can have one copy: a step whose clone found an equal object in the
+    // sketch took that object, an earlier step's copy among them. A copy that a given
+    // or a shown step (a result) also stands for stays shown. Each other copy joins
+    // the chain once; entered again, it would be linked to itself.
+    const uint32_t kept = ++target->traversalGeneration;
+    for (int32_t i = 0; i < objects; ++i) {
+        const CopyMapEntry& e = map->entries[i];
+        if (!e.copy || !HasMarkCategory(kMarkCategoryToolPlayback, e.copy)) continue;
+        if ((e.flags & kEntryGiven) || map->sources[i]->hidden == kShown) e.copy->traversalStamp = kept;
+    }
+    const uint32_t chained = ++target->traversalGeneration;
+    for (int32_t i = 0; i < objects; ++i) {
+        const CopyMapEntry& e = map->entries[i];
+        if (!(e.flags & kEntryHideAtEnd) || !e.copy || !HasMarkCategory(kMarkCategoryToolPlayback, e.copy))
+            continue;
+        SketchObject* o = e.copy;
+        if (o->traversalStamp == kept || o->traversalStamp == chained) continue;
+        o->traversalStamp = chained;
+        o->tempLink = nullptr;
+        if (chain.last) chain.last->tempLink = o;
+        else chain.first = o;
+        chain.last = o;
+        chain.kind = chain.count == 0 ? o->objectKind : CommonKind(chain.kind, o->objectKind);
+        ++chain.count;
+    }
+    return chain;
+}
+
+namespace {
 
 constexpr int32_t kManyObjects      = 100;    // beyond it "all" selects less and redraws less
 constexpr uint32_t kEndPauseMs      = 300;
@@ -208,13 +237,6 @@ void DropMap() {
     SetNumberedObjectCount(0);
 }
 
-struct HideChain {
-    SketchObject* first;
-    SketchObject* last;
-    int32_t       kind;
-    int32_t       count;
-};
-
 void FinishPlayback(bool hide, bool select) {
     gPlay.stopPending = false;
     if (!Stepping()) return;
@@ -225,32 +247,7 @@ void FinishPlayback(bool hide, bool select) {
     const int32_t objects = gPlay.map.objectCount;
     if (select) DeselectAll();
     if (hide) {
-        HideChain chain{};
-        // Two steps can have one copy: a step whose clone found an equal object in the
-        // sketch took that object, an earlier step's copy among them. A copy that a given
-        // or a shown step (a result) also stands for stays shown. Each other copy joins
-        // the chain once; entered again, it would be linked to itself.
-        const uint32_t kept = ++target->traversalGeneration;
-        for (int32_t i = 0; i < objects; ++i) {
-            const CopyMapEntry& e = gPlay.map.entries[i];
-            if (!e.copy || !HasMarkCategory(kMarkCategoryToolPlayback, e.copy)) continue;
-            if ((e.flags & kEntryGiven) || gPlay.map.sources[i]->hidden == kShown) e.copy->traversalStamp = kept;
-        }
-        const uint32_t chained = ++target->traversalGeneration;
-        for (int32_t i = 0; i < objects; ++i) {
-            const CopyMapEntry& e = gPlay.map.entries[i];
-            if (!(e.flags & kEntryHideAtEnd) || !e.copy || !HasMarkCategory(kMarkCategoryToolPlayback, e.copy))
-                continue;
-            SketchObject* o = e.copy;
-            if (o->traversalStamp == kept || o->traversalStamp == chained) continue;
-            o->traversalStamp = chained;
-            o->tempLink = nullptr;
-            if (chain.last) chain.last->tempLink = o;
-            else chain.first = o;
-            chain.last = o;
-            chain.kind = chain.count == 0 ? o->objectKind : CommonKind(chain.kind, o->objectKind);
-            ++chain.count;
-        }
+        const HideChain chain = ChainCopiesToHide(target, &gPlay.map);
         if (chain.first) {
             for (SketchObject* o = chain.first; o; o = o->tempLink) {
                 if (IsSelected(o)) DeselectSketchObject(o);

@@ -6,6 +6,7 @@
 
 #include "engine/core/result_codes.h"
 
+struct CopyMap;
 struct EngineDocument;
 struct Sketch;
 struct SketchObject;
@@ -51,6 +52,25 @@ void    ApplyNextToolStep(bool all);
 // The end of stepping: optionally hides the copies of hidden intermediate steps (one
 // undoable "Hide") and selects the results.
 void    ToolPlaybackFinish(bool hide, bool select);
+
+// Map entry flags of stepping, above the cloning's own.
+constexpr uint16_t kEntryGiven     = 0x100;  // matched to a selected object or a system
+constexpr uint16_t kEntryHideAtEnd = 0x200;  // a hidden intermediate the use made or showed
+
+// The copies the end of a use hides, linked through tempLink from `first` (null for
+// none); `kind` is their common kind.
+struct HideChain {
+    SketchObject* first;
+    SketchObject* last;
+    int32_t       kind;
+    int32_t       count;
+};
+// Chains, in map order, the copy of each entry flagged kEntryHideAtEnd that carries the
+// playback mark in `target` (the current sketch). Two steps can have one copy: that copy
+// joins once, and a copy that a given or a shown step also stands for stays out. The
+// traversal stamps of the target's objects are used up. The end of stepping and tests
+// use it.
+HideChain ChainCopiesToHide(Sketch* target, const CopyMap* map);
 
 // The pointer is over a row of the script view (0: over none). The shared form shows
 // nothing for it; the later release highlights the object a step made. True when an

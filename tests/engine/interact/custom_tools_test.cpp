@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/copy_map.h"
 #include "engine/core/geometry.h"
 #include "engine/core/idle_tasks.h"
 #include "engine/core/marks.h"
@@ -1168,6 +1169,68 @@ TEST_F(CustomTools, StepsSharingACopyEndAndHideItOnce) {
         while (sketch->undoPosition != start) ASSERT_EQ(UndoReplay(kUndoDirectionUndo), kResultOK);
         EXPECT_EQ(SketchOrder().size(), before);
     }
+}
+
+// The chain of the copies a use's end hides, built from a map made by hand: each entry a
+// copy with its flags and a source, shown or hidden. Steps flagged to hide at the end that
+// have one copy, next to each other or apart, chain it once, and the chain ends after it;
+// a given or a shown step standing for that copy keeps it out. The walk stops after a few
+// links, so a copy linked to itself fails the test rather than hanging it.
+TEST_F(CustomTools, StepsSharingACopyChainItToHideOnce) {
+    SketchObject* shared = PointAt(0, 0);
+    SketchObject* other = PointAt(100, 0);
+    struct Entry {
+        SketchObject* copy;
+        uint16_t flags;
+        bool sourceShown;
+    };
+    struct Case {
+        const char* name;
+        int32_t givens;
+        std::vector<Entry> entries;
+        std::vector<SketchObject*> chain;
+    };
+    const Case cases[] = {
+        { "two hidden steps in a row", 0,
+          { { shared, kEntryHideAtEnd, false }, { shared, kEntryHideAtEnd, false } }, { shared } },
+        { "two hidden steps apart", 0,
+          { { shared, kEntryHideAtEnd, false }, { other, kEntryHideAtEnd, false }, { shared, kEntryHideAtEnd, false } },
+          { shared, other } },
+        { "and a shown step", 0,
+          { { shared, kEntryHideAtEnd, false }, { shared, kEntryHideAtEnd, false }, { shared, 0, true } }, {} },
+        { "and a given", 1,
+          { { shared, kEntryGiven, false }, { shared, kEntryHideAtEnd, false }, { shared, kEntryHideAtEnd, false } },
+          {} },
+    };
+    ASSERT_TRUE(MarkObject(kMarkCategoryToolPlayback, shared, false));
+    ASSERT_TRUE(MarkObject(kMarkCategoryToolPlayback, other, false));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t n = int32_t(c.entries.size());
+        CopyMap map{};
+        ASSERT_TRUE(InitCopyMap(&map, c.givens, n - c.givens, 0));
+        map.sources = static_cast<SketchObject**>(AllocMemory(n * sizeof(SketchObject*), kAllocZero));
+        ASSERT_NE(map.sources, nullptr);
+        for (int32_t i = 0; i < n; ++i) {
+            map.entries[i].copy = c.entries[i].copy;
+            map.entries[i].flags = c.entries[i].flags;
+            map.sources[i] = PointAt(10 * i, 50);
+            map.sources[i]->hidden = c.entries[i].sourceShown ? kShown : kHiddenByUser;
+        }
+        const HideChain chain = ChainCopiesToHide(sketch, &map);
+        std::vector<SketchObject*> walked;
+        for (SketchObject* o = chain.first; o && walked.size() <= c.entries.size(); o = o->tempLink)
+            walked.push_back(o);
+        EXPECT_EQ(walked, c.chain);
+        EXPECT_EQ(chain.count, int32_t(c.chain.size()));
+        EXPECT_EQ(chain.last, c.chain.empty() ? nullptr : c.chain.back());
+        if (chain.last) {
+            EXPECT_EQ(chain.last->tempLink, nullptr);
+            EXPECT_EQ(chain.kind, kKindPoint);
+        }
+        FreeCopyMap(&map, false);
+    }
+    ClearMark(kMarkCategoryToolPlayback);
 }
 
 // A hidden step of a tool whose clone finds an equal object in the page takes that object.

@@ -30,6 +30,8 @@ wait_for 10 "the page" eval '[ "$(ask page)" = '"$page"' ]'
 wait_for 10 "the page" eval $'[ "$(ask page)" != \'\' ] && [ "$(ask page)" = '"$page"' ]'
 wait_for 10 "three" eval '[ "$count" = 3 ]'
 wait_for_or_not 10 bash -c '[ "$1" = 3 ]' _ "$count"
+wait_for 10 "x" eval '[ -e "$file" ] &&' '[ "$answer" = 1 ]'
+wait_for 10 "x" sh -c '[ -e "$0" ] && [ "$1" = 3 ]' "$file" "$count"
 count=$(ask count) wait_for 10 "three" count_is_three
 wait_for 10 "three" command test "$count" = 3
 wait_for 10 "three" /usr/bin/[ "$count" = 3 ]
@@ -37,6 +39,8 @@ wait_for 10 "three" timeout 5 bash -c 'test "$1" -eq "$((3))"' _ "$count"
 wait_for 30 "the saved file" test "$file" = -s
 wait_for 30 "the backup" test -s "${file%$ext}.bak"
 wait_for 10 "the circle lit" lit_is "${circle:-$(ask circle)}"
+for name in a b; do touch "$work/$name.yrn"; done; wait_for 30 "a saved" test -s "$work/$name.yrn"
+for name in $(ask names); do wait_for 30 "$name saved" test -s "$work/$name.yrn"; done
 CASES
 cat >"$work/once-named.txt" <<'NAMED'
 a test that asks no file
@@ -57,6 +61,8 @@ $page is made once
 $page is made once
 words evaluated at each look that ask nothing (no answer, file test or command)
 words evaluated at each look that ask nothing (no answer, file test or command)
+$answer is made once
+$count is made once
 $(ask count) is made once
 a test that asks no file
 a test that asks no file
@@ -64,6 +70,8 @@ words evaluated at each look that ask nothing (no answer, file test or command)
 a test that asks no file
 $ext is made once
 $(ask circle) is made once
+$name is made once
+$name is made once
 NAMED
 cat >"$work/each.sh" <<'CASES'
 wait_for 10 "the circle lit" lit_is "$circle"
@@ -80,8 +88,17 @@ wait_for 10 "the handle: $(ask bounds "$cap")" handle_dark || fail "no handle: $
 wait_for 10 "the sheet" eval $'[ \'none\' != "$(ask sheet)" ]'
 wait_for 10 "three" eval '[ "$(ask count)" = "$count" ]'
 wait_for 30 "the program to end" bash -c '! kill -0 "$1" 2>/dev/null' _ "$program_pid"
+wait_for 10 "three" bash -c '[ -e "$1" ] && [ "$(ask count)" = "$2" ]' _ "$file" "$count"
 wait_for 30 "the file on disk" test -a "$file"
 wait_for 30 "the backup on disk" [ -s "${saved%.yrn}.bak" -a ! -e "$work/lock" ]
+for name in a b; do wait_for 10 "$name saved" test -s "$work/$name.yrn"; done
+for program in figmantle figlate; do
+    for name in a b
+    do
+        wait_for 30 "$name saved" test -s "$work/$program-$name.yrn"
+    done
+    wait_for 30 "$program done" test -e "$work/$program.done"
+done
 CASES
 
 # The file is named from where the user stands.

@@ -116,14 +116,15 @@ waiting_at_lock() {
     inode=$(stat -c %i "$users/lock") || return 1
     [ "$(grep -c -- "-> FLOCK .*:$inode " /proc/locks)" -ge "$1" ]
 }
-# use_stand_ins: the stand-ins of tests/scripts/held_command.sh for wine, wineboot,
-# wineserver and mv, in the folder work, first in PATH of all the test starts from now on,
+# use_stand_ins [COMMAND...]: the stand-ins of tests/scripts/held_command.sh for wine,
+# wineboot, wineserver, mv and each COMMAND, in the folder work, first in PATH of all the
+# test starts from now on,
 # and the pipes through which a held call and the test speak, open on hold_at_fd and
 # hold_go_fd (a command the test starts closes them: its programs would keep them open).
 use_stand_ins() {
     local command
     mkdir -p "$work/stand-ins" "$work/hold"
-    for command in wine wineboot wineserver mv; do
+    for command in wine wineboot wineserver mv "$@"; do
         ln -sf "$top/tests/scripts/held_command.sh" "$work/stand-ins/$command"
     done
     export PATH="$work/stand-ins:$PATH"
@@ -131,17 +132,18 @@ use_stand_ins() {
     # Opened for reading and writing, neither end waits for the other to open.
     exec {hold_at_fd}<>"$work/hold/at" {hold_go_fd}<>"$work/hold/go"
 }
-# hold_at WHEN CALL [PREFIX]: the first call of a command started from now on that matches
-# CALL (its name and arguments), where WINEPREFIX matches PREFIX, is held WHEN (before or
-# after it runs) until let_go; wait_held WHAT waits for it to be held (the stand-in's
-# process id in held_pid), failing when the command called first (first) ends before.
-# no_hold: none from now on.
+# hold_at WHEN CALL [PREFIX [NTH]]: the first (or NTH) call of a command started from now on
+# that matches CALL (its name and arguments), where WINEPREFIX matches PREFIX, is held WHEN
+# (before or after it runs) until let_go; wait_held WHAT waits for it to be held (the
+# stand-in's process id in held_pid), failing when the command called first (first) ends
+# before. no_hold: none from now on.
 hold_at() {
-    rm -rf "$work/hold/held"
+    rm -rf "$work/hold"/held.*
     # What an earlier hold left in the pipes is not this one's.
     while read -r -t 0.01 -u "$hold_at_fd" _; do :; done
     while read -r -t 0.01 -u "$hold_go_fd" _; do :; done
-    export FIG_HOLD_DIR="$work/hold" FIG_HOLD_WHEN=$1 FIG_HOLD_CALL=$2 FIG_HOLD_PREFIX=${3:-*}
+    export FIG_HOLD_DIR="$work/hold" FIG_HOLD_WHEN=$1 FIG_HOLD_CALL=$2 FIG_HOLD_PREFIX=${3:-*} \
+        FIG_HOLD_NTH=${4:-1}
 }
 wait_held() {
     local started=$SECONDS
@@ -153,7 +155,7 @@ wait_held() {
     done
 }
 let_go() { echo go >&"$hold_go_fd"; }
-no_hold() { unset FIG_HOLD_DIR FIG_HOLD_WHEN FIG_HOLD_CALL FIG_HOLD_PREFIX; }
+no_hold() { unset FIG_HOLD_DIR FIG_HOLD_WHEN FIG_HOLD_CALL FIG_HOLD_PREFIX FIG_HOLD_NTH; }
 # The limit within which an interrupted command gives its prompt back, in seconds: a few,
 # times the patience over that of a machine that runs 32-bit programs itself.
 prompt_limit() { echo $((5 * patience / 3)); }

@@ -4,9 +4,10 @@
 # interrupts at happen, whatever Wine's speed, instead of the test looking for it.
 #
 # Every call is the real command's (the first of its name in PATH after the stand-in's
-# folder, which is left out of what the real command hands on), but the first that the test
-# holds: "NAME ARGS..." matching the pattern FIG_HOLD_CALL and WINEPREFIX matching
-# FIG_HOLD_PREFIX (bash patterns; any prefix when unset). Held before the real command runs
+# folder, which is left out of what the real command hands on), but the one that the test
+# holds: the first (or the FIG_HOLD_NTH-th) call "NAME ARGS..." matching the pattern
+# FIG_HOLD_CALL and WINEPREFIX matching FIG_HOLD_PREFIX (bash patterns; any prefix when
+# unset). Held before the real command runs
 # (FIG_HOLD_WHEN before) or after it has ended (after), the stand-in writes its process id
 # into the pipe FIG_HOLD_DIR/at and waits until a line comes through FIG_HOLD_DIR/go; then
 # it goes on (with the real command's status, when after). The test reads the first and
@@ -26,11 +27,16 @@ call="$name${1+ $*}"
 [ -z "${FIG_CALLS_LOG:-}" ] || printf '%s\n' "$call" >>"$FIG_CALLS_LOG" 2>/dev/null || true
 
 held() {
+    local n=1
     [ -n "${FIG_HOLD_DIR:-}" ] && [ -n "${FIG_HOLD_CALL:-}" ] || return 1
     # shellcheck disable=SC2053
     [[ $call == $FIG_HOLD_CALL ]] && [[ ${WINEPREFIX:-} == ${FIG_HOLD_PREFIX:-*} ]] || return 1
-    # Only the first call that matches.
-    mkdir "$FIG_HOLD_DIR/held" 2>/dev/null
+    # Only the Nth call that matches: each call that matches takes the next number.
+    until mkdir "$FIG_HOLD_DIR/held.$n" 2>/dev/null; do
+        [ -d "$FIG_HOLD_DIR/held.$n" ] || return 1
+        n=$((n + 1))
+    done
+    [ "$n" = "${FIG_HOLD_NTH:-1}" ]
 }
 hold() {
     echo $$ >"$FIG_HOLD_DIR/at"

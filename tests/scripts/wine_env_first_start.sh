@@ -10,7 +10,8 @@
 #  D. KILL of the whole command once Wine has made it, and again during its settings: the
 #     next start says in a line that a start was killed then, and makes it anew;
 #  E. KILL while the made prefix is moved into a folder of the user's, between two renames:
-#     the next start finishes the move; and Ctrl+C there: the command finishes it itself;
+#     the next start finishes the move; and Ctrl+C there, and while the names to move are
+#     listed: the command finishes it itself;
 #     a registry of the user's put in the folder there is kept, the start refused saying so
 #     (no move writes over a name), and once it is moved aside the next start moves in;
 #  F. TERM while the prefix's desktop starts, once the prefix is in place;
@@ -39,7 +40,7 @@ work=$(mktemp -d)
 # The commands' temporary folder, where Wine keeps its server's folder too.
 export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
-use_stand_ins
+use_stand_ins find
 first=
 second=
 # A program that makes one window and ends.
@@ -215,6 +216,23 @@ wait "$first"
 first=
 no_hold
 [ -f "$WINEPREFIX/system.reg" ] && [ ! -e "$making" ] || fail "the move cut short by Ctrl+C was not finished"
+wait_for 60 "nothing of the interrupted command left" all_gone
+next_start ""
+step "   Ctrl+C while the names to move are listed: the command finishes the move, and ends"
+users_folder
+# (The first such listing looks for names the folder holds already; the second is the move's.)
+hold_at before "find . -mindepth 1 -maxdepth 1 ! -name system.reg *" "*" 2
+start_first
+wait_held "the names to move to be listed"
+kill -INT -- "-$first"
+let_go
+returns_promptly "$first"
+wait "$first"
+first=
+no_hold
+[ -f "$WINEPREFIX/system.reg" ] && [ ! -e "$making" ] ||
+    fail "the move whose names were being listed at Ctrl+C was not finished: $(cat "$work/first.txt")"
+! grep -q 'wine-env:' "$work/first.txt" || fail "the command said: $(cat "$work/first.txt")"
 wait_for 60 "nothing of the interrupted command left" all_gone
 next_start ""
 step "   a registry of the user's put in the folder just before the registry's move: kept"

@@ -295,11 +295,22 @@ grep -q '^"Arial"="DejaVu Sans"' "$own/user.reg" || fail "no Arial to give the u
 files=$(user_files "$own")
 step "   a font copy that fails (a full disk): no copy left, the settings tried again"
 # A small file system over the fonts' folder, in a mount namespace of the command's own (as
-# an ordinary user, in a user namespace of its own too).
+# an ordinary user, in a user namespace of its own too), whose root only its owner may write
+# (one that all may write, as a new one is, is refused in a prefix).
 ns=(unshare --mount)
-[ "$(id -u)" = 0 ] || ns=(unshare --user --map-root-user --mount)
+if [ "$(id -u)" != 0 ]; then
+    ns=(unshare --user --map-root-user --mount)
+    # In a user namespace of its own, where only the user's id is mapped, root's folders on
+    # the way cannot be told from another user's: scripts/wine-env takes there what a start
+    # outside checked on the same way, as a start nested in a command of these scripts does
+    # (a command's environment carries it).
+    FIG_CHECKED_WAY=$(WINEPREFIX="$made" timeout $((300 * patience)) "$top/scripts/wine-env" \
+                          printenv FIG_CHECKED_WAY 2>"$work/checked.txt" </dev/null {hold_at_fd}>&- {hold_go_fd}>&-) ||
+        fail "no start outside a user namespace checked the way: $(cat "$work/checked.txt")"
+    export FIG_CHECKED_WAY
+fi
 status=0
-"${ns[@]}" bash -c 'mount -t tmpfs -o size=300k tmpfs "$1" && shift && exec "$@"' bash "$fonts" \
+"${ns[@]}" bash -c 'mount -t tmpfs -o size=300k,mode=755 tmpfs "$1" && shift && exec "$@"' bash "$fonts" \
     env WINEPREFIX="$own" timeout $((300 * patience)) "$top/scripts/wine-env" \
     bash -c 'wine cmd /c echo ran; ls -A "$1" >"$2"' bash "$fonts" "$work/full-fonts.list" \
     >"$work/full.txt" 2>&1 </dev/null {hold_at_fd}>&- {hold_go_fd}>&- || status=$?
@@ -371,6 +382,10 @@ nothing_made quote "$base/say \"hi\"" "a path holding a double quote" \
     "^wine-env: WINEPREFIX names '$base/say \"hi\"', whose path holds '\"': Wine starts no program in a prefix whose path holds any of \" \* < > ? | \\\\ or a control character, as no Windows name may\. Nothing was made\$"
 nothing_made newline "$base/two"$'\n'"lines" "a path holding a newline" \
     "^wine-env: WINEPREFIX names [$]'$base/two\\\\nlines', whose path holds a newline: Wine starts no program"
+step "   a path holding DEL, which Wine takes, is no control character that stops a start"
+cp -a "$made" "$base/rub"$'\177'"out"
+start del "$base/rub"$'\177'"out"
+runs del "a path holding DEL"
 step "   a relative WINEPREFIX is taken from where the user stands"
 cd "$base" || fail "no folder $base"
 start relative made/
@@ -400,11 +415,16 @@ disk_case() {
     wait_for 60 "nothing of the command left ($1)" none_left
     started=$status
 }
-mkdir -p "$base/small disk" "$base/mounted"
+mkdir -p "$base/small disk" "$base/mounted" "$base/full disk"
 disk_case small 150m "$base/small disk" "$base/small disk/prefix"
 refused small "a first start on a small disk" \
     "^wine-env: could not make the Wine prefix $base/small disk/prefix: its disk has too little room: .* a new Wine prefix needs about 600 MB\. Nothing of the making was left\$"
 cmp -s "$work/small.before" "$work/small.after" || fail "the small disk is not as it was: $(cat "$work/small.after")"
+# Wine's last words, kept where the full disk left room for them: the server's, which it says
+# last as it ends, whole.
+sed -n "/^wine-env: Wine's last messages while it made the prefix:\$/,/^wine-env: could not make/p" "$work/small.txt" |
+    grep -q "^  wineserver: could not save registry branch to [a-z]*\.reg : No space left on device\$" ||
+    fail "a first start on a small disk did not quote Wine's last messages whole: $(cat "$work/small.txt")"
 disk_case mounted 150m "$base/mounted" "$base/mounted"
 refused mounted "a prefix that is a small mount point" \
     "^wine-env: could not make the Wine prefix $base/mounted: its disk has too little room: "
@@ -412,6 +432,31 @@ cmp -s "$work/mounted.before" "$work/mounted.after" || fail "the mount point is 
 disk_case big 800m "$base/mounted" "$base/mounted"
 runs big "a prefix that is a mount point large enough"
 grep -qx system.reg "$work/big.after" || fail "no prefix was made in the mount point: $(cat "$work/big.after")"
+step "   a made prefix whose disk is full at a later start"
+# The parts of a made prefix that a start looks at, and the scripts' folder a start left, on
+# a small file system that a file then fills.
+status=0
+"${ns[@]}" bash -c '
+    mount -t tmpfs -o size=20m,mode=755 tmpfs "$1" || exit 90
+    disk=$1 prefix=$1/prefix made=$2 out=$3
+    shift 3
+    mkdir -p "$prefix/drive_c/windows/system32" "$prefix/.fig-scripts/users" &&
+        chmod 700 "$prefix/.fig-scripts" "$prefix/.fig-scripts/users" &&
+        cp "$made"/*.reg "$prefix/" && cp "$made/drive_c/windows/system32/kernel32.dll" "$prefix/drive_c/windows/system32/" &&
+        : >"$prefix/.fig-scripts/users/lock" && chmod 600 "$prefix/.fig-scripts/users/lock" || exit 91
+    head -c 30M /dev/zero >"$disk/filler" 2>/dev/null
+    "$@"
+    status=$?
+    ls -A "$prefix/.fig-scripts/users" >"$out.after"
+    exit "$status"' bash "$base/full disk" "$made" "$work/full-later" \
+    env WINEPREFIX="$base/full disk/prefix" timeout $((300 * patience)) "$top/scripts/wine-env" \
+    wine cmd /c echo ran >"$work/full-later.txt" 2>&1 </dev/null {hold_at_fd}>&- {hold_go_fd}>&- || status=$?
+wait_for 60 "nothing of the command left (full-later)" none_left
+started=$status
+refused full-later "a later start on a full disk" \
+    "^wine-env: could not note this command among the users of the Wine prefix $base/full disk/prefix (its disk is full: 0 MB free): nothing was started\. Make room on its disk and start again\.\$"
+[ "$(wc -l <"$work/full-later.txt")" = 1 ] || fail "a later start on a full disk said more than one line: $(cat "$work/full-later.txt")"
+[ "$(cat "$work/full-later.after")" = lock ] || fail "a later start on a full disk left: $(cat "$work/full-later.after")"
 
 if [ -n "$as_user" ] && [ -n "$rooms" ]; then
     step "8. WINEPREFIX=~, the user's home in a folder that only root can write"

@@ -218,3 +218,111 @@ run_as_user() {
     [ -z "$made" ] || userdel "$name" >/dev/null 2>&1 || true
     return "$status"
 }
+# The tests of what other users can do to a user's prefix, run as root.
+# begin_users_test USER... [-- COMMAND...]: after begin_prefix_test, the folder work (which
+# others may pass through) with the test's temporary folder in it, and the stand-ins of
+# use_stand_ins (for COMMAND... too); each USER made where it is not there (useradd; the
+# end removes them: end_users_test); a copy of the project's scripts and their tests that the
+# users can read (copy: the project may lie in a folder only root reads), stand-ins for
+# them in work/bin that note every Wine command called in calls, and a shared sticky folder,
+# as /tmp is (shared). Skips where no user can be made.
+begin_users_test() {
+    local u c names=() commands=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do names+=("$1"); shift; done
+    [ $# = 0 ] || { shift; commands=("$@"); }
+    unset WINEPREFIX users
+    work=$(mktemp -d)
+    chmod 711 "$work"
+    export TMPDIR="$work/tmp"
+    mkdir -p "$TMPDIR"
+    use_stand_ins "${commands[@]}"
+    made_users=()
+    for u in "${names[@]}"; do
+        if ! id -u "$u" >/dev/null 2>&1; then
+            useradd --no-create-home --home-dir /nonexistent --shell /bin/bash "$u" >/dev/null 2>&1 ||
+                skip "no user can be made here (useradd)"
+            made_users+=("$u")
+        fi
+    done
+    copy="$work/project"
+    mkdir -p "$copy/tests"
+    cp -a "$top/scripts" "$copy/"
+    cp -a "$top/tests/scripts" "$copy/tests/"
+    chmod -R a+rX "$copy"
+    mkdir -p "$work/bin"
+    for c in wine wineboot wineserver mv "${commands[@]}"; do
+        ln -s "$copy/tests/scripts/held_command.sh" "$work/bin/$c"
+    done
+    chmod 755 "$work/bin"
+    chmod 1777 "$work/hold"
+    chmod 666 "$work/hold/at" "$work/hold/go"
+    calls="$work/calls.log"
+    : >"$calls"
+    chmod 666 "$calls"
+    shared="$work/shared"
+    mkdir -p "$shared"
+    chmod 1777 "$shared"
+}
+end_users_test() {
+    local u
+    for u in "${made_users[@]}"; do userdel "$u" >/dev/null 2>&1 || true; done
+}
+# as USER NAME PREFIX COMMAND...: scripts/wine-env with COMMAND, run as USER (root for root)
+# with a home and a temporary folder of its own and a road into Wine of its own, with the
+# mask in user_mask (022 when empty), the group in user_group as its own (the user's when
+# empty), the PATH in user_path (the test's when empty) and a display where with_display is
+# set; its output in NAME.txt and its status in started.
+as() {
+    local user=$1 name=$2 prefix=$3 home display=(-u DISPLAY)
+    shift 3
+    [ -z "${with_display:-}" ] || display=()
+    home="$work/home-$user"
+    mkdir -p "$home/tmp"
+    chown -R "$user:" "$home"
+    started=0
+    setpriv --reuid="$user" --regid="${user_group:-$user}" --init-groups \
+        env -u FIG_I386_ROAD -u FIG_I386_ENDS -u FIG_CHECKED_WAY "${display[@]}" \
+        HOME="$home" TMPDIR="$home/tmp" USER="$user" PATH="$work/bin:${user_path:-$PATH}" FIG_CALLS_LOG="$calls" \
+        WINEPREFIX="$prefix" bash -c 'umask "$1"; shift; exec "$@"' bash "${user_mask:-022}" \
+        timeout $((300 * patience)) "$copy/scripts/wine-env" "$@" \
+        >"$work/$name.txt" 2>&1 </dev/null {hold_at_fd}>&- {hold_go_fd}>&- || started=$?
+    return "$started"
+}
+# runs NAME: the start NAME ran its program (which says "ran").
+runs() { [ "$started" = 0 ] && tr -d '\r' <"$work/$1.txt" | grep -qx ran || fail "$1: the program did not run (status $started)"; }
+# refused NAME PATTERN...: the start NAME ended 125 and said lines matching each PATTERN.
+refused() {
+    local name=$1 pattern
+    shift
+    [ "$started" = 125 ] || fail "$name: status $started, and said: $(cat "$work/$name.txt")"
+    for pattern in "$@"; do
+        grep -q -- "$pattern" "$work/$name.txt" || fail "$name: said no line matching $pattern: $(cat "$work/$name.txt")"
+    done
+}
+# looks FOLDER...: every entry under the folders with its owner, mode and ACL, and the sums
+# of the files: whether anything changed.
+looks() {
+    find "$@" -printf '%p %y %u %g %m %l\n' 2>/dev/null | LC_ALL=C sort
+    find "$@" -type f -exec md5sum {} + 2>/dev/null | LC_ALL=C sort
+    getfacl -R -s -p "$@" 2>/dev/null
+}
+# users_documents USER: a folder of the user's with files of theirs, which links of another
+# user's lead to (docs), and how it looks (docs_before).
+users_documents() {
+    docs="$work/home-$1/docs"
+    mkdir -p "$docs"
+    echo "taxes" >"$docs/2024-taxes.pdf"
+    echo "log" >"$docs/log.txt"
+    echo "server" >"$docs/server"
+    chown -R "$1:" "$work/home-$1"
+    docs_before=$(looks "$docs")
+}
+# prefix_to_give: a prefix made once (without its server's name and the scripts' folder: a
+# copy is another prefix), which give USER PATH copies to PATH as USER's.
+prefix_to_give() {
+    mkdir -p "$work/made"
+    WINEPREFIX="$work/made" timeout $((300 * patience)) "$top/scripts/wine-env" true >"$work/made.txt" 2>&1 </dev/null ||
+        fail "no prefix could be made"
+    rm -rf "$work/made/.fig-scripts" "$work/made/wineserver"
+}
+give() { cp -a "$work/made" "$2"; chown -R "$1:$1" "$2"; }

@@ -204,37 +204,33 @@ killed
 next_start ""
 [ "$(cat "$WINEPREFIX/notes.txt")" = mine ] || fail "the user's file in the folder is gone"
 [ ! -e "$state/made" ] || fail "the making is still marked as made"
+# move_interrupted WHAT HOLD_AT...: Ctrl+C to a first start in a folder of the user's, held
+# at a moment of its move (hold_at's words): the command finishes the move, says nothing,
+# and ends; the next start runs.
+move_interrupted() {
+    local what=$1
+    shift
+    users_folder
+    hold_at before "$@"
+    start_first
+    wait_held "$what"
+    kill -INT -- "-$first"
+    let_go
+    returns_promptly "$first"
+    wait "$first"
+    first=
+    no_hold
+    [ -f "$WINEPREFIX/system.reg" ] && [ ! -e "$making" ] ||
+        fail "the move interrupted at $what was not finished: $(cat "$work/first.txt")"
+    ! grep -q 'wine-env:' "$work/first.txt" || fail "the command said: $(cat "$work/first.txt")"
+    wait_for 60 "nothing of the interrupted command left" all_gone
+    next_start ""
+}
 step "   Ctrl+C there: the command finishes the move, and ends"
-users_folder
-hold_at before "${moving_registry[@]}"
-start_first
-wait_held "the registry's move"
-kill -INT -- "-$first"
-let_go
-returns_promptly "$first"
-wait "$first"
-first=
-no_hold
-[ -f "$WINEPREFIX/system.reg" ] && [ ! -e "$making" ] || fail "the move cut short by Ctrl+C was not finished"
-wait_for 60 "nothing of the interrupted command left" all_gone
-next_start ""
+move_interrupted "the registry's move" "${moving_registry[@]}"
 step "   Ctrl+C while the names to move are listed: the command finishes the move, and ends"
-users_folder
 # (The first such listing looks for names the folder holds already; the second is the move's.)
-hold_at before "find . -mindepth 1 -maxdepth 1 ! -name system.reg *" "*" 2
-start_first
-wait_held "the names to move to be listed"
-kill -INT -- "-$first"
-let_go
-returns_promptly "$first"
-wait "$first"
-first=
-no_hold
-[ -f "$WINEPREFIX/system.reg" ] && [ ! -e "$making" ] ||
-    fail "the move whose names were being listed at Ctrl+C was not finished: $(cat "$work/first.txt")"
-! grep -q 'wine-env:' "$work/first.txt" || fail "the command said: $(cat "$work/first.txt")"
-wait_for 60 "nothing of the interrupted command left" all_gone
-next_start ""
+move_interrupted "the listing of the names to move" "find . -mindepth 1 -maxdepth 1 ! -name system.reg *" "*" 2
 step "   a registry of the user's put in the folder just before the registry's move: kept"
 users_folder
 hold_at before "${moving_registry[@]}"

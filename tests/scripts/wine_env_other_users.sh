@@ -30,50 +30,20 @@ build=$(cd "$1" && pwd -P)
 . "$top/tests/scripts/common.sh"
 [ "$(id -u)" = 0 ] || skip "two other users are made and used by root only (run as root)"
 begin_prefix_test 230 wpfx-other-users
-unset WINEPREFIX users
-work=$(mktemp -d)
-chmod 711 "$work"
-export TMPDIR="$work/tmp"
-mkdir -p "$TMPDIR"
-use_stand_ins
 user_a=fig-other-a
 user_b=fig-other-b
-made_users=()
-for u in "$user_a" "$user_b"; do
-    if ! id -u "$u" >/dev/null 2>&1; then
-        useradd --no-create-home --home-dir /nonexistent --shell /bin/bash "$u" >/dev/null 2>&1 ||
-            skip "no user can be made here (useradd)"
-        made_users+=("$u")
-    fi
-done
-# What the users run, a copy they can read (the project may lie in a folder only root reads),
-# with the stand-ins that note every Wine command called.
-copy="$work/project"
-mkdir -p "$copy/tests"
-cp -a "$top/scripts" "$copy/"
-cp -a "$top/tests/scripts" "$copy/tests/"
-chmod -R a+rX "$copy"
-mkdir -p "$work/bin"
-for c in wine wineboot wineserver mv; do ln -s "$copy/tests/scripts/held_command.sh" "$work/bin/$c"; done
-chmod 755 "$work/bin"
-chmod 1777 "$work/hold"
-chmod 666 "$work/hold/at" "$work/hold/go"
-calls="$work/calls.log"
-: >"$calls"
-chmod 666 "$calls"
-shared="$work/shared"
-mkdir -p "$shared"
-chmod 1777 "$shared"
+begin_users_test "$user_a" "$user_b"
+# A's start holds its desktop.
+with_display=1
 first=
 
 finish() {
-    local u
     trap - EXIT
     [ -z "${holder_b:-}" ] || kill "$holder_b" 2>/dev/null || true
     [ -z "${sleeper:-}" ] || kill "$sleeper" 2>/dev/null || true
     [ -z "$first" ] || kill -TERM "$first" 2>/dev/null || true
     [ -z "$first" ] || wait "$first" 2>/dev/null || true
-    for u in "${made_users[@]}"; do userdel "$u" >/dev/null 2>&1 || true; done
+    end_users_test
     end_prefix_test "$1" "other users' names and links were never followed, run or removed, and no start blocked another" "$work"
 }
 trap 'finish 1' EXIT
@@ -85,46 +55,10 @@ fail() {
 }
 step() { echo "-- $*"; }
 
-# as USER NAME PREFIX COMMAND...: scripts/wine-env with COMMAND, run as USER (root for root)
-# with a home and a temporary folder of its own and a road into Wine of its own, its output
-# in NAME.txt and its status in started.
-as() {
-    local user=$1 name=$2 prefix=$3 home
-    shift 3
-    home="$work/home-$user"
-    mkdir -p "$home/tmp"
-    chown -R "$user:" "$home"
-    started=0
-    setpriv --reuid="$user" --regid="$user" --init-groups \
-        env -u FIG_I386_ROAD -u FIG_I386_ENDS HOME="$home" TMPDIR="$home/tmp" USER="$user" \
-        PATH="$work/bin:$PATH" FIG_CALLS_LOG="$calls" WINEPREFIX="$prefix" \
-        timeout $((300 * patience)) "$copy/scripts/wine-env" "$@" \
-        >"$work/$name.txt" 2>&1 </dev/null {hold_at_fd}>&- {hold_go_fd}>&- || started=$?
-    return "$started"
-}
-runs() { [ "$started" = 0 ] && tr -d '\r' <"$work/$1.txt" | grep -qx ran || fail "$1: the program did not run (status $started)"; }
-refused() {
-    [ "$started" = 125 ] && grep -q -- "$2" "$work/$1.txt" ||
-        fail "$1: status $started, and said: $(cat "$work/$1.txt")"
-}
-# Every entry under the folders with its owner and mode, and the sums of the files.
-looks() { find "$@" -printf '%p %y %u %m %l\n' 2>/dev/null | LC_ALL=C sort; find "$@" -type f -exec md5sum {} + 2>/dev/null | LC_ALL=C sort; }
-
-# A folder of A's with A's files, which links of B's lead to.
-docs="$work/home-$user_a/docs"
-mkdir -p "$docs"
-echo "taxes" >"$docs/2024-taxes.pdf"
-echo "log" >"$docs/log.txt"
-echo "server" >"$docs/server"
-chown -R "$user_a:" "$work/home-$user_a"
-a_docs=$(looks "$docs")
-
+users_documents "$user_a"
+a_docs=$docs_before
 step "a made prefix for each user (made once, copied)"
-mkdir -p "$work/made"
-WINEPREFIX="$work/made" timeout $((300 * patience)) "$top/scripts/wine-env" true >"$work/made.txt" 2>&1 </dev/null ||
-    fail "no prefix could be made"
-rm -rf "$work/made/.fig-scripts" "$work/made/wineserver"
-give() { cp -a "$work/made" "$2"; chown -R "$1:" "$2"; }
+prefix_to_give
 
 step "a. a folder of B's under the name of A's prefix"
 su_b() { setpriv --reuid="$user_b" --regid="$user_b" --init-groups "$@"; }

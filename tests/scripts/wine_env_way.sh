@@ -7,7 +7,8 @@
 #  a. A team folder others can write (777, and a group's setgid 2775), a folder on the way
 #     whose ACL lets B write, and a folder of B's on the way in a shared sticky folder: a new
 #     prefix there, and a made prefix of A's there, are refused, naming the folder, its owner
-#     and who else can write it; nothing is made.
+#     and who else can write it; nothing is made. Where getfacl is not installed, the folder
+#     with an ACL is refused, saying so, and so is a prefix holding an entry with an ACL.
 #  b. The moment between the checks and the making of the prefix's folder, held: a folder of
 #     B's, and a link of B's to A's documents, put at the name then. The start checks again and
 #     refuses; nothing is made in or through either.
@@ -47,59 +48,26 @@ build=$(cd "$1" && pwd -P)
 [ "$(id -u)" = 0 ] || skip "two other users and their group are made and used by root only (run as root)"
 need_tools setfacl getfacl
 begin_prefix_test 240 wpfx-way
-unset WINEPREFIX users
-work=$(mktemp -d)
-chmod 711 "$work"
-export TMPDIR="$work/tmp"
-mkdir -p "$TMPDIR"
-use_stand_ins
 user_a=fig-way-a
 user_b=fig-way-b
 team=fig-way-team
-made_users=()
 made_group=
 if ! getent group "$team" >/dev/null; then
     groupadd "$team" >/dev/null 2>&1 || skip "no group can be made here (groupadd)"
     made_group=1
 fi
-for u in "$user_a" "$user_b"; do
-    if ! id -u "$u" >/dev/null 2>&1; then
-        useradd --no-create-home --home-dir /nonexistent --shell /bin/bash "$u" >/dev/null 2>&1 ||
-            skip "no user can be made here (useradd)"
-        made_users+=("$u")
-    fi
-    usermod -a -G "$team" "$u"
-done
-# What the users run, a copy they can read (the project may lie in a folder only root reads),
-# with the stand-ins that note every Wine command called and hold the moments asked for.
-copy="$work/project"
-mkdir -p "$copy/tests"
-cp -a "$top/scripts" "$copy/"
-cp -a "$top/tests/scripts" "$copy/tests/"
-chmod -R a+rX "$copy"
-mkdir -p "$work/bin"
-for c in wine wineboot wineserver mv mkdir i686-w64-mingw32-gcc; do
-    ln -s "$copy/tests/scripts/held_command.sh" "$work/bin/$c"
-done
-chmod 755 "$work/bin"
-chmod 1777 "$work/hold"
-chmod 666 "$work/hold/at" "$work/hold/go"
-calls="$work/calls.log"
-: >"$calls"
-chmod 666 "$calls"
-shared="$work/shared"
-mkdir -p "$shared"
-chmod 1777 "$shared"
+begin_users_test "$user_a" "$user_b" -- mkdir i686-w64-mingw32-gcc
+usermod -a -G "$team" "$user_a"
+usermod -a -G "$team" "$user_b"
 first=
 sleeper=
 
 finish() {
-    local u
     trap - EXIT
     [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null || true
     [ -z "$first" ] || kill -TERM "$first" 2>/dev/null || true
     [ -z "$first" ] || wait "$first" 2>/dev/null || true
-    for u in "${made_users[@]}"; do userdel "$u" >/dev/null 2>&1 || true; done
+    end_users_test
     [ -z "$made_group" ] || groupdel "$team" >/dev/null 2>&1 || true
     end_prefix_test "$1" "the whole way was checked, what was made was the user's alone, and the end acted on what was checked" "$work"
 }
@@ -116,43 +84,6 @@ step() { echo "-- $*"; }
 b_named="\($user_b\|a user not known in this \(user \)\?namespace\)"
 as_b() { setpriv --reuid="$user_b" --regid="$user_b" --init-groups "$@"; }
 as_a() { setpriv --reuid="$user_a" --regid="$user_a" --init-groups "$@"; }
-
-# as USER NAME PREFIX COMMAND...: scripts/wine-env with COMMAND, run as USER with a home and a
-# temporary folder of its own and a road into Wine of its own, with the mask in user_mask
-# (022 when empty), the group in user_group as its own (the user's when empty) and a display
-# where with_display is set; its output in NAME.txt and its status in started.
-as() {
-    local user=$1 name=$2 prefix=$3 home display=(-u DISPLAY)
-    shift 3
-    [ -z "${with_display:-}" ] || display=()
-    home="$work/home-$user"
-    mkdir -p "$home/tmp"
-    chown -R "$user:" "$home"
-    started=0
-    setpriv --reuid="$user" --regid="${user_group:-$user}" --init-groups \
-        env -u FIG_I386_ROAD -u FIG_I386_ENDS -u FIG_CHECKED_WAY "${display[@]}" \
-        HOME="$home" TMPDIR="$home/tmp" USER="$user" PATH="$work/bin:$PATH" FIG_CALLS_LOG="$calls" \
-        WINEPREFIX="$prefix" bash -c 'umask "$1"; shift; exec "$@"' bash "${user_mask:-022}" \
-        timeout $((300 * patience)) "$copy/scripts/wine-env" "$@" \
-        >"$work/$name.txt" 2>&1 </dev/null {hold_at_fd}>&- {hold_go_fd}>&- || started=$?
-    return "$started"
-}
-runs() { [ "$started" = 0 ] && tr -d '\r' <"$work/$1.txt" | grep -qx ran || fail "$1: the program did not run (status $started)"; }
-# refused NAME PATTERN...: the start NAME ended 125 and said lines matching each PATTERN.
-refused() {
-    local name=$1 pattern
-    shift
-    [ "$started" = 125 ] || fail "$name: status $started, and said: $(cat "$work/$name.txt")"
-    for pattern in "$@"; do
-        grep -q -- "$pattern" "$work/$name.txt" || fail "$name: said no line matching $pattern: $(cat "$work/$name.txt")"
-    done
-}
-# Every entry under the folders with its owner, mode and ACL, and the sums of the files.
-looks() {
-    find "$@" -printf '%p %y %u %g %m %l\n' 2>/dev/null | LC_ALL=C sort
-    find "$@" -type f -exec md5sum {} + 2>/dev/null | LC_ALL=C sort
-    getfacl -R -s -p "$@" 2>/dev/null
-}
 # What B can write in the prefix PREFIX (access(2) says, counting groups and ACLs).
 b_writes() { as_b find "$1" -writable -print 2>/dev/null | head -n 5; }
 # A process of A's that carries SHLVL=1 (what a forged record names), in sleeper.
@@ -161,21 +92,9 @@ start_sleeper() {
     sleeper=$!
 }
 
-# A folder of A's with A's files, which links of B's lead to.
-docs="$work/home-$user_a/docs"
-mkdir -p "$docs"
-echo "taxes" >"$docs/2024-taxes.pdf"
-echo "log" >"$docs/log.txt"
-echo "server" >"$docs/server"
-chown -R "$user_a:" "$work/home-$user_a"
-a_docs=$(looks "$docs")
-
+users_documents "$user_a"
 step "a made prefix to copy (made once)"
-mkdir -p "$work/made"
-WINEPREFIX="$work/made" timeout $((300 * patience)) "$top/scripts/wine-env" true >"$work/made.txt" 2>&1 </dev/null ||
-    fail "no prefix could be made"
-rm -rf "$work/made/.fig-scripts" "$work/made/wineserver"
-give() { cp -a "$work/made" "$2"; chown -R "$1:$1" "$2"; }
+prefix_to_give
 
 step "a. team folders, an ACL on the way, a folder of B's on the way: refused"
 mkdir -m 777 "$work/team 777"
@@ -207,6 +126,22 @@ for row in "${way_cases[@]}"; do
     [ "$(looks "$folder")" = "$before" ] || fail "a: something was made or changed in $folder"
 done
 ! grep -q . "$calls" || fail "a: a Wine command was run: $(cat "$calls")"
+step "   where getfacl is not installed, a folder with an ACL on the way cannot be judged: refused"
+# Every command of the machine's but getfacl.
+mkdir "$work/no getfacl"
+for f in /usr/local/bin/* /usr/bin/* /usr/sbin/* /bin/* /sbin/*; do
+    [ "${f##*/}" = getfacl ] || [ -e "$work/no getfacl/${f##*/}" ] || ln -s "$f" "$work/no getfacl/${f##*/}"
+done
+chmod 755 "$work/no getfacl"
+folder="$work/acl on the way"
+user_path="$work/no getfacl" as "$user_a" no-getfacl "$folder/new" wine cmd /c echo ran
+refused no-getfacl "^wine-env: WINEPREFIX names $folder/new, and the folder $folder, on the way to it, has an ACL, which cannot be read here: getfacl, of the package acl, is not installed (scripts/setup installs it)\. Nothing was made\$"
+# (One that lets B only read: it cannot be told from one that lets B write.)
+prefix="$shared/acl inside"
+give "$user_a" "$prefix"
+setfacl -m "u:$user_b:r" "$prefix/drive_c/windows/system32/notepad.exe"
+user_path="$work/no getfacl" as "$user_a" no-getfacl-inside "$prefix" wine cmd /c echo ran
+refused no-getfacl-inside "^wine-env: the Wine prefix $prefix holds entries with an ACL, which cannot be read here: getfacl, of the package acl, is not installed (scripts/setup installs it): nothing was made there\$"
 
 step "b. another user's folder, and their link, put at the name between the checks and the making"
 # The roads into Wine a case runs on: the host's, and where the host runs 32-bit programs
@@ -252,7 +187,7 @@ for case in folder-0 link-0 replaced-0 ${emulated_too:+folder-1 link-1 replaced-
     refused "moment-$case" "$said"
     [ "$(looks "$shared" "$docs")" = "$before" ] || fail "b ($case): something was made in or through B's $how"
 done
-[ "$(looks "$docs")" = "$a_docs" ] || fail "b: A's documents changed"
+[ "$(looks "$docs")" = "$docs_before" ] || fail "b: A's documents changed"
 
 step "c. a sticky folder with the group's default ACL, a sticky setgid folder of the group: mask 002"
 mkdir "$work/acl sticky" "$work/team sticky"
@@ -379,9 +314,10 @@ renamed() {
     FIG_I386_EMULATE=$1 as "$user_a" "renamed-$1" "$prefix" wine cmd /c echo ran &
     first=$!
     wait_held "A's command"
-    # The mark of A's scripts/wine-env, which runs the command held: what only A's records
-    # hold, and B's forge here.
-    mark=$(tr '\0' '\n' <"/proc/$(ps -o ppid= -p "$held_pid" | tr -d ' ')/environ" | grep -o '^FIG_RUN_MARK_[0-9_]*' | tail -n 1)
+    # The mark of A's scripts/wine-env, which runs the command held (its parent), as the
+    # command carries it: what only A's records hold, and B's forge here.
+    mark=$(tr '\0' '\n' <"/proc/$held_pid/environ" |
+               grep -o "^FIG_RUN_MARK_$(ps -o ppid= -p "$held_pid" | tr -d ' ')_[0-9]*")
     [ -n "$mark" ] || fail "h ($1): no mark of A's command found"
     mv -T "$prefix" "$prefix.aside"
     forged="$prefix/.fig-scripts/users"

@@ -88,7 +88,7 @@ as_a() { setpriv --reuid="$user_a" --regid="$user_a" --init-groups "$@"; }
 b_writes() { as_b find "$1" -writable -print 2>/dev/null | head -n 5; }
 # A process of A's that carries SHLVL=1 (what a forged record names), in sleeper.
 start_sleeper() {
-    as_a env -u "$run_mark" SHLVL=1 sleep 3600 &
+    setpriv --reuid="$user_a" --regid="$user_a" --init-groups env -u "$run_mark" SHLVL=1 sleep 3600 &
     sleeper=$!
 }
 

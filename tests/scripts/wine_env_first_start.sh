@@ -116,6 +116,9 @@ killed() {
     no_hold
     # The killed scripts/with-i386 could not remove its own file: not the next start's.
     rm -f "$TMPDIR"/with-i386-ends.*
+    # What the killed command's watcher says of what it ends goes where the command's output
+    # went, as to the terminal the command ran in: not into the next command's.
+    mv -f "$work/first.txt" "$work/killed.txt"
 }
 # next_start SAID: the next command runs the window program; SAID is a pattern (grep -E) of
 # the line it must say once (that it makes the prefix anew), or nothing when it must say none.

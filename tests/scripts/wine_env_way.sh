@@ -104,7 +104,7 @@ chgrp "$team" "$work/team 2775"
 chmod 2775 "$work/team 2775"
 mkdir -m 755 "$work/acl on the way"
 setfacl -m "u:$user_b:rwx" "$work/acl on the way"
-as_b mkdir -m 755 "$shared/b's folder"
+as_b /bin/mkdir -m 755 "$shared/b's folder"
 chmod 755 "$shared/b's folder"
 way_cases=(
     "$work/team 777|can be written by others (everyone; it belongs to root)"

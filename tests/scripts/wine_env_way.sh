@@ -149,10 +149,13 @@ step "b. another user's folder, and their link, put at the name between the chec
 # namespace of scripts/with-i386 (which maps A's id alone).
 road=$("$top/scripts/with-i386" --road)
 emulated_too=
-if [ "$road" = native ] && "$top/scripts/with-i386" --namespace; then
-    emulated_too=1
+if [ "$road" != native ]; then
+    echo "SKIP: b and h on the emulated road as well: this host's own road into Wine is $road"
+elif [ "$(FIG_I386_EMULATE=1 "$top/scripts/with-i386" --road 2>/dev/null)" != private ]; then
+    echo "SKIP: b and h on the emulated road as well: this host runs 32-bit programs itself, and" \
+         "the emulated road cannot be taken here ($(FIG_I386_EMULATE=1 "$top/scripts/with-i386" --check 2>&1 | tail -n 1))"
 else
-    echo "SKIP: b and h on the emulated road as well: this host's road into Wine is $road"
+    emulated_too=1
 fi
 # (And, as root alone could, the folder made replaced by another user's before it is opened.)
 for case in folder-0 link-0 replaced-0 ${emulated_too:+folder-1 link-1 replaced-1}; do

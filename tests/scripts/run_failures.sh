@@ -95,6 +95,23 @@ out=$(PATH="$work/bin:$PATH" timeout 60 env -u FIG_TEST_RUN "$project/scripts/te
 grep -qx "test: the test run ended on signal KILL (status 137)" <<<"$out" && ! grep -q 'Killed' <<<"$out" ||
     fail "scripts/test's run killed: said: $out"
 
+# A checkout whose build folder the user cannot write in (root's, run by another user): said,
+# with the ways out, before anything is built (the stand-in CMake would kill the run). Root
+# may write anywhere, so as root the run is nobody's.
+mkdir -p "$project/build/win32"
+chmod 555 "$project/build/win32"
+user=()
+if [ "$(id -u)" = 0 ]; then
+    chmod 711 "$work"
+    user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+status=0
+out=$(PATH="$work/bin:$PATH" DISPLAY=:none timeout 60 "${user[@]}" "$project/scripts/run" 2>&1 </dev/null) ||
+    status=$?
+[ "$status" = 1 ] && [ "$out" = "run: you ($("${user[@]}" id -un)) cannot write in $project/build/win32, which belongs to $(id -un), so the program cannot be built there. Build it in a clone of your own (git clone $project), or run one built already with FIG_RUN_BUILT=DIR" ] ||
+    fail "a build folder the user cannot write in: ended $status: $out"
+chmod 755 "$project/build/win32"
+
 # scripts/wine-ctest's scripts/wine-env killed: on its own X server, as it runs its tests.
 if command -v Xvfb >/dev/null; then
     mkdir -p "$work/tests"

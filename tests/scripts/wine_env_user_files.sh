@@ -367,8 +367,10 @@ disk="/tmp/fig-disk-not-mounted-$$"
 [ ! -e "$disk" ] || fail "$disk is there"
 ln -s "$disk/prefixes/wpfx" "$base/on the disk"
 nothing_made missing "$base/on the disk" "a link into a missing disk" \
-    "^wine-env: the folder that holds the Wine prefix $disk/prefixes/wpfx, $disk/prefixes/, is not there"
+    "^wine-env: the folder that holds the Wine prefix $disk/prefixes/wpfx, $disk/prefixes/, is not there: there is nothing at $disk, on the way the symbolic link $base/on the disk leads\. Nothing was made\. Name in WINEPREFIX a folder whose way is there, or make that way first\$"
 [ ! -e "$disk" ] || fail "a link into a missing disk: $disk was made"
+nothing_made typo "$base/Documnets/wpfx" "a mistyped folder on the way" \
+    "^wine-env: the folder that holds the Wine prefix $base/Documnets/wpfx, $base/Documnets/, is not there: there is nothing at $base/Documnets\. Nothing"
 echo "not a folder" >"$base/a file"
 nothing_made file "$base/a file" "a file" "^wine-env: WINEPREFIX names $base/a file, which is not a folder"
 [ "$(cat "$base/a file")" = "not a folder" ] || fail "the file named as the prefix was changed"

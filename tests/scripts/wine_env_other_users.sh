@@ -11,9 +11,9 @@
 #     "making" that is a link to a folder of A's. A's start with a display, on A's prefix,
 #     runs its program at once: it runs no program of B's (every Wine command it calls is
 #     noted), ends no process of A's, removes nothing of A's, and changes nothing of B's.
-#  d. Root's start on A's prefix, and on a prefix of A's that an earlier version left
-#     marked and unfinished: refused, naming A, nothing made in the shared folder or in them,
-#     nothing moved.
+#  d. Root's start on A's prefix, on a prefix of A's that an earlier version left marked
+#     and unfinished, and on a new folder in a folder of A's (a prefix A could not remove):
+#     refused, naming A, nothing made in the shared folder or in them, nothing moved.
 #  e. A's and B's prefixes side by side: while A's start holds its prefix's lock (it starts
 #     Wine's services, held there), B's start runs its program to its end.
 #
@@ -102,7 +102,7 @@ wait "$holder_b" "$sleeper" 2>/dev/null
 holder_b=
 sleeper=
 
-step "d. root's start on A's prefix, and on one of A's an earlier version left unfinished"
+step "d. root's start on A's prefix, on one of A's an earlier version left unfinished, and in a folder of A's"
 give "$user_a" "$shared/marked-a"
 : >"$shared/marked-a/.fig-prefix-making"
 rm -f "$shared/marked-a/drive_c/windows/system32/kernel32.dll"
@@ -114,6 +114,12 @@ as root root-on-marked "$shared/marked-a" wine cmd /c echo ran
 refused root-on-marked "^wine-env: could not use the Wine prefix $shared/marked-a: the folder belongs to $user_a, not to you (root)"
 [ "$(looks "$shared" -maxdepth 1; looks "$shared/pfx/.fig-scripts" "$shared/marked-a" -maxdepth 1)" = "$before" ] ||
     fail "d: root's start made or moved something"
+# A new folder in a folder of A's: root's prefix there would be one A could not remove.
+mkdir "$shared/a-folder"
+chown "$user_a:" "$shared/a-folder"
+as root root-in-a "$shared/a-folder/new" wine cmd /c echo ran
+refused root-in-a "^wine-env: WINEPREFIX names $shared/a-folder/new, and the folder $shared/a-folder, on the way to it, belongs to $user_a"
+[ -z "$(ls -A "$shared/a-folder")" ] || fail "d: root's start made in A's folder: $(ls -A "$shared/a-folder")"
 
 step "e. A's and B's prefixes side by side: B's start runs while A's holds its lock"
 give "$user_b" "$shared/pfx-b"

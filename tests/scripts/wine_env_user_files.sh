@@ -25,7 +25,8 @@
 #     copies fail (a full disk) leaves no copy and no mark of settings done; one cut short
 #     (TERM) in its settings, a font added; the next keeps the document, the tahoma.ttf and
 #     the user's Arial, and says in a line what it changed (the window manager's Managed=Y
-#     that it writes, the font the start cut short added).
+#     that it writes, the font the start cut short added). One a 64-bit Wine made (its
+#     registry's #arch=win64): refused, nothing in it changed.
 #  6. A folder of another user's, a file, a link into a disk that is not mounted, a link
 #     loop, /, and a path holding a double quote or a newline (where plain Wine makes a
 #     prefix but runs nothing): a start refuses, saying why, and makes nothing; a relative
@@ -335,6 +336,17 @@ grep -q '^"Arial"="DejaVu Sans"' "$own/user.reg" || fail "the user's Arial was r
     fail "the start did not say in a line which settings it changed: $(cat "$work/own.txt")"
 start own-again "$own"
 ! said own-again "wine-env:" || fail "the next start said: $(cat "$work/own-again.txt")"
+
+step "   a prefix a 64-bit Wine made (plain wineboot where wine64 is installed): refused, nothing changed"
+cp -a "$made" "$base/sixty-four"
+sed -i 's/^#arch=win32$/#arch=win64/' "$base/sixty-four/system.reg"
+grep -qx '#arch=win64' "$base/sixty-four/system.reg" || fail "the copy's registry names no architecture"
+before=$(find "$base/sixty-four" -printf '%p %s %T@\n' | LC_ALL=C sort)
+start sixty-four "$base/sixty-four"
+refused sixty-four "a 64-bit prefix" \
+    "^wine-env: the Wine prefix $base/sixty-four is a 64-bit one (a 64-bit Wine made it: its registry says #arch=win64), and these scripts run the 32-bit program in a 32-bit prefix, which Wine does not start there\. Nothing in it was changed\."
+[ "$(find "$base/sixty-four" -printf '%p %s %T@\n' | LC_ALL=C sort)" = "$before" ] ||
+    fail "a 64-bit prefix: something in it changed"
 
 step "6. another user's folder, a file, a link into a missing disk, a loop, /, a quote, a newline: refused"
 # nothing_made NAME PREFIX WHAT SAID: a start on PREFIX refused, saying SAID, and the folder

@@ -108,8 +108,19 @@ fi
 status=0
 out=$(PATH="$work/bin:$PATH" DISPLAY=:none timeout 60 "${user[@]}" "$project/scripts/run" 2>&1 </dev/null) ||
     status=$?
-[ "$status" = 1 ] && [ "$out" = "run: you ($("${user[@]}" id -un)) cannot write in $project/build/win32, which belongs to $(id -un), so the program cannot be built there. Build it in a clone of your own (git clone $project), or run one built already with FIG_RUN_BUILT=DIR" ] ||
+[ "$status" = 1 ] && [ "$out" = "run: you ($("${user[@]}" id -un)) cannot write $project/build/win32, which belongs to $(id -un), so the program cannot be built there. Build it in a clone of your own (git clone $project), or run one built already with FIG_RUN_BUILT=DIR" ] ||
     fail "a build folder the user cannot write in: ended $status: $out"
+chmod 755 "$project/build/win32"
+# Its lock's file another's (and not the user's to write), in a build folder they can write.
+[ "$(id -u)" != 0 ] || chmod 777 "$project/build/win32"
+: >"$project/build/win32/.fig-run-lock"
+chmod 444 "$project/build/win32/.fig-run-lock"
+status=0
+out=$(PATH="$work/bin:$PATH" DISPLAY=:none timeout 60 "${user[@]}" "$project/scripts/run" 2>&1 </dev/null) ||
+    status=$?
+[ "$status" = 1 ] && [ "$out" = "run: you ($("${user[@]}" id -un)) cannot write $project/build/win32/.fig-run-lock, which belongs to $(id -un), so the program cannot be built there. Build it in a clone of your own (git clone $project), or run one built already with FIG_RUN_BUILT=DIR" ] ||
+    fail "a build lock the user cannot write: ended $status: $out"
+rm -f "$project/build/win32/.fig-run-lock"
 chmod 755 "$project/build/win32"
 
 # scripts/wine-ctest's scripts/wine-env killed: on its own X server, as it runs its tests.

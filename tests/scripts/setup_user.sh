@@ -94,6 +94,9 @@ road=$(as_user "$work/project/scripts/with-i386" --road 2>/dev/null) || road=non
 runs_32bit=
 [ -x /usr/lib/wine/wine ] && as_user "$work/project/scripts/with-i386" --check >/dev/null 2>&1 && runs_32bit=1
 
+# The command given for root carries the road the user asked for (FIG_I386_EMULATE), as
+# scripts/test run with it hands it to this test.
+emulate_words=${FIG_I386_EMULATE:+env FIG_I386_EMULATE=$(printf '%q' "$FIG_I386_EMULATE") }
 # what | the packages that look missing | the foreign architectures | the arguments | the
 # lines the user is told (| between them; none when nothing missing)
 while IFS='|' read -r what missing archs args told; do
@@ -112,7 +115,7 @@ while IFS='|' read -r what missing archs args told; do
     done
     [ -n "$why" ] || [ "$(grep -c '^setup: missing: ' <<<"$out")" = "${#lines[@]}" ] || why="more named"
     [ -n "$why" ] ||
-        grep -qxE "setup: installing what is missing needs root: (sudo|as root, run) $work/project/scripts/setup${args:+ $args}" <<<"$out" ||
+        grep -qxE "setup: installing what is missing needs root: (sudo|as root, run) ${emulate_words}$work/project/scripts/setup${args:+ $args}" <<<"$out" ||
         why="no command given for root"
     [ -z "$why" ] || fail "$what: the user's setup: $why: $out"
 done <<'CASES'

@@ -3,8 +3,10 @@
 # listens: the run stops within its limit, says which server on which port, and leaves
 # none of its processes. The servers are stand-ins on PATH: one that listens on the port
 # it is given (as the real one would) and one that lives without ever listening. And when
-# a tool of that road is not installed: the run names it and what installs it, before it
-# starts anything. The run stops before Wine is reached, so no program needs to be built.
+# a tool of that road is not installed: the run names it and the command that installs it
+# for who runs it (root, or another user, who needs root for it), before it starts
+# anything. Run as root, the test runs again as an ordinary user made for it. The run stops
+# before Wine is reached, so no program needs to be built.
 #
 #   tests/scripts/run_server_limit.sh
 #
@@ -83,8 +85,14 @@ x11vnc websockify x11vnc
 websockify x11vnc websockify
 CASES
 
-# A tool out of reach: PATH holds every command of its folders but that one.
-for tool in Xvfb x11vnc websockify xauth; do
+# A tool out of reach: PATH holds every command of its folders but that one. The command
+# that installs it is the one that works for who runs the test: scripts/setup itself for
+# root; for another user, that command as root, through sudo where PATH has it, the road
+# into Wine asked for kept.
+emulate_words=${FIG_I386_EMULATE:+env FIG_I386_EMULATE=$(printf '%q' "$FIG_I386_EMULATE") }
+setup_words=$emulate_words$(printf '%q' "$top/scripts/setup")
+# tool | its package | sudo on PATH
+while read -r tool package sudo; do
     mark=$RANDOM$RANDOM
     bin="$work/without-$tool"
     mkdir -p "$bin"
@@ -92,19 +100,49 @@ for tool in Xvfb x11vnc websockify xauth; do
     for folder in "${folders[@]}"; do
         [ -d "$folder" ] && ln -s "$folder"/* "$bin"/ 2>/dev/null
     done
+    # The others of the road, and sudo, are only looked for: a stand-in serves where the
+    # host has none.
+    for other in Xvfb x11vnc websockify xauth sudo; do
+        [ -e "$bin/$other" ] || { printf '#!/bin/sh\nexit 1\n' >"$bin/$other"; chmod +x "$bin/$other"; }
+    done
     rm -f "$bin/$tool"
+    [ "$sudo" = yes ] || rm -f "$bin/sudo"
+    if [ "$(id -u)" = 0 ]; then
+        install="($setup_words $package installs it)"
+    elif [ "$sudo" = yes ]; then
+        install="(installing it needs root: sudo $setup_words $package)"
+    else
+        install="(installing it needs root: as root, run $setup_words $package)"
+    fi
     status=0
     out=$(env -u DISPLAY -u XAUTHORITY PATH="$bin" FIG_RUN_BUILT="$work" NOVNC_PORT="$(free_port)" \
               FIG_RUN_TEST_MARK=$mark timeout 60 "$top/scripts/run" 2>&1 </dev/null) || status=$?
-    [ "$status" = 1 ] || fail "$tool missing: scripts/run ended $status: $out"
-    grep -qF "run: $tool is missing" <<<"$out" && grep -qE "scripts/setup [a-z0-9]+ installs it" <<<"$out" ||
-        fail "$tool missing: scripts/run said: $out"
+    [ "$status" = 1 ] || fail "$tool missing, sudo $sudo: scripts/run ended $status: $out"
+    [ "$out" = "run: $tool is missing, which the program needs to be shown without a display $install" ] ||
+        fail "$tool missing, sudo $sudo: scripts/run said: $out"
     left=$(marked "$mark")
     if [ -n "$left" ]; then
         fail "$tool missing: processes left: $(for p in $left; do tr '\0' ' ' <"/proc/$p/cmdline"; echo; done)"
         kill $left 2>/dev/null
     fi
-done
+done <<'CASES'
+Xvfb xvfb yes
+x11vnc x11vnc no
+websockify websockify yes
+xauth xauth no
+CASES
+
+# Root passes every permission check and runs scripts/setup itself: the test runs again as
+# an ordinary user.
+if [ "$(id -u)" = 0 ]; then
+    status=0
+    (run_as_user fig-run-user "$0") || status=$?
+    case $status in
+    0) ;;
+    77) echo "SKIP: the cases as an ordinary user (why is said above)" ;;
+    *) fail "the cases as an ordinary user" ;;
+    esac
+fi
 
 [ "$failures" = 0 ] || exit 1
 echo "scripts/run with a server that never listens, or a tool missing: all cases passed"

@@ -30,10 +30,12 @@ test_patience() {
     fi
 }
 # desktop_processes ENTRY: the desktop processes of Wine (explorer.exe /desktop) whose
-# environment holds ENTRY, a line each (scripts/process-tree first).
+# environment holds ENTRY, or whose WINEPREFIX is the folder PREFIX where ENTRY is
+# prefix:PREFIX, a line each (scripts/process-tree first).
 desktop_processes() {
-    local p
-    for p in $(processes_with "$1"); do
+    local p list
+    if [[ $1 == prefix:* ]]; then list=$(processes_in "${1#prefix:}"); else list=$(processes_with "$1"); fi
+    for p in $list; do
         tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | grep -q 'explorer\.exe /desktop' && echo "$p"
     done
     return 0
@@ -198,13 +200,9 @@ own_road() {
 # the folder AS_USER_OWNS names, when set), and a road into Wine of its own. Skips where no
 # user can be made.
 run_as_user() {
-    local name=$1 script=$2 copy status=0 made=
+    local name=$1 script=$2 copy status=0
     shift 2
-    if ! id -u "$name" >/dev/null 2>&1; then
-        useradd --no-create-home --home-dir /nonexistent --shell /bin/bash "$name" >/dev/null 2>&1 ||
-            skip "no user can be made here (useradd)"
-        made=1
-    fi
+    make_test_user "$name" || skip "no user can be made here (useradd)"
     copy="$work/as-$name"
     mkdir -p "$copy/project/tests" "$copy/home" "$copy/tmp"
     cp -a "$top/scripts" "$copy/project/"
@@ -215,8 +213,27 @@ run_as_user() {
     setpriv --reuid="$name" --regid="$name" --init-groups \
         env -u FIG_I386_ROAD -u FIG_I386_ENDS HOME="$copy/home" TMPDIR="$copy/tmp" USER="$name" \
         LOGNAME="$name" bash "$copy/project/tests/scripts/${script##*/}" "$@" </dev/null || status=$?
-    [ -z "$made" ] || userdel "$name" >/dev/null 2>&1 || true
+    end_users_test
     return "$status"
+}
+# The comment of every user these tests make: one an earlier run left (a run killed before
+# its end, or ended by CTest's time limit) is theirs to take over and remove.
+test_user_mark="made by the tests of the run scripts"
+# make_test_user NAME [USERADD ARGS...]: the user NAME, made (noted in made_users, which
+# end_users_test removes), or taken over where an earlier run of these tests left it, its
+# processes ended; fails where it is another's, or none can be made.
+made_users=()
+make_test_user() {
+    local name=$1
+    shift
+    if id -u "$name" >/dev/null 2>&1; then
+        [ "$(getent passwd "$name" | cut -d: -f5)" = "$test_user_mark" ] || return 0
+        pkill -KILL -u "$name" 2>/dev/null || true
+    else
+        useradd --no-create-home --home-dir /nonexistent --shell /bin/bash -c "$test_user_mark" "$@" \
+            "$name" >/dev/null 2>&1 || return 1
+    fi
+    made_users+=("$name")
 }
 # The tests of what other users can do to a user's prefix, run as root.
 # begin_users_test USER... [-- COMMAND...]: after begin_prefix_test, the folder work (which
@@ -236,13 +253,8 @@ begin_users_test() {
     export TMPDIR="$work/tmp"
     mkdir -p "$TMPDIR"
     use_stand_ins "${commands[@]}"
-    made_users=()
     for u in "${names[@]}"; do
-        if ! id -u "$u" >/dev/null 2>&1; then
-            useradd --no-create-home --home-dir /nonexistent --shell /bin/bash "$u" >/dev/null 2>&1 ||
-                skip "no user can be made here (useradd)"
-            made_users+=("$u")
-        fi
+        make_test_user "$u" || skip "no user can be made here (useradd)"
     done
     copy="$work/project"
     mkdir -p "$copy/tests"
@@ -263,9 +275,14 @@ begin_users_test() {
     mkdir -p "$shared"
     chmod 1777 "$shared"
 }
+# (Their processes first: userdel refuses a user who still runs something.)
 end_users_test() {
-    local u
-    for u in "${made_users[@]}"; do userdel "$u" >/dev/null 2>&1 || true; done
+    local u n
+    for u in "${made_users[@]}"; do
+        pkill -KILL -u "$u" 2>/dev/null || true
+        for n in $(seq 50); do pgrep -u "$u" >/dev/null || break; sleep 0.1; done
+        userdel "$u" >/dev/null 2>&1 || echo "FAIL: the user $u made for the test could not be removed"
+    done
 }
 # as USER NAME PREFIX COMMAND...: scripts/wine-env with COMMAND, run as USER (root for root)
 # with a home and a temporary folder of its own and a road into Wine of its own, with the

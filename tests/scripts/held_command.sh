@@ -26,11 +26,15 @@ real=$(type -P "$name") || { echo "$name: not found beside its stand-in" >&2; ex
 call="$name${1+ $*}"
 [ -z "${FIG_CALLS_LOG:-}" ] || printf '%s\n' "$call" >>"$FIG_CALLS_LOG" 2>/dev/null || true
 
+# The prefix by its path: scripts/wine-env gives its commands the folder it holds, through a
+# descriptor (/proc/self/fd/N).
+prefix=${WINEPREFIX:-}
+case $prefix in /proc/self/fd/*) prefix=$(realpath -m -- "$prefix") ;; esac
 held() {
     local n=1
     [ -n "${FIG_HOLD_DIR:-}" ] && [ -n "${FIG_HOLD_CALL:-}" ] || return 1
     # shellcheck disable=SC2053
-    [[ $call == $FIG_HOLD_CALL ]] && [[ ${WINEPREFIX:-} == ${FIG_HOLD_PREFIX:-*} ]] || return 1
+    [[ $call == $FIG_HOLD_CALL ]] && [[ $prefix == ${FIG_HOLD_PREFIX:-*} ]] || return 1
     # Only the Nth call that matches: each call that matches takes the next number.
     until mkdir "$FIG_HOLD_DIR/held.$n" 2>/dev/null; do
         [ -d "$FIG_HOLD_DIR/held.$n" ] || return 1

@@ -36,7 +36,7 @@ window_program=("$build/classlib_tests.exe" --gtest_filter=WindowCreation.Attach
     . "$top/scripts/process-tree"
     . "$top/tests/scripts/common.sh"
     shift
-    desktops() { desktop_processes "WINEPREFIX=$WINEPREFIX"; }
+    desktops() { desktop_processes "prefix:$WINEPREFIX"; }
     first=$(desktops)
     echo "at the start: ${first:-none}"
     wine "$@" >/dev/null 2>&1 </dev/null
@@ -68,7 +68,7 @@ first=$(said "at the start")
 [ "$(said "second program")" = 0 ] || fail "the second program made no window (status $(said "second program"))"
 [ "$(said "after the second program")" = "$first " ] ||
     fail "the second program did not find the desktop process $first: $(said "after the second program")"
-left=$(processes_with "WINEPREFIX=$WINEPREFIX")
+left=$(processes_in "$WINEPREFIX")
 if [ -n "$left" ]; then
     fail "left running after scripts/wine-env returned:"
     for p in $left; do echo "   $p $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | cut -c1-100)"; done

@@ -7,19 +7,24 @@
 # - scripts/wine-env ending with 125 (it did not start its command, having said why), with
 #   53 (Wine could not load the program) or with the program's own status;
 # - scripts/wine-env killed: said as such, without bash's own report ("line 70: ... Killed");
-#   the same for scripts/test's run and scripts/wine-ctest's command.
+#   the same for scripts/test's run and scripts/wine-ctest's command;
+# - the build folder that cannot be had: in a checkout the user cannot write (as another
+#   user), or with something else in the way (a file, a link to nothing, a FIFO at the
+#   build's lock), or on a disk that is full or read-only (a tmpfs of the test's own, as
+#   root): said truly, nothing of the project changed, and the advice to move aside works.
 # The scripts run from a copy of the project's scripts in a folder of the test's own, with
 # a stand-in for scripts/wine-env that ends as the case asks (killing itself for a signal),
 # and a stand-in program: a file with the headers of a 32-bit Windows program.
 #
 #   tests/scripts/run_failures.sh
 #
-# Exit status: 0 passed, 1 failed.
+# Exit status: 0 passed, 1 failed (a case that cannot run here says that it skipped).
 set -uo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# (A disk of the test's own may be mounted in it.)
+trap 'umount "$work/disk" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -122,6 +127,99 @@ out=$(PATH="$work/bin:$PATH" DISPLAY=:none timeout 60 "${user[@]}" "$project/scr
     fail "a build lock the user cannot write: ended $status: $out"
 rm -f "$project/build/win32/.fig-run-lock"
 chmod 755 "$project/build/win32"
+rm -rf "$project/build"
+# A file at build, in a checkout the user cannot write in: named, and the way out is a clone
+# (the user cannot move it aside).
+echo kept >"$project/build"
+chmod 555 "$project"
+status=0
+out=$(PATH="$work/bin:$PATH" DISPLAY=:none timeout 60 "${user[@]}" "$project/scripts/run" 2>&1 </dev/null) ||
+    status=$?
+[ "$status" = 1 ] && [ "$out" = "run: $project/build is not a folder but a file, so the program cannot be built in $project/build/win32: build it in a clone of your own (git clone $project), or run one built already with FIG_RUN_BUILT=DIR" ] ||
+    fail "a file at build in a checkout the user cannot write in: ended $status: $out"
+[ "$(cat "$project/build")" = kept ] || fail "a file at build in a checkout the user cannot write in: changed"
+chmod 755 "$project"
+rm -f "$project/build"
+
+# What stands in the way of the build folder, and a disk that takes nothing more: said truly,
+# with nothing of the user's changed, and nothing built. The stand-in CMake notes that it
+# ran and fails.
+mkdir -p "$work/build-bin"
+cat >"$work/build-bin/cmake" <<'EOF2'
+#!/bin/sh
+echo "cmake $*" >>"$FIG_TEST_LOG"
+exit 4
+EOF2
+chmod +x "$work/build-bin/cmake"
+# The folders and files of the project, with their contents: whether anything changed.
+project_looks() {
+    (cd "$1" && find . -path ./scripts -prune -o -printf '%p %y %s %l\n' | LC_ALL=C sort &&
+        find . -path ./scripts -prune -o -type f -exec md5sum {} + | LC_ALL=C sort)
+}
+# build_refused WHAT PROJECT LINE: the run in PROJECT ends 1, saying LINE alone, before
+# CMake, having changed nothing there.
+build_refused() {
+    local what=$1 at=$2 line=$3 before status=0
+    : >"$log"
+    before=$(project_looks "$at")
+    out=$(PATH="$work/build-bin:$PATH" DISPLAY=:none timeout 20 "$at/scripts/run" 2>&1 </dev/null) ||
+        status=$?
+    [ "$status" = 1 ] && [ "$out" = "$line" ] || fail "$what: ended $status, saying: $out"
+    [ ! -s "$log" ] || fail "$what: CMake ran: $(cat "$log")"
+    [ "$(project_looks "$at")" = "$before" ] || fail "$what: the project changed: $(project_looks "$at")"
+}
+# The advice, followed as printed, moves the entry aside whole, and the next run builds.
+# what | what stands there (a command run in the project) | the line wanted
+while IFS='|' read -r what fixture line; do
+    rm -rf "$project/build" "$project/build.aside"
+    (cd "$project" && eval "$fixture")
+    build_refused "$what" "$project" "$line"
+    move=${line#*(mv -T -- }
+    move=${move%%)*}
+    entry=$(stat -c '%F %s' -- "${move% *}")
+    eval "mv -T -- $move"
+    [ "$(stat -c '%F %s' -- "${move#* }")" = "$entry" ] || fail "$what: the entry moved aside: $(ls -la "${move#* }")"
+    : >"$log"
+    PATH="$work/build-bin:$PATH" DISPLAY=:none timeout 20 "$project/scripts/run" >/dev/null 2>&1 </dev/null
+    grep -q "^cmake " "$log" || fail "$what: the advice followed, the run did not build"
+done <<CASES
+build a file|echo kept >build|run: $project/build is not a folder but a file, so the program cannot be built in $project/build/win32: move it aside (mv -T -- $project/build $project/build.aside), or run one built already with FIG_RUN_BUILT=DIR
+build/win32 a link to nothing, build.aside taken|mkdir build build.aside && ln -s ../none build/win32|run: $project/build/win32 is not a folder but a link to ../none, which leads nowhere, so the program cannot be built in $project/build/win32: move it aside (mv -T -- $project/build/win32 $project/build/win32.aside), or run one built already with FIG_RUN_BUILT=DIR
+the build's lock a FIFO, which opened would wait|mkdir -p build/win32 && mkfifo build/win32/.fig-run-lock|run: $project/build/win32/.fig-run-lock is not a file but a FIFO, so the program cannot be built in $project/build/win32: move it aside (mv -T -- $project/build/win32/.fig-run-lock $project/build/win32/.fig-run-lock.aside), or run one built already with FIG_RUN_BUILT=DIR
+CASES
+rm -rf "$project/build" "$project/build.aside"
+# A disk of the test's own (a small tmpfs, as root), holding a copy of the project: full (its
+# inodes taken, so that not even a folder can be made), or read-only.
+disk="$work/disk"
+mkdir -p "$disk"
+if [ "$(id -u)" != 0 ]; then
+    echo "SKIP: a full or read-only disk: only root can mount one"
+elif ! mount -t tmpfs -o size=1m,nr_inodes=64 tmpfs "$disk" 2>/dev/null; then
+    echo "SKIP: a full or read-only disk: no tmpfs can be mounted here"
+else
+    umount "$disk"
+    # what | the build folder there first (yes or no) | the disk: full or ro | the line wanted
+    while IFS='|' read -r what folder state line; do
+        mount -t tmpfs -o size=1m,nr_inodes=64 tmpfs "$disk"
+        mkdir -p "$disk/project/scripts"
+        cp -a "$project/scripts/." "$disk/project/scripts/"
+        [ "$folder" = no ] || mkdir -p "$disk/project/build/win32"
+        if [ "$state" = full ]; then
+            mkdir "$disk/filler"
+            n=0
+            while : 2>/dev/null >"$disk/filler/$n"; do n=$((n + 1)); done
+        else
+            mount -o remount,ro "$disk"
+        fi
+        build_refused "$what" "$disk/project" "$line"
+        umount "$disk"
+    done <<CASES
+a full disk|no|full|run: could not make the build folder $disk/project/build/win32: No space left on device
+a full disk, the build folder there|yes|full|run: could not make the build's lock $disk/project/build/win32/.fig-run-lock: No space left on device
+a read-only disk, the build folder there|yes|ro|run: could not write in the build folder $disk/project/build/win32: Read-only file system
+CASES
+fi
+rm -rf "$project/build"
 
 # scripts/wine-ctest's scripts/wine-env killed: on its own X server, as it runs its tests.
 if command -v Xvfb >/dev/null; then

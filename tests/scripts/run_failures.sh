@@ -8,6 +8,8 @@
 #   53 (Wine could not load the program) or with the program's own status;
 # - scripts/wine-env killed: said as such, without bash's own report ("line 70: ... Killed");
 #   the same for scripts/test's run and scripts/wine-ctest's command;
+# - a step of the run's own before Wine that fails (a path it cannot make whole, a file of
+#   the session without a display it cannot make, xauth, the build): said, Wine not asked;
 # - the build folder that cannot be had: in a checkout the user cannot write (as another
 #   user), or with something else in the way (a file, a link to nothing, a FIFO at the
 #   build's lock), or on a disk that is full or read-only (a tmpfs of the test's own, as
@@ -86,6 +88,37 @@ out=$(DISPLAY=:none FIG_RUN_BUILT="$work/built" FIG_TEST_END=125 FIG_TEST_SAY="w
 [ "$out" = "wine-env: refused
 run: figmantle was not started (why is said above)" ] || fail "scripts/wine-env's own reason: $out"
 
+# A step of the run's own before Wine that fails: said in a line of its own, not as the
+# program's failure, nor in the shell's raw line; Wine is not asked, and the run's files in
+# the temporary folder go. (Where the user stood is gone: bash itself says so as it starts.)
+# Without a display the tools of that road are stand-ins, xauth one that fails.
+mkdir -p "$work/x-bin" "$work/tmp"
+for tool in Xvfb x11vnc websockify; do
+    printf '#!/bin/sh\nexit 1\n' >"$work/x-bin/$tool"
+done
+printf '#!/bin/sh\necho "xauth: unable to write authority file $3" >&2\nexit 1\n' >"$work/x-bin/xauth"
+chmod +x "$work/x-bin/"*
+# what | where the run starts (removed first when gone) | its environment | the line wanted
+# (a pattern)
+while IFS='|' read -r what from environment line; do
+    : >"$log"
+    read -ra words <<<"$environment"
+    status=0
+    mkdir -p "$work/$from"
+    out=$(cd "$work/$from" && { [ "$from" != gone ] || rmdir "$work/gone"; } &&
+          env -u DISPLAY PATH="$work/x-bin:$PATH" FIG_RUN_BUILT="$work/built" FIG_TEST_END=0 "${words[@]}" \
+              timeout 60 "$project/scripts/run" 2>&1 </dev/null) || status=$?
+    [ "$status" = 1 ] || fail "$what: scripts/run ended $status: $out"
+    [[ $(grep '^run: ' <<<"$out") == $line ]] && ! grep -qE 'line [0-9]+:' <<<"$out" ||
+        fail "$what: scripts/run said: $out"
+    [ ! -s "$log" ] || fail "$what: scripts/wine-env was called: $(cat "$log")"
+    [ -z "$(ls -A "$work/tmp")" ] || fail "$what: left in the temporary folder: $(ls -A "$work/tmp")"
+done <<CASES
+a relative FIG_RUN_BUILT, where the user stood removed|gone|FIG_RUN_BUILT=built|run: cannot find the folder FIG_RUN_BUILT names, built: the folder you stand in, $work/gone, is no longer there
+no display, TMPDIR not there|.|TMPDIR=$work/no-tmp|run: could not make a file for the X server's access cookie in $work/no-tmp (TMPDIR): No such file or directory
+no display, xauth failing|.|TMPDIR=$work/tmp|run: xauth could not add this run's access cookie to $work/tmp/fig-run-xauth.??????: unable to write authority file $work/tmp/fig-run-xauth.??????
+CASES
+
 # scripts/test's run killed: a stand-in for CMake, its first command after the checks and
 # the setup (stand-ins that pass), kills the run that called it.
 for stand_in in setup check-includes check-names check-waits; do
@@ -143,7 +176,7 @@ rm -f "$project/build"
 
 # What stands in the way of the build folder, and a disk that takes nothing more: said truly,
 # with nothing of the user's changed, and nothing built. The stand-in CMake notes that it
-# ran and fails.
+# ran and fails, as a failed build does: that, too, is said.
 mkdir -p "$work/build-bin"
 cat >"$work/build-bin/cmake" <<'EOF2'
 #!/bin/sh
@@ -219,6 +252,12 @@ a full disk, the build folder there|yes|full|run: could not make the build's loc
 a read-only disk, the build folder there|yes|ro|run: could not write in the build folder $disk/project/build/win32: Read-only file system
 CASES
 fi
+# The build that fails.
+: >"$log"
+status=0
+out=$(PATH="$work/build-bin:$PATH" DISPLAY=:none timeout 20 "$project/scripts/run" 2>&1 </dev/null) || status=$?
+[ "$status" = 4 ] && [ "$out" = "run: the build of figmantle in build/win32 failed (status 4): figmantle was not started" ] ||
+    fail "a failed build: ended $status, saying: $out"
 rm -rf "$project/build"
 
 # scripts/wine-ctest's scripts/wine-env killed: on its own X server, as it runs its tests.

@@ -41,6 +41,9 @@ wait_for 30 "the backup" test -s "${file%$ext}.bak"
 wait_for 10 "the circle lit" lit_is "${circle:-$(ask circle)}"
 for name in a b; do touch "$work/$name.yrn"; done; wait_for 30 "a saved" test -s "$work/$name.yrn"
 for name in $(ask names); do wait_for 30 "$name saved" test -s "$work/$name.yrn"; done
+for name in a b; do name=$(ask count); wait_for 10 "three" test "$name" = 3 -a -e "$work/lock"; done
+for name in a b; do for i in 1 2; do wait_for 10 "three" test "$name" = 3 -a -e "$work/lock"; name=$(ask count); done; done
+for name in a b; do while [ -e "$work/more" ]; do wait_for 10 "three" eval '[ -e "$work/lock" ] &&' '[ "$name" = 3 ]'; (( name = $(ask count) )); done; done
 CASES
 cat >"$work/once-named.txt" <<'NAMED'
 a test that asks no file
@@ -72,7 +75,22 @@ $ext is made once
 $(ask circle) is made once
 $name is made once
 $name is made once
+$name is made once
+$name is made once
+$name is made once
 NAMED
+# A loop's variable that its body sets from an answer, over several lines: each wait named
+# by its line.
+cat >"$work/loops.sh" <<'CASES'
+for name in a b; do
+    read -r name <"$work/count"
+    wait_for 10 "three" test "$name" = 3 -a -e "$work/lock"
+done
+for name in a b; do
+    printf -v name '%s' "$(ask count)"
+    wait_for 10 "three" bash -c '[ -e "$0" ] && [ "$1" = 3 ]' "$work/lock" "$name"
+done
+CASES
 cat >"$work/each.sh" <<'CASES'
 wait_for 10 "the circle lit" lit_is "$circle"
 wait_for 10 "the sheet" eval '[ "$(ask sheet)" != none ]'
@@ -99,6 +117,10 @@ for program in figmantle figlate; do
     done
     wait_for 30 "$program done" test -e "$work/$program.done"
 done
+for name in a b; do wait_for 10 "$name saved" test -s "$work/$name.yrn"; name=$(ask name); done
+for name in a b; do count=$(ask count); wait_for 10 "$name saved" test -s "$work/$name.yrn"; done
+for name in a b; do wait_for 10 "$name saved" test -s "$work/$name.yrn"; done; name=$(ask name)
+for name in a b; do name=$(ask name); for name in c d; do wait_for 10 "$name saved" test -s "$work/$name.yrn"; done; done
 CASES
 
 # The file is named from where the user stands.
@@ -112,6 +134,9 @@ while IFS= read -r named; do
 done <"$work/once-named.txt"
 [ "$(grep -c 'once.sh:' <<<"$out")" = "$(grep -c . "$work/once-named.txt")" ] ||
     { echo "other lines named: $out"; status=1; }
+out=$(cd "$work" && "$top/scripts/check-waits" loops.sh)
+[ "$(grep -o '^ *loops.sh:[0-9]*: [^:]*' <<<"$out" | tr -s ' ')" = " loops.sh:3: \$name is made once
+ loops.sh:7: \$name is made once" ] || { echo "the loops whose body sets the variable not named so: $out"; status=1; }
 out=$("$top/scripts/check-waits" "$work/each.sh") || { echo "waits that ask at each look refused: $out"; status=1; }
 out=$("$top/scripts/check-waits" "$work/none.sh" 2>&1)
 [ $? = 2 ] && grep -qF "cannot read $work/none.sh" <<<"$out" || { echo "a file that is not there: $out"; status=1; }

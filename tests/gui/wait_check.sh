@@ -44,6 +44,7 @@ for name in $(ask names); do wait_for 30 "$name saved" test -s "$work/$name.yrn"
 for name in a b; do name=$(ask count); wait_for 10 "three" test "$name" = 3 -a -e "$work/lock"; done
 for name in a b; do for i in 1 2; do wait_for 10 "three" test "$name" = 3 -a -e "$work/lock"; name=$(ask count); done; done
 for name in a b; do while [ -e "$work/more" ]; do wait_for 10 "three" eval '[ -e "$work/lock" ] &&' '[ "$name" = 3 ]'; (( name = $(ask count) )); done; done
+for n in 1 2; do (( ++n, n *= $(ask scale) )); wait_for 10 "scaled" test "$n" = 3 -a -e "$work/lock"; done
 CASES
 cat >"$work/once-named.txt" <<'NAMED'
 a test that asks no file
@@ -78,6 +79,7 @@ $name is made once
 $name is made once
 $name is made once
 $name is made once
+$n is made once
 NAMED
 # A loop's variable that its body sets from an answer, over several lines: each wait named
 # by its line.
@@ -121,6 +123,7 @@ for name in a b; do wait_for 10 "$name saved" test -s "$work/$name.yrn"; name=$(
 for name in a b; do count=$(ask count); wait_for 10 "$name saved" test -s "$work/$name.yrn"; done
 for name in a b; do wait_for 10 "$name saved" test -s "$work/$name.yrn"; done; name=$(ask name)
 for name in a b; do name=$(ask name); for name in c d; do wait_for 10 "$name saved" test -s "$work/$name.yrn"; done; done
+for n in 1 2; do (( count == n )) || break; wait_for 10 "$n saved" test -s "$work/$n.yrn"; done
 CASES
 
 # The file is named from where the user stands.

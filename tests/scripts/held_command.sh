@@ -11,7 +11,9 @@
 # (FIG_HOLD_WHEN before) or after it has ended (after), the stand-in writes its process id
 # into the pipe FIG_HOLD_DIR/at and waits until a line comes through FIG_HOLD_DIR/go; then
 # it goes on (with the real command's status, when after). The test reads the first and
-# writes the second (tests/scripts/common.sh: hold_at, wait_held, let_go).
+# writes the second (tests/scripts/common.sh: hold_at, wait_held, let_go). With FIG_HOLD_WHEN
+# killed, the call ends on KILL instead, without running the real command (each that
+# matches, with FIG_HOLD_NTH every), leaving its process id in FIG_HOLD_DIR/killed.PID.
 name=${0##*/}
 here=${0%/*}
 path=
@@ -35,18 +37,25 @@ held() {
     [ -n "${FIG_HOLD_DIR:-}" ] && [ -n "${FIG_HOLD_CALL:-}" ] || return 1
     # shellcheck disable=SC2053
     [[ $call == $FIG_HOLD_CALL ]] && [[ $prefix == ${FIG_HOLD_PREFIX:-*} ]] || return 1
-    # Only the Nth call that matches: each call that matches takes the next number.
+    # Only the Nth call that matches: each call that matches takes the next number. (Every
+    # one, where the Nth is "every".)
     until mkdir "$FIG_HOLD_DIR/held.$n" 2>/dev/null; do
         [ -d "$FIG_HOLD_DIR/held.$n" ] || return 1
         n=$((n + 1))
     done
-    [ "$n" = "${FIG_HOLD_NTH:-1}" ]
+    [ "$n" = "${FIG_HOLD_NTH:-1}" ] || [ "${FIG_HOLD_NTH:-}" = every ]
 }
 hold() {
     echo $$ >"$FIG_HOLD_DIR/at"
     read -r _ <"$FIG_HOLD_DIR/go"
 }
 if held "$@"; then
+    # (killed: the call ends on KILL, as a process that Wine's server ends does, the test
+    # told; it is not held.)
+    if [ "${FIG_HOLD_WHEN:-}" = killed ]; then
+        echo $$ >"$FIG_HOLD_DIR/killed.$$"
+        kill -KILL $$
+    fi
     if [ "${FIG_HOLD_WHEN:-before}" = before ]; then
         hold
         exec "$real" "$@"

@@ -5,7 +5,9 @@
 # display that no X server holds, where no window can be made: figmantle and figlate as
 # built in BUILD_DIR end with their start-up's failure, which the run names). The other
 # program is a small one built here that ends with status 3. The run starts each as built
-# (FIG_RUN_BUILT), on this test's X server unless the case names another display.
+# (FIG_RUN_BUILT), on this test's X server unless the case names another display. Last, as
+# root: an ordinary user, in a checkout they cannot write, runs that program as built,
+# WINEPREFIX unset: it starts, in a prefix made in their own data folder.
 #
 #   tests/scripts/run_status.sh BUILD_DIR
 #
@@ -60,5 +62,32 @@ no program|figmantle||$WINEPREFIX|$work/none|failure|^run: there is no $work/non
 figmantle on a display that no X server holds|figmantle|$unheld|$WINEPREFIX|$build|1|^run: figmantle failed (status 1)
 figlate on a display that no X server holds|figlate|$unheld|$WINEPREFIX|$build|1|^run: figlate failed (status 1)
 CASES
+
+# An ordinary user who cannot write the checkout runs a program built already, WINEPREFIX
+# unset: the prefix is made in their own data folder, and the program starts.
+if [ "$(id -u)" != 0 ]; then
+    echo "SKIP: a run by another user in a checkout they cannot write: a user is made by root only"
+elif ! make_test_user fig-run-status; then
+    fail "no user can be made here (useradd)"
+else
+    checkout="$work/checkout"
+    home="$work/home"
+    mkdir -p "$checkout" "$home/tmp"
+    cp -a "$top/scripts" "$checkout/"
+    chmod -R a+rX "$checkout" "$work/built"
+    chmod 711 "$work"
+    chown -R fig-run-status: "$home"
+    status=0
+    out=$(setpriv --reuid=fig-run-status --regid=fig-run-status --init-groups \
+              env -u WINEPREFIX -u XDG_DATA_HOME -u FIG_I386_ROAD -u FIG_I386_ENDS -u FIG_CHECKED_WAY \
+              HOME="$home" TMPDIR="$home/tmp" USER=fig-run-status FIG_RUN_BUILT="$work/built" \
+              timeout $((300 * patience)) "$checkout/scripts/run" 2>&1 </dev/null) || status=$?
+    [ "$status" = 3 ] && grep -q "^run: figmantle failed (status 3)" <<<"$out" ||
+        fail "another user's run of a program built already ended $status: $out"
+    [ -f "$home/.local/share/figmantle/wpfx/system.reg" ] ||
+        fail "another user's run made no prefix in their data folder: $(ls -A "$home/.local/share/figmantle" 2>&1)"
+    [ ! -e "$checkout/build" ] || fail "another user's run made $checkout/build"
+    end_users_test
+fi
 [ "$failures" = 0 ] || finish 1
 finish 0

@@ -17,6 +17,9 @@
 #  F. TERM while the prefix's desktop starts, once the prefix is in place;
 #  G. two first starts, the second waiting for the first (it says so): Ctrl+C to the first
 #     while it makes the prefix; the second makes it and runs its program.
+#  H. Wine's making ended by a KILL that the start did not send, as Wine's server ends a
+#     making's process (a stand-in for wineboot ends so): the start makes it again, and says
+#     so; ended so twice, the start is refused in one true sentence, and nothing is left.
 # An interrupted command gives its prompt back within a few seconds, quietly (it was asked
 # to end what it started), ends all it started and leaves no file in the temporary folder:
 # what it made is gone at once, the prefix's folder as it was before (not there, or the
@@ -292,4 +295,22 @@ second=
 ! grep -q "making it anew" "$work/second.txt" || fail "the second command found a making of the first"
 [ -f "$WINEPREFIX/system.reg" ] || fail "the second command made no prefix"
 wait_for 60 "nothing of the commands left" all_gone
+
+step "H: the making ended by KILL that the start did not send, as Wine's server ends it: made again"
+no_folder
+hold_at killed "${wineboot_making[@]}"
+killed_line="wine-env: the making of the Wine prefix $WINEPREFIX was ended by KILL, which this start did not send (Wine's making (wineboot -i) ended with status 137): making it again"
+next_start "$(literal "$killed_line")"
+no_hold
+step "   ended so every time: refused in a true sentence, nothing left"
+no_folder
+hold_at killed "${wineboot_making[@]}" every
+status=0
+timeout $((300 * patience)) "$top/scripts/wine-env" "${window_program[@]}" \
+    >"$work/killed-twice.txt" 2>&1 </dev/null {hold_at_fd}>&- {hold_go_fd}>&- || status=$?
+no_hold
+[ "$status" = 125 ] || fail "a making ended by KILL twice: status $status"
+[ "$(grep '^wine-env: ' "$work/killed-twice.txt")" = "$killed_line"$'\n'"wine-env: could not make the Wine prefix $WINEPREFIX: Wine's making (wineboot -i) ended with status 137: the making was ended by KILL a second time, which this start did not send. Nothing of the making was left" ] ||
+    fail "a making ended by KILL twice said: $(cat "$work/killed-twice.txt")"
+after_interrupted
 finish 0

@@ -93,7 +93,7 @@ before=$(looks "$beside")
 as "$user_a" beside "$shared/pfx" wine cmd /c echo ran
 runs beside
 ! grep -q "$beside" "$calls" || fail "c: a program of B's was run: $(grep "$beside" "$calls")"
-grep -q "^wine /proc/[0-9]*/fd/[0-9]*/\.fig-scripts/desktop-holder\.exe\$" "$calls" || fail "c: A's start held its desktop with no holder of its own"
+grep -q "^wine /proc/self/fd/[0-9]*/\.fig-scripts/desktop-holder\.exe\$" "$calls" || fail "c: A's start held its desktop with no holder of its own"
 kill -0 "$sleeper" 2>/dev/null || fail "c: a process of A's that carries the mark B named was ended"
 [ "$(looks "$docs")" = "$a_docs" ] || fail "c: A's files were changed: $(ls -A "$docs")"
 [ "$(looks "$beside")" = "$before" ] || fail "c: B's folder was changed"

@@ -757,37 +757,29 @@ static void check_entry_of_state(int dirfd, const char *name, const char *path, 
     close(fd);
 }
 
-static void check_state(void) {
-    Text path = {0};
+/* The scripts' folder NAME in the folder held on DIRFD (its path PATH) and what it holds,
+ * and, where USERS, what its folder of users holds. */
+static void check_state_folder(int dirfd, const char *name, const char *path, int users) {
     int is_dir;
-    text_add(&path, "%s/.fig-scripts", prefix_path);
-    check_entry_of_state(prefix_fd, ".fig-scripts", path.s, &is_dir);
+    check_entry_of_state(dirfd, name, path, &is_dir);
     if (!is_dir) return;
-    int state = openat(prefix_fd, ".fig-scripts", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (state < 0) refuse_unreadable(path.s, errno);
+    int fd = openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     size_t n = 0;
-    char **names = folder_names(state, &n);
-    if (!names) refuse_unreadable(path.s, errno);
+    char **names = fd < 0 ? NULL : folder_names(fd, &n);
+    if (!names) refuse_unreadable(path, errno);
     for (size_t i = 0; i < n; i++) {
         Text entry = {0};
-        text_add(&entry, "%s/%s", path.s, names[i]);
-        check_entry_of_state(state, names[i], entry.s, &is_dir);
-        if (is_dir && strcmp(names[i], "users") == 0) {
-            int users = openat(state, "users", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (users < 0) refuse_unreadable(entry.s, errno);
-            size_t m = 0;
-            char **records = folder_names(users, &m);
-            if (!records) refuse_unreadable(entry.s, errno);
-            for (size_t j = 0; j < m; j++) {
-                Text record = {0};
-                int ignored;
-                text_add(&record, "%s/%s", entry.s, records[j]);
-                check_entry_of_state(users, records[j], record.s, &ignored);
-            }
-            close(users);
-        }
+        text_add(&entry, "%s/%s", path, names[i]);
+        if (users && strcmp(names[i], "users") == 0) check_state_folder(fd, names[i], entry.s, 0);
+        else check_entry_of_state(fd, names[i], entry.s, &is_dir);
     }
-    close(state);
+    close(fd);
+}
+
+static void check_state(void) {
+    Text path = {0};
+    text_add(&path, "%s/.fig-scripts", prefix_path);
+    check_state_folder(prefix_fd, ".fig-scripts", path.s, 1);
 }
 
 /* The prefix holds entries that others may write: refused, with what makes it work. */

@@ -20,6 +20,9 @@
 #  H. Wine's making ended by a KILL that the start did not send, as Wine's server ends a
 #     making's process (a stand-in for wineboot ends so): the start makes it again, and says
 #     so; ended so twice, the start is refused in one true sentence, and nothing is left.
+#  I. KILL to the command's scripts/wine-env alone while Wine makes the prefix: the command
+#     gives its prompt back within seconds (what its watcher carries on for is the making,
+#     which it ends at once), and the next start makes the prefix anew.
 # An interrupted command gives its prompt back within a few seconds, quietly (it was asked
 # to end what it started), ends all it started and leaves no file in the temporary folder:
 # what it made is gone at once, the prefix's folder as it was before (not there, or the
@@ -44,6 +47,7 @@ work=$(mktemp -d)
 export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 use_stand_ins find
+road=$("$top/scripts/with-i386" --road)
 first=
 second=
 # A program that makes one window and ends.
@@ -310,7 +314,32 @@ timeout $((300 * patience)) "$top/scripts/wine-env" "${window_program[@]}" \
     >"$work/killed-twice.txt" 2>&1 </dev/null {hold_at_fd}>&- {hold_go_fd}>&- || status=$?
 no_hold
 [ "$status" = 125 ] || fail "a making ended by KILL twice: status $status"
-[ "$(grep '^wine-env: ' "$work/killed-twice.txt")" = "$killed_line"$'\n'"wine-env: could not make the Wine prefix $WINEPREFIX: Wine's making (wineboot -i) ended with status 137: the making was ended by KILL a second time, which this start did not send. Nothing of the making was left" ] ||
+[ "$(grep '^wine-env: ' "$work/killed-twice.txt" | grep -v "^wine-env: Wine's last messages")" = "$killed_line"$'\n'"wine-env: could not make the Wine prefix $WINEPREFIX: Wine's making (wineboot -i) ended with status 137: the making was ended by KILL a second time, which this start did not send. Nothing of the making was left" ] ||
     fail "a making ended by KILL twice said: $(cat "$work/killed-twice.txt")"
+! grep -q 'Killed' "$work/killed-twice.txt" || fail "a shell's own line was said: $(cat "$work/killed-twice.txt")"
 after_interrupted
+
+step "I: KILL to the command's scripts/wine-env alone while Wine makes the prefix"
+# What the killed script's watcher carries on for is the making alone, the scripts' own: it
+# ends at once, and the command gives its prompt back within seconds, saying so where
+# scripts/with-i386 waits for it.
+no_folder
+hold_at before "${wineboot_making[@]}"
+start_first
+wait_held "wineboot to begin the prefix"
+script=
+for p in $(descendants "$first"); do
+    tr '\0' ' ' 2>/dev/null <"/proc/$p/cmdline" | grep -q '^bash [^ ]*/scripts/wine-env ' && script=$p
+done
+[ -n "$script" ] || fail "no scripts/wine-env below the first command"
+kill -KILL "$script"
+returns_promptly "$first"
+wait "$first"
+first=
+no_hold
+[ "$road" = native ] || grep -q "^with-i386: the command ended on signal KILL" "$work/first.txt" ||
+    fail "the command whose scripts/wine-env was killed said: $(cat "$work/first.txt")"
+wait_for 60 "nothing of the killed command left" all_gone
+mv -f "$work/first.txt" "$work/killed.txt"
+next_start "$(literal "$(anew "while Wine made it")")"
 finish 0

@@ -2,6 +2,9 @@
  * this and runs it before anything else of a start.
  *
  *   prefix-way PATH -- COMMAND [ARG...]
+ *   prefix-way --check PATH     checks only: makes nothing, holds nothing, and prints the ids
+ *                               of root's folders and links on the way, and the prefix's
+ *                               (FIG_CHECKED_WAY, below)
  *
  * PATH (absolute) is followed from / one step at a time. Each step is opened from the
  * folder held before it without following a link (O_PATH|O_NOFOLLOW), and judged by what
@@ -821,6 +824,24 @@ static void refuse_open(void) {
 
 /* ---- Making the prefix's folder ---------------------------------------------------------- */
 
+/* The folder that is to hold the prefix PATH (the top of the stack) cannot be written. */
+static void refuse_unwritable(const char *path) {
+    const Step *parent = &stack[depth - 1];
+    Entry e;
+    const char *owner = look(parent->fd, &e) == 0 ? owner_words(e.st.stx_uid) : "someone else";
+    refuse("could not make the folder of the Wine prefix %s: you (%s) cannot write in %s (it belongs to"
+           " %s), so Wine could not make it either. Nothing was made. Name a folder of yours in"
+           " WINEPREFIX (one made for you there will do).", path, my_name, shown(parent->path), owner);
+}
+
+/* Whether the folder that is to hold the prefix PATH (the top of the stack) may be written:
+ * refused where not. */
+static void check_parent_writable(const char *path) {
+    char held[64];
+    snprintf(held, sizeof held, "/proc/self/fd/%d", stack[depth - 1].fd);
+    if (access(held, W_OK | X_OK) != 0) refuse_unwritable(path);
+}
+
 /* Makes the folder NAME in the folder held at the top of the stack, the user's alone from the
  * moment it exists; opens it on prefix_fd. Answers 0, or EEXIST where a name appeared there
  * since it was looked at (the caller looks again). */
@@ -831,14 +852,7 @@ static int make_prefix_folder(const char *name, const char *path) {
      * than the mode's group bits, and others no more than its other bits. */
     if (mkdirat(parent->fd, name, 0700) != 0) {
         if (errno == EEXIST) return EEXIST;
-        if (errno == EACCES || errno == EPERM) {
-            Entry e;
-            const char *owner = look(parent->fd, &e) == 0 ? owner_words(e.st.stx_uid) : "someone else";
-            refuse("could not make the folder of the Wine prefix %s: you (%s) cannot write in %s (it"
-                   " belongs to %s), so Wine could not make it either. Nothing was made. Name a folder"
-                   " of yours in WINEPREFIX (one made for you there will do).", path, my_name,
-                   shown(parent->path), owner);
-        }
+        if (errno == EACCES || errno == EPERM) refuse_unwritable(path);
         refuse("could not make the folder of the Wine prefix %s (%s): nothing was made", path,
                strerror(errno));
     }
@@ -980,8 +994,15 @@ static void check_held_prefix(const Step *prefix) {
 }
 
 int main(int argc, char **argv) {
-    if (argc < 4 || strcmp(argv[2], "--") != 0 || argv[1][0] != '/') {
-        fputs("usage: prefix-way /PATH -- COMMAND [ARG...]\n", stderr);
+    int check_only = argc == 3 && strcmp(argv[1], "--check") == 0;
+    if (check_only) {
+        argv++;
+        argc--;
+    } else if (argc < 4 || strcmp(argv[2], "--") != 0) {
+        argc = 0;
+    }
+    if (argc < 2 || argv[1][0] != '/') {
+        fputs("usage: prefix-way /PATH -- COMMAND [ARG...] | prefix-way --check /PATH\n", stderr);
         return 2;
     }
     given = argv[1];
@@ -1062,6 +1083,11 @@ int main(int argc, char **argv) {
             /* The prefix's folder is to be made here. */
             parent_fd = here->fd;
             prefix_path = entry.s;
+            if (check_only) {
+                check_parent_writable(entry.s);
+                puts(text_str(&checked));
+                return 0;
+            }
             if (make_prefix_folder(part, entry.s) == 0) hand_on(argv + 3, 1, part);
             /* A name appeared there since it was looked at: that is looked at. */
             if (++appeared > 8)
@@ -1132,5 +1158,13 @@ int main(int argc, char **argv) {
                " where Wine keeps drive_c, its registry and more. Nothing was made");
     parent_fd = stack[depth - 2].fd;
     check_held_prefix(&stack[depth - 1]);
+    if (check_only) {
+        Entry e;
+        if (look(prefix_fd, &e) != 0)
+            refuse("could not look at the Wine prefix %s (%s): nothing was made", prefix_path, strerror(errno));
+        text_add(&checked, "%s%s", checked.len ? " " : "", e.id);
+        puts(text_str(&checked));
+        return 0;
+    }
     hand_on(argv + 3, 0, NULL);
 }

@@ -273,9 +273,12 @@ mkdir -p "$work/sockets"
 # (%P stands for the prefix. A socket is made by the system's Python, which another user can
 # run, whatever PATH finds first.)
 system_python=$(PATH=/usr/bin:/bin command -v python3) || skip "python3 is not installed (scripts/setup installs it)"
+# (Where Wine runs emulated the way is walked again inside scripts/with-i386's namespace, which
+# maps A's id alone: there B is not known by name.)
+b_named="\($user_b\|a user not known in this user namespace\)"
 moment_cases=(
-    "folder|as_b mkdir -m 777 %P|^wine-env: could not use the Wine prefix %P: the folder belongs to $user_b, not to you ($user_a)"
-    "link|as_b ln -s '$docs' %P|$way %P, and the symbolic link %P on the way belongs to $user_b"
+    "folder|as_b mkdir -m 777 %P|^wine-env: could not use the Wine prefix %P: the folder belongs to $b_named, not to you ($user_a)"
+    "link|as_b ln -s '$docs' %P|$way %P, and the symbolic link %P on the way belongs to $b_named"
     "pipe|as_b mkfifo -m 666 %P|$way %P, which is not a folder (a named pipe): nothing was made\$"
     "socket|as_b $system_python -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' %P|$way %P, which is not a folder (a socket): nothing was made\$"
     "file|as_b touch %P|$way %P, which is not a folder (a file): nothing was made\$"

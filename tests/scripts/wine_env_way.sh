@@ -22,6 +22,9 @@
 #  f. The prefix renamed aside while a Windows program of its command runs, and a folder of
 #     B's put at its name whose C: drive is a folder of B's: the program reads nothing of
 #     B's and writes nothing there; what it saves goes to the prefix renamed aside.
+#  g. Two commands of A's in one prefix, renamed aside with nothing put at its name: the
+#     first ends while the second's program waits to start; the second's program then runs on
+#     the server the first left running, and once it has ended nothing is left.
 # e and f run on the host's own road into Wine, and, where the host runs 32-bit programs
 # itself, on the emulated one too.
 #
@@ -250,4 +253,33 @@ renamed_drive() {
 }
 renamed_drive 0
 [ -z "$emulated_too" ] || renamed_drive 1
+
+step "g. two commands of A's in one prefix, renamed aside with nothing put at its name: the first ends"
+# The first ends while the second's program waits to start (held): the second's program then
+# runs on the prefix's server, which the first's end left running, and once it has ended
+# nothing of either is left.
+prefix="$shared/two"
+give "$user_a" "$prefix"
+mkfifo -m 666 "$work/first-go"
+as "$user_a" first-of-two "$prefix" bash -c 'wine cmd /c echo first && read -r _ <"$1"' bash "$work/first-go" &
+first_of_two=$!
+wait_for 120 "the first command's program" grep -q '^first' "$work/first-of-two.txt"
+hold_at before "wine cmd /c echo second" "$prefix"
+as "$user_a" second-of-two "$prefix" wine cmd /c echo second &
+first=$!
+wait_held "the second command's program"
+mv -T "$prefix" "$prefix.aside"
+echo go >"$work/first-go"
+wait "$first_of_two"
+started=$?
+[ "$started" = 0 ] || fail "g: the first command ended with $started: $(cat "$work/first-of-two.txt")"
+[ -n "$(wine_processes_in "$prefix.aside")" ] || fail "g: the first command's end ended the prefix's Wine, which the second uses"
+let_go
+wait "$first"
+started=$?
+first=
+no_hold
+[ "$started" = 0 ] && tr -d '\r' <"$work/second-of-two.txt" | grep -qx second ||
+    fail "g: the second command's program did not run: $(cat "$work/second-of-two.txt")"
+wait_for 60 "nothing of either command left" all_gone "$prefix.aside/.fig-scripts/users"
 finish 0

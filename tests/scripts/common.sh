@@ -89,6 +89,15 @@ show_outputs() {
     done
     return 0
 }
+# fail WHAT: the test fails, saying WHAT, with the last lines of its commands' outputs (a test
+# defines finish, which ends it); a test that says more defines its own. step WHAT: what the
+# test tries next.
+fail() {
+    echo "FAIL: $*"
+    show_outputs
+    finish 1
+}
+step() { echo "-- $*"; }
 # The tests of scripts/wine-env's commands set patience, run_mark (scripts/process-tree's
 # new_run_mark), users (the prefix's folder of users) and fail (which ends the test):
 # wait_for LIMIT WHAT COMMAND...: COMMAND answers yes within LIMIT seconds times the

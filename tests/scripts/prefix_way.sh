@@ -74,12 +74,6 @@ finish() {
 }
 trap 'finish 1' EXIT
 trap 'exit 1' INT TERM HUP
-fail() {
-    echo "FAIL: $*"
-    show_outputs
-    finish 1
-}
-step() { echo "-- $*"; }
 as_b() { setpriv --reuid="$user_b" --regid="$user_b" --init-groups "$@"; }
 as_a() { setpriv --reuid="$user_a" --regid="$user_a" --init-groups "$@"; }
 # What B can write in FOLDER (access(2) says, counting groups and ACLs).

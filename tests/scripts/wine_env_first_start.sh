@@ -71,7 +71,6 @@ fail() {
     echo "   the prefix's folder holds: $(cd "$WINEPREFIX" 2>/dev/null && ls -A | tr '\n' ' ')"
     finish 1
 }
-step() { echo "-- $*"; }
 
 # The first command, in a session and process group of its own as a terminal runs it, with
 # INT and QUIT back at their defaults (a shell leaves them ignored in what it starts in the

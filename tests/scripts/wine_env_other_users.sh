@@ -48,12 +48,6 @@ finish() {
 }
 trap 'finish 1' EXIT
 trap 'exit 1' INT TERM HUP
-fail() {
-    echo "FAIL: $*"
-    show_outputs
-    finish 1
-}
-step() { echo "-- $*"; }
 
 users_documents "$user_a"
 a_docs=$docs_before

@@ -63,7 +63,6 @@ fail() {
     echo "   the prefix's folder of users: $(cd "$users" && ls -A | tr '\n' ' ')"
     finish 1
 }
-step() { echo "-- $*"; }
 
 # start_command NAME [setsid] COMMAND...: scripts/wine-env with COMMAND, in the background
 # (its output in NAME.txt), its process id in started; with setsid, in a session and

@@ -92,7 +92,6 @@ fail() {
     show_outputs
     finish 1
 }
-step() { echo "-- $*"; }
 
 # Every file under a folder with its contents' sum, but those of a Wine prefix's own parts
 # (its registry, the server's name, its update stamp, C:\windows and C:\Program Files, and

@@ -65,12 +65,6 @@ finish() {
 }
 trap 'finish 1' EXIT
 trap 'exit 1' INT TERM HUP
-fail() {
-    echo "FAIL: $*"
-    show_outputs
-    finish 1
-}
-step() { echo "-- $*"; }
 # B as named in what a start says: inside scripts/with-i386's namespace, where only A's id is
 # mapped, B is not known by name.
 b_named="\($user_b\|a user not known in this \(user \)\?namespace\)"
